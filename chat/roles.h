@@ -1,0 +1,22 @@
+#pragma once
+// Roles as carried by the one-character prefix of a user-list entry, and the minimum Role
+// of every request, applied by the host and checked by the client before it sends.
+
+#include <string_view>
+
+#include "session/message_catalogue.h"
+
+namespace kartoplan {
+
+enum class Role : unsigned char { None = 0, User = 1, Editor = 2, Operator = 3 };
+
+// "@" operator, "*" editor, "+" user, no prefix none.
+Role RoleOfEntry(std::string_view entry);
+std::string_view NameOfEntry(std::string_view entry);
+std::string_view PrefixOf(Role role);
+bool IsRolePrefix(char c);
+
+Role MinimumRole(Command request);
+inline bool Allows(Role held, Role needed) { return held >= needed; }
+
+}  // namespace kartoplan

@@ -1,0 +1,5 @@
+message(STATUS "Kartoplan ${PROJECT_VERSION} (${CMAKE_BUILD_TYPE})")
+message(STATUS "  tests:      ${KARTOPLAN_BUILD_TESTS}")
+message(STATUS "  benchmarks: ${KARTOPLAN_BUILD_BENCH}")
+message(STATUS "  sanitizers: ${KARTOPLAN_SANITIZE}")
+message(STATUS "  fuzzers:    ${KARTOPLAN_FUZZ}")

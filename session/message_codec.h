@@ -1,0 +1,57 @@
+#pragma once
+// The text envelope of every message: "command&field&field&..." or an open tail last.
+// Texts are Windows-1252 bytes held in std::string; Unicode exists only at the widget edge.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kartoplan {
+
+struct SplitText {
+    std::string_view command;  // empty when the text holds no '&'
+    std::string_view rest;
+};
+
+// Text before the first '&' is the command, the text after it the rest. Without any '&' the
+// command is empty and the whole text is the rest.
+SplitText SplitCommand(std::string_view text);
+
+// Cuts the text before the first '&' off rest. When rest holds no '&', gives an empty field and
+// leaves rest unchanged, so list loops must also stop when rest holds no '&' (HasField).
+std::string_view NextField(std::string_view& rest);
+inline bool HasField(std::string_view rest) { return rest.find('&') != std::string_view::npos; }
+
+// The plain text-to-integer conversion the peers rely on: optional sign, decimal digits
+// (leading zeros allowed), 32-bit range; anything else is no number.
+std::optional<int32_t> ParseNumber(std::string_view field);
+std::string FormatNumber(int64_t value);
+
+struct LocalDateTime {
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// "[dd.mm.yyyy hh:nn:ss]", the head of every host announcement.
+std::string NowStamp(const LocalDateTime& now);
+
+// Position ids are seconds of the day "hhnnss": six digits on the relayed add_object ("093015"),
+// a plain number everywhere else ("93015").
+int PositionIdValue(int hour, int minute, int second);
+std::string PositionIdWire(int idValue);
+std::string PositionIdStored(int idValue);
+// The second of the day that follows id (235959 -> 0), for handing out distinct ids.
+int NextPositionId(int idValue);
+
+// Building is plain concatenation; nothing is escaped.
+inline void AppendField(std::string& out, std::string_view field) {
+    out.append(field);
+    out.push_back('&');
+}
+
+}  // namespace kartoplan

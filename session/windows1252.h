@@ -1,0 +1,27 @@
+#pragma once
+// The one place that knows Windows-1252: conversion to and from Unicode (for the widget edge)
+// and the case-insensitive comparison of user names that host and client share.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kartoplan {
+
+char16_t ToUnicode(unsigned char byte);
+// The byte for a Unicode character, or nothing when Windows-1252 cannot carry it.
+std::optional<unsigned char> FromUnicode(char32_t character);
+
+std::u16string DecodeWindows1252(std::string_view bytes);
+// Characters Windows-1252 cannot carry become `replacement`.
+std::string EncodeWindows1252(std::u16string_view text, char replacement = '?');
+
+// Letter case folded, umlauts and the other Windows-1252 letters included.
+unsigned char FoldCase(unsigned char byte);
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+// Control characters: 0x00-0x1F and 0x7F (the bytes 0x81, 0x8D, 0x8F, 0x90, 0x9D are
+// undefined in Windows-1252 and count as control characters too).
+bool IsControlByte(unsigned char byte);
+
+}  // namespace kartoplan

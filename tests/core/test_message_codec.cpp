@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "session/message_catalogue.h"
+#include "session/message_codec.h"
+#include "session/windows1252.h"
+
+namespace kartoplan {
+namespace {
+
+TEST(SplitCommand, CasesFromTheProtocol) {
+    struct Case {
+        std::string_view text, command, rest;
+    };
+    const Case cases[] = {
+        {"send_userlist&", "send_userlist", ""},
+        {"remove_all&", "remove_all", ""},
+        {"abc", "", "abc"},
+        {"chat&Anna&wir gehen links", "chat", "Anna&wir gehen links"},
+        {"&x", "", "x"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto split = SplitCommand(c.text);
+        EXPECT_EQ(split.command, c.command) << c.text;
+        EXPECT_EQ(split.rest, c.rest) << c.text;
+    }
+}
+
+TEST(NextField, CutsFromTheFrontAndLeavesTailsAlone) {
+    std::string_view rest = "412&230&";
+    EXPECT_EQ(NextField(rest), "412");
+    EXPECT_EQ(rest, "230&");
+    EXPECT_EQ(NextField(rest), "230");
+    EXPECT_EQ(rest, "");
+    EXPECT_EQ(NextField(rest), "");
+
+    rest = "abc";
+    EXPECT_EQ(NextField(rest), "");
+    EXPECT_EQ(rest, "abc");
+    EXPECT_FALSE(HasField(rest));
+
+    rest = "&x&";
+    EXPECT_EQ(NextField(rest), "");
+    EXPECT_EQ(rest, "x&");
+}
+
+TEST(ParseNumber, PlainConversion) {
+    struct Case {
+        std::string_view text;
+        std::optional<int32_t> value;
+    };
+    const Case cases[] = {
+        {"0", 0},           {"412", 412},        {"-5", -5},     {"007", 7},
+        {"+3", 3},          {"", std::nullopt},  {"-", std::nullopt},
+        {"12a", std::nullopt}, {" 1", std::nullopt}, {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN}, {"2147483648", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;
+}
+
+TEST(NowStamp, TwoDigitFieldsFourDigitYear) {
+    EXPECT_EQ(NowStamp({2003, 3, 7, 21, 5, 9}), "[07.03.2003 21:05:09]");
+}
+
+TEST(PositionId, BothFormsAndTheNextSecond) {
+    EXPECT_EQ(PositionIdWire(PositionIdValue(0, 0, 7)), "000007");
+    EXPECT_EQ(PositionIdStored(PositionIdValue(0, 0, 7)), "7");
+    EXPECT_EQ(PositionIdWire(PositionIdValue(23, 59, 59)), "235959");
+    EXPECT_EQ(PositionIdWire(PositionIdValue(9, 30, 15)), "093015");
+    EXPECT_EQ(PositionIdStored(PositionIdValue(9, 30, 15)), "93015");
+    EXPECT_EQ(NextPositionId(95959), 100000);
+    EXPECT_EQ(NextPositionId(235959), 0);
+    EXPECT_EQ(NextPositionId(120030), 120031);
+}
+
+TEST(Catalogue, ThirtyTwoWordsRoundTrip) {
+    for (const Command c : AllCommands()) EXPECT_EQ(FindCommand(CommandWord(c)), c);
+    EXPECT_FALSE(FindCommand("Chat"));
+    EXPECT_FALSE(FindCommand("chat "));
+    EXPECT_EQ(CommandWord(Command::RemoveLastText), "remove_last_text");
+}
+
+TEST(Catalogue, ShapesOfBothDirections) {
+    EXPECT_TRUE(ShapeOf(Command::Chat, Direction::ToHost).openTail);
+    EXPECT_EQ(ShapeOf(Command::Chat, Direction::ToClient).closedFields, 3);
+    EXPECT_FALSE(ShapeOf(Command::Session, Direction::ToHost).sent);
+    EXPECT_EQ(ShapeOf(Command::SendTextlist, Direction::ToClient).entryFields, 6);
+    int both = 0;
+    for (const Command c : AllCommands())
+        both += ShapeOf(c, Direction::ToHost).sent || ShapeOf(c, Direction::ToClient).sent;
+    EXPECT_EQ(both, 32);
+}
+
+TEST(Windows1252, RoundTripAndCaseFolding) {
+    const std::string bytes = "M\xFC" "ller \x80 \x8A";
+    const auto text = DecodeWindows1252(bytes);
+    EXPECT_EQ(text, u"Müller € Š");
+    EXPECT_EQ(EncodeWindows1252(text), bytes);
+    EXPECT_EQ(EncodeWindows1252(u"\u4E2D"), "?");
+    EXPECT_TRUE(EqualsIgnoreCase("M\xDC" "LLER", "m\xFCller"));
+    EXPECT_TRUE(EqualsIgnoreCase("\x8A", "\x9A"));
+    EXPECT_FALSE(EqualsIgnoreCase("Anna", "Anne"));
+    EXPECT_FALSE(EqualsIgnoreCase("\xD7", "\xF7"));
+}
+
+}  // namespace
+}  // namespace kartoplan
