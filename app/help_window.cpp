@@ -13,7 +13,9 @@
 #include "app/link_label.h"
 
 // The logo lives in a static library; naming its resource keeps the linker from dropping it.
-static void InitHelpResources() { Q_INIT_RESOURCE(help); }
+static void InitHelpResources() {
+    Q_INIT_RESOURCE(help);
+}
 
 namespace kartoplan {
 namespace {
