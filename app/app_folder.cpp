@@ -1,0 +1,42 @@
+#include "app/app_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace kartoplan {
+namespace {
+
+QString WithTrailingSlash(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+bool HoldsDataFolder(const QString& folder) {
+    const QDir dir(folder);
+    for (const char* name : kDataFolders) {
+        if (dir.exists(QLatin1String(name)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString ChooseAppFolder(const QString& executableFolder, const QStringList& installedDataFolders) {
+    if (!HoldsDataFolder(executableFolder)) {
+        for (const QString& folder : installedDataFolders) {
+            if (!folder.isEmpty() && HoldsDataFolder(folder))
+                return WithTrailingSlash(folder);
+        }
+    }
+    return WithTrailingSlash(executableFolder);
+}
+
+QString AppFolder() {
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    return ChooseAppFolder(
+        executableFolder,
+        {QDir::cleanPath(executableFolder + QStringLiteral("/" KARTOPLAN_DATA_DIR_FROM_BINDIR)),
+         QStringLiteral(KARTOPLAN_INSTALLED_DATA_DIR)});
+}
+
+}  // namespace kartoplan

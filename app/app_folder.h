@@ -1,0 +1,23 @@
+#pragma once
+// AppFolder: where the scenario pictures, sound cues and help pages are found, with a trailing
+// "/". In the build folder (and a portable copy) that is the executable's folder; an installed
+// program finds its data in the installed data folder instead.
+
+#include <QString>
+#include <QStringList>
+
+namespace kartoplan {
+
+// The folders that stand beside the program.
+inline constexpr const char* kDataFolders[] = {"Szenarios", "sfx", "help"};
+
+// The executable's folder when any data folder lies beside it, otherwise the first installed
+// data folder that holds one, otherwise the executable's folder after all.
+QString ChooseAppFolder(const QString& executableFolder, const QStringList& installedDataFolders);
+
+// ChooseAppFolder for the running program (needs the application object). An installed
+// program looks in the data folder next to its bin folder first, so a tree installed under
+// another prefix still works, then in the data folder of the configured prefix.
+QString AppFolder();
+
+}  // namespace kartoplan

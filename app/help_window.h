@@ -1,0 +1,41 @@
+#pragma once
+// TfrmHelp: the about page and the three help pages beside the program (news of this version,
+// licence, help), in a modal window that is created for each opening and destroyed on close.
+
+#include <QDialog>
+#include <QString>
+
+class QTabWidget;
+class QTextBrowser;
+
+namespace kartoplan {
+
+enum class HelpPage { About = 0, WhatsNew = 1, License = 2, Help = 3 };
+
+inline constexpr const char* kVersionText = "Kartoplan Beta 4 - Build 021002";
+inline constexpr const char* kWebAddress = KARTOPLAN_WEB_ADDRESS;
+inline constexpr const char* kMailAddress = KARTOPLAN_MAIL_ADDRESS;
+
+class TfrmHelp : public QDialog {
+    Q_OBJECT
+
+  public:
+    // appFolder: AppFolder, with its trailing "/"; the pages are read from its "help/".
+    explicit TfrmHelp(const QString& appFolder, QWidget* parent = nullptr);
+
+    void SelectPage(HelpPage page);
+    HelpPage CurrentPage() const;
+
+  private:
+    QWidget* MakeAboutPage();
+    QTextBrowser* MakeHtmlView(const QString& objectName, const QString& file);
+
+    QString appFolder_;
+    QTabWidget* pco_ = nullptr;
+};
+
+// Creates the help window over `parent`, shows it modally on `page` and destroys it when it
+// closes.
+void ShowHelpWindow(QWidget* parent, const QString& appFolder, HelpPage page);
+
+}  // namespace kartoplan

@@ -1,0 +1,31 @@
+# Installs the build into a scratch prefix and checks that every piece landed in its place.
+#   cmake -DBUILD_DIR=build -DPREFIX=/tmp/kp -DAPP_ID=org.kartoplan.Kartoplan -P this-file
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(expected
+    bin/kartoplan
+    bin/kartoplan-host
+    share/kartoplan/Szenarios/de_dust.jpg
+    share/kartoplan/sfx/_add.wav
+    share/kartoplan/help/whatsnew.htm
+    share/kartoplan/help/license.htm
+    share/kartoplan/help/help.htm
+    share/applications/${APP_ID}.desktop
+    share/metainfo/${APP_ID}.metainfo.xml
+    share/icons/hicolor/16x16/apps/${APP_ID}.png
+    share/icons/hicolor/48x48/apps/${APP_ID}.png
+    share/icons/hicolor/256x256/apps/${APP_ID}.png)
+set(missing "")
+foreach(path IN LISTS expected)
+    if(NOT EXISTS ${PREFIX}/${path})
+        list(APPEND missing ${path})
+    endif()
+endforeach()
+if(missing)
+    message(FATAL_ERROR "not installed: ${missing}")
+endif()
