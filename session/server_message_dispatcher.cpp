@@ -246,10 +246,8 @@ void ServerMessageDispatcher::OnSetScene(Handling& h) {
     }
     scene.SetScenario(std::string(name));
     view_.ShowMapPicture();
-    if (state_.replaying) {
-        h.outcome.replayPause = true;
-        return;
-    }
+    h.outcome.replayPause = true;
+    if (state_.replaying) return;
     view_.UpdateCommandState();
     Send("get_objectlist&");
 }
