@@ -96,6 +96,7 @@ class ClientScene {
 
     const std::optional<PointerPoint>& Pointer() const { return pointer_; }
     void SetPointer(PointerPoint point) { pointer_ = point; }
+    void ClearPointer() { pointer_.reset(); }
 
     // The client's part of the local reset: everything empty, pointer hidden.
     void Clear();

@@ -34,8 +34,9 @@ class ClientView {
     virtual void RefillUserList() = 0;
     // Runs the window's command-state routine (local reset when not connected, enabling).
     virtual void UpdateCommandState() = 0;
-    // Deactivates the client connection (error reply, own kick). The connection's end
-    // handler follows; the dispatcher does nothing after this call.
+    // Deactivates the client connection (error reply, own kick); nothing while none is
+    // active, as during a replay. The connection's end handler follows, at once or later;
+    // the dispatcher does nothing after this call.
     virtual void Disconnect() = 0;
 
     // --- map; marker indices are creation order, as in ClientScene::Markers() ---
