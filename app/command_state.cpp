@@ -1,0 +1,46 @@
+#include "app/command_state.h"
+
+#include "session/client_state.h"
+
+namespace kartoplan {
+namespace {
+
+void LocalReset(CommandStateWindow& window, bool hostActive) {
+    window.EmptyUserList();
+    window.ClearShownLists();
+    // A copy that still hosts goes on serving the others with its lists.
+    if (!hostActive)
+        window.ClearHostLists();
+    window.ReleaseAndHideMapPicture();
+    window.HidePointer();
+    window.DestroyAllMarkers();
+    window.ClearClientScene();
+    window.SetCaption(kWindowCaption);
+}
+
+}  // namespace
+
+CommandEnables EnabledCommands(const CommandInputs& in) {
+    const bool idle = !in.clientActive && !in.hostActive;
+    CommandEnables on;
+    on.newSession = idle;
+    on.loadScene = in.isOperator;
+    on.stopSession = in.hostActive;
+    on.joinSession = idle;
+    on.quitSession = in.clientActive && !in.hostActive;
+    on.openLog = idle;
+    on.startLog = in.clientActive && !in.recording;
+    on.stopLog = in.recording;
+    on.removeCommands = in.canEdit && in.sceneShown;
+    on.userListAndChatInput = in.clientActive;
+    return on;
+}
+
+CommandEnables UpdateCommandState(CommandStateWindow& window) {
+    const CommandInputs before = window.ReadCommandInputs();
+    if (!before.clientActive)
+        LocalReset(window, before.hostActive);
+    return EnabledCommands(window.ReadCommandInputs());
+}
+
+}  // namespace kartoplan

@@ -1,0 +1,63 @@
+#pragma once
+// UpdateCommandState without widgets: the local reset when this copy has no client
+// connection, then which commands the state allows. The main window supplies the state and
+// the reset steps and applies the result to its actions (a menu entry and its tool button
+// together).
+
+#include <string_view>
+
+namespace kartoplan {
+
+struct CommandInputs {
+    bool clientActive = false;  // the client connection is established
+    bool hostActive = false;    // the server listens
+    bool isOperator = false;    // from the user list; false when it is empty
+    bool canEdit = false;
+    bool sceneShown = false;  // ClientScene is not empty
+    bool recording = false;   // a LogTrace recording is open
+};
+
+struct CommandEnables {
+    bool newSession = false;   // "Neue Session eröffnen..."
+    bool loadScene = false;    // "Szenario laden..."
+    bool stopSession = false;  // "Session beenden"
+    bool joinSession = false;  // "Session beitreten..."
+    bool quitSession = false;  // "Session verlassen"
+    bool openLog = false;      // "LogTrace öffnen..."
+    bool startLog = false;     // "LogTrace starten"
+    bool stopLog = false;      // "LogTrace beenden"
+    // "Alle Linien löschen", "Alle Textmarkierungen löschen", "Letzte Linie löschen",
+    // "Letzte Textmarkierung löschen", "Alles löschen"
+    bool removeCommands = false;
+    // The user list and the chat input; the chat input takes the focus when enabled.
+    bool userListAndChatInput = false;
+
+    bool operator==(const CommandEnables&) const = default;
+};
+
+CommandEnables EnabledCommands(const CommandInputs& in);
+
+// The window the routine works on. The reset steps are called in the order declared.
+class CommandStateWindow {
+  public:
+    virtual ~CommandStateWindow() = default;
+
+    virtual CommandInputs ReadCommandInputs() const = 0;
+
+    virtual void EmptyUserList() = 0;
+    virtual void ClearShownLists() = 0;  // ShownLines, ShownTexts
+    // Users, UserConnections, SceneObjects, SceneLines, SceneTexts, ServerScene; only
+    // called when this copy does not host.
+    virtual void ClearHostLists() = 0;
+    virtual void ReleaseAndHideMapPicture() = 0;
+    virtual void HidePointer() = 0;
+    virtual void DestroyAllMarkers() = 0;
+    virtual void ClearClientScene() = 0;
+    virtual void SetCaption(std::string_view caption) = 0;
+};
+
+// Resets when the client is not active, then reads the state again (the reset empties the
+// user list, so the rights are gone) and gives the enables to apply.
+CommandEnables UpdateCommandState(CommandStateWindow& window);
+
+}  // namespace kartoplan

@@ -1,0 +1,27 @@
+#pragma once
+// What the client keeps of a session apart from its widgets: its name and password, the user
+// list it reads its rights from, its copy of the scene, and whether a LogTrace replay feeds it.
+
+#include <string>
+#include <string_view>
+
+#include "chat/user_list.h"
+#include "map/client_scene.h"
+
+namespace kartoplan {
+
+inline constexpr std::string_view kWindowCaption = "Kartoplan Beta 4";
+
+struct ClientState {
+    std::string myName;        // confirmed by the host's session reply, changed by renames
+    std::string joinPassword;  // sent in auth_beta4
+    bool replaying = false;    // a LogTrace replay feeds the dispatcher; nothing is sent
+    UserList users;
+    ClientScene scene;
+
+    bool IsOperator() const { return users.IsOperator(myName); }
+    bool CanEdit() const { return users.CanEdit(myName); }
+    bool CanSpeak() const { return users.CanSpeak(myName); }
+};
+
+}  // namespace kartoplan

@@ -1,0 +1,514 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "session/server_message_dispatcher.h"
+#include "support/fake_client_view.h"
+
+namespace kartoplan {
+namespace {
+
+using Events = std::vector<std::string>;
+using test::FakeClientView;
+using test::FakeClock;
+
+constexpr std::string_view kStamp = "[07.03.2003 21:05:09]";
+
+// A client with a name and password, the scenario files "de_dust" (readable) and "kaputt"
+// (unreadable), and a dispatcher over it.
+struct Client {
+    ClientState state;
+    FakeClientView view{state};
+    FakeClock clock;
+    ServerMessageDispatcher dispatcher{state, view, view, clock};
+
+    Client() {
+        state.myName = "Anna";
+        state.joinPassword = "geheim";
+        view.scenarios["de_dust"] = {ScenarioLoad::Result::Loaded, {}};
+        view.scenarios["kaputt"] = {ScenarioLoad::Result::Undecodable, "kein JPEG"};
+    }
+
+    DispatchOutcome Receive(std::string_view text) { return dispatcher.HandleServerMessage(text); }
+};
+
+void ShowingDust(ClientState& s) {
+    s.scene.SetScenario("de_dust");
+}
+
+// Markers 93015, 7 and 93015 again (two positions added in the same second).
+void WithMarkers(ClientState& s) {
+    s.scene.AddMarker({93015, 1, 1, "A", "CT"});
+    s.scene.AddMarker({7, 2, 2, "B", "TT"});
+    s.scene.AddMarker({93015, 3, 3, "C", "TT"});
+}
+
+void WithLinesAndTexts(ClientState& s) {
+    s.scene.ShownLines() = {"1&2&3&4&1&", "5&6&7&8&2&"};
+    s.scene.ShownTexts() = {"A&1&2&3&4&1&"};
+}
+
+struct Row {
+    const char* what;
+    std::function<void(ClientState&)> given;
+    std::string message;
+    Events live;  // while replaying: the same without sends and command-state updates
+    bool pause = false;
+    bool pointerMoved = false;
+};
+
+Events WithoutSends(const Events& live) {
+    Events replayed;
+    for (const auto& e : live) {
+        if (!e.starts_with("send:") && e != "update")
+            replayed.push_back(e);
+    }
+    return replayed;
+}
+
+const std::vector<Row>& Rows() {
+    static const std::vector<Row> rows = {
+        {"auth_beta4 answers with name and password",
+         {},
+         "auth_beta4&",
+         {"send:auth_beta4&Anna&geheim&"}},
+        {"error is shown plain, then the connection closes",
+         {},
+         std::string("error&") + std::string(kStamp) +
+             " *** Das Passwort für diese Session war nicht korrekt!",
+         {std::string("lime:") + std::string(kStamp) +
+              " *** Das Passwort für diese Session war nicht korrekt!",
+          "disconnect"}},
+        {"session sets the caption and enters",
+         {},
+         "session&Abendrunde&(1)Anna&",
+         {"caption:Kartoplan Beta 4 - Abendrunde", "send:enter&"}},
+        {"enter",
+         {},
+         "enter&[s] ** Bob hat die Session betreten.",
+         {"blue:[s] ** Bob hat die Session betreten.", "send:get_userlist&", "cue:_enter"}},
+        {"leave",
+         {},
+         "leave&[s] ** Bob hat die Session verlassen",
+         {"blue:[s] ** Bob hat die Session verlassen", "send:get_userlist&", "cue:_leave"}},
+        {"set_mode",
+         {},
+         "set_mode&[s] ** Anna stellt Bob ruhig.",
+         {"blue:[s] ** Anna stellt Bob ruhig.", "send:get_userlist&"}},
+        {"send_userlist refills, updates the commands, asks for the scene",
+         {},
+         "send_userlist&@Anna&Bob&+Cem&",
+         {"userlist:@Anna,Bob,+Cem,", "update", "send:get_scene&"}},
+        {"an empty user list still asks for the scene",
+         {},
+         "send_userlist&",
+         {"userlist:", "update", "send:get_scene&"}},
+        {"a user list whose last entry lost its '&' ends",
+         {},
+         "send_userlist&@Anna&Bo",
+         {"userlist:@Anna,", "update", "send:get_scene&"}},
+        {"set_scene loads a new scenario and fetches its positions",
+         WithMarkers,
+         "set_scene&de_dust",
+         {"hide-map", "destroy-all", "blue:** Lade Szenario \"de_dust\" ...", "load:de_dust",
+          "show-map", "update", "send:get_objectlist&"},
+         true},
+        {"set_scene without the file",
+         ShowingDust,
+         "set_scene&de_aztec",
+         {"hide-map", "destroy-all", "blue:** Lade Szenario \"de_aztec\" ...", "load:de_aztec",
+          "red:*** Szenario-Datei nicht gefunden."}},
+        {"set_scene with an unreadable file names the failure",
+         {},
+         "set_scene&kaputt",
+         {"hide-map", "destroy-all", "blue:** Lade Szenario \"kaputt\" ...", "load:kaputt",
+          "red:*** Szenario-Datei \"kaputt.jpg\" ist kein lesbares Bild: kein JPEG"}},
+        {"set_scene with a path character is a missing file",
+         {},
+         "set_scene&..\\de_dust",
+         {"hide-map", "destroy-all", "blue:** Lade Szenario \"..\\de_dust\" ...",
+          "red:*** Szenario-Datei nicht gefunden."}},
+        {"set_scene with a drive letter is a missing file",
+         {},
+         "set_scene&c:de_dust",
+         {"hide-map", "destroy-all", "blue:** Lade Szenario \"c:de_dust\" ...",
+          "red:*** Szenario-Datei nicht gefunden."}},
+        {"an empty set_scene without a scenario shown does nothing", {}, "set_scene&", {}},
+        {"the scenario already shown only shows the picture again",
+         [](ClientState& s) {
+             ShowingDust(s);
+             WithMarkers(s);
+         },
+         "set_scene&de_dust",
+         {"show-map"}},
+        {"scenario names compare with letter case",
+         ShowingDust,
+         "set_scene&DE_DUST",
+         {"hide-map", "destroy-all", "blue:** Lade Szenario \"DE_DUST\" ...", "load:DE_DUST",
+          "red:*** Szenario-Datei nicht gefunden."}},
+        {"send_objectlist creates a marker per entry",
+         {},
+         "send_objectlist&93015&120&340&Alpha&CT&7&-3&700&Bravo&ct&",
+         {"marker:93015,120,340,Alpha,CT", "cue:_add", "marker:7,-3,700,Bravo,TT", "cue:_add",
+          "send:get_lineslist&"},
+         true},
+        {"an empty position list still asks for the lines",
+         {},
+         "send_objectlist&",
+         {"send:get_lineslist&"}},
+        {"send_lineslist paints every entry",
+         WithLinesAndTexts,
+         "send_lineslist&007&1&2&3&4&10&20&30&40&9&",
+         {"paint:7,1,2,3,4", "paint:10,20,30,40,9", "send:get_textlist&"},
+         true},
+        {"send_textlist draws every entry",
+         WithLinesAndTexts,
+         "send_textlist& Ziel &1&2&3&4&6&",
+         {"text: Ziel ,1,2,3,4,6", "send:get_pointer&"},
+         true},
+        {"an empty text list still asks for the pointer",
+         {},
+         "send_textlist&",
+         {"send:get_pointer&"}},
+        {"set_pointer shows the pointer",
+         {},
+         "set_pointer&412&230&",
+         {"pointer:412,230"},
+         false,
+         true},
+        {"chat is shown plain and one word is played",
+         {},
+         "chat&[s]&Bob&boom&",
+         {"lime:[s] <Bob> boom", "cue:boom"}},
+        {"chat with marks stays lime, a blank plays nothing",
+         {},
+         "chat&[s]&Bob&*** alle raus&",
+         {"lime:[s] <Bob> *** alle raus"}},
+        {"chat with '_' plays nothing",
+         {},
+         "chat&[s]&Bob&_disconnect&",
+         {"lime:[s] <Bob> _disconnect"}},
+        {"chat naming a path plays nothing",
+         {},
+         "chat&[s]&Bob&..\\..\\win&",
+         {"lime:[s] <Bob> ..\\..\\win"}},
+        {"control characters in chat are blanks, no line is forged",
+         {},
+         "chat&[s]&Bob&hi\r\n[s] ** Anna hat Bob gekickt.&",
+         {"lime:[s] <Bob> hi  [s] ** Anna hat Bob gekickt."}},
+        {"msg follows the colour rule",
+         {},
+         "msg&[s] *** Die Anzahl der Positionen ist auf 16 beschränkt.",
+         {"red:[s] *** Die Anzahl der Positionen ist auf 16 beschränkt."}},
+        {"add_object converts the six-digit id",
+         {},
+         "add_object&093015&120&340&Alpha&CT&",
+         {"marker:93015,120,340,Alpha,CT", "cue:_add"},
+         true},
+        {"move_object moves the first marker with the id",
+         WithMarkers,
+         "move_object&93015&5&6&",
+         {"move:0,5,6", "cue:_move"},
+         true},
+        {"move_object without such a marker does nothing", WithMarkers, "move_object&8&5&6&", {}},
+        {"remove_object destroys the first marker with the id",
+         WithMarkers,
+         "remove_object&93015&",
+         {"destroy:0", "cue:_remove"},
+         true},
+        {"remove_object of id 0 without such a marker does nothing",
+         WithMarkers,
+         "remove_object&0&",
+         {}},
+        {"rename of this client",
+         {},
+         "rename&[s] ** Anna hat sich in Anne umbenannt.&Anna&Anne&",
+         {"blue:[s] ** Anna hat sich in Anne umbenannt.", "send:get_userlist&"}},
+        {"kick of this client disconnects",
+         {},
+         "kick&[s] ** Bob hat Anna gekickt.&Anna&",
+         {"blue:[s] ** Bob hat Anna gekickt.", "disconnect"}},
+        {"kick in other letter case only shows the line",
+         {},
+         "kick&[s] ** Bob hat anna gekickt.&anna&",
+         {"blue:[s] ** Bob hat anna gekickt."}},
+        {"drawline smoke", {}, "drawline&1&2&3&4&3&", {"paint:1,2,3,4,3", "cue:_smoke"}, true},
+        {"drawline HE", {}, "drawline&1&2&3&4&4&", {"paint:1,2,3,4,4", "cue:_he"}, true},
+        {"drawline flash", {}, "drawline&1&2&3&4&5&", {"paint:1,2,3,4,5", "cue:_flash"}, true},
+        {"drawline route", {}, "drawline&1&2&3&4&1&", {"paint:1,2,3,4,1", "cue:_line"}, true},
+        {"drawline of a foreign kind",
+         {},
+         "drawline&1&2&3&4&X&",
+         {"paint:1,2,3,4,X", "cue:_line"},
+         true},
+        {"drawtext draws, no cue", {}, "drawtext&Bombe&1&2&3&4&4&", {"text:Bombe,1,2,3,4,4"}, true},
+        {"remove_lines", WithLinesAndTexts, "remove_lines&", {"redraw", "cue:_remove2"}, true},
+        {"remove_lines with none shown", {}, "remove_lines&", {}},
+        {"remove_text", WithLinesAndTexts, "remove_text&", {"redraw", "cue:_remove2"}, true},
+        {"remove_text with none shown", {}, "remove_text&", {}},
+        {"remove_last_line",
+         WithLinesAndTexts,
+         "remove_last_line&",
+         {"redraw", "cue:_remove2"},
+         true},
+        {"remove_last_line with none shown", {}, "remove_last_line&", {}},
+        {"remove_last_text",
+         WithLinesAndTexts,
+         "remove_last_text&",
+         {"redraw", "cue:_remove2"},
+         true},
+        {"remove_last_text with none shown", {}, "remove_last_text&", {}},
+        {"remove_all sounds like a disconnect, even on an empty map",
+         {},
+         "remove_all&",
+         {"destroy-all", "redraw", "cue:_disconnect"},
+         true},
+        {"an unknown command does nothing", {}, "remove_everything&", {}},
+        {"a request word of the other direction does nothing", {}, "get_scene&", {}},
+        {"a text without '&' does nothing", {}, "chat", {}},
+        {"command words compare with letter case", {}, "Remove_all&", {}},
+    };
+    return rows;
+}
+
+TEST(HandleServerMessage, EveryMessageLiveAndReplayed) {
+    for (const bool replaying : {false, true}) {
+        for (const Row& row : Rows()) {
+            Client client;
+            if (row.given)
+                row.given(client.state);
+            client.state.replaying = replaying;
+            const DispatchOutcome outcome = client.Receive(row.message);
+            const Events expected = replaying ? WithoutSends(row.live) : row.live;
+            const auto where = std::string(replaying ? "replayed: " : "live: ") + row.what;
+            EXPECT_EQ(client.view.events, expected) << where;
+            EXPECT_FALSE(outcome.failed) << where;
+            EXPECT_EQ(outcome.replayPause, row.pause) << where;
+            EXPECT_EQ(outcome.pointerMoved, row.pointerMoved) << where;
+        }
+    }
+}
+
+TEST(HandleServerMessage, SceneStateAfterMapMessages) {
+    Client c;
+    WithMarkers(c.state);
+    c.Receive("move_object&93015&50&60&");
+    c.Receive("remove_object&93015&");  // the first one, now at 50,60
+    ASSERT_EQ(c.state.scene.Markers().size(), 2U);
+    EXPECT_EQ(c.state.scene.Markers()[0].id, 7);
+    EXPECT_EQ(c.state.scene.Markers()[1].name, "C");  // the second 93015 was never touched
+    EXPECT_EQ(c.state.scene.Markers()[1].x, 3);
+
+    // A relayed line is kept as received, a listed one as converted.
+    c.Receive("drawline&007&+2&3&4&1&");
+    EXPECT_EQ(c.state.scene.ShownLines(), (std::vector<std::string>{"007&+2&3&4&1&"}));
+    c.Receive("send_lineslist&007&+2&3&4&1&");
+    EXPECT_EQ(c.state.scene.ShownLines(), (std::vector<std::string>{"7&2&3&4&1&"}));
+    c.Receive("drawline&9&9&9&9&6&");
+    c.Receive("remove_last_line&");
+    EXPECT_EQ(c.state.scene.ShownLines(), (std::vector<std::string>{"7&2&3&4&1&"}));
+
+    c.Receive("send_textlist& a b &1&2&3&4&6&Z&5&6&7&8&1&");
+    EXPECT_EQ(c.state.scene.ShownTexts(),
+              (std::vector<std::string>{" a b &1&2&3&4&6&", "Z&5&6&7&8&1&"}));
+    c.Receive("set_pointer&-5&700&");
+    ASSERT_TRUE(c.state.scene.Pointer());
+    EXPECT_EQ(c.state.scene.Pointer()->x, -5);
+
+    c.Receive("remove_all&");
+    EXPECT_TRUE(c.state.scene.Markers().empty());
+    EXPECT_TRUE(c.state.scene.ShownLines().empty());
+    EXPECT_TRUE(c.state.scene.ShownTexts().empty());
+    EXPECT_TRUE(c.state.scene.Pointer());  // the pointer stays
+}
+
+TEST(HandleServerMessage, ScenarioChangeKeepsPointerAndForgetsTheRest) {
+    Client c;
+    ShowingDust(c.state);
+    WithMarkers(c.state);
+    WithLinesAndTexts(c.state);
+    c.state.scene.SetPointer({4, 5});
+
+    c.Receive("set_scene&de_aztec");  // missing: the former name stays
+    EXPECT_EQ(c.state.scene.Scenario(), "de_dust");
+    EXPECT_TRUE(c.state.scene.Markers().empty());
+    EXPECT_TRUE(c.state.scene.ShownLines().empty());
+    EXPECT_TRUE(c.state.scene.ShownTexts().empty());
+    EXPECT_TRUE(c.state.scene.Pointer());
+
+    c.Receive("set_scene&kaputt");
+    EXPECT_EQ(c.state.scene.Scenario(), "de_dust");
+    c.state.scene.SetScenario("");
+    c.Receive("set_scene&de_dust");
+    EXPECT_EQ(c.state.scene.Scenario(), "de_dust");
+}
+
+TEST(HandleServerMessage, NamesFromSessionAndRename) {
+    Client c;
+    c.Receive("session&Runde&(1)Anna&");
+    EXPECT_EQ(c.state.myName, "(1)Anna");
+    c.Receive("rename&[s] ** Bob hat sich in Bobby umbenannt.&Bob&Bobby&");
+    EXPECT_EQ(c.state.myName, "(1)Anna");
+    c.Receive("rename&[s] ** (1)anna hat sich in X umbenannt.&(1)anna&X&");
+    EXPECT_EQ(c.state.myName, "(1)Anna");  // letter case counts
+    c.Receive("rename&[s] ** (1)Anna hat sich in Anne umbenannt.&(1)Anna&Anne&");
+    EXPECT_EQ(c.state.myName, "Anne");
+}
+
+TEST(HandleServerMessage, RecordsEveryTextBeforeApplyingIt) {
+    Client c;
+    c.dispatcher.SetRecordHook(
+        [&](std::string_view text) { c.view.events.push_back("record:" + std::string(text)); });
+    c.Receive("enter&[s] ** Bob hat die Session betreten.");
+    c.Receive("unknown&two&messages&in&one&read");
+    EXPECT_EQ(c.view.events,
+              (Events{"record:enter&[s] ** Bob hat die Session betreten.",
+                      "blue:[s] ** Bob hat die Session betreten.", "send:get_userlist&",
+                      "cue:_enter", "record:unknown&two&messages&in&one&read"}));
+}
+
+// The host of the join chain: one reply per request, as a fresh session with a scene.
+std::string HostReply(std::string_view request, std::string_view scenario) {
+    if (request.starts_with("auth_beta4&"))
+        return "session&Abendrunde&Anna&";
+    if (request == "enter&")
+        return "enter&[s] ** Anna hat die Session betreten.";
+    if (request == "get_userlist&")
+        return "send_userlist&@Anna&";
+    if (request == "get_scene&")
+        return "set_scene&" + std::string(scenario);
+    if (request == "get_objectlist&")
+        return "send_objectlist&93015&120&340&Alpha&CT&";
+    if (request == "get_lineslist&")
+        return "send_lineslist&1&2&3&4&1&";
+    if (request == "get_textlist&")
+        return "send_textlist&Hier&1&2&3&4&6&";
+    if (request == "get_pointer&")
+        return "set_pointer&5&6&";
+    return {};
+}
+
+// Feeds the host's first word, then answers every request until the client asks no more.
+Events RunJoinChain(Client& c, std::string_view scenario, std::string first = "auth_beta4&") {
+    Events requests;
+    std::vector<std::string> pending{std::move(first)};
+    while (!pending.empty()) {
+        c.Receive(pending.back());
+        pending.pop_back();
+        for (const auto& e : c.view.Take()) {
+            if (!e.starts_with("send:"))
+                continue;
+            requests.push_back(e.substr(5));
+            if (auto reply = HostReply(requests.back(), scenario); !reply.empty()) {
+                pending.push_back(std::move(reply));
+            }
+        }
+    }
+    return requests;
+}
+
+TEST(JoinChain, FromAuthenticationToThePointer) {
+    Client c;
+    EXPECT_EQ(RunJoinChain(c, "de_dust"),
+              (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
+                      "get_objectlist&", "get_lineslist&", "get_textlist&", "get_pointer&"}));
+    EXPECT_EQ(c.state.scene.Scenario(), "de_dust");
+    EXPECT_TRUE(c.state.IsOperator());
+    EXPECT_EQ(c.state.scene.Markers().size(), 1U);
+    EXPECT_EQ(c.state.scene.ShownLines().size(), 1U);
+    EXPECT_EQ(c.state.scene.ShownTexts().size(), 1U);
+    EXPECT_TRUE(c.state.scene.Pointer());
+
+    // Another participant arrives: the chain restarts at the user list and ends at the
+    // unchanged scenario without reloading anything.
+    EXPECT_EQ(RunJoinChain(c, "de_dust", "enter&[s] ** Bob hat die Session betreten."),
+              (Events{"get_userlist&", "get_scene&"}));
+    EXPECT_EQ(c.state.scene.Markers().size(), 1U);
+}
+
+TEST(JoinChain, WithoutScenarioEndsAtTheUserList) {
+    Client c;
+    EXPECT_EQ(RunJoinChain(c, ""),
+              (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&"}));
+    EXPECT_EQ(c.state.users.Entries(), (std::vector<std::string>{"@Anna"}));
+}
+
+TEST(JoinChain, MissingPictureStopsBeforeThePositions) {
+    Client c;
+    EXPECT_EQ(RunJoinChain(c, "de_aztec"),
+              (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&"}));
+    EXPECT_EQ(c.state.scene.Scenario(), "");
+}
+
+struct BadRow {
+    std::string message;
+    Events events;  // what was done before the bad field, then the failure line
+    std::string_view badField;
+};
+
+TEST(HandleServerMessage, NoNumberStopsTheMessageAndIsReportedOnce) {
+    const BadRow rows[] = {
+        {"move_object&x1&5&6&", {}, "\"x1\""},
+        {"move_object&93015&&6&", {}, "\"\""},
+        {"remove_object&&", {}, "\"\""},
+        {"set_pointer&412&2 3&", {}, "\"2 3\""},
+        {"add_object&093015&12a&340&Alpha&CT&", {}, "\"12a\""},
+        {"send_objectlist&1&2&3&A&CT&9&zz&1&B&TT&", {"marker:1,2,3,A,CT", "cue:_add"}, "\"zz\""},
+        {"send_objectlist&1&2&3&A&CT&9&", {"marker:1,2,3,A,CT", "cue:_add"}, "\"\""},
+        {"send_lineslist&1&2&3&4&1&1&2&99999999999&4&1&", {"paint:1,2,3,4,1"}, "\"99999999999\""},
+        {"send_textlist&T&1&x&3&4&1&", {}, "\"x\""},
+        {"drawline&1&2&3&-&1&", {}, "\"-\""},
+        {"drawtext&T&1&2&3&&1&", {}, "\"\""},
+    };
+    for (const auto& row : rows) {
+        Client c;
+        WithMarkers(c.state);
+        const DispatchOutcome outcome = c.Receive(row.message);
+        EXPECT_TRUE(outcome.failed) << row.message;
+        EXPECT_NE(outcome.error.find(row.badField), std::string::npos) << outcome.error;
+        ASSERT_FALSE(c.view.events.empty()) << row.message;
+        const std::string failure = c.view.events.back();
+        c.view.events.pop_back();
+        EXPECT_EQ(c.view.events, row.events) << row.message;
+        EXPECT_EQ(failure, "red:*** " + outcome.error) << row.message;
+    }
+
+    // A bad relayed line is kept as received; nothing is painted or played.
+    Client c;
+    c.Receive("drawline&1&2&3&-&1&");
+    EXPECT_EQ(c.state.scene.ShownLines(), (std::vector<std::string>{"1&2&3&-&1&"}));
+}
+
+TEST(HandleServerMessage, FailureQuotesAreShortAndBlank) {
+    Client c;
+    const std::string flood(5000, '9');
+    const auto outcome = c.Receive("remove_object&\r\n" + flood + "&");
+    ASSERT_TRUE(outcome.failed);
+    EXPECT_LT(outcome.error.size(), 120U);
+    EXPECT_EQ(c.view.events.back().find('\n'), std::string::npos);
+}
+
+TEST(HandleServerMessage, FailureLinesAreLimitedAndCounted) {
+    Client c;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(c.Receive("remove_object&x&").failed);
+    EXPECT_EQ(c.view.Take().size(), 3U);
+
+    c.clock.nowMs = 400;
+    c.Receive("msg&[s] ** ruhig");
+    EXPECT_EQ(c.view.Take(), (Events{"blue:[s] ** ruhig"}));  // the window still runs
+
+    c.clock.nowMs = 1000;
+    c.Receive("msg&[s] ** weiter");
+    EXPECT_EQ(c.view.Take(),
+              (Events{"red:*** 7 weitere fehlerhafte Nachrichten vom Host nicht angezeigt.",
+                      "blue:[s] ** weiter"}));
+
+    c.Receive("remove_object&y&");
+    const Events afterwards = c.view.Take();
+    ASSERT_EQ(afterwards.size(), 1U);
+    EXPECT_NE(afterwards[0].find("\"y\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kartoplan

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/command_state.h"
+
+namespace kartoplan {
+namespace {
+
+CommandEnables Enables(std::initializer_list<bool CommandEnables::*> on) {
+    CommandEnables enables;
+    for (auto member : on)
+        enables.*member = true;
+    return enables;
+}
+
+struct Situation {
+    const char* what;
+    CommandInputs in;
+    CommandEnables expected;
+};
+
+using E = CommandEnables;
+
+TEST(CommandState, EnablesPerSituation) {
+    const Situation situations[] = {
+        {"no connection", {}, Enables({&E::newSession, &E::joinSession, &E::openLog})},
+        {"no connection, a recording still open",
+         {.recording = true},
+         Enables({&E::newSession, &E::joinSession, &E::openLog, &E::stopLog})},
+        {"joined, role none or user",
+         {.clientActive = true},
+         Enables({&E::quitSession, &E::startLog, &E::userListAndChatInput})},
+        {"joined and recording",
+         {.clientActive = true, .recording = true},
+         Enables({&E::quitSession, &E::stopLog, &E::userListAndChatInput})},
+        {"joined editor without scenario",
+         {.clientActive = true, .canEdit = true},
+         Enables({&E::quitSession, &E::startLog, &E::userListAndChatInput})},
+        {"joined editor with scenario",
+         {.clientActive = true, .canEdit = true, .sceneShown = true},
+         Enables({&E::quitSession, &E::startLog, &E::userListAndChatInput, &E::removeCommands})},
+        {"joined operator without scenario",
+         {.clientActive = true, .isOperator = true, .canEdit = true},
+         Enables({&E::quitSession, &E::startLog, &E::userListAndChatInput, &E::loadScene})},
+        {"joined operator with scenario",
+         {.clientActive = true, .isOperator = true, .canEdit = true, .sceneShown = true},
+         Enables({&E::quitSession, &E::startLog, &E::userListAndChatInput, &E::loadScene,
+                  &E::removeCommands})},
+        {"hosting operator",
+         {.clientActive = true, .hostActive = true, .isOperator = true, .canEdit = true},
+         Enables({&E::stopSession, &E::startLog, &E::userListAndChatInput, &E::loadScene})},
+        {"hosting, own client gone (kicked)", {.hostActive = true}, Enables({&E::stopSession})},
+    };
+    for (const auto& s : situations)
+        EXPECT_EQ(EnabledCommands(s.in), s.expected) << s.what;
+}
+
+// A window whose state the reset steps change, recording the steps in order.
+class FakeWindow : public CommandStateWindow {
+  public:
+    CommandInputs state;
+    std::vector<std::string> steps;
+
+    CommandInputs ReadCommandInputs() const override { return state; }
+    void EmptyUserList() override {
+        steps.emplace_back("user list");
+        state.isOperator = state.canEdit = false;
+    }
+    void ClearShownLists() override { steps.emplace_back("shown lists"); }
+    void ClearHostLists() override { steps.emplace_back("host lists"); }
+    void ReleaseAndHideMapPicture() override { steps.emplace_back("map picture"); }
+    void HidePointer() override { steps.emplace_back("pointer"); }
+    void DestroyAllMarkers() override { steps.emplace_back("markers"); }
+    void ClearClientScene() override {
+        steps.emplace_back("scene");
+        state.sceneShown = false;
+    }
+    void SetCaption(std::string_view caption) override {
+        steps.push_back("caption " + std::string(caption));
+    }
+};
+
+TEST(CommandState, ResetRunsOnlyWithoutClientAndInOrder) {
+    FakeWindow joined;
+    joined.state = {.clientActive = true, .isOperator = true, .canEdit = true, .sceneShown = true};
+    UpdateCommandState(joined);
+    EXPECT_TRUE(joined.steps.empty());
+
+    // The connection ended while an operator showed a scenario and recorded.
+    FakeWindow ended;
+    ended.state = {.isOperator = true, .canEdit = true, .sceneShown = true, .recording = true};
+    const CommandEnables after = UpdateCommandState(ended);
+    EXPECT_EQ(ended.steps, (std::vector<std::string>{"user list", "shown lists", "host lists",
+                                                     "map picture", "pointer", "markers", "scene",
+                                                     "caption Kartoplan Beta 4"}));
+    // The rights went with the user list; the recording can still be stopped.
+    EXPECT_EQ(after, Enables({&E::newSession, &E::joinSession, &E::openLog, &E::stopLog}));
+}
+
+TEST(CommandState, HostingCopyKeepsItsListsWhenItsClientEnds) {
+    FakeWindow window;
+    window.state = {.hostActive = true, .isOperator = true, .canEdit = true};
+    const CommandEnables after = UpdateCommandState(window);
+    EXPECT_EQ(std::count(window.steps.begin(), window.steps.end(), "host lists"), 0);
+    EXPECT_EQ(window.steps.size(), 7U);
+    EXPECT_EQ(after, Enables({&E::stopSession}));
+}
+
+}  // namespace
+}  // namespace kartoplan
