@@ -239,7 +239,9 @@ QWidget* TfrmMain::CreateChatPanel() {
     mem_chat_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StyleChatControl(mem_chat_);
     // The scroll bar keeps the system's colours, not the log's.
-    mem_chat_->verticalScrollBar()->setPalette(QApplication::palette());
+    QPalette systemColours = QApplication::palette();
+    systemColours.setResolveMask(~QPalette::ResolveMask(0));
+    mem_chat_->verticalScrollBar()->setPalette(systemColours);
 
     edi_chat_ = new QLineEdit;
     edi_chat_->setObjectName(QStringLiteral("edi_chat"));
