@@ -9,7 +9,7 @@ packages=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     libjpeg62-turbo-dev libsodium-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-wine fonts-dejavu-core
+    fonts-wine fonts-dejavu-core fonts-liberation qt6-translations-l10n
     desktop-file-utils appstream
 )
 if [[ "${1:-}" == "--bench" ]]; then

@@ -12,7 +12,7 @@
 namespace kartoplan {
 
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
 
     virtual bool Contains(const QString& name) const = 0;

@@ -1,0 +1,35 @@
+#pragma once
+// The program's own settings in the store: the version seen last and the on/off toggles,
+// stored as 32-bit integers 1 and 0. Toggles are read once at start; afterwards the check
+// marks of the menu are the settings and every toggle is written at once.
+
+#include <QString>
+
+#include "platform/settings/settings_store.h"
+
+namespace kartoplan {
+
+inline constexpr char kProgramVersion[] = "beta4";
+
+class AppSettings {
+  public:
+    explicit AppSettings(SettingsStore& store) : store_(store) {}
+
+    // True when this version runs for the first time for this user (a missing or different
+    // "Version"); stores this version in either case.
+    bool TakeVersionChanged();
+
+    // The state of a toggle at start: on when missing, unreadable or of another type, otherwise
+    // on for any integer other than 0.
+    bool ReadToggle(const QString& name) const;
+
+    // False when the store refused the value.
+    bool WriteToggle(const QString& name, bool on);
+
+    SettingsStore& Store() { return store_; }
+
+  private:
+    SettingsStore& store_;
+};
+
+}  // namespace kartoplan

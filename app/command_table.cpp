@@ -1,0 +1,103 @@
+#include "app/command_table.h"
+
+namespace kartoplan {
+
+namespace {
+
+using enum CommandId;
+
+constexpr CommandEntry kCommands[] = {
+    {HostSession, "mnHostSession", "Session", "Neue Session eröffnen...", "Ctrl+N",
+     "Neue Session eröffnen", nullptr, true, false},
+    {LoadScene, "mnLoadScene", "Session", "Szenario laden...", "Ctrl+O", "Szenario öffnen", nullptr,
+     false, false},
+    {StopSession, "mnStopSession", "Session", "Session beenden", "Ctrl+S", "", nullptr, false,
+     true},
+    {JoinSession, "mnJoinSession", "Session", "Session beitreten...", "Ctrl+J", "Session beitreten",
+     nullptr, true, false},
+    {QuitSession, "mnQuitSession", "Session", "Session verlassen", "Ctrl+Q", "", nullptr, false,
+     true},
+    {Exit, "mnExit", "Session", "Programm beenden", "", "", nullptr, true, false},
+    {RemoveLastLine, "mnRemoveLastLine", "Ansicht", "Letzte Linie löschen", "Ctrl+Alt+L",
+     "Letzte Linie löschen", nullptr, false, false},
+    {RemoveLastText, "mnRemoveLastText", "Ansicht", "Letzte Textmarkierung löschen", "Ctrl+Alt+T",
+     "Letzte Textmarkierung löschen", nullptr, false, true},
+    {RemoveLines, "mnRemoveLines", "Ansicht", "Alle Linien löschen", "", "Alle Linien löschen",
+     nullptr, false, false},
+    {RemoveText, "mnRemoveText", "Ansicht", "Alle Textmarkierungen löschen", "",
+     "Alle Textmarkierungen löschen", nullptr, false, true},
+    {RemoveAll, "mnRemoveAll", "Ansicht", "Alles löschen", "Ctrl+Alt+C", "Alles löschen", nullptr,
+     false, false},
+    {OpenLog, "mnOpenLog", "LogTrace", "LogTrace öffnen...", "", "LogTrace öffnen", nullptr, true,
+     true},
+    {StartLog, "mnStartLog", "LogTrace", "LogTrace starten", "Ctrl+L", "LogTrace starten", nullptr,
+     false, false},
+    {StopLog, "mnStopLog", "LogTrace", "LogTrace beenden", "", "LogTrace beenden", nullptr, false,
+     true},
+    {AutoPlay, "mnAutoPlay", "LogTrace", "LogTrace AutoPlay", "", "", "AutoPlay", true, false},
+    {ChatSnd, "mnChatSnd", "Einstellungen", "Chat-Sound", "", "", "ChatSnd", true, false},
+    {MapSnd, "mnMapSnd", "Einstellungen", "Map-Sound", "", "", "MapSnd", true, true},
+    {ShowLines, "mnShowLines", "Einstellungen", "Linien anzeigen", "", "", "ShowLines", true,
+     false},
+    {ShowPos, "mnShowPos", "Einstellungen", "Positionen anzeigen", "", "", "ShowPos", true, false},
+    {ShowText, "mnShowText", "Einstellungen", "Textmarkierungen anzeigen", "", "", "ShowText", true,
+     false},
+    {Help, "Hilfe2", "Hilfe", "Hilfe", "F1", "", nullptr, true, false},
+};
+
+constexpr const char* kMenuTitles[] = {"Session", "Ansicht", "LogTrace", "Einstellungen", "Hilfe"};
+
+constexpr std::optional<CommandId> kToolBar[] = {
+    HostSession,  LoadScene,      std::nullopt,   JoinSession, std::nullopt, OpenLog,
+    std::nullopt, RemoveLastLine, RemoveLastText, RemoveLines, RemoveText,   std::nullopt,
+    RemoveAll,    std::nullopt,   StartLog,       StopLog,
+};
+
+constexpr ToolColumnEntry kToolColumn[] = {
+    {"tbtShow", ToolGroup::Tool, "Zeigen", true},
+    {"tbtPos", ToolGroup::Tool, "Position", false},
+    {"tbtLine", ToolGroup::Tool, "Linie", false},
+    {"tbtText", ToolGroup::Tool, "Text", false},
+    {"tbtBlue", ToolGroup::LineKind, "Blau = Wegrichtung", false},
+    {"tbtGreen", ToolGroup::LineKind, "Grün = Bewegungslinie (Strafen)", false},
+    {"tbtLila", ToolGroup::LineKind, "Lila = Smoke Granate", false},
+    {"tbtRed", ToolGroup::LineKind, "Rot = HE Granate", false},
+    {"tbtWhite", ToolGroup::LineKind, "Weis = Flash Granate", false},
+    {"tbtYellow", ToolGroup::LineKind, "Gelb = Sichtrichtung", true},
+};
+
+// CommandOf indexes the table by id.
+constexpr bool TableFollowsEnum() {
+    int index = 0;
+    for (const CommandEntry& entry : kCommands) {
+        if (static_cast<int>(entry.id) != index++) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(TableFollowsEnum());
+
+}  // namespace
+
+std::span<const CommandEntry> Commands() {
+    return kCommands;
+}
+
+const CommandEntry& CommandOf(CommandId id) {
+    return kCommands[static_cast<size_t>(id)];
+}
+
+std::span<const char* const> MenuTitles() {
+    return kMenuTitles;
+}
+
+std::span<const std::optional<CommandId>> ToolBarLayout() {
+    return kToolBar;
+}
+
+std::span<const ToolColumnEntry> ToolColumn() {
+    return kToolColumn;
+}
+
+}  // namespace kartoplan

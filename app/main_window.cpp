@@ -1,0 +1,443 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/close_question.h"
+#include "app/icons.h"
+#include "app/ui_fonts.h"
+
+namespace kartoplan {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Kartoplan Beta 4");
+constexpr int kClientWidth = 772;
+constexpr int kClientHeight = 514;
+constexpr int kToolBarHeight = 29;
+constexpr int kToolColumnWidth = 29;
+constexpr int kToolColumnButtonHeight = 23;
+constexpr int kChatPanelHeight = 106;
+constexpr int kUserListWidth = 121;
+constexpr int kChatInputHeight = 13;
+constexpr int kRuleThickness = 2;
+const QColor kRuleColour(64, 64, 64);  // 4210752
+const QColor kChatText(0, 255, 0);
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+void Paint(QWidget* widget, const QColor& background, const QColor& text) {
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Dark}) {
+        palette.setColor(role, background);
+    }
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::WindowText, text);
+    }
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QWidget* Rule(Qt::Orientation orientation) {
+    auto* rule = new QWidget;
+    if (orientation == Qt::Horizontal) {
+        rule->setFixedHeight(kRuleThickness);
+    } else {
+        rule->setFixedWidth(kRuleThickness);
+    }
+    Paint(rule, kRuleColour, kRuleColour);
+    return rule;
+}
+
+void StyleChatControl(QWidget* control) {
+    Paint(control, Qt::black, kChatText);
+    control->setFont(ChatFont());
+}
+
+// The slot of a command, as the string-based connect expects it.
+QByteArray HandlerSlot(const CommandEntry& entry) {
+    return QByteArray("1") + entry.name + "Click()";
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(std::unique_ptr<SettingsStore> settingsKey, std::unique_ptr<MessageBoxes> boxes,
+                   QWidget* parent)
+    : QMainWindow(parent),
+      settingsKey_(std::move(settingsKey)),
+      settings_(*settingsKey_),
+      boxes_(std::move(boxes)) {
+    setObjectName(QStringLiteral("frmMain"));
+    versionChanged_ = settings_.TakeVersionChanged();
+
+    CreateCommands();
+    CreateMenus();
+    CreateMainToolBar();
+    CreatePopupMenus();
+
+    auto* central = new QWidget;
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    CreateToolColumn();
+    middle->addWidget(tbrSec_);
+    scb_ = new QScrollArea;
+    scb_->setObjectName(QStringLiteral("scb"));
+    scb_->setFrameShape(QFrame::NoFrame);
+    Paint(scb_, Qt::black, Qt::black);
+    SetMapWidget(new QWidget);
+    middle->addWidget(scb_, 1);
+    column->addLayout(middle, 1);
+    column->addWidget(Rule(Qt::Horizontal));
+    column->addWidget(CreateChatPanel());
+    setCentralWidget(central);
+
+    ReadToggles();
+    tim2_ = new QTimer(this);
+    tim2_->setObjectName(QStringLiteral("tim2"));
+    tim2_->setSingleShot(true);
+    tim2_->setInterval(125);
+    connect(tim2_, &QTimer::timeout, this, &TfrmMain::tim2Timer);
+
+    setWindowTitle(kCaption);
+    ApplyStartEnabling();
+
+    // The menu bar sits in the client area here, unlike on Windows; the map and chat keep
+    // their size by adding it.
+    const QSize start(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    resize(start);
+    setMinimumSize(start);
+
+    // Key preview: every character typed in this window passes FormKeyPress first.
+    qApp->installEventFilter(this);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::CreateCommands() {
+    for (const CommandEntry& entry : Commands()) {
+        auto* action = new QAction(CommandIcon(entry.id), Text(entry.text), this);
+        action->setObjectName(QString::fromLatin1(entry.name));
+        action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+        if (*entry.hint != '\0') {
+            action->setToolTip(Text(entry.hint));
+        }
+        if (entry.setting != nullptr) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        const bool connected =
+            connect(action, SIGNAL(triggered()), this, HandlerSlot(entry).constData());
+        Q_ASSERT(connected);
+        Q_UNUSED(connected);
+        commands_.push_back(action);
+    }
+}
+
+void TfrmMain::CreateMenus() {
+    for (const char* title : MenuTitles()) {
+        QMenu* menu = menuBar()->addMenu(Text(title));
+        for (const CommandEntry& entry : Commands()) {
+            if (std::string_view(entry.menu) != title) {
+                continue;
+            }
+            menu->addAction(Command(entry.id));
+            if (entry.separatorAfter) {
+                menu->addSeparator();
+            }
+        }
+    }
+}
+
+void TfrmMain::CreateMainToolBar() {
+    tbrMain_ = new QToolBar(this);
+    tbrMain_->setObjectName(QStringLiteral("tbrMain"));
+    tbrMain_->setMovable(false);
+    tbrMain_->setFloatable(false);
+    tbrMain_->setFixedHeight(kToolBarHeight);
+    tbrMain_->setIconSize(QSize(16, 16));
+    for (const std::optional<CommandId>& slot : ToolBarLayout()) {
+        if (!slot) {
+            tbrMain_->addSeparator();
+            continue;
+        }
+        const CommandEntry& entry = CommandOf(*slot);
+        tbrMain_->addAction(Command(*slot));
+        tbrMain_->widgetForAction(Command(*slot))
+            ->setObjectName(QStringLiteral("tbt") + QString::fromLatin1(entry.name + 2));
+    }
+    addToolBar(Qt::TopToolBarArea, tbrMain_);
+}
+
+void TfrmMain::CreateToolColumn() {
+    tbrSec_ = new QToolBar;
+    tbrSec_->setObjectName(QStringLiteral("tbrSec"));
+    tbrSec_->setOrientation(Qt::Vertical);
+    tbrSec_->setMovable(false);
+    tbrSec_->setFloatable(false);
+    tbrSec_->setFixedWidth(kToolColumnWidth);
+    tbrSec_->setIconSize(QSize(16, 16));
+    toolButtons_ = new QActionGroup(this);
+    lineKindButtons_ = new QActionGroup(this);
+    for (const ToolColumnEntry& entry : ToolColumn()) {
+        QActionGroup* group = entry.group == ToolGroup::Tool ? toolButtons_ : lineKindButtons_;
+        if (group == lineKindButtons_ && lineKindButtons_->actions().isEmpty()) {
+            tbrSec_->addSeparator();
+        }
+        auto* action = new QAction(ToolColumnIcon(entry.name), Text(entry.hint), group);
+        action->setObjectName(QString::fromLatin1(entry.name));
+        action->setCheckable(true);
+        action->setChecked(entry.downAtStart);
+        tbrSec_->addAction(action);
+        QWidget* button = tbrSec_->widgetForAction(action);
+        button->setObjectName(action->objectName());
+        button->setFixedHeight(kToolColumnButtonHeight);
+    }
+}
+
+QWidget* TfrmMain::CreateChatPanel() {
+    auto* pan = new QWidget;
+    pan->setObjectName(QStringLiteral("pan"));
+    pan->setFixedHeight(kChatPanelHeight);
+    Paint(pan, kRuleColour, kRuleColour);
+
+    lbo_chat_ = new QListWidget;
+    lbo_chat_->setObjectName(QStringLiteral("lbo_chat"));
+    lbo_chat_->setFixedWidth(kUserListWidth);
+    lbo_chat_->setFrameShape(QFrame::NoFrame);
+    lbo_chat_->setUniformItemSizes(true);
+    lbo_chat_->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; padding: 0px; }"));
+    lbo_chat_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lbo_chat_, &QListWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pmChat_->popup(lbo_chat_->viewport()->mapToGlobal(at)); });
+    StyleChatControl(lbo_chat_);
+
+    mem_chat_ = new QTextEdit;
+    mem_chat_->setObjectName(QStringLiteral("mem_chat"));
+    mem_chat_->setReadOnly(true);
+    mem_chat_->setFrameShape(QFrame::NoFrame);
+    mem_chat_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    StyleChatControl(mem_chat_);
+    // The scroll bar keeps the system's colours, not the log's.
+    QPalette systemColours = QApplication::palette();
+    systemColours.setResolveMask(~QPalette::ResolveMask(0));
+    mem_chat_->verticalScrollBar()->setPalette(systemColours);
+
+    edi_chat_ = new QLineEdit;
+    edi_chat_->setObjectName(QStringLiteral("edi_chat"));
+    edi_chat_->setFrame(false);
+    edi_chat_->setFixedHeight(kChatInputHeight);
+    edi_chat_->setTextMargins(0, 0, 0, 0);
+    StyleChatControl(edi_chat_);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(0);
+    right->addWidget(mem_chat_, 1);
+    right->addWidget(Rule(Qt::Horizontal));
+    right->addWidget(edi_chat_);
+    auto* row = new QHBoxLayout(pan);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(lbo_chat_);
+    row->addWidget(Rule(Qt::Vertical));
+    row->addLayout(right, 1);
+    return pan;
+}
+
+void TfrmMain::CreatePopupMenus() {
+    pmChat_ = new QMenu(this);
+    pmChat_->setObjectName(QStringLiteral("pmChat"));
+    struct Item {
+        const char* name;
+        const char* caption;
+        void (TfrmMain::*handler)();
+    };
+    const Item moderation[] = {
+        {"pmOp", "Operator", &TfrmMain::pmOpClick}, {"pmEd", "Editor", &TfrmMain::pmEdClick},
+        {"pmUs", "User", &TfrmMain::pmUsClick},     {"pmNo", "None", &TfrmMain::pmNoClick},
+        {"mnKick", "Kick", &TfrmMain::mnKickClick},
+    };
+    for (const Item& item : moderation) {
+        if (item.handler == &TfrmMain::mnKickClick) {
+            pmChat_->addSeparator();
+        }
+        QAction* action = pmChat_->addAction(Text(item.caption), this, item.handler);
+        action->setObjectName(QString::fromLatin1(item.name));
+    }
+
+    pmPos_ = new QMenu(this);
+    pmPos_->setObjectName(QStringLiteral("pmPos"));
+    pmPos_->addAction(Text("Löschen"), this, &TfrmMain::mnDeleteClick)
+        ->setObjectName(QStringLiteral("mnDelete"));
+}
+
+void TfrmMain::ReadToggles() {
+    // Setting a check mark does not trigger the action, so no handler runs here.
+    for (const CommandEntry& entry : Commands()) {
+        if (entry.setting != nullptr) {
+            Command(entry.id)->setChecked(settings_.ReadToggle(QString::fromLatin1(entry.setting)));
+        }
+    }
+}
+
+void TfrmMain::ApplyStartEnabling() {
+    for (const CommandEntry& entry : Commands()) {
+        SetCommandEnabled(entry.id, entry.startEnabled);
+    }
+    lbo_chat_->setEnabled(false);
+    edi_chat_->setEnabled(false);
+}
+
+QAction* TfrmMain::Command(CommandId id) const {
+    return commands_[static_cast<size_t>(id)];
+}
+
+void TfrmMain::SetCommandEnabled(CommandId id, bool enabled) {
+    Command(id)->setEnabled(enabled);
+}
+
+bool TfrmMain::IsChecked(CommandId id) const {
+    return Command(id)->isChecked();
+}
+
+void TfrmMain::ReportError(const QString& text) {
+    boxes_->ShowError(this, text);
+}
+
+void TfrmMain::SetConnectionProbes(std::function<bool()> hostActive,
+                                   std::function<bool()> clientActive) {
+    hostActive_ = std::move(hostActive);
+    clientActive_ = std::move(clientActive);
+}
+
+void TfrmMain::SetMapWidget(QWidget* map) {
+    map->setAutoFillBackground(false);
+    scb_->setWidget(map);
+}
+
+void TfrmMain::StoreToggle(CommandId id) {
+    const CommandEntry& entry = CommandOf(id);
+    if (!settings_.WriteToggle(QString::fromLatin1(entry.setting), IsChecked(id))) {
+        ReportError(QStringLiteral("Die Einstellung \"%1\" konnte nicht gespeichert werden.")
+                        .arg(QString::fromLatin1(entry.setting)));
+    }
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TfrmMain::FormShow() {
+    if (versionChanged_) {
+        tim2_->start();
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    // FormClose: a running replay ends at its next check, whatever the answer.
+    trace_.replaying = false;
+    const std::optional<QString> question = CloseQuestion(hostActive_(), clientActive_());
+    if (question && boxes_->AskYesNo(this, *question) == Answer::No) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    QScrollBar* bar = mem_chat_->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this &&
+        !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
+        FormKeyPress();
+    }
+    return false;
+}
+
+void TfrmMain::FormKeyPress() {
+    trace_.replayWait = false;
+}
+
+void TfrmMain::mnExitClick() {
+    close();
+}
+
+void TfrmMain::mnAutoPlayClick() {
+    StoreToggle(CommandId::AutoPlay);
+}
+void TfrmMain::mnChatSndClick() {
+    StoreToggle(CommandId::ChatSnd);
+}
+void TfrmMain::mnMapSndClick() {
+    StoreToggle(CommandId::MapSnd);
+}
+void TfrmMain::mnShowLinesClick() {
+    StoreToggle(CommandId::ShowLines);
+}
+void TfrmMain::mnShowPosClick() {
+    StoreToggle(CommandId::ShowPos);
+}
+void TfrmMain::mnShowTextClick() {
+    StoreToggle(CommandId::ShowText);
+}
+
+void TfrmMain::Hilfe2Click() {
+    // Opening the help before the What's-new notice fires cancels the notice.
+    tim2_->stop();
+}
+
+void TfrmMain::tim2Timer() {
+    tim2_->stop();
+}
+
+// Handlers whose work is built by the session, map and LogTrace parts of the program.
+void TfrmMain::mnHostSessionClick() {}
+void TfrmMain::mnLoadSceneClick() {}
+void TfrmMain::mnStopSessionClick() {}
+void TfrmMain::mnJoinSessionClick() {}
+void TfrmMain::mnQuitSessionClick() {}
+void TfrmMain::mnRemoveLastLineClick() {}
+void TfrmMain::mnRemoveLastTextClick() {}
+void TfrmMain::mnRemoveLinesClick() {}
+void TfrmMain::mnRemoveTextClick() {}
+void TfrmMain::mnRemoveAllClick() {}
+void TfrmMain::mnOpenLogClick() {}
+void TfrmMain::mnStartLogClick() {}
+void TfrmMain::mnStopLogClick() {}
+void TfrmMain::pmOpClick() {}
+void TfrmMain::pmEdClick() {}
+void TfrmMain::pmUsClick() {}
+void TfrmMain::pmNoClick() {}
+void TfrmMain::mnKickClick() {}
+void TfrmMain::mnDeleteClick() {}
+
+}  // namespace kartoplan

@@ -1,0 +1,22 @@
+#include "app/message_boxes.h"
+
+#include <QMessageBox>
+
+namespace kartoplan {
+
+Answer MessageBoxes::AskYesNo(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigen"), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    // Qt would take No for Escape and the close box; here they let the action go on.
+    box.setEscapeButton(QMessageBox::Yes);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::No) ? Answer::No : Answer::Yes;
+}
+
+void MessageBoxes::ShowError(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+}  // namespace kartoplan
