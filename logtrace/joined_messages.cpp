@@ -14,7 +14,8 @@ void SplitJoinedMessages(std::string_view line, const EachMessage& each) {
     MessageFramer framer(Direction::ToClient, line.size() + 1);
     framer.Feed(line, 0, deliver);
     framer.FlushIfQuiet(0, deliver, true);
-    if (!any) each(line);
+    if (!any)
+        each(line);
 }
 
 }  // namespace kartoplan

@@ -10,7 +10,8 @@ LogTrace::LogTrace(LogTraceWindow& window, const Clock& clock, MessageSplitter s
     : window_(window), clock_(clock), split_(std::move(split)) {}
 
 void LogTrace::StartRecording(const std::string& path) {
-    if (Recording()) return;
+    if (Recording())
+        return;
     if (auto problem = recorder_.Create(path)) {
         window_.ShowProblem(*problem);
         return;
@@ -25,8 +26,10 @@ void LogTrace::StartRecording(const std::string& path) {
 }
 
 void LogTrace::Record(std::string_view message) {
-    if (!Recording()) return;
-    if (auto problem = recorder_.WriteLine(message)) StopRecording(problem);
+    if (!Recording())
+        return;
+    if (auto problem = recorder_.WriteLine(message))
+        StopRecording(problem);
 }
 
 void LogTrace::StopClick() {
@@ -35,22 +38,25 @@ void LogTrace::StopClick() {
         window_.UpdateCommandState();
         return;
     }
-    if (Recording()) StopRecording(std::nullopt);
+    if (Recording())
+        StopRecording(std::nullopt);
 }
 
 void LogTrace::StopRecording(const std::optional<TraceProblem>& writeProblem) {
     auto problem = writeProblem;
-    if (auto closeProblem = recorder_.Close(); !problem) problem = closeProblem;
+    if (auto closeProblem = recorder_.Close(); !problem)
+        problem = closeProblem;
     window_.AddChatLine(kTraceStoppedLine);
     // A failed write can stop the recording during a replay, which still needs its stop.
     window_.SetCommandEnabled(TraceCommand::StopLog, flags_.replaying);
-    window_.SetCommandEnabled(TraceCommand::StartLog,
-                              window_.ClientActive() && !flags_.replaying);
-    if (problem) window_.ShowProblem(*problem);
+    window_.SetCommandEnabled(TraceCommand::StartLog, window_.ClientActive() && !flags_.replaying);
+    if (problem)
+        window_.ShowProblem(*problem);
 }
 
 void LogTrace::Replay(const std::string& path) {
-    if (flags_.replaying) return;
+    if (flags_.replaying)
+        return;
     flags_.replaying = true;
     flags_.replayWait = false;
     window_.SetCommandEnabled(TraceCommand::NewSession, false);
@@ -84,7 +90,8 @@ void LogTrace::Replay(const std::string& path) {
 void LogTrace::WindowClosing() {
     flags_.replaying = false;
     flags_.replayWait = false;
-    if (!replayRunning_) recorder_.Close();
+    if (!replayRunning_)
+        recorder_.Close();
 }
 
 }  // namespace kartoplan

@@ -23,7 +23,7 @@ namespace kartoplan {
 enum class TraceCommand : uint8_t { NewSession, JoinSession, StartLog, OpenLog, StopLog };
 
 class LogTraceWindow : public ReplayPort {
-public:
+  public:
     virtual void AddChatLine(std::string_view line) = 0;  // with the colour rule
     virtual void SetCommandEnabled(TraceCommand command, bool enabled) = 0;
     virtual bool ClientActive() const = 0;
@@ -40,7 +40,7 @@ inline constexpr std::string_view kTraceStoppedLine = "** LogTrace beendet";
 inline constexpr std::string_view kReplayEndedLine = "*** LogTrace beendet";
 
 class LogTrace {
-public:
+  public:
     LogTrace(LogTraceWindow& window, const Clock& clock, MessageSplitter split);
 
     bool Recording() const { return recorder_.IsOpen(); }
@@ -65,7 +65,7 @@ public:
     // recording on its way out; otherwise the recording is closed whole now.
     void WindowClosing();
 
-private:
+  private:
     void StopRecording(const std::optional<TraceProblem>& writeProblem);
 
     LogTraceWindow& window_;

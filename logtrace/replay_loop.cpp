@@ -26,9 +26,11 @@ ReplayResult ReplayLoop::Run(LineSource& lines) {
         }
         bool going = true;
         split_(line, [&](std::string_view message) {
-            if (going) going = Apply(message);
+            if (going)
+                going = Apply(message);
         });
-        if (!going) return result_;
+        if (!going)
+            return result_;
     }
 }
 
@@ -54,10 +56,13 @@ bool ReplayLoop::Apply(std::string_view message) {
         result_ = {ReplayEnd::Failed, problem};
         return false;
     }
-    if (outcome.pointerMoved) HoldAfterPointer();
-    if (outcome.replayPause) flags_.replayWait = true;
+    if (outcome.pointerMoved)
+        HoldAfterPointer();
+    if (outcome.replayPause)
+        flags_.replayWait = true;
     Pause();
-    if (flags_.replaying) HandleEventsWhenDue();
+    if (flags_.replaying)
+        HandleEventsWhenDue();
     if (!flags_.replaying) {
         result_ = {ReplayEnd::Stopped, std::nullopt};
         return false;
@@ -66,12 +71,15 @@ bool ReplayLoop::Apply(std::string_view message) {
 }
 
 void ReplayLoop::Pause() {
+    if (!flags_.replayWait)
+        return;
     const int64_t start = Now();
     bool shown = false;
     while (flags_.replayWait && flags_.replaying) {
         const int64_t elapsed = Now() - start;
         const bool autoPlay = port_.AutoPlay();
-        if (autoPlay && elapsed >= kAutoPlayMs) break;
+        if (autoPlay && elapsed >= kAutoPlayMs)
+            break;
         // Hidden for the first blink period, then shown and hidden in turn.
         const bool show = (elapsed / kBlinkMs) % 2 == 1;
         if (show != shown) {
@@ -79,11 +87,13 @@ void ReplayLoop::Pause() {
             shown = show;
         }
         int64_t wait = kBlinkMs - elapsed % kBlinkMs;
-        if (autoPlay) wait = std::min(wait, kAutoPlayMs - elapsed);
+        if (autoPlay)
+            wait = std::min(wait, kAutoPlayMs - elapsed);
         port_.HandleWindowEvents(std::min(wait, kLongestWaitMs));
     }
     flags_.replayWait = false;
-    if (shown) port_.ShowKeyPicture(false);
+    if (shown)
+        port_.ShowKeyPicture(false);
     lastEventsMs_ = Now();
 }
 
@@ -91,7 +101,8 @@ void ReplayLoop::HoldAfterPointer() {
     const int64_t start = Now();
     for (;;) {
         const int64_t elapsed = Now() - start;
-        if (elapsed >= kPointerHoldMs || !flags_.replaying) break;
+        if (elapsed >= kPointerHoldMs || !flags_.replaying)
+            break;
         port_.HandleWindowEvents(kPointerHoldMs - elapsed);
     }
     lastEventsMs_ = Now();
@@ -99,7 +110,8 @@ void ReplayLoop::HoldAfterPointer() {
 
 void ReplayLoop::HandleEventsWhenDue() {
     const int64_t now = Now();
-    if (now - lastEventsMs_ < kEventsEveryMs) return;
+    if (now - lastEventsMs_ < kEventsEveryMs)
+        return;
     port_.HandleWindowEvents(0);
     lastEventsMs_ = Now();
 }

@@ -28,7 +28,7 @@ struct ReplayFlags {
 
 // What the replay needs from the window.
 class ReplayPort {
-public:
+  public:
     virtual ~ReplayPort() = default;
     // The client's message handler with no connection (the recording hook included).
     virtual DispatchOutcome HandleReplayedMessage(std::string_view message) = 0;
@@ -52,7 +52,7 @@ struct ReplayResult {
 };
 
 class ReplayLoop {
-public:
+  public:
     static constexpr int64_t kAutoPlayMs = 2000;
     static constexpr int64_t kBlinkMs = 600;
     static constexpr int64_t kPointerHoldMs = 25;
@@ -64,7 +64,7 @@ public:
 
     ReplayResult Run(LineSource& lines);
 
-private:
+  private:
     // One message; false when the loop ends with it (result_ tells how).
     bool Apply(std::string_view message);
     // Waits while replayWait and replaying hold, blinking the key picture; clears replayWait.

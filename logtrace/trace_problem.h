@@ -19,9 +19,9 @@ struct TraceProblem {
     };
 
     Kind kind = Kind::CreateFailed;
-    std::string path;   // the file as chosen, UTF-8
-    int errorCode = 0;  // errno of the failed call, 0 when there is none
-    std::string detail; // MessageFailed: the handler's error text, Windows-1252
+    std::string path;    // the file as chosen, UTF-8
+    int errorCode = 0;   // errno of the failed call, 0 when there is none
+    std::string detail;  // MessageFailed: the handler's error text, Windows-1252
 };
 
 }  // namespace kartoplan

@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
-bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+bool IsBreak(char c) {
+    return c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -17,11 +19,13 @@ TraceReader::TraceReader(std::size_t maxLineBytes)
     : maxLineBytes_(maxLineBytes), buffer_(kChunkBytes) {}
 
 TraceReader::~TraceReader() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (file_ != nullptr)
+        std::fclose(file_);
 }
 
 std::optional<TraceProblem> TraceReader::Open(const std::string& path) {
-    if (file_ != nullptr) std::fclose(file_);
+    if (file_ != nullptr)
+        std::fclose(file_);
     begin_ = end_ = 0;
     problem_.reset();
     path_ = path;
@@ -35,13 +39,17 @@ std::optional<TraceProblem> TraceReader::Open(const std::string& path) {
 }
 
 bool TraceReader::Fill() {
-    if (begin_ < end_) return true;
-    if (file_ == nullptr || problem_) return false;
+    if (begin_ < end_)
+        return true;
+    if (file_ == nullptr || problem_)
+        return false;
     errno = 0;
     end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
     begin_ = 0;
-    if (end_ > 0) return true;
-    if (std::ferror(file_)) Fail(TraceProblem::Kind::ReadFailed, errno);
+    if (end_ > 0)
+        return true;
+    if (std::ferror(file_))
+        Fail(TraceProblem::Kind::ReadFailed, errno);
     return false;
 }
 
@@ -56,7 +64,8 @@ ReadStatus TraceReader::Fail(TraceProblem::Kind kind, int errorCode) {
 
 ReadStatus TraceReader::Next(std::string& line) {
     line.clear();
-    if (!Fill()) return problem_ ? ReadStatus::Failed : ReadStatus::End;
+    if (!Fill())
+        return problem_ ? ReadStatus::Failed : ReadStatus::End;
     for (;;) {
         const auto first = buffer_.begin() + static_cast<std::ptrdiff_t>(begin_);
         const auto last = buffer_.begin() + static_cast<std::ptrdiff_t>(end_);
@@ -71,10 +80,12 @@ ReadStatus TraceReader::Next(std::string& line) {
             const bool carriageReturn = *lineBreak == '\r';
             ++begin_;
             // CR LF may straddle two reads.
-            if (carriageReturn && Fill() && buffer_[begin_] == '\n') ++begin_;
+            if (carriageReturn && Fill() && buffer_[begin_] == '\n')
+                ++begin_;
             return problem_ ? ReadStatus::Failed : ReadStatus::Line;
         }
-        if (!Fill()) return problem_ ? ReadStatus::Failed : ReadStatus::Line;
+        if (!Fill())
+            return problem_ ? ReadStatus::Failed : ReadStatus::Line;
     }
 }
 

@@ -18,7 +18,7 @@ enum class ReadStatus : uint8_t { Line, End, Failed };
 
 // Where the replay takes its lines from.
 class LineSource {
-public:
+  public:
     virtual ~LineSource() = default;
     // Line: `line` holds the next line. End: no more lines. Failed: see Problem().
     virtual ReadStatus Next(std::string& line) = 0;
@@ -26,7 +26,7 @@ public:
 };
 
 class TraceReader final : public LineSource {
-public:
+  public:
     static constexpr std::size_t kDefaultMaxLineBytes = std::size_t{64} << 20;
 
     explicit TraceReader(std::size_t maxLineBytes = kDefaultMaxLineBytes);
@@ -40,7 +40,7 @@ public:
     std::optional<TraceProblem> Problem() const override { return problem_; }
     std::size_t MaxLineBytes() const { return maxLineBytes_; }
 
-private:
+  private:
     // Makes at least one unread byte available; false at the end of the file or on failure.
     bool Fill();
     ReadStatus Fail(TraceProblem::Kind kind, int errorCode);

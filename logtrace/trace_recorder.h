@@ -13,7 +13,7 @@
 namespace kartoplan {
 
 class TraceRecorder {
-public:
+  public:
     TraceRecorder() = default;
     ~TraceRecorder();  // closes an open file whole
     TraceRecorder(const TraceRecorder&) = delete;
@@ -31,7 +31,7 @@ public:
     // either way.
     std::optional<TraceProblem> Close();
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     std::string path_;
 };

@@ -27,7 +27,8 @@ ReadOut ReadAll(const std::string& path, std::size_t maxLineBytes) {
         return out;
     }
     std::string line;
-    while ((out.last = reader.Next(line)) == ReadStatus::Line) out.lines.push_back(line);
+    while ((out.last = reader.Next(line)) == ReadStatus::Line)
+        out.lines.push_back(line);
     out.problem = reader.Problem();
     return out;
 }

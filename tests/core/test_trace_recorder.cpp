@@ -19,7 +19,8 @@ using test::WriteBytes;
 // field-less command and bytes no text should hold.
 const std::vector<std::string> kReceived = {
     "set_scene&de_dust",
-    "chat&[01.02.2027 10:00:00]&J\xFCrgen&Gr\xFC\xDF" "e \x80 5&",
+    "chat&[01.02.2027 10:00:00]&J\xFCrgen&Gr\xFC\xDF"
+    "e \x80 5&",
     "",
     "remove_all&",
     std::string("msg&\x01\x00\xFF", 7),
@@ -31,11 +32,13 @@ TEST(TraceRecorder, WritesEachMessageAsOneLineAndReadsBackTheSame) {
     {
         TraceRecorder recorder;
         ASSERT_FALSE(recorder.Create(path));
-        for (const auto& text : kReceived) ASSERT_FALSE(recorder.WriteLine(text));
+        for (const auto& text : kReceived)
+            ASSERT_FALSE(recorder.WriteLine(text));
         ASSERT_FALSE(recorder.Close());
     }
     std::string expected;
-    for (const auto& text : kReceived) expected += text + "\r\n";
+    for (const auto& text : kReceived)
+        expected += text + "\r\n";
     const std::string bytes = ReadBytes(path);
     EXPECT_EQ(bytes, expected);
 
@@ -43,14 +46,16 @@ TEST(TraceRecorder, WritesEachMessageAsOneLineAndReadsBackTheSame) {
     ASSERT_FALSE(reader.Open(path));
     std::vector<std::string> lines;
     std::string line;
-    while (reader.Next(line) == ReadStatus::Line) lines.push_back(line);
+    while (reader.Next(line) == ReadStatus::Line)
+        lines.push_back(line);
     EXPECT_EQ(lines, kReceived);
 
     // Written again from what was read: the same bytes.
     const std::string again = folder.File("again.ltr");
     TraceRecorder recorder;
     ASSERT_FALSE(recorder.Create(again));
-    for (const auto& text : lines) ASSERT_FALSE(recorder.WriteLine(text));
+    for (const auto& text : lines)
+        ASSERT_FALSE(recorder.WriteLine(text));
     ASSERT_FALSE(recorder.Close());
     EXPECT_EQ(ReadBytes(again), bytes);
 }

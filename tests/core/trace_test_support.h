@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,16 +22,17 @@
 namespace kartoplan::test {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "kartoplan-XXXXXX");
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
     ~TempFolder() { std::filesystem::remove_all(path_); }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -39,7 +41,8 @@ inline std::string ReadBytes(const std::string& path) {
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
         char chunk[4096];
         std::size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.append(chunk, got);
         std::fclose(file);
     }
     return bytes;
@@ -50,14 +53,14 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 class ManualClock final : public Clock {
-public:
+  public:
     LocalDateTime Now() const override { return {}; }
     int64_t MonotonicMs() const override { return now; }
     int64_t now = 0;
 };
 
 class FakeTraceWindow final : public LogTraceWindow {
-public:
+  public:
     // Far beyond any pause a test expects: a replay still waiting then is a hang.
     static constexpr int64_t kGiveUpMs = 600'000;
 
@@ -65,21 +68,36 @@ public:
 
     DispatchOutcome HandleReplayedMessage(std::string_view message) override {
         log.push_back("handle " + std::string(message) + Stamp());
-        if (onHandled) onHandled(message);
+        if (onHandled)
+            onHandled(message);
         clock.now += handleCostMs;
         const auto found = outcomes.find(std::string(message));
         return found == outcomes.end() ? DispatchOutcome{} : found->second;
     }
-    void PlayCue(std::string_view cue) override { log.push_back("cue " + std::string(cue) + Stamp()); }
+    void PlayCue(std::string_view cue) override {
+        log.push_back("cue " + std::string(cue) + Stamp());
+    }
+    // Like an event loop: what is due runs at once; otherwise the wait lasts until the next
+    // scheduled action or maxWaitMs, whichever comes first.
     void HandleWindowEvents(int64_t maxWaitMs) override {
         ++eventHandlings;
-        clock.now += maxWaitMs;
+        if (!RunDueActions()) {
+            const int64_t until = clock.now + maxWaitMs;
+            clock.now = actions.empty() ? until : std::min(until, actions.begin()->first);
+            RunDueActions();
+        }
+        if (clock.now > kGiveUpMs)
+            throw std::runtime_error("replay never ended");
+    }
+    bool RunDueActions() {
+        bool ran = false;
         while (!actions.empty() && actions.begin()->first <= clock.now) {
             auto action = actions.begin()->second;
             actions.erase(actions.begin());
             action();
+            ran = true;
         }
-        if (clock.now > kGiveUpMs) throw std::runtime_error("replay never ended");
+        return ran;
     }
     bool AutoPlay() const override { return autoPlay; }
     void ShowKeyPicture(bool shown) override {
