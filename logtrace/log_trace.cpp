@@ -1,0 +1,97 @@
+#include "logtrace/log_trace.h"
+
+#include <utility>
+
+#include "logtrace/trace_reader.h"
+
+namespace kartoplan {
+
+LogTrace::LogTrace(LogTraceWindow& window, const Clock& clock, MessageSplitter split)
+    : window_(window), clock_(clock), split_(std::move(split)) {}
+
+void LogTrace::StartRecording(const std::string& path) {
+    if (Recording())
+        return;
+    if (auto problem = recorder_.Create(path)) {
+        window_.ShowProblem(*problem);
+        return;
+    }
+    window_.AddChatLine(kTraceStartedLine);
+    window_.SetCommandEnabled(TraceCommand::StopLog, true);
+    window_.SetCommandEnabled(TraceCommand::StartLog, false);
+    // With no scenario shown the host's answer is applied as new, so the whole scene is
+    // requested again and lands in the file.
+    window_.ClearClientScene();
+    window_.SendToHost("get_scene&");
+}
+
+void LogTrace::Record(std::string_view message) {
+    if (!Recording())
+        return;
+    if (auto problem = recorder_.WriteLine(message))
+        StopRecording(problem);
+}
+
+void LogTrace::StopClick() {
+    if (flags_.replaying) {
+        flags_.replaying = false;
+        window_.UpdateCommandState();
+        return;
+    }
+    if (Recording())
+        StopRecording(std::nullopt);
+}
+
+void LogTrace::StopRecording(const std::optional<TraceProblem>& writeProblem) {
+    auto problem = writeProblem;
+    if (auto closeProblem = recorder_.Close(); !problem)
+        problem = closeProblem;
+    window_.AddChatLine(kTraceStoppedLine);
+    // A failed write can stop the recording during a replay, which still needs its stop.
+    window_.SetCommandEnabled(TraceCommand::StopLog, flags_.replaying);
+    window_.SetCommandEnabled(TraceCommand::StartLog, window_.ClientActive() && !flags_.replaying);
+    if (problem)
+        window_.ShowProblem(*problem);
+}
+
+void LogTrace::Replay(const std::string& path) {
+    if (flags_.replaying)
+        return;
+    flags_.replaying = true;
+    flags_.replayWait = false;
+    window_.SetCommandEnabled(TraceCommand::NewSession, false);
+    window_.SetCommandEnabled(TraceCommand::JoinSession, false);
+    window_.SetCommandEnabled(TraceCommand::StartLog, false);
+    window_.SetCommandEnabled(TraceCommand::OpenLog, false);
+    window_.SetCommandEnabled(TraceCommand::StopLog, true);
+
+    // A file that cannot be read, or a message that fails, leaves the replay state in place
+    // until the user stops it, with no end line.
+    TraceReader reader;
+    if (auto problem = reader.Open(path)) {
+        window_.ShowProblem(*problem);
+        return;
+    }
+    replayRunning_ = true;
+    ReplayLoop loop(window_, flags_, clock_, split_);
+    ReplayResult result = loop.Run(reader);
+    replayRunning_ = false;
+    if (result.end == ReplayEnd::Failed) {
+        if (result.problem) {
+            result.problem->path = path;
+            window_.ShowProblem(*result.problem);
+        }
+        return;
+    }
+    window_.AddChatLine(kReplayEndedLine);
+    StopClick();
+}
+
+void LogTrace::WindowClosing() {
+    flags_.replaying = false;
+    flags_.replayWait = false;
+    if (!replayRunning_)
+        recorder_.Close();
+}
+
+}  // namespace kartoplan

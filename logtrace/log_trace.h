@@ -1,0 +1,79 @@
+#pragma once
+// The LogTrace state of the main window and its commands: recording what the client receives,
+// replaying a recording, and the enabling of the commands they change. The window implements
+// LogTraceWindow and forwards its menu handlers, key presses and closing here.
+//
+// Recording is true exactly while the recording file is open: a file that cannot be created
+// starts nothing, and a line that cannot be written stops the recording (the message itself is
+// still handled by the caller).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "logtrace/joined_messages.h"
+#include "logtrace/replay_loop.h"
+#include "logtrace/trace_problem.h"
+#include "logtrace/trace_recorder.h"
+#include "session/clock.h"
+
+namespace kartoplan {
+
+// The commands whose enabling LogTrace changes (each with its tool button).
+enum class TraceCommand : uint8_t { NewSession, JoinSession, StartLog, OpenLog, StopLog };
+
+class LogTraceWindow : public ReplayPort {
+  public:
+    virtual void AddChatLine(std::string_view line) = 0;  // with the colour rule
+    virtual void SetCommandEnabled(TraceCommand command, bool enabled) = 0;
+    virtual bool ClientActive() const = 0;
+    virtual void ClearClientScene() = 0;
+    virtual void SendToHost(std::string_view text) = 0;
+    virtual void UpdateCommandState() = 0;
+    // A message box; shown once the running handler has returned, so that no message is
+    // handled out of order while it is open.
+    virtual void ShowProblem(const TraceProblem& problem) = 0;
+};
+
+inline constexpr std::string_view kTraceStartedLine = "** LogTrace gestartet";
+inline constexpr std::string_view kTraceStoppedLine = "** LogTrace beendet";
+inline constexpr std::string_view kReplayEndedLine = "*** LogTrace beendet";
+
+class LogTrace {
+  public:
+    LogTrace(LogTraceWindow& window, const Clock& clock, MessageSplitter split);
+
+    bool Recording() const { return recorder_.IsOpen(); }
+    bool Replaying() const { return flags_.replaying; }
+    bool ReplayWait() const { return flags_.replayWait; }
+    // The replay handler is still on the stack: the window must not be destroyed yet.
+    bool ReplayRunning() const { return replayRunning_; }
+
+    // "LogTrace starten" once the save dialog gave a file.
+    void StartRecording(const std::string& path);
+    // The recording hook: every received message, before it is interpreted.
+    void Record(std::string_view message);
+    // "LogTrace beenden": ends a replay, otherwise stops a recording.
+    void StopClick();
+    // "LogTrace öffnen..." once the open dialog gave a file; returns when the replay loop
+    // has ended.
+    void Replay(const std::string& path);
+
+    // A character key typed in the main window.
+    void KeyTyped() { flags_.replayWait = false; }
+    // The window is about to close (confirmed): a running replay ends and stops an open
+    // recording on its way out; otherwise the recording is closed whole now.
+    void WindowClosing();
+
+  private:
+    void StopRecording(const std::optional<TraceProblem>& writeProblem);
+
+    LogTraceWindow& window_;
+    const Clock& clock_;
+    MessageSplitter split_;
+    TraceRecorder recorder_;
+    ReplayFlags flags_;
+    bool replayRunning_ = false;
+};
+
+}  // namespace kartoplan

@@ -1,0 +1,57 @@
+#pragma once
+// Reads a LogTrace file line by line without holding the whole file: lines end at CR LF, at a
+// lone CR or at a lone LF; a break at the very end makes no empty last line, an empty line
+// inside is a line. Bytes pass unchanged (NUL and any other byte included). One line is held
+// whole up to a cap, beyond which the reader reports the file instead of growing without end.
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "logtrace/trace_problem.h"
+
+namespace kartoplan {
+
+enum class ReadStatus : uint8_t { Line, End, Failed };
+
+// Where the replay takes its lines from.
+class LineSource {
+  public:
+    virtual ~LineSource() = default;
+    // Line: `line` holds the next line. End: no more lines. Failed: see Problem().
+    virtual ReadStatus Next(std::string& line) = 0;
+    virtual std::optional<TraceProblem> Problem() const = 0;
+};
+
+class TraceReader final : public LineSource {
+  public:
+    static constexpr std::size_t kDefaultMaxLineBytes = std::size_t{64} << 20;
+
+    explicit TraceReader(std::size_t maxLineBytes = kDefaultMaxLineBytes);
+    ~TraceReader() override;
+    TraceReader(const TraceReader&) = delete;
+    TraceReader& operator=(const TraceReader&) = delete;
+
+    std::optional<TraceProblem> Open(const std::string& path);
+
+    ReadStatus Next(std::string& line) override;
+    std::optional<TraceProblem> Problem() const override { return problem_; }
+    std::size_t MaxLineBytes() const { return maxLineBytes_; }
+
+  private:
+    // Makes at least one unread byte available; false at the end of the file or on failure.
+    bool Fill();
+    ReadStatus Fail(TraceProblem::Kind kind, int errorCode);
+
+    std::size_t maxLineBytes_;
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    std::optional<TraceProblem> problem_;
+};
+
+}  // namespace kartoplan

@@ -1,0 +1,59 @@
+#include "logtrace/ui/trace_problem_text.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "logtrace/trace_reader.h"
+#include "session/windows1252.h"
+
+namespace kartoplan {
+
+namespace {
+
+QString Reason(int errorCode) {
+    return errorCode != 0 ? qt_error_string(errorCode) : QStringLiteral("unbekannter Fehler");
+}
+
+}  // namespace
+
+QString DescribeTraceProblem(const TraceProblem& problem) {
+    const QString file = QFile::decodeName(QByteArray::fromStdString(problem.path));
+    const QString reason = Reason(problem.errorCode);
+    switch (problem.kind) {
+        case TraceProblem::Kind::CreateFailed:
+            return QStringLiteral("Die LogTrace-Datei \"%1\" kann nicht angelegt werden: %2")
+                .arg(file, reason);
+        case TraceProblem::Kind::WriteFailed:
+            return QStringLiteral(
+                       "In die LogTrace-Datei \"%1\" kann nicht geschrieben werden: %2\n"
+                       "Die Aufzeichnung wurde beendet.")
+                .arg(file, reason);
+        case TraceProblem::Kind::CloseFailed:
+            return QStringLiteral("Die LogTrace-Datei \"%1\" ist unvollständig: %2")
+                .arg(file, reason);
+        case TraceProblem::Kind::OpenFailed:
+        case TraceProblem::Kind::ReadFailed:
+            return QStringLiteral("Die LogTrace-Datei \"%1\" kann nicht gelesen werden: %2")
+                .arg(file, reason);
+        case TraceProblem::Kind::LineTooLong:
+            return QStringLiteral(
+                       "Die LogTrace-Datei \"%1\" enthält eine Zeile von mehr als %2 MiB; "
+                       "die Wiedergabe endet dort.")
+                .arg(file)
+                .arg(TraceReader::kDefaultMaxLineBytes >> 20);
+        case TraceProblem::Kind::MessageFailed:
+            return QStringLiteral("Die Wiedergabe von \"%1\" endet an einer fehlerhaften Zeile: %2")
+                .arg(file, QString::fromStdU16String(DecodeWindows1252(problem.detail)));
+    }
+    return {};
+}
+
+void ShowTraceProblemLater(QWidget* parent, const TraceProblem& problem) {
+    const QString text = DescribeTraceProblem(problem);
+    QTimer::singleShot(0, parent, [parent, text] {
+        QMessageBox::critical(parent, QStringLiteral("Fehler"), text);
+    });
+}
+
+}  // namespace kartoplan

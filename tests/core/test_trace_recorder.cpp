@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "logtrace/trace_reader.h"
+#include "logtrace/trace_recorder.h"
+#include "trace_test_support.h"
+
+namespace kartoplan {
+namespace {
+
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
+
+// Received texts as they come: Windows-1252 umlauts and the euro sign, an empty message, a
+// field-less command and bytes no text should hold.
+const std::vector<std::string> kReceived = {
+    "set_scene&de_dust",
+    "chat&[01.02.2027 10:00:00]&J\xFCrgen&Gr\xFC\xDF"
+    "e \x80 5&",
+    "",
+    "remove_all&",
+    std::string("msg&\x01\x00\xFF", 7),
+};
+
+TEST(TraceRecorder, WritesEachMessageAsOneLineAndReadsBackTheSame) {
+    TempFolder folder;
+    const std::string path = folder.File("session.ltr");
+    {
+        TraceRecorder recorder;
+        ASSERT_FALSE(recorder.Create(path));
+        for (const auto& text : kReceived)
+            ASSERT_FALSE(recorder.WriteLine(text));
+        ASSERT_FALSE(recorder.Close());
+    }
+    std::string expected;
+    for (const auto& text : kReceived)
+        expected += text + "\r\n";
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes, expected);
+
+    TraceReader reader;
+    ASSERT_FALSE(reader.Open(path));
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.Next(line) == ReadStatus::Line)
+        lines.push_back(line);
+    EXPECT_EQ(lines, kReceived);
+
+    // Written again from what was read: the same bytes.
+    const std::string again = folder.File("again.ltr");
+    TraceRecorder recorder;
+    ASSERT_FALSE(recorder.Create(again));
+    for (const auto& text : lines)
+        ASSERT_FALSE(recorder.WriteLine(text));
+    ASSERT_FALSE(recorder.Close());
+    EXPECT_EQ(ReadBytes(again), bytes);
+}
+
+TEST(TraceRecorder, ReplacesAnExistingFileAndKeepsLinesWhenDestroyedOpen) {
+    TempFolder folder;
+    const std::string path = folder.File("old.ltr");
+    WriteBytes(path, "older content that must go\r\n");
+    {
+        TraceRecorder recorder;
+        ASSERT_FALSE(recorder.Create(path));
+        ASSERT_FALSE(recorder.WriteLine("enter&Anna"));
+        // Others may follow the file while it is open.
+        EXPECT_EQ(ReadBytes(path), "enter&Anna\r\n");
+        ASSERT_FALSE(recorder.WriteLine("leave&Anna"));
+    }
+    EXPECT_EQ(ReadBytes(path), "enter&Anna\r\nleave&Anna\r\n");
+}
+
+TEST(TraceRecorder, ReportsAFileThatCannotBeCreated) {
+    TempFolder folder;
+    const std::string path = folder.File("missing/session.ltr");
+    TraceRecorder recorder;
+    const auto problem = recorder.Create(path);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind, TraceProblem::Kind::CreateFailed);
+    EXPECT_EQ(problem->path, path);
+    EXPECT_EQ(problem->errorCode, ENOENT);
+    EXPECT_FALSE(recorder.IsOpen());
+    EXPECT_FALSE(recorder.WriteLine("chat&x&y&z&"));
+}
+
+TEST(TraceRecorder, AFailingWriteClosesTheRecording) {
+    TraceRecorder recorder;
+    ASSERT_FALSE(recorder.Create("/dev/full"));
+    const auto problem = recorder.WriteLine("drawline&1&2&3&4&1&");
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind, TraceProblem::Kind::WriteFailed);
+    EXPECT_EQ(problem->errorCode, ENOSPC);
+    EXPECT_FALSE(recorder.IsOpen());
+    EXPECT_FALSE(recorder.Close());
+}
+
+}  // namespace
+}  // namespace kartoplan

@@ -1,0 +1,154 @@
+#pragma once
+// Shared by the LogTrace tests: a temporary folder, whole-file reads and writes, a clock that
+// moves only when told, and a window fake whose event handling advances that clock and runs
+// the actions a test scheduled (a typed key, "LogTrace beenden", closing ...).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "logtrace/log_trace.h"
+#include "session/clock.h"
+
+namespace kartoplan::test {
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kartoplan-XXXXXX");
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline std::string ReadBytes(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char chunk[4096];
+        std::size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.append(chunk, got);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class ManualClock final : public Clock {
+  public:
+    LocalDateTime Now() const override { return {}; }
+    int64_t MonotonicMs() const override { return now; }
+    int64_t now = 0;
+};
+
+class FakeTraceWindow final : public LogTraceWindow {
+  public:
+    // Far beyond any pause a test expects: a replay still waiting then is a hang.
+    static constexpr int64_t kGiveUpMs = 600'000;
+
+    std::string Stamp() const { return " @" + std::to_string(clock.now); }
+
+    DispatchOutcome HandleReplayedMessage(std::string_view message) override {
+        log.push_back("handle " + std::string(message) + Stamp());
+        if (onHandled)
+            onHandled(message);
+        clock.now += handleCostMs;
+        const auto found = outcomes.find(std::string(message));
+        return found == outcomes.end() ? DispatchOutcome{} : found->second;
+    }
+    void PlayCue(std::string_view cue) override {
+        log.push_back("cue " + std::string(cue) + Stamp());
+    }
+    // Like an event loop: what is due runs at once; otherwise the wait lasts until the next
+    // scheduled action or maxWaitMs, whichever comes first.
+    void HandleWindowEvents(int64_t maxWaitMs) override {
+        ++eventHandlings;
+        if (!RunDueActions()) {
+            const int64_t until = clock.now + maxWaitMs;
+            clock.now = actions.empty() ? until : std::min(until, actions.begin()->first);
+            RunDueActions();
+        }
+        if (clock.now > kGiveUpMs)
+            throw std::runtime_error("replay never ended");
+    }
+    bool RunDueActions() {
+        bool ran = false;
+        while (!actions.empty() && actions.begin()->first <= clock.now) {
+            auto action = actions.begin()->second;
+            actions.erase(actions.begin());
+            action();
+            ran = true;
+        }
+        return ran;
+    }
+    bool AutoPlay() const override { return autoPlay; }
+    void ShowKeyPicture(bool shown) override {
+        log.push_back(std::string(shown ? "key shown" : "key hidden") + Stamp());
+    }
+
+    void AddChatLine(std::string_view line) override { log.push_back("line " + std::string(line)); }
+    void SetCommandEnabled(TraceCommand command, bool enabled) override {
+        commands[command] = enabled;
+    }
+    bool ClientActive() const override { return clientActive; }
+    void ClearClientScene() override { log.push_back("clear scene"); }
+    void SendToHost(std::string_view text) override { log.push_back("send " + std::string(text)); }
+    void UpdateCommandState() override { log.push_back("update commands"); }
+    void ShowProblem(const TraceProblem& problem) override { problems.push_back(problem); }
+
+    // Runs `action` at the first event handling at or after `atMs`.
+    void At(int64_t atMs, std::function<void()> action) {
+        actions.emplace(atMs, std::move(action));
+    }
+
+    ManualClock clock;
+    std::vector<std::string> log;
+    std::map<std::string, DispatchOutcome> outcomes;  // by message; none: nothing requested
+    std::function<void(std::string_view)> onHandled;
+    int64_t handleCostMs = 0;
+    bool autoPlay = true;
+    bool clientActive = false;
+    int eventHandlings = 0;
+    std::multimap<int64_t, std::function<void()>> actions;
+    std::map<TraceCommand, bool> commands;
+    std::vector<TraceProblem> problems;
+};
+
+inline DispatchOutcome PauseRequested() {
+    DispatchOutcome outcome;
+    outcome.replayPause = true;
+    return outcome;
+}
+
+inline DispatchOutcome PointerMoved() {
+    DispatchOutcome outcome;
+    outcome.pointerMoved = true;
+    return outcome;
+}
+
+inline DispatchOutcome Failure(std::string error) {
+    DispatchOutcome outcome;
+    outcome.failed = true;
+    outcome.error = std::move(error);
+    return outcome;
+}
+
+}  // namespace kartoplan::test
