@@ -24,8 +24,8 @@ TfrmHostSession::TfrmHostSession(SettingsStore& settings, ProtectedStore& protec
     : FixedDialog(QStringLiteral("Neue Session eröffnen"), {326, 170}, parent),
       settings_(settings),
       protector_(protector) {
-    constexpr int kFieldLeft = 152;
-    constexpr int kFieldWidth = 162;
+    constexpr int kFieldLeft = 170;
+    constexpr int kFieldWidth = 144;
     AddLabel(QStringLiteral("Session-Name:"), {12, 15});
     edi_session_ = AddEdit(QStringLiteral("edi_session"), {kFieldLeft, 12, kFieldWidth, 21}, 32,
                            kRefusedInField);

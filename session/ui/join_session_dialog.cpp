@@ -18,8 +18,8 @@ TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, ProtectedStore& protec
     : FixedDialog(QStringLiteral("Session beitreten"), {305, 142}, parent),
       settings_(settings),
       protector_(protector) {
-    constexpr int kFieldLeft = 112;
-    constexpr int kFieldWidth = 181;
+    constexpr int kFieldLeft = 120;
+    constexpr int kFieldWidth = 173;
     AddLabel(QStringLiteral("Session-IP:"), {12, 15});
     edi_session_ = AddEdit(QStringLiteral("edi_session"), {kFieldLeft, 12, kFieldWidth, 21}, 0,
                            kRefusedInField);

@@ -7,6 +7,7 @@
 #include "platform/settings/password_setting.h"
 #include "platform/settings/protected_store.h"
 #include "support/memory_settings_store.h"
+#include "support/qt_printers.h"
 
 namespace kartoplan {
 namespace {
@@ -18,7 +19,7 @@ mode_t ModeOf(const QString& path) {
 }
 
 class ProtectedStoreTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir home_;
     QString folder_ = home_.path() + "/config/Kartoplan";
     QString keyFile_ = folder_ + "/password.key";
@@ -81,7 +82,7 @@ TEST_F(ProtectedStoreTest, UnusableFolderProtectsNothing) {
 }
 
 class PasswordSettingTest : public ProtectedStoreTest {
-protected:
+  protected:
     test::MemorySettingsStore settings_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/text/character_rules.h"
 #include "platform/text/text_input_filter.h"
+#include "support/qt_printers.h"
 #include "support/typing.h"
 
 namespace kartoplan {
@@ -47,11 +48,12 @@ TEST(TrimBlanksAndControls, OnlyTheEndsAndOnlyBlanksAndControls) {
         {QString::fromUtf16(u"\u0085x"), "x"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(TrimBlanksAndControls(c.text), c.trimmed);
+    for (const auto& c : cases)
+        EXPECT_EQ(TrimBlanksAndControls(c.text), c.trimmed);
 }
 
 class FilteredEdit : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         TextInputFilter::Install(&edit_, kRefusedInName);
         edit_.setMaxLength(8);

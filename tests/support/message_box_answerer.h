@@ -18,7 +18,7 @@ struct SeenMessageBox {
 };
 
 class MessageBoxAnswerer {
-public:
+  public:
     MessageBoxAnswerer() {
         QObject::connect(&timer_, &QTimer::timeout, [this] { AnswerOpenBoxes(); });
         timer_.start(1);
@@ -26,13 +26,15 @@ public:
 
     const std::vector<SeenMessageBox>& Seen() const { return seen_; }
 
-private:
+  private:
     void AnswerOpenBoxes() {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(window);
-            if (box == nullptr || !box->isVisible() || box->buttons().isEmpty()) continue;
+            if (box == nullptr || !box->isVisible() || box->buttons().isEmpty())
+                continue;
             SeenMessageBox seen{box->windowTitle(), box->text(), {}};
-            for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
+            for (QAbstractButton* button : box->buttons())
+                seen.buttons << button->text();
             seen_.push_back(seen);
             box->buttons().first()->click();
         }
