@@ -1,0 +1,33 @@
+#include "platform/settings/password_setting.h"
+
+#include "platform/settings/protected_store.h"
+#include "platform/settings/settings_store.h"
+#include "session/windows1252.h"
+
+namespace kartoplan {
+
+QString ReadPassword(const SettingsStore& settings, ProtectedStore& protector,
+                     const QString& name) {
+    if (const auto blob = settings.ReadBinary(name)) {
+        const auto plain = protector.Unprotect(*blob);
+        if (!plain)
+            return {};
+        return QString::fromStdU16String(
+            DecodeWindows1252(std::string_view(plain->constData(), plain->size())));
+    }
+    return settings.ReadString(name).value_or(QString());
+}
+
+bool WritePassword(SettingsStore& settings, ProtectedStore& protector, const QString& name,
+                   const QString& password) {
+    const std::string bytes = EncodeWindows1252(password.toStdU16String());
+    const auto blob =
+        protector.Protect(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!blob) {
+        settings.WriteBinary(name, QByteArray());
+        return false;
+    }
+    return settings.WriteBinary(name, *blob);
+}
+
+}  // namespace kartoplan

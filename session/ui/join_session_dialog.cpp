@@ -1,0 +1,100 @@
+#include "session/ui/join_session_dialog.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/settings/password_setting.h"
+#include "platform/settings/settings_store.h"
+#include "platform/ui/error_box.h"
+#include "platform/ui/line_edit_behaviours.h"
+#include "session/host_address.h"
+#include "session/ui/session_fields.h"
+#include "session/windows1252.h"
+
+namespace kartoplan {
+
+TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, ProtectedStore& protector,
+                                 QWidget* parent)
+    : FixedDialog(QStringLiteral("Session beitreten"), {305, 142}, parent),
+      settings_(settings),
+      protector_(protector) {
+    constexpr int kFieldLeft = 120;
+    constexpr int kFieldWidth = 173;
+    AddLabel(QStringLiteral("Session-IP:"), {12, 15});
+    edi_session_ = AddEdit(QStringLiteral("edi_session"), {kFieldLeft, 12, kFieldWidth, 21}, 0,
+                           kRefusedInField);
+    AddLabel(QStringLiteral("Session-Passwort:"), {12, 43});
+    edi_password_ = AddEdit(QStringLiteral("edi_password"), {kFieldLeft, 40, kFieldWidth, 21}, 0,
+                            kRefusedInField);
+    MakePasswordField(edi_password_);
+    AddLabel(QStringLiteral("User-Name:"), {12, 71});
+    edi_username_ = AddEdit(QStringLiteral("edi_username"), {kFieldLeft, 68, kFieldWidth, 21}, 16,
+                            kRefusedInUserName);
+    AddBevel({4, 100}, 297);
+    btnOk_ = AddButton(QStringLiteral("btnOk"), QStringLiteral("Ok"), {152, 110, 69, 23}, true);
+    btnCancel_ = AddButton(QStringLiteral("btnCancel"), QStringLiteral("Abbrechen"),
+                           {228, 110, 69, 23}, false);
+
+    MoveFocusOnEnter(edi_session_, edi_password_);
+    MoveFocusOnEnter(edi_password_, edi_username_);
+    MoveFocusOnEnter(edi_username_, btnOk_);
+    TrimOnExit(edi_session_);
+    TrimOnExit(edi_username_);
+
+    setTabOrder(edi_session_, edi_password_);
+    setTabOrder(edi_password_, edi_username_);
+    setTabOrder(edi_username_, btnCancel_);
+    setTabOrder(btnCancel_, btnOk_);
+
+    connect(btnOk_, &QPushButton::clicked, this, &TfrmJoinSession::btnOkClick);
+    connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+    edi_session_->setText(QStringLiteral("localhost"));
+    edi_username_->setText(kDefaultUserName);
+    FormCreate();
+    edi_session_->setFocus();
+}
+
+QString TfrmJoinSession::Password() const {
+    return edi_password_->text();
+}
+QString TfrmJoinSession::UserName() const {
+    return edi_username_->text();
+}
+
+void TfrmJoinSession::FormCreate() {
+    if (const auto address = settings_.ReadString(QStringLiteral("IP")))
+        edi_session_->setText(*address);
+    edi_password_->setText(ReadPassword(settings_, protector_, QStringLiteral("Pwd")));
+    if (const auto user = settings_.ReadString(QStringLiteral("Username")))
+        edi_username_->setText(*user);
+}
+
+void TfrmJoinSession::btnOkClick() {
+    // As leaving the fields would; a click need not have moved the focus.
+    TrimNow(edi_session_);
+    TrimNow(edi_username_);
+    if (edi_session_->text().isEmpty()) {
+        ShowErrorBox(this, QStringLiteral("Sie haben keine Session-IP angegeben!"));
+        FocusSelected(edi_session_);
+        return;
+    }
+    if (edi_username_->text().isEmpty()) {
+        ShowErrorBox(this, kNoUserNameText);
+        FocusSelected(edi_username_);
+        return;
+    }
+    const auto split = SplitHostAddress(EncodeWindows1252(edi_session_->text().toStdU16String()));
+    hostAddress_ = QString::fromStdU16String(DecodeWindows1252(split.address));
+    hostPort_ = QString::fromStdU16String(DecodeWindows1252(split.port));
+
+    bool stored = settings_.WriteString(QStringLiteral("IP"), edi_session_->text());
+    stored &= WritePassword(settings_, protector_, QStringLiteral("Pwd"), edi_password_->text());
+    stored &= settings_.WriteString(QStringLiteral("Username"), edi_username_->text());
+    // Not remembering the values is no reason to keep the user from joining.
+    if (!stored)
+        ShowErrorBox(this, kNotStoredText);
+    accept();
+}
+
+}  // namespace kartoplan

@@ -1,0 +1,25 @@
+#pragma once
+// What the host and join dialogs share: their texts, the characters a user name may not hold
+// and the look of a password field.
+
+#include <QString>
+
+class QLineEdit;
+
+namespace kartoplan {
+
+inline const QString kNoUserNameText = QStringLiteral("Sie haben keinen Usernamen angegeben!");
+inline const QString kNotStoredText =
+    QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.");
+inline const QString kDefaultUserName = QStringLiteral("Unbenannt");
+
+// "&" separates message fields; "*", "+" and "@" are Role prefixes; a blank ends a name.
+inline const QString kRefusedInUserName = QStringLiteral("&*+@ ");
+inline const QString kRefusedInField = QStringLiteral("&");
+
+// Echoes every character as "*".
+void MakePasswordField(QLineEdit* edit);
+// After a refused "Ok": the field to mend gets the focus with its text selected.
+void FocusSelected(QLineEdit* edit);
+
+}  // namespace kartoplan
