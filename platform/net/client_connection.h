@@ -35,6 +35,7 @@ class ClientConnection : public QObject {
                               QObject* parent = nullptr);
     ~ClientConnection() override;
 
+    // Not from inside a handler.
     void SetHandlers(Handlers handlers);
 
     // Starts connecting. Returns false (and does nothing) while a connection exists or is

@@ -258,6 +258,17 @@ TEST_F(ClientConnectionTest, ARefusedConnectGivesAnErrorAndNoDisconnect) {
     EXPECT_EQ(events.disconnected, 0);
 }
 
+TEST_F(ClientConnectionTest, LocalhostReachesAHostListeningOnIPv4Only) {
+    QTcpServer v4;
+    ASSERT_TRUE(v4.listen(QHostAddress::AnyIPv4));
+    ClientConnection client;
+    Events events;
+    Watch(client, events);
+    ASSERT_TRUE(client.Connect("localhost", v4.serverPort()));
+    ASSERT_TRUE(WaitFor([&] { return client.IsActive() || events.errors > 0; }));
+    EXPECT_TRUE(client.IsActive());
+}
+
 TEST_F(ClientConnectionTest, AConnectionEndedByTheHostDisconnectsOnce) {
     ClientConnection client;
     Events events;
