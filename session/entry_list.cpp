@@ -20,7 +20,8 @@ void EntryList::RemoveAt(std::size_t index) {
     const std::size_t length = Entry(index).size();
     text_.erase(starts_[index], length);
     starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(index));
-    for (std::size_t i = index; i < starts_.size(); ++i) starts_[i] -= length;
+    for (std::size_t i = index; i < starts_.size(); ++i)
+        starts_[i] -= length;
 }
 
 void EntryList::RemoveLast() {
@@ -44,13 +45,15 @@ void EntryList::Clear() {
 std::size_t EntryList::FindByFirstField(std::string_view key) const {
     for (std::size_t i = 0; i < starts_.size(); ++i) {
         std::string_view rest = Entry(i);
-        if (NextField(rest) == key) return i;
+        if (NextField(rest) == key)
+            return i;
     }
     return starts_.size();
 }
 
 void AppendExactFields(std::string& out, std::string_view payload, int count) {
-    for (int i = 0; i < count; ++i) AppendField(out, NextField(payload));
+    for (int i = 0; i < count; ++i)
+        AppendField(out, NextField(payload));
 }
 
 }  // namespace kartoplan

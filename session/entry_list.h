@@ -11,7 +11,7 @@
 namespace kartoplan {
 
 class EntryList {
-public:
+  public:
     std::size_t Size() const { return starts_.size(); }
     bool Empty() const { return starts_.empty(); }
     std::string_view Entry(std::size_t index) const;
@@ -28,7 +28,7 @@ public:
     // The first entry whose first field equals key, or Size() when there is none.
     std::size_t FindByFirstField(std::string_view key) const;
 
-private:
+  private:
     std::string text_;
     std::vector<std::size_t> starts_;  // offset of each entry in text_
 };

@@ -31,7 +31,8 @@ void HostScene::AddPosition(int id, std::string_view fields) {
 
 bool HostScene::MovePosition(std::string_view id, std::string_view x, std::string_view y) {
     const std::size_t index = sceneObjects_.FindByFirstField(id);
-    if (index == sceneObjects_.Size()) return false;
+    if (index == sceneObjects_.Size())
+        return false;
     std::string_view rest = sceneObjects_.Entry(index);
     const std::string_view storedId = NextField(rest);
     NextField(rest);
@@ -47,19 +48,22 @@ bool HostScene::MovePosition(std::string_view id, std::string_view x, std::strin
 
 bool HostScene::RemovePosition(std::string_view id) {
     const std::size_t index = sceneObjects_.FindByFirstField(id);
-    if (index == sceneObjects_.Size()) return false;
+    if (index == sceneObjects_.Size())
+        return false;
     sceneObjects_.RemoveAt(index);
     return true;
 }
 
 bool HostScene::RemoveLastLine() {
-    if (sceneLines_.Empty()) return false;
+    if (sceneLines_.Empty())
+        return false;
     sceneLines_.RemoveLast();
     return true;
 }
 
 bool HostScene::RemoveLastText() {
-    if (sceneTexts_.Empty()) return false;
+    if (sceneTexts_.Empty())
+        return false;
     sceneTexts_.RemoveLast();
     return true;
 }

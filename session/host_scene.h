@@ -11,7 +11,7 @@
 namespace kartoplan {
 
 class HostScene {
-public:
+  public:
     static constexpr std::size_t kMaxPositions = 16;
 
     const std::string& ServerScene() const { return serverScene_; }
@@ -47,7 +47,7 @@ public:
     // The end of hosting: everything but the pointer, which lasts for the program run.
     void Reset();
 
-private:
+  private:
     std::string serverScene_;
     EntryList sceneObjects_;
     EntryList sceneLines_;

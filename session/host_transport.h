@@ -12,7 +12,7 @@ namespace kartoplan {
 using ConnectionId = uint64_t;
 
 class HostTransport {
-public:
+  public:
     virtual ~HostTransport() = default;
 
     // One message for one connection, given in two pieces so that a list answer can go out

@@ -31,7 +31,9 @@ bool EqualsConstantTime(std::string_view a, std::string_view b) {
 
 // An open tail that the host relays as a closed field ends at the first "&": clients read no
 // further, and anything behind it would count as extra fields.
-std::string_view TailAsField(std::string_view tail) { return tail.substr(0, tail.find('&')); }
+std::string_view TailAsField(std::string_view tail) {
+    return tail.substr(0, tail.find('&'));
+}
 
 bool SameTime(const LocalDateTime& a, const LocalDateTime& b) {
     return a.second == b.second && a.minute == b.minute && a.hour == b.hour && a.day == b.day &&
@@ -54,7 +56,7 @@ constexpr ModeWord kModeWords[] = {
 }  // namespace
 
 class SessionHost::EventScope {
-public:
+  public:
     explicit EventScope(SessionHost& host) : host_(host) { ++host_.handlerDepth_; }
     ~EventScope() {
         if (host_.handlerDepth_ == 1) {
@@ -69,7 +71,7 @@ public:
     EventScope(const EventScope&) = delete;
     EventScope& operator=(const EventScope&) = delete;
 
-private:
+  private:
     SessionHost& host_;
 };
 
@@ -85,18 +87,23 @@ void SessionHost::OnConnected(ConnectionId id) {
 void SessionHost::OnMessage(ConnectionId id, std::string_view message) {
     EventScope scope(*this);
     Connection* connection = FindConnection(id);
-    if (connection == nullptr || connection->closing) return;
+    if (connection == nullptr || connection->closing)
+        return;
     const SplitText split = SplitCommand(message);
     const auto command = FindCommand(split.command);
-    if (!command) return;
+    if (!command)
+        return;
 
     if (!connection->authenticated) {
-        if (*command == Command::AuthBeta4) Authenticate(*connection, split.rest);
+        if (*command == Command::AuthBeta4)
+            Authenticate(*connection, split.rest);
         return;
     }
     const std::size_t user = UserIndexOf(id);
-    if (*command == Command::AuthBeta4 || user == kNone) return;
-    if (!Allows(RoleOfEntry(users_[user]), MinimumRole(*command))) return;
+    if (*command == Command::AuthBeta4 || user == kNone)
+        return;
+    if (!Allows(RoleOfEntry(users_[user]), MinimumRole(*command)))
+        return;
     Dispatch(id, *command, split.rest);
 }
 
@@ -149,14 +156,16 @@ void SessionHost::Stop() {
 void SessionHost::ResetLists() {
     users_.clear();
     userConnections_.clear();
-    for (Connection& connection : connections_) connection.authenticated = false;
+    for (Connection& connection : connections_)
+        connection.authenticated = false;
     UsersChanged();
     scene_.Reset();
 }
 
 SessionHost::Connection* SessionHost::FindConnection(ConnectionId id) {
     for (Connection& connection : connections_) {
-        if (connection.id == id) return &connection;
+        if (connection.id == id)
+            return &connection;
     }
     return nullptr;
 }
@@ -164,7 +173,7 @@ SessionHost::Connection* SessionHost::FindConnection(ConnectionId id) {
 std::size_t SessionHost::UserIndexOf(ConnectionId id) const {
     const auto it = std::find(userConnections_.begin(), userConnections_.end(), id);
     return it == userConnections_.end() ? kNone
-                                         : static_cast<std::size_t>(it - userConnections_.begin());
+                                        : static_cast<std::size_t>(it - userConnections_.begin());
 }
 
 std::string_view SessionHost::UserNameOf(std::size_t userIndex) const {
@@ -179,8 +188,12 @@ void SessionHost::Dispatch(ConnectionId id, Command command, std::string_view re
             out_.append(" hat die Session betreten.");
             Broadcast();
             break;
-        case Command::GetUserlist: Reply(id, Begin(Command::SendUserlist), UserListText()); break;
-        case Command::GetScene: Reply(id, Begin(Command::SetScene), scene_.ServerScene()); break;
+        case Command::GetUserlist:
+            Reply(id, Begin(Command::SendUserlist), UserListText());
+            break;
+        case Command::GetScene:
+            Reply(id, Begin(Command::SetScene), scene_.ServerScene());
+            break;
         case Command::GetObjectlist:
             Reply(id, Begin(Command::SendObjectlist), scene_.SceneObjects().Text());
             break;
@@ -197,10 +210,18 @@ void SessionHost::Dispatch(ConnectionId id, Command command, std::string_view re
                 Reply(id, out_);
             }
             break;
-        case Command::Chat: HandleChat(user, rest); break;
-        case Command::SetMode: HandleSetMode(user, rest); break;
-        case Command::Rename: HandleRename(user, rest); break;
-        case Command::Kick: HandleKick(user, rest); break;
+        case Command::Chat:
+            HandleChat(user, rest);
+            break;
+        case Command::SetMode:
+            HandleSetMode(user, rest);
+            break;
+        case Command::Rename:
+            HandleRename(user, rest);
+            break;
+        case Command::Kick:
+            HandleKick(user, rest);
+            break;
         case Command::SetScene:
         case Command::AddObject:
         case Command::MoveObject:
@@ -212,8 +233,11 @@ void SessionHost::Dispatch(ConnectionId id, Command command, std::string_view re
         case Command::RemoveText:
         case Command::RemoveLastLine:
         case Command::RemoveLastText:
-        case Command::RemoveAll: HandleScene(id, command, rest); break;
-        default: break;  // messages of the host's own direction
+        case Command::RemoveAll:
+            HandleScene(id, command, rest);
+            break;
+        default:
+            break;  // messages of the host's own direction
     }
 }
 
@@ -228,7 +252,8 @@ void SessionHost::Authenticate(Connection& connection, std::string_view rest) {
         return;
     }
     std::string name = CleanUserName(requested);
-    if (name.empty()) name = kUnnamedUser;
+    if (name.empty())
+        name = kUnnamedUser;
     name = UniqueUserName(name, users_);
 
     std::string entry(users_.empty() ? PrefixOf(Role::Operator) : std::string_view{});
@@ -245,7 +270,8 @@ void SessionHost::Authenticate(Connection& connection, std::string_view rest) {
 
 void SessionHost::HandleChat(std::size_t user, std::string_view rest) {
     const std::string_view name = NextField(rest);
-    if (name != UserNameOf(user)) return;
+    if (name != UserNameOf(user))
+        return;
     AppendField(Begin(Command::Chat), Stamp());
     AppendField(out_, name);
     AppendField(out_, TailAsField(rest));
@@ -258,12 +284,15 @@ void SessionHost::HandleSetMode(std::size_t user, std::string_view rest) {
     const auto found = std::find_if(users_.begin(), users_.end(), [&](const std::string& entry) {
         return EqualsIgnoreCase(entry, target);
     });
-    if (found == users_.end()) return;
+    if (found == users_.end())
+        return;
     const ModeWord* mode = nullptr;
     for (const ModeWord& candidate : kModeWords) {
-        if (candidate.word == word) mode = &candidate;
+        if (candidate.word == word)
+            mode = &candidate;
     }
-    if (mode == nullptr) return;
+    if (mode == nullptr)
+        return;
 
     // The stored name, not the target's spelling: the participant's client keeps the name it
     // was confirmed with, and its chat lines must go on matching it.
@@ -281,7 +310,8 @@ void SessionHost::HandleSetMode(std::size_t user, std::string_view rest) {
 
 void SessionHost::HandleRename(std::size_t user, std::string_view rest) {
     const std::string name = CleanUserName(rest);
-    if (name.empty() || IsNameTaken(name, users_, user)) return;
+    if (name.empty() || IsNameTaken(name, users_, user))
+        return;
     const std::string old(UserNameOf(user));
     std::string entry(PrefixOf(RoleOfEntry(users_[user])));
     entry.append(name);
@@ -305,13 +335,15 @@ void SessionHost::HandleKick(std::size_t user, std::string_view rest) {
     const auto found = std::find_if(users_.begin(), users_.end(), [&](const std::string& entry) {
         return NameOfEntry(entry) == name;
     });
-    if (found == users_.end()) return;
+    if (found == users_.end())
+        return;
     const auto index = static_cast<std::size_t>(found - users_.begin());
     const ConnectionId kicked = userConnections_[index];
     // The others hear of the departure right after the kick; the connection closes after
     // its kick line has gone out.
     EndParticipation(index);
-    if (Connection* connection = FindConnection(kicked)) CloseConnection(*connection);
+    if (Connection* connection = FindConnection(kicked))
+        CloseConnection(*connection);
 }
 
 void SessionHost::HandleScene(ConnectionId id, Command command, std::string_view rest) {
@@ -327,7 +359,9 @@ void SessionHost::HandleScene(ConnectionId id, Command command, std::string_view
             Begin(Command::SetScene).append(rest);
             Broadcast();
             break;
-        case Command::AddObject: HandleAddObject(id, rest); break;
+        case Command::AddObject:
+            HandleAddObject(id, rest);
+            break;
         case Command::MoveObject: {
             std::string_view fields = rest;
             const std::string_view positionId = NextField(fields);
@@ -395,7 +429,8 @@ void SessionHost::HandleScene(ConnectionId id, Command command, std::string_view
             Begin(command);
             Broadcast();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -407,8 +442,7 @@ void SessionHost::HandleAddObject(ConnectionId id, std::string_view rest) {
     }
     const LocalDateTime now = clock_.Now();
     // Ids are seconds of the day; positions added within one second get the following ones.
-    const int positionId =
-        scene_.FreePositionId(PositionIdValue(now.hour, now.minute, now.second));
+    const int positionId = scene_.FreePositionId(PositionIdValue(now.hour, now.minute, now.second));
     AppendField(Begin(Command::AddObject), PositionIdWire(positionId));
     const std::size_t start = out_.size();
     AppendExactFields(out_, rest, kPositionEntryFields - 1);
@@ -419,14 +453,17 @@ void SessionHost::HandleAddObject(ConnectionId id, std::string_view rest) {
 void SessionHost::HandleClosed(ConnectionId id) {
     const auto it = std::find_if(connections_.begin(), connections_.end(),
                                  [id](const Connection& c) { return c.id == id; });
-    if (it == connections_.end()) return;
+    if (it == connections_.end())
+        return;
     connections_.erase(it);
     const std::size_t user = UserIndexOf(id);
-    if (user != kNone) EndParticipation(user);
+    if (user != kNone)
+        EndParticipation(user);
 }
 
 void SessionHost::CloseConnection(Connection& connection) {
-    if (connection.closing) return;
+    if (connection.closing)
+        return;
     connection.closing = true;
     transport_.Close(connection.id);
 }
@@ -437,7 +474,8 @@ void SessionHost::EndParticipation(std::size_t userIndex) {
     out_.append(" hat die Session verlassen");
     users_.erase(users_.begin() + static_cast<std::ptrdiff_t>(userIndex));
     userConnections_.erase(userConnections_.begin() + static_cast<std::ptrdiff_t>(userIndex));
-    if (Connection* connection = FindConnection(id)) connection->authenticated = false;
+    if (Connection* connection = FindConnection(id))
+        connection->authenticated = false;
     UsersChanged();
     Broadcast();
 }
@@ -455,7 +493,8 @@ std::string& SessionHost::BeginAnnouncement(Command command) {
 void SessionHost::Broadcast() {
     // By index: a send that fails only queues a close, it never changes this list.
     for (std::size_t i = 0; i < connections_.size(); ++i) {
-        if (connections_[i].authenticated) transport_.Send(connections_[i].id, out_);
+        if (connections_[i].authenticated)
+            transport_.Send(connections_[i].id, out_);
     }
 }
 
@@ -475,7 +514,8 @@ std::string_view SessionHost::Stamp() {
 std::string_view SessionHost::UserListText() {
     if (!userListValid_) {
         userListText_.clear();
-        for (const std::string& entry : users_) AppendField(userListText_, entry);
+        for (const std::string& entry : users_)
+            AppendField(userListText_, entry);
         userListValid_ = true;
     }
     return userListText_;

@@ -24,7 +24,7 @@ struct HostSettings {
 };
 
 class SessionHost {
-public:
+  public:
     // A connection that has not authenticated by then is closed.
     static constexpr int64_t kLoginTimeoutMs = 30000;
 
@@ -59,14 +59,14 @@ public:
     std::size_t ConnectionCount() const { return connections_.size(); }
     bool IsAuthenticated(ConnectionId id) const { return UserIndexOf(id) != kNone; }
 
-private:
+  private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     struct Connection {
         ConnectionId id = 0;
         int64_t connectedMs = 0;
         bool authenticated = false;  // stands in userConnections_
-        bool closing = false;  // closed by the host; messages are ignored until it is gone
+        bool closing = false;        // closed by the host; messages are ignored until it is gone
     };
 
     // Runs connection events one at a time: a close reported while a handler runs (a failing
