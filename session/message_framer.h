@@ -3,9 +3,19 @@
 // reads; the protocol has no length prefix or terminator, so boundaries are found from the
 // catalogue: command words and the field shapes of the incoming direction.
 //
-// (Interface agreed between host and client; the implementation documents the rules and
-// their limits.)
+// Rules (details and limits in message_framer.cpp):
+// - A message starts with a command word valid in the incoming direction and "&".
+// - Closed fields are counted; a closed-field message is delivered when its last "&" arrives.
+// - An open tail ends where the next message begins: an "&" after it is preceded by the next
+//   command word. CR and LF end an open tail (and any message in progress); CR, LF and other
+//   bytes between messages that start no message are dropped, never delivered.
+// - A list is cut only at an entry boundary where what follows cannot continue as an entry.
+// - When the end cannot be seen yet, the text waits kQuietMs after the last bytes (a message
+//   that could be complete) or kStallMs (one that is visibly unfinished: closed fields
+//   missing, a list entry cut in its middle), then is delivered as it is.
+// - More than maxBuffered bytes for one unfinished message cut the peer off.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -17,7 +27,7 @@
 namespace kartoplan {
 
 class MessageFramer {
-public:
+  public:
     using Deliver = std::function<void(std::string_view message)>;
 
     // incoming: the direction of the messages this framer cuts (ToHost on the host's side).
@@ -26,6 +36,8 @@ public:
 
     // Appends received bytes and delivers every message whose end is now certain, in order.
     // Returns false when the peer exceeded maxBuffered; nothing more should be fed then.
+    // A delivered view stays valid until the deliver callback returns. Deliver must not
+    // feed or flush this framer again.
     bool Feed(std::string_view bytes, int64_t nowMs, const Deliver& deliver);
 
     // Delivers a pending message whose end could not be seen once the quiet time has passed
@@ -36,14 +48,75 @@ public:
     // nothing is pending.
     int64_t FlushDeadlineMs() const;
 
-    static constexpr int64_t kQuietMs = 20;
+    // Bytes held in memory (never more than twice maxBuffered).
+    std::size_t BufferedBytes() const { return buffer_.size(); }
 
-private:
+    // Offline use: cuts a whole text (e.g. a recorded line holding joined messages) into
+    // messages; the end of the text ends the last one.
+    static void CutText(std::string_view text, Direction incoming, const Deliver& deliver);
+
+    static constexpr int64_t kQuietMs = 20;
+    static constexpr int64_t kStallMs = 2000;
+
+  private:
+    enum class Phase : uint8_t {
+        Idle,        // between messages, looking for "word&"
+        Fields,      // counting the closed fields of a message
+        Tail,        // in an open tail
+        EntryStart,  // at an entry boundary of a list: entry or next message?
+        Entry,       // inside a list entry known to be one
+        Ambiguous,   // a tail or garbage ended in "remove_object&": is it "re" + "move_object"?
+    };
+    enum class Verdict : uint8_t { Entry, Cut, Pending };
+
+    void Parse(const Deliver& deliver);
+    bool Step(const Deliver& deliver);  // false when more bytes are needed
+    void ResolveAtEnd(const Deliver& deliver);
+    void StepIdle(const Deliver& deliver, std::size_t at);
+    void StepFields(const Deliver& deliver, std::size_t at);
+    void StepTail(const Deliver& deliver, std::size_t at);
+    bool StepEntryStart(const Deliver& deliver);
+    void StepEntry(const Deliver& deliver, std::size_t at);
+    bool StepAmbiguous(const Deliver& deliver);
+
+    void StartMessage(std::size_t wordStart, std::size_t amp, Command command);
+    void AfterClosedField(const Deliver& deliver);
+    void EndMessage(const Deliver& deliver, std::size_t end);
+    void GoIdle(std::size_t at);
+    // After "&" at amp that ends text starting at from: begins the message whose word ends
+    // at amp. Returns false when no command word fits.
+    bool BeginBefore(std::size_t from, std::size_t amp, bool afterTail, const Deliver& deliver);
+    Verdict JudgeEntry() const;
+    bool PlausibleMessage(Command command, std::size_t firstField) const;
+    std::string_view Field(std::size_t index) const;
+    void Compact();
+
     Direction incoming_;
     std::size_t maxBuffered_;
     std::string buffer_;
-    std::size_t consumed_ = 0;
+    std::size_t consumed_ = 0;  // bytes before this are delivered or dropped
+    std::size_t scan_ = 0;      // next byte to look at
     int64_t lastBytesMs_ = 0;
+    bool failed_ = false;
+
+    Phase phase_ = Phase::Idle;
+    std::size_t wordStart_ = 0;  // Idle: where the candidate command word begins
+    std::size_t tailStart_ = 0;
+    PayloadShape shape_;
+    uint32_t fieldsDone_ = 0;  // closed fields of the message, or fields of the current entry
+
+    // Look-ahead at an entry boundary: where the candidate entry begins and where each of its
+    // complete fields ends (its "&").
+    std::size_t boundary_ = 0;
+    std::array<std::size_t, 8> fieldEnds_{};
+
+    // The remove_object / move_object question.
+    std::size_t longStart_ = 0;
+    std::size_t shortStart_ = 0;
+    std::size_t wordAmp_ = 0;
+    Command long_ = Command::RemoveObject;
+    Command short_ = Command::MoveObject;
+    bool afterTail_ = false;
 };
 
 }  // namespace kartoplan

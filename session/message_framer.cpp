@@ -1,0 +1,512 @@
+#include "session/message_framer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+// How boundaries are found, and where that can go wrong.
+//
+// Start. A message starts with a command word that the catalogue lists for the incoming
+// direction, followed by "&". Between messages every byte that starts no message is dropped:
+// unknown words, words of the other direction, a stray "&", blanks, CR and LF. Handlers would
+// ignore such text anyway, and dropping it means a delivered text always starts with a valid
+// command word. Garbage can never turn field content of a known message into a message,
+// because garbage is only looked at outside messages.
+//
+// Closed fields are counted by their "&". The message is delivered as soon as its last "&"
+// is in; nothing that follows can change it.
+//
+// Open tail. A tail cannot hold "&", so an "&" after the tail began belongs to the next
+// message, whose command word ends just before it: the longest valid command word that is a
+// suffix of the tail text. When none fits, the tail ends before that "&", and the "&" and
+// what follows up to the next message start are dropped. One pair of words nests:
+// "move_object" is a suffix of "remove_object", so "...remove_object&" may be "...re" +
+// "move_object&". The byte after the first field decides: move_object goes on with a number,
+// while after remove_object's one field a new message starts with a letter. No other pair
+// of command words nests (the tests check the catalogue for it).
+//
+// Lists are cut only at an entry boundary, and only where what follows cannot be an entry:
+// - entries that start with a number (positions, lines) end where a non-number starts;
+// - user-list entries end at a field that is a command word (the host never admits a user
+//   name equal to a command word);
+// - text-marker entries start with free text; a field that is a command word starts the next
+//   message unless the fields after it cannot be that message (wrong number fields, nothing
+//   that can follow it) while they fit an entry. Limit: a marker whose text is exactly
+//   "drawline", "drawtext", "add_object" or a list command word, with numbers where that
+//   message has them, is read as that message.
+//
+// Waiting. When the end of a message cannot be seen yet (open tail, list at an entry
+// boundary, the remove_object question), it waits kQuietMs after the last bytes or until the
+// next message starts. A visibly unfinished message (closed fields missing, an entry cut in
+// its middle) waits kStallMs, long enough for a TCP retransmission; then it is delivered as
+// it is, missing fields empty. A list or tail interrupted by a longer pause than kQuietMs is
+// delivered as far as it came; its remainder starts no message and is dropped.
+//
+// Lines. CR and LF never occur in legitimate fields (every input refuses control
+// characters). They end the message in progress, which is delivered without them, and are
+// dropped between messages. So someone typing "enter&" and "chat&Anna&hallo" as lines into a
+// raw TCP connection gets exactly the messages he typed.
+//
+// Memory. One unfinished message may hold maxBuffered bytes; more cuts the peer off. Garbage
+// is dropped as it comes, keeping only the last bytes that may begin a command word.
+
+namespace kartoplan {
+namespace {
+
+constexpr std::size_t kSliceBytes = 64 * 1024;
+
+bool IsStop(char c) {
+    return c == '&' || c == '\r' || c == '\n';
+}
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+bool IsNumberStart(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+';
+}
+
+bool IsNumber(std::string_view field) {
+    if (!field.empty() && (field.front() == '-' || field.front() == '+'))
+        field.remove_prefix(1);
+    if (field.empty())
+        return false;
+    return std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The command words valid in one direction, by length.
+class Lexicon {
+  public:
+    explicit Lexicon(Direction direction) {
+        for (const Command c : AllCommands()) {
+            if (!ShapeOf(c, direction).sent)
+                continue;
+            const auto word = CommandWord(c);
+            byLength_[word.size()].push_back(c);
+            maxLength_ = std::max(maxLength_, word.size());
+        }
+    }
+
+    std::optional<Command> Find(std::string_view word) const {
+        if (word.size() > maxLength_)
+            return std::nullopt;
+        for (const Command c : byLength_[word.size()]) {
+            if (std::memcmp(CommandWord(c).data(), word.data(), word.size()) == 0)
+                return c;
+        }
+        return std::nullopt;
+    }
+
+    struct Suffix {
+        Command command;
+        std::size_t length;
+    };
+    // The longest valid command word, at most maxLength long, that ends text.
+    std::optional<Suffix> LongestSuffix(std::string_view text, std::size_t maxLength) const {
+        for (std::size_t n = std::min({text.size(), maxLength, maxLength_}); n > 0; --n) {
+            if (const auto c = Find(text.substr(text.size() - n)))
+                return Suffix{*c, n};
+        }
+        return std::nullopt;
+    }
+
+    std::size_t MaxLength() const { return maxLength_; }
+
+  private:
+    std::array<std::vector<Command>, 32> byLength_;
+    std::size_t maxLength_ = 0;
+};
+
+const Lexicon& LexiconOf(Direction direction) {
+    static const Lexicon toHost(Direction::ToHost);
+    static const Lexicon toClient(Direction::ToClient);
+    return direction == Direction::ToHost ? toHost : toClient;
+}
+
+// Whether the byte after the closed fields of longWord tells it from shortWord: the long
+// message is closed (a new message starts after it, with a letter) while the short one has a
+// number field there.
+bool NumberDecides(Command longWord, Command shortWord, Direction direction) {
+    const auto& l = ShapeOf(longWord, direction);
+    const auto& s = ShapeOf(shortWord, direction);
+    return l.IsClosed() && s.closedFields > l.closedFields && (s.numberMask >> l.closedFields & 1u);
+}
+
+}  // namespace
+
+MessageFramer::MessageFramer(Direction incoming, std::size_t maxBuffered)
+    : incoming_(incoming), maxBuffered_(maxBuffered) {}
+
+bool MessageFramer::Feed(std::string_view bytes, int64_t nowMs, const Deliver& deliver) {
+    if (failed_)
+        return false;
+    // A pending text whose quiet time passed before these bytes came is complete, however
+    // late the caller's timer is.
+    FlushIfQuiet(nowMs, deliver);
+    if (!bytes.empty())
+        lastBytesMs_ = nowMs;
+    while (!bytes.empty()) {
+        const auto slice = bytes.substr(0, kSliceBytes);
+        bytes.remove_prefix(slice.size());
+        buffer_.append(slice);
+        Parse(deliver);
+        if (buffer_.size() - consumed_ > maxBuffered_) {
+            failed_ = true;
+            buffer_.clear();
+            buffer_.shrink_to_fit();
+            consumed_ = scan_ = 0;
+            phase_ = Phase::Idle;
+            return false;
+        }
+        Compact();
+    }
+    return true;
+}
+
+void MessageFramer::FlushIfQuiet(int64_t nowMs, const Deliver& deliver, bool force) {
+    if (failed_)
+        return;
+    while (phase_ != Phase::Idle) {
+        if (!force && nowMs < FlushDeadlineMs())
+            break;
+        ResolveAtEnd(deliver);
+        Parse(deliver);
+    }
+    if (force && phase_ == Phase::Idle)
+        GoIdle(buffer_.size());
+    Compact();
+}
+
+int64_t MessageFramer::FlushDeadlineMs() const {
+    switch (phase_) {
+        case Phase::Idle:
+            return -1;
+        case Phase::Fields:
+        case Phase::Entry:
+            return lastBytesMs_ + kStallMs;
+        case Phase::Tail:
+        case Phase::EntryStart:
+        case Phase::Ambiguous:
+            return lastBytesMs_ + kQuietMs;
+    }
+    return -1;
+}
+
+void MessageFramer::CutText(std::string_view text, Direction incoming, const Deliver& deliver) {
+    MessageFramer framer(incoming, std::numeric_limits<std::size_t>::max());
+    framer.Feed(text, 0, deliver);
+    framer.FlushIfQuiet(0, deliver, true);
+}
+
+void MessageFramer::Parse(const Deliver& deliver) {
+    while (Step(deliver)) {
+    }
+    if (phase_ == Phase::Idle) {
+        // Keep only what may still begin a command word.
+        const auto keep = LexiconOf(incoming_).MaxLength();
+        if (buffer_.size() - wordStart_ > keep)
+            GoIdle(buffer_.size() - keep);
+        scan_ = buffer_.size();
+    }
+}
+
+bool MessageFramer::Step(const Deliver& deliver) {
+    if (phase_ == Phase::EntryStart)
+        return StepEntryStart(deliver);
+    if (phase_ == Phase::Ambiguous)
+        return StepAmbiguous(deliver);
+    const auto* data = buffer_.data();
+    const auto size = buffer_.size();
+    std::size_t at = scan_;
+    while (at < size && !IsStop(data[at]))
+        ++at;
+    if (at == size) {
+        scan_ = size;
+        return false;
+    }
+    switch (phase_) {
+        case Phase::Idle:
+            StepIdle(deliver, at);
+            break;
+        case Phase::Fields:
+            StepFields(deliver, at);
+            break;
+        case Phase::Tail:
+            StepTail(deliver, at);
+            break;
+        case Phase::Entry:
+            StepEntry(deliver, at);
+            break;
+        case Phase::EntryStart:
+        case Phase::Ambiguous:
+            break;
+    }
+    return true;
+}
+
+void MessageFramer::StepIdle(const Deliver& deliver, std::size_t at) {
+    if (buffer_[at] == '&' && BeginBefore(wordStart_, at, false, deliver))
+        return;
+    GoIdle(at + 1);
+}
+
+void MessageFramer::StepFields(const Deliver& deliver, std::size_t at) {
+    if (IsLineEnd(buffer_[at])) {
+        EndMessage(deliver, at);
+        GoIdle(at + 1);
+        return;
+    }
+    ++fieldsDone_;
+    scan_ = at + 1;
+    AfterClosedField(deliver);
+}
+
+void MessageFramer::StepTail(const Deliver& deliver, std::size_t at) {
+    if (buffer_[at] == '&' && BeginBefore(tailStart_, at, true, deliver))
+        return;
+    EndMessage(deliver, at);
+    GoIdle(at + 1);
+}
+
+void MessageFramer::StepEntry(const Deliver& deliver, std::size_t at) {
+    if (IsLineEnd(buffer_[at])) {
+        EndMessage(deliver, at);
+        GoIdle(at + 1);
+        return;
+    }
+    scan_ = at + 1;
+    if (++fieldsDone_ == shape_.entryFields) {
+        phase_ = Phase::EntryStart;
+        boundary_ = scan_;
+        fieldsDone_ = 0;
+    }
+}
+
+bool MessageFramer::StepEntryStart(const Deliver& deliver) {
+    const auto size = buffer_.size();
+    if (shape_.numberMask & 1u) {
+        if (boundary_ >= size)
+            return false;
+        if (IsNumberStart(buffer_[boundary_])) {
+            phase_ = Phase::Entry;
+            fieldsDone_ = 0;
+            scan_ = boundary_;
+        } else {
+            EndMessage(deliver, boundary_);
+            GoIdle(boundary_);
+        }
+        return true;
+    }
+    // Text first: look ahead field by field until the fields tell entry from message.
+    while (true) {
+        std::size_t at = scan_;
+        while (at < size && !IsStop(buffer_[at]))
+            ++at;
+        if (at == size) {
+            scan_ = size;
+            return false;
+        }
+        Verdict verdict = Verdict::Cut;
+        if (buffer_[at] == '&') {
+            fieldEnds_[fieldsDone_++] = at;
+            scan_ = at + 1;
+            verdict = JudgeEntry();
+        }
+        if (verdict == Verdict::Pending)
+            continue;
+        if (verdict == Verdict::Cut) {
+            EndMessage(deliver, boundary_);
+            GoIdle(boundary_);
+            return true;
+        }
+        phase_ = Phase::Entry;
+        if (fieldsDone_ == shape_.entryFields) {
+            phase_ = Phase::EntryStart;
+            boundary_ = scan_;
+            fieldsDone_ = 0;
+        }
+        return true;
+    }
+}
+
+bool MessageFramer::StepAmbiguous(const Deliver& deliver) {
+    const auto size = buffer_.size();
+    const auto longFields = ShapeOf(long_, incoming_).closedFields;
+    bool takeShort = false;
+    while (true) {
+        if (fieldsDone_ < longFields) {
+            std::size_t at = scan_;
+            while (at < size && !IsStop(buffer_[at]))
+                ++at;
+            if (at == size) {
+                scan_ = size;
+                return false;
+            }
+            if (IsLineEnd(buffer_[at]))
+                break;
+            ++fieldsDone_;
+            scan_ = at + 1;
+            continue;
+        }
+        if (scan_ >= size)
+            return false;
+        takeShort = IsNumberStart(buffer_[scan_]);
+        break;
+    }
+    const auto start = takeShort ? shortStart_ : longStart_;
+    if (afterTail_)
+        EndMessage(deliver, start);
+    StartMessage(start, wordAmp_, takeShort ? short_ : long_);
+    AfterClosedField(deliver);
+    return true;
+}
+
+void MessageFramer::ResolveAtEnd(const Deliver& deliver) {
+    switch (phase_) {
+        case Phase::Idle:
+            GoIdle(buffer_.size());
+            break;
+        case Phase::Fields:
+        case Phase::Tail:
+        case Phase::Entry:
+            EndMessage(deliver, buffer_.size());
+            GoIdle(buffer_.size());
+            break;
+        case Phase::EntryStart:
+            EndMessage(deliver, boundary_);
+            GoIdle(boundary_);
+            break;
+        case Phase::Ambiguous:
+            if (afterTail_)
+                EndMessage(deliver, longStart_);
+            StartMessage(longStart_, wordAmp_, long_);
+            AfterClosedField(deliver);
+            break;
+    }
+}
+
+bool MessageFramer::BeginBefore(std::size_t from, std::size_t amp, bool afterTail,
+                                const Deliver& deliver) {
+    const auto& lexicon = LexiconOf(incoming_);
+    const std::string_view text(buffer_.data() + from, amp - from);
+    const auto longest = lexicon.LongestSuffix(text, text.size());
+    if (!longest)
+        return false;
+    const auto longStart = amp - longest->length;
+    // Before a real boundary nothing can precede the word; elsewhere a nested word may be
+    // the true start.
+    if (afterTail || longStart > from) {
+        const auto shorter = lexicon.LongestSuffix(text, longest->length - 1);
+        if (shorter && NumberDecides(longest->command, shorter->command, incoming_)) {
+            phase_ = Phase::Ambiguous;
+            long_ = longest->command;
+            short_ = shorter->command;
+            longStart_ = longStart;
+            shortStart_ = amp - shorter->length;
+            wordAmp_ = amp;
+            afterTail_ = afterTail;
+            fieldsDone_ = 0;
+            scan_ = amp + 1;
+            return true;
+        }
+    }
+    if (afterTail)
+        EndMessage(deliver, longStart);
+    StartMessage(longStart, amp, longest->command);
+    AfterClosedField(deliver);
+    return true;
+}
+
+void MessageFramer::StartMessage(std::size_t wordStart, std::size_t amp, Command command) {
+    consumed_ = wordStart;
+    shape_ = ShapeOf(command, incoming_);
+    fieldsDone_ = 0;
+    scan_ = amp + 1;
+    phase_ = Phase::Fields;
+}
+
+void MessageFramer::AfterClosedField(const Deliver& deliver) {
+    if (fieldsDone_ < shape_.closedFields) {
+        phase_ = Phase::Fields;
+    } else if (shape_.openTail) {
+        phase_ = Phase::Tail;
+        tailStart_ = scan_;
+    } else if (shape_.IsList()) {
+        phase_ = Phase::EntryStart;
+        boundary_ = scan_;
+        fieldsDone_ = 0;
+    } else {
+        EndMessage(deliver, scan_);
+        GoIdle(scan_);
+    }
+}
+
+void MessageFramer::EndMessage(const Deliver& deliver, std::size_t end) {
+    deliver(std::string_view(buffer_.data() + consumed_, end - consumed_));
+    consumed_ = end;
+}
+
+void MessageFramer::GoIdle(std::size_t at) {
+    phase_ = Phase::Idle;
+    consumed_ = wordStart_ = scan_ = at;
+}
+
+MessageFramer::Verdict MessageFramer::JudgeEntry() const {
+    const auto command = LexiconOf(incoming_).Find(Field(0));
+    if (!command)
+        return Verdict::Entry;
+    if (shape_.entryFields == 1)
+        return Verdict::Cut;
+    for (uint32_t i = 1; i < fieldsDone_; ++i) {
+        if ((shape_.numberMask >> i & 1u) && !IsNumber(Field(i)))
+            return Verdict::Cut;
+    }
+    if (!PlausibleMessage(*command, 1))
+        return Verdict::Entry;
+    return fieldsDone_ == shape_.entryFields ? Verdict::Cut : Verdict::Pending;
+}
+
+// Whether the look-ahead fields from firstField on can be the payload of command followed by
+// the start of the next message.
+bool MessageFramer::PlausibleMessage(Command command, std::size_t firstField) const {
+    const auto& shape = ShapeOf(command, incoming_);
+    const std::size_t available = fieldsDone_ - firstField;
+    const std::size_t closed = std::min<std::size_t>(available, shape.closedFields);
+    for (std::size_t i = 0; i < closed; ++i) {
+        if ((shape.numberMask >> i & 1u) && !IsNumber(Field(firstField + i)))
+            return false;
+    }
+    if (available <= shape.closedFields || shape.IsList())
+        return true;
+    const auto next = Field(firstField + shape.closedFields);
+    const auto& lexicon = LexiconOf(incoming_);
+    if (shape.openTail)
+        return lexicon.LongestSuffix(next, next.size()).has_value();
+    return lexicon.Find(next).has_value();
+}
+
+std::string_view MessageFramer::Field(std::size_t index) const {
+    const auto start = index == 0 ? boundary_ : fieldEnds_[index - 1] + 1;
+    return std::string_view(buffer_.data() + start, fieldEnds_[index] - start);
+}
+
+void MessageFramer::Compact() {
+    if (consumed_ == 0)
+        return;
+    if (consumed_ * 2 < buffer_.size())
+        return;
+    const auto shift = consumed_;
+    buffer_.erase(0, shift);
+    const auto move = [shift](std::size_t& offset) {
+        offset = offset >= shift ? offset - shift : 0;
+    };
+    for (auto* offset : {&consumed_, &scan_, &wordStart_, &tailStart_, &boundary_, &longStart_,
+                         &shortStart_, &wordAmp_}) {
+        move(*offset);
+    }
+    for (auto& end : fieldEnds_)
+        move(end);
+}
+
+}  // namespace kartoplan

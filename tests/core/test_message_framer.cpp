@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "session/message_catalogue.h"
+#include "session/message_framer.h"
+
+namespace kartoplan {
+namespace {
+
+using Messages = std::vector<std::string>;
+
+constexpr std::size_t kLarge = 64u << 20;
+
+std::string Join(const Messages& messages) {
+    std::string text;
+    for (const auto& m : messages)
+        text += m;
+    return text;
+}
+
+// A framer with a recorded output and an injected clock.
+struct Receiver {
+    explicit Receiver(Direction d, std::size_t limit = kLarge) : framer(d, limit) {}
+
+    bool Feed(std::string_view bytes, int64_t now = 0) {
+        return framer.Feed(bytes, now, [this](std::string_view m) { got.emplace_back(m); });
+    }
+    void Flush(int64_t now, bool force = false) {
+        framer.FlushIfQuiet(
+            now, [this](std::string_view m) { got.emplace_back(m); }, force);
+    }
+    void End() { Flush(0, true); }
+
+    MessageFramer framer;
+    Messages got;
+};
+
+Messages CutWhole(std::string_view text, Direction d) {
+    Messages got;
+    MessageFramer::CutText(text, d, [&](std::string_view m) { got.emplace_back(m); });
+    return got;
+}
+
+// One real message of every command our own client sends, tails with awkward endings.
+const Messages& ClientMessages() {
+    static const Messages messages = {
+        "auth_beta4&Anna&geheim&",
+        "auth_beta4&enter&chat&",  // a name and password equal to command words
+        "enter&",
+        "get_userlist&",
+        "get_scene&",
+        "get_objectlist&",
+        "get_lineslist&",
+        "get_textlist&",
+        "get_pointer&",
+        "chat&Anna&wir gehen mehrere",  // ends in "re": "re" + "move_object"
+        "chat&Bob&enter",
+        "chat&Bob&",
+        "rename&remove",
+        "set_mode&+Bob&editor&",
+        "kick&*Carl",
+        "set_scene&de_dust",
+        "set_scene&",
+        "add_object&100&200&kick&CT&",
+        "move_object&93015&10&20&",
+        "remove_object&93015&",
+        "set_pointer&412&230&",
+        "drawline&1&2&3&4&5&",
+        "drawtext&chat&1&2&3&4&6&",
+        "remove_lines&",
+        "remove_text&",
+        "remove_last_line&",
+        "remove_last_text&",
+        "remove_all&",
+    };
+    return messages;
+}
+
+// One real message of every command our own host sends, lists of every kind among them.
+const Messages& HostMessages() {
+    static const Messages messages = {
+        "auth_beta4&",
+        "session&Training&(1)Anna&",
+        "error&[07.03.2003 21:05:09] *** Das Passwort f\xfcr diese Session war nicht korrekt!",
+        "enter&[07.03.2003 21:05:09] ** Anna hat die Session betreten.",
+        "leave&[07.03.2003 21:05:09] ** Bob hat die Session verlassen",
+        "send_userlist&@Anna&*Bob&+Carl&Dora&",
+        "send_userlist&",
+        "set_scene&de_dust",
+        "set_scene&",
+        "send_objectlist&93015&10&20&Anna&CT&7&30&40&chat&TT&",
+        "send_objectlist&",
+        "send_lineslist&1&2&3&4&1&-5&6&7&8&3&",
+        "send_lineslist&",
+        "send_textlist&T\xfcr&1&2&3&4&1&chat&5&6&7&8&2&enter&1&2&3&4&5&&9&9&9&9&6&",
+        "send_textlist&",
+        "set_pointer&412&230&",
+        "chat&[07.03.2003 21:05:09]&Anna&remove_all&",
+        "msg&[07.03.2003 21:05:09] *** Die Anzahl der Positionen ist auf 16 beschr\xe4nkt.",
+        "add_object&093015&10&20&Anna&CT&",
+        "move_object&93015&11&21&",
+        "remove_object&93015&",
+        "drawline&1&2&3&4&3&",
+        "drawtext&get_scene&1&2&3&4&2&",
+        "remove_lines&",
+        "remove_text&",
+        "remove_last_line&",
+        "remove_last_text&",
+        "remove_all&",
+        "set_mode&[07.03.2003 21:05:09] ** Anna macht Bob zum Editor.",
+        "rename&[07.03.2003 21:05:09] ** Bob hat sich in Bert umbenannt.&Bob&Bert&",
+        "kick&[07.03.2003 21:05:09] ** Anna hat Bob gekickt.&Bob&",
+    };
+    return messages;
+}
+
+struct Stream {
+    Direction direction;
+    const Messages& messages;
+};
+
+std::vector<Stream> BothStreams() {
+    return {{Direction::ToHost, ClientMessages()}, {Direction::ToClient, HostMessages()}};
+}
+
+TEST(MessageFramerCatalogue, OnlyMoveObjectNestsInAnotherCommandWord) {
+    // The framer settles this one nesting with a look-ahead; any other pair would need its own.
+    for (const Command outer : AllCommands()) {
+        for (const Command inner : AllCommands()) {
+            const auto o = CommandWord(outer);
+            const auto i = CommandWord(inner);
+            if (outer == inner || i.size() >= o.size() || !o.ends_with(i))
+                continue;
+            EXPECT_EQ(outer, Command::RemoveObject) << o << " ends with " << i;
+            EXPECT_EQ(inner, Command::MoveObject) << o << " ends with " << i;
+        }
+    }
+}
+
+TEST(MessageFramer, EveryPairOfRealMessagesAtEverySplitPoint) {
+    for (const auto& stream : BothStreams()) {
+        for (const auto& first : stream.messages) {
+            for (const auto& second : stream.messages) {
+                const std::string text = first + second;
+                for (std::size_t split = 0; split <= text.size(); ++split) {
+                    Receiver r(stream.direction);
+                    r.Feed(std::string_view(text).substr(0, split));
+                    r.Feed(std::string_view(text).substr(split));
+                    r.End();
+                    ASSERT_EQ(r.got, (Messages{first, second})) << "split at " << split;
+                }
+            }
+        }
+    }
+}
+
+TEST(MessageFramer, WholeSequenceByteByByteAndInOneRead) {
+    for (const auto& stream : BothStreams()) {
+        const auto text = Join(stream.messages);
+        EXPECT_EQ(CutWhole(text, stream.direction), stream.messages);
+
+        Receiver r(stream.direction);
+        for (const char c : text)
+            r.Feed(std::string_view(&c, 1));
+        r.End();
+        EXPECT_EQ(r.got, stream.messages);
+    }
+}
+
+TEST(MessageFramer, ClosedMessagesAreDeliveredAtTheirLastAmpersand) {
+    struct Case {
+        Direction direction;
+        std::string_view bytes;
+        Messages now;  // delivered by Feed alone, without waiting
+    };
+    const Case cases[] = {
+        {Direction::ToHost,
+         "set_pointer&1&2&set_pointer&3&4&",
+         {"set_pointer&1&2&", "set_pointer&3&4&"}},
+        {Direction::ToHost, "enter&get_userlist&", {"enter&", "get_userlist&"}},
+        {Direction::ToHost, "chat&Anna&hi", {}},
+        {Direction::ToHost, "chat&Anna&hienter&", {"chat&Anna&hi", "enter&"}},
+        {Direction::ToClient,
+         "move_object&1&2&3&remove_all&",
+         {"move_object&1&2&3&", "remove_all&"}},
+        {Direction::ToClient, "send_lineslist&1&2&3&4&1&", {}},
+        {Direction::ToClient, "send_lineslist&1&2&3&4&1&r", {"send_lineslist&1&2&3&4&1&"}},
+        {Direction::ToClient, "send_userlist&@Anna&enter&", {"send_userlist&@Anna&"}},
+        {Direction::ToClient, "send_userlist&@Anna&ent", {}},
+    };
+    for (const auto& c : cases) {
+        Receiver r(c.direction);
+        r.Feed(c.bytes);
+        EXPECT_EQ(r.got, c.now) << c.bytes;
+    }
+}
+
+TEST(MessageFramer, OpenEndsWaitForTheQuietTimeAndUnfinishedOnesForTheStallTime) {
+    struct Case {
+        Direction direction;
+        std::string_view bytes;
+        int64_t waitMs;  // the wait after which it is delivered as it is
+        std::string_view delivered;
+    };
+    constexpr auto quiet = MessageFramer::kQuietMs;
+    constexpr auto stall = MessageFramer::kStallMs;
+    const Case cases[] = {
+        {Direction::ToHost, "chat&Anna&hallo", quiet, "chat&Anna&hallo"},
+        {Direction::ToHost, "set_scene&", quiet, "set_scene&"},
+        {Direction::ToHost, "chat&Anna&hiremove_object&5&", quiet, "chat&Anna&hi"},
+        {Direction::ToClient, "send_userlist&@Anna&", quiet, "send_userlist&@Anna&"},
+        {Direction::ToClient, "send_textlist&a&1&2&3&4&1&remove_all&", quiet,
+         "send_textlist&a&1&2&3&4&1&"},
+        {Direction::ToHost, "drawline&1&2&3", stall, "drawline&1&2&3"},
+        {Direction::ToHost, "auth_beta4&Anna&", stall, "auth_beta4&Anna&"},
+        {Direction::ToClient, "send_lineslist&1&2&3", stall, "send_lineslist&1&2&3"},
+    };
+    for (const auto& c : cases) {
+        Receiver r(c.direction);
+        r.Feed(c.bytes, 1000);
+        EXPECT_EQ(r.framer.FlushDeadlineMs(), 1000 + c.waitMs) << c.bytes;
+        r.Flush(1000 + c.waitMs - 1);
+        EXPECT_TRUE(r.got.empty()) << c.bytes;
+        r.Flush(1000 + c.waitMs);
+        ASSERT_FALSE(r.got.empty()) << c.bytes;
+        EXPECT_EQ(r.got.front(), c.delivered);
+    }
+}
+
+TEST(MessageFramer, BytesAfterTheQuietTimeStartAfresh) {
+    Receiver r(Direction::ToHost);
+    r.Feed("chat&Anna&hal", 0);
+    r.Feed("lo", MessageFramer::kQuietMs);  // the caller's timer was late
+    r.Feed("enter&", MessageFramer::kQuietMs);
+    EXPECT_EQ(r.got, (Messages{"chat&Anna&hal", "enter&"}));
+}
+
+TEST(MessageFramer, TailsBeforeRemoveObjectAndMoveObject) {
+    struct Case {
+        std::string_view bytes;
+        Messages messages;
+    };
+    const Case cases[] = {
+        {"chat&A&mehrere"
+         "move_object&1&2&3&",
+         {"chat&A&mehrere", "move_object&1&2&3&"}},
+        {"chat&A&mehr"
+         "remove_object&1&",
+         {"chat&A&mehr", "remove_object&1&"}},
+        {"chat&A&mehr"
+         "remove_object&1&enter&",
+         {"chat&A&mehr", "remove_object&1&", "enter&"}},
+        {"set_scene&"
+         "remove_object&1&",
+         {"set_scene&", "remove_object&1&"}},
+        {"set_scene&re"
+         "move_object&-1&2&3&",
+         {"set_scene&re", "move_object&-1&2&3&"}},
+        {"kick&Bobremove_object&1&set_pointer&1&2&",
+         {"kick&Bob", "remove_object&1&", "set_pointer&1&2&"}},
+        {"rename&re"
+         "remove_object&7&",
+         {"rename&re", "remove_object&7&"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CutWhole(c.bytes, Direction::ToHost), c.messages) << c.bytes;
+}
+
+TEST(MessageFramer, FieldsThatEqualCommandWordsStayFields) {
+    struct Case {
+        Direction direction;
+        std::string_view bytes;
+        Messages messages;
+    };
+    const Case cases[] = {
+        {Direction::ToHost,
+         "auth_beta4&remove_all&enter&get_scene&",
+         {"auth_beta4&remove_all&enter&", "get_scene&"}},
+        {Direction::ToHost, "chat&enter&set_scene&x", {"chat&enter&", "set_scene&x"}},
+        {Direction::ToClient,
+         "chat&[s]&enter&remove_all&remove_all&",
+         {"chat&[s]&enter&remove_all&", "remove_all&"}},
+        {Direction::ToClient,
+         "send_objectlist&1&2&3&enter&CT&enter&x",
+         {"send_objectlist&1&2&3&enter&CT&", "enter&x"}},
+        {Direction::ToClient,
+         "send_textlist&set_pointer&1&2&3&4&1&set_pointer&1&2&",
+         {"send_textlist&set_pointer&1&2&3&4&1&", "set_pointer&1&2&"}},
+        {Direction::ToClient,
+         "send_textlist&remove_all&1&2&3&4&1&",
+         {"send_textlist&remove_all&1&2&3&4&1&"}},
+        {Direction::ToClient,
+         "send_textlist&a&1&2&3&4&1&drawline&1&2&3&4&1&",
+         {"send_textlist&a&1&2&3&4&1&", "drawline&1&2&3&4&1&"}},
+        // Words of the other direction are no command words here.
+        {Direction::ToClient, "send_userlist&get_scene&Bob&", {"send_userlist&get_scene&Bob&"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CutWhole(c.bytes, c.direction), c.messages) << c.bytes;
+}
+
+TEST(MessageFramer, GarbageAndLinesFromARawTerminal) {
+    struct Case {
+        Direction direction;
+        std::string_view bytes;
+        Messages messages;
+    };
+    const Case cases[] = {
+        {Direction::ToHost, "enter&\nchat&Anna&hallo\n", {"enter&", "chat&Anna&hallo"}},
+        {Direction::ToHost, "enter&\r\nchat&Anna&hallo\r\n", {"enter&", "chat&Anna&hallo"}},
+        {Direction::ToHost, "auth_beta4&Anna\n", {"auth_beta4&Anna"}},
+        {Direction::ToHost, "hello\n  \nenter&", {"enter&"}},
+        {Direction::ToHost, "hello&world&&enter&", {"enter&"}},
+        {Direction::ToHost, "xyzchat&A&b", {"chat&A&b"}},
+        {Direction::ToHost, "send_userlist&@A&get_scene&", {"get_scene&"}},
+        {Direction::ToHost, "chat&A&Tom & Jerry", {"chat&A&Tom "}},
+        {Direction::ToHost, "chat&A&Tom & Jerryenter&", {"chat&A&Tom ", "enter&"}},
+        {Direction::ToHost, "&&&", {}},
+        {Direction::ToClient,
+         "send_lineslist&1&2&3&4&1&\nenter&x",
+         {"send_lineslist&1&2&3&4&1&", "enter&x"}},
+        {Direction::ToClient,
+         std::string_view("set_pointer&1\0&2&", 17),
+         {std::string("set_pointer&1\0&2&", 17)}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CutWhole(c.bytes, c.direction), c.messages) << c.bytes;
+}
+
+TEST(MessageFramer, HundredThousandLinesInRandomChunks) {
+    std::string list = "send_lineslist&";
+    for (int i = 0; i < 100000; ++i) {
+        list += std::to_string(i % 896) + "&" + std::to_string(i % 672) + "&" + std::to_string(-i) +
+                "&" + std::to_string(i) + "&" + std::to_string(i % 6 + 1) + "&";
+    }
+    const Messages expected = {list, "set_pointer&1&2&", "chat&[s]&A&fertig&"};
+    const auto text = Join(expected);
+    std::mt19937 random(7);
+    Receiver r(Direction::ToClient);
+    for (std::size_t at = 0; at < text.size();) {
+        const auto n = std::uniform_int_distribution<std::size_t>(1, 70000)(random);
+        ASSERT_TRUE(r.Feed(std::string_view(text).substr(at, n)));
+        at += n;
+    }
+    EXPECT_EQ(r.got, expected);  // everything was closed: nothing waits
+}
+
+TEST(MessageFramer, APeerBeyondTheLimitIsCutOff) {
+    Receiver r(Direction::ToHost, 100);
+    EXPECT_TRUE(r.Feed(std::string(90, 'x')));  // garbage is dropped, not held
+    EXPECT_TRUE(r.Feed(std::string(90, 'x')));
+    EXPECT_TRUE(r.Feed("chat&Anna&" + std::string(80, 'a')));
+    EXPECT_FALSE(r.Feed(std::string(30, 'a')));
+    EXPECT_FALSE(r.Feed("enter&"));
+    EXPECT_TRUE(r.got.empty());
+    EXPECT_LE(r.framer.BufferedBytes(), 200u);
+
+    Receiver closed(Direction::ToHost, 100);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE(closed.Feed("set_pointer&412&230&"));
+    EXPECT_EQ(closed.got.size(), 1000u);
+}
+
+}  // namespace
+}  // namespace kartoplan
