@@ -2,6 +2,7 @@
 // of connects, closes, byte chunks for one peer, clock steps and quiet-time flushes. Checks
 // that the user list and the scene keep their shape whatever arrives.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -103,7 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using namespace kartoplan;
     ScriptClock clock;
     ScriptTransport transport;
-    SessionHost host(transport, clock, {"Fuzz", size % 2 == 0 ? "" : "pw"});
+    // A leading 0xFF makes a session with password.
+    const bool withPassword = size > 0 && data[0] == 0xFF;
+    SessionHost host(transport, clock, {"Fuzz", withPassword ? "pw" : ""});
     Peer peers[kPeers];
     ConnectionId nextId = 1;
 
@@ -117,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         peer.framer.reset();
     };
 
-    std::size_t at = 0;
+    std::size_t at = withPassword ? 1 : 0;
     while (at < size) {
         const uint8_t op = data[at++];
         Peer& peer = peers[op % kPeers];
@@ -131,10 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             case 1:
                 closePeer(peer);
                 break;
-            case 2:
-                clock.ms += 1 + (op >> 5) * 5000;
+            case 2: {
+                // Steps around the quiet, stall and login times.
+                constexpr int64_t kSteps[] = {1, 5, 25, 500, 2100, 10000, 29000, 31000};
+                clock.ms += kSteps[op >> 5];
                 host.Tick();
                 break;
+            }
             case 3:
                 if (peer.id != 0)
                     host.OnError(peer.id, "127.0.0.1");
@@ -149,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 // A chunk: a length byte, then that many bytes for the peer.
                 if (at >= size)
                     break;
-                const std::size_t length = std::min<std::size_t>(data[at++], size - at);
+                const std::size_t wanted = data[at++];
+                const std::size_t length = std::min(wanted, size - at);
                 const std::string_view chunk(reinterpret_cast<const char*>(data + at), length);
                 at += length;
                 if (peer.id == 0)
