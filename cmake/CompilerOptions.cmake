@@ -8,6 +8,10 @@ if(KARTOPLAN_SANITIZE OR KARTOPLAN_FUZZ)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
+if(KARTOPLAN_FUZZ)
+    # Coverage feedback from the libraries too, not only from the fuzz targets' own files.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 function(kartoplan_target_options target)
     target_compile_options(${target} PRIVATE

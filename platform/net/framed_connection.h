@@ -10,7 +10,11 @@
 //   after Discard(), which ends it silently (stopping a host).
 // - A peer that exceeds the input limit, or whose unsent output exceeds the output limit, is
 //   cut off (onClosed follows).
+// - Handlers run from the event loop, never from inside Send(), Close() or the constructor.
+//   A handler may call Close(), Discard() or deleteLater() on its connection; deleting it
+//   ends it silently, like Discard().
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -29,12 +33,20 @@ class MessageFramer;
 
 class FramedConnection : public QObject {
     Q_OBJECT
-public:
+  public:
     struct Handlers {
         std::function<void(std::string_view message)> onMessage;
         std::function<void()> onClosed;
         std::function<void(const QString& error)> onError;
     };
+
+    // Limits that fit the protocol: a client's requests are short, a host's snapshot of the
+    // scene may be large, and a participant may be sent one snapshot while relays pile up.
+    static constexpr std::size_t kMaxFromClient = 64 * 1024;
+    static constexpr std::size_t kMaxFromHost = 64 * 1024 * 1024;
+    static constexpr std::size_t kMaxUnsent = 16 * 1024 * 1024;
+    // How long Close() waits for pending output to leave before it aborts.
+    static constexpr int kCloseGraceMs = 3000;
 
     // Takes ownership of a connected (or connecting) socket.
     FramedConnection(QTcpSocket* socket, Direction incoming, std::size_t maxInput,
@@ -49,6 +61,35 @@ public:
 
     bool IsOpen() const;
     QString PeerAddress() const;  // dotted IPv4 form
+
+  private:
+    enum class State { Open, Closing, Ended };
+    struct Core;  // what must outlive a handler that deletes this connection
+
+    void TakeConnected();
+    void QueueInput();
+    void ProcessInput();
+    void FlushOutput();
+    void ArmQuietTimer();
+    void OnDisconnected();
+    void OnSocketError();
+    void End();
+
+    QTcpSocket* socket_;
+    std::shared_ptr<Core> core_;
+    QTimer* quietTimer_;
+    QTimer* closeTimer_;
+    QElapsedTimer clock_;
+    std::string output_;
+    std::size_t maxOutput_;
+    QString peerAddress_;
+    State state_ = State::Open;
+    bool delivering_ = false;
+    bool inputQueued_ = false;
+    bool inputWaiting_ = false;  // input arrived while a handler ran
+    bool flushQueued_ = false;
+    bool remoteEnded_ = false;
+    bool silent_ = false;  // Discard(): no more handlers at all
 };
 
 }  // namespace kartoplan

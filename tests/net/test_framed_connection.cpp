@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <QEventLoop>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/net/client_connection.h"
+#include "platform/net/framed_connection.h"
+#include "support/wait.h"
+
+namespace kartoplan {
+namespace {
+
+using test::WaitFor;
+using Messages = std::vector<std::string>;
+
+// A listening server; each test makes a framed connection on one end and a raw socket,
+// written and read byte for byte, on the other.
+class FramedConnectionTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(server_.listen(QHostAddress::Any)); }
+
+    struct Pair {
+        std::unique_ptr<FramedConnection> framed;
+        std::unique_ptr<QTcpSocket> raw;
+        Messages got;
+        int closed = 0;
+        int errors = 0;
+    };
+
+    // The framed end is the host's (messages to the host) unless hostSide is false.
+    std::unique_ptr<Pair> Connect(bool hostSide = true,
+                                  std::size_t maxInput = FramedConnection::kMaxFromHost,
+                                  std::size_t maxOutput = FramedConnection::kMaxUnsent) {
+        auto pair = std::make_unique<Pair>();
+        auto outgoing = std::make_unique<QTcpSocket>();
+        outgoing->connectToHost(QHostAddress::LocalHost, server_.serverPort());
+        EXPECT_TRUE(WaitFor([&] {
+            return server_.hasPendingConnections() &&
+                   outgoing->state() == QAbstractSocket::ConnectedState;
+        }));
+        QTcpSocket* accepted = server_.nextPendingConnection();
+        accepted->setParent(nullptr);
+        QTcpSocket* framedSocket = hostSide ? accepted : outgoing.get();
+        pair->raw.reset(hostSide ? outgoing.release() : accepted);
+        if (!hostSide)
+            outgoing.release();
+        pair->framed = std::make_unique<FramedConnection>(
+            framedSocket, hostSide ? Direction::ToHost : Direction::ToClient, maxInput, maxOutput);
+        Pair* p = pair.get();
+        pair->framed->SetHandlers({
+            .onMessage = [p](std::string_view m) { p->got.emplace_back(m); },
+            .onClosed = [p] { ++p->closed; },
+            .onError = [p](const QString&) { ++p->errors; },
+        });
+        return pair;
+    }
+
+    static void Write(QTcpSocket& socket, std::string_view bytes) {
+        socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        socket.flush();
+    }
+
+    QTcpServer server_;
+};
+
+TEST_F(FramedConnectionTest, JoinedAndSplitWritesArriveAsWholeMessages) {
+    auto p = Connect();
+    Write(*p->raw, "set_pointer&1&2&set_pointer&3&4&chat&An");
+    ASSERT_TRUE(WaitFor([&] { return p->got.size() == 2; }));
+    Write(*p->raw, "na&hal");
+    Write(*p->raw, "lo");
+    ASSERT_TRUE(WaitFor([&] { return p->got.size() == 3; }));  // after the quiet time
+    Write(*p->raw, "enter&\n");
+    ASSERT_TRUE(WaitFor([&] { return p->got.size() == 4; }));
+    EXPECT_EQ(p->got,
+              (Messages{"set_pointer&1&2&", "set_pointer&3&4&", "chat&Anna&hallo", "enter&"}));
+    EXPECT_EQ(p->framed->PeerAddress(), "127.0.0.1");  // mapped back from the dual-stack form
+}
+
+TEST_F(FramedConnectionTest, AHundredThousandLineListOverManyReads) {
+    auto p = Connect(false);
+    std::string list = "send_lineslist&";
+    for (int i = 0; i < 100000; ++i)
+        list += std::to_string(i) + "&20&30&40&" + "1&";
+    Write(*p->raw, list + "set_pointer&1&2&");
+    ASSERT_TRUE(WaitFor([&] { return p->got.size() == 2; }, 20000));
+    EXPECT_EQ(p->got[0], list);
+    EXPECT_EQ(p->got[1], "set_pointer&1&2&");
+}
+
+TEST_F(FramedConnectionTest, SentMessagesLeaveInOrderAndCloseWritesThemFirst) {
+    auto p = Connect();
+    std::string received;
+    QObject::connect(p->raw.get(), &QTcpSocket::readyRead,
+                     [&] { received += p->raw->readAll().toStdString(); });
+    p->framed->Send("chat&[s]&Anna&hallo&");
+    p->framed->Send("kick&[s] x&Bob&");
+    p->framed->Close();
+    EXPECT_FALSE(p->framed->IsOpen());
+    p->framed->Send("enter&late");  // not open any more: dropped
+    ASSERT_TRUE(WaitFor([&] { return p->closed == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return p->raw->state() == QAbstractSocket::UnconnectedState; }));
+    received += p->raw->readAll().toStdString();
+    EXPECT_EQ(received, "chat&[s]&Anna&hallo&kick&[s] x&Bob&");
+    p->framed->Close();
+    EXPECT_EQ(p->closed, 1);
+}
+
+TEST_F(FramedConnectionTest, RemoteCloseDeliversTheRestThenClosesOnce) {
+    auto p = Connect();
+    Write(*p->raw, "chat&Anna&bye");
+    p->raw->disconnectFromHost();
+    ASSERT_TRUE(WaitFor([&] { return p->closed == 1; }));
+    EXPECT_EQ(p->got, (Messages{"chat&Anna&bye"}));
+    EXPECT_FALSE(p->framed->IsOpen());
+}
+
+TEST_F(FramedConnectionTest, AResetConnectionClosesOnce) {
+    auto p = Connect(false);
+    const linger hard{1, 0};  // close with RST
+    ::setsockopt(static_cast<int>(p->raw->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard,
+                 sizeof hard);
+    p->raw->abort();
+    ASSERT_TRUE(WaitFor([&] { return p->closed == 1; }));
+    p->framed->Send("enter&");
+    p->framed->Close();
+    Write(*Connect()->raw, "enter&");  // events run on; no second report
+    EXPECT_EQ(p->closed, 1);
+}
+
+TEST_F(FramedConnectionTest, DiscardIsSilent) {
+    auto p = Connect();
+    p->framed->Discard();
+    ASSERT_TRUE(WaitFor([&] { return p->raw->state() == QAbstractSocket::UnconnectedState; }));
+    Write(*Connect()->raw, "enter&");
+    EXPECT_EQ(p->closed, 0);
+}
+
+TEST_F(FramedConnectionTest, APeerBeyondTheInputLimitIsCutOff) {
+    auto p = Connect(true, 1024);
+    Write(*p->raw, "chat&Anna&" + std::string(4096, 'a'));
+    ASSERT_TRUE(WaitFor([&] { return p->closed == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return p->raw->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(p->got.empty());
+}
+
+TEST_F(FramedConnectionTest, APeerThatNeverReadsIsCutOffWithoutHoldingUpAnother) {
+    auto stuck = Connect(true, FramedConnection::kMaxFromClient, 1 << 20);
+    auto reading = Connect(true, FramedConnection::kMaxFromClient, 1 << 20);
+    stuck->raw->setReadBufferSize(1024);
+    stuck->raw->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    std::size_t received = 0;
+    QObject::connect(reading->raw.get(), &QTcpSocket::readyRead,
+                     [&] { received += static_cast<std::size_t>(reading->raw->readAll().size()); });
+    const std::string block = "chat&[s]&A&" + std::string(64 * 1024, 'x') + "&";
+    std::size_t sent = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (stuck->closed == 1)
+                return true;
+            stuck->framed->Send(block);
+            reading->framed->Send("set_pointer&1&2&");
+            sent += 16;
+            return false;
+        },
+        20000));
+    ASSERT_TRUE(WaitFor([&] { return received == sent; }));
+    EXPECT_FALSE(stuck->framed->IsOpen());
+    EXPECT_TRUE(reading->framed->IsOpen());
+}
+
+TEST_F(FramedConnectionTest, AHandlerWithANestedEventLoopIsNotReentered) {
+    auto p = Connect();
+    auto other = Connect();
+    int depth = 0;
+    int reentered = 0;
+    p->framed->SetHandlers({
+        .onMessage =
+            [&](std::string_view m) {
+                p->got.emplace_back(m);
+                if (depth++ > 0)
+                    ++reentered;
+                if (p->got.size() == 1) {
+                    // A modal box: the next message and another connection's arrive meanwhile.
+                    QEventLoop modal;
+                    QTimer::singleShot(0, &modal, [&] {
+                        Write(*p->raw, "set_pointer&2&2&");
+                        Write(*other->raw, "enter&");
+                        WaitFor([&] { return other->got.size() == 1; });
+                        modal.quit();
+                    });
+                    modal.exec();
+                    EXPECT_EQ(p->got.size(), 1u);
+                }
+                --depth;
+            },
+        .onClosed = [&] { ++p->closed; },
+        .onError = {},
+    });
+    Write(*p->raw, "set_pointer&1&1&");
+    ASSERT_TRUE(WaitFor([&] { return p->got.size() == 2; }));
+    EXPECT_EQ(reentered, 0);
+    EXPECT_EQ(p->got, (Messages{"set_pointer&1&1&", "set_pointer&2&2&"}));
+}
+
+TEST_F(FramedConnectionTest, AHandlerMayDeleteItsConnection) {
+    auto p = Connect();
+    FramedConnection* framed = p->framed.release();
+    framed->SetHandlers({
+        .onMessage =
+            [&](std::string_view m) {
+                p->got.emplace_back(m);
+                delete framed;
+            },
+        .onClosed = [&] { ++p->closed; },
+        .onError = {},
+    });
+    Write(*p->raw, "enter&enter&enter&");
+    ASSERT_TRUE(WaitFor([&] { return p->raw->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(p->got, (Messages{"enter&"}));
+    EXPECT_EQ(p->closed, 0);
+}
+
+class ClientConnectionTest : public FramedConnectionTest {
+  protected:
+    struct Events {
+        Messages got;
+        int disconnected = 0;
+        int errors = 0;
+    };
+    static void Watch(ClientConnection& client, Events& events) {
+        client.SetHandlers({
+            .onMessage = [&](std::string_view m) { events.got.emplace_back(m); },
+            .onDisconnected = [&] { ++events.disconnected; },
+            .onError = [&](const QString&) { ++events.errors; },
+        });
+    }
+};
+
+TEST_F(ClientConnectionTest, ARefusedConnectGivesAnErrorAndNoDisconnect) {
+    const quint16 port = server_.serverPort();
+    server_.close();
+    ClientConnection client;
+    Events events;
+    Watch(client, events);
+    ASSERT_TRUE(client.Connect("127.0.0.1", port));
+    ASSERT_TRUE(WaitFor([&] { return events.errors == 1; }));
+    EXPECT_FALSE(client.IsActive());
+    EXPECT_FALSE(client.IsConnecting());
+    EXPECT_TRUE(client.Connect("127.0.0.1", port));  // may try again
+    ASSERT_TRUE(WaitFor([&] { return events.errors == 2; }));
+    EXPECT_EQ(events.disconnected, 0);
+}
+
+TEST_F(ClientConnectionTest, AConnectionEndedByTheHostDisconnectsOnce) {
+    ClientConnection client;
+    Events events;
+    Watch(client, events);
+    ASSERT_TRUE(client.Connect("localhost", server_.serverPort()));
+    ASSERT_TRUE(WaitFor([&] { return server_.hasPendingConnections() && client.IsActive(); }));
+    std::unique_ptr<QTcpSocket> host(server_.nextPendingConnection());
+    Write(*host, "auth_beta4&session&S&Anna&");
+    ASSERT_TRUE(WaitFor([&] { return events.got.size() == 2; }));
+    std::string request;
+    client.Send("auth_beta4&Anna&pw&");
+    ASSERT_TRUE(WaitFor([&] {
+        request += host->readAll().toStdString();
+        return request == "auth_beta4&Anna&pw&";
+    }));
+    host->disconnectFromHost();
+    ASSERT_TRUE(WaitFor([&] { return events.disconnected == 1; }));
+    EXPECT_FALSE(client.IsActive());
+    EXPECT_EQ(events.got, (Messages{"auth_beta4&", "session&S&Anna&"}));
+    EXPECT_EQ(events.errors, 0);
+    client.Deactivate();
+    EXPECT_EQ(events.disconnected, 1);
+}
+
+TEST_F(ClientConnectionTest, DeactivatingDisconnectsOnceAndStopsDelivery) {
+    ClientConnection client;
+    Events events;
+    Watch(client, events);
+    ASSERT_TRUE(client.Connect("127.0.0.1", server_.serverPort()));
+    ASSERT_TRUE(WaitFor([&] { return server_.hasPendingConnections() && client.IsActive(); }));
+    std::unique_ptr<QTcpSocket> host(server_.nextPendingConnection());
+    client.SetHandlers({
+        .onMessage =
+            [&](std::string_view m) {
+                events.got.emplace_back(m);
+                client.Deactivate();  // as on a kick: what follows is not handled
+                EXPECT_FALSE(client.IsActive());
+            },
+        .onDisconnected = [&] { ++events.disconnected; },
+        .onError = {},
+    });
+    Write(*host, "kick&[s] x&Anna&remove_all&");
+    ASSERT_TRUE(WaitFor([&] { return events.disconnected == 1; }));
+    EXPECT_EQ(events.got, (Messages{"kick&[s] x&Anna&"}));
+    ASSERT_TRUE(WaitFor([&] { return host->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(events.disconnected, 1);
+}
+
+}  // namespace
+}  // namespace kartoplan
