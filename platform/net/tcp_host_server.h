@@ -11,20 +11,19 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/net/framed_connection.h"
 #include "session/host_transport.h"
 #include "session/session_host.h"
 
 namespace kartoplan {
-
-class FramedConnection;
 
 class TcpHostServer final : public QObject, private HostTransport {
     Q_OBJECT
   public:
     struct Limits {
         std::size_t maxConnections = 1024;
-        std::size_t maxInput = 64 * 1024;          // one unfinished client message
-        std::size_t maxOutput = 64 * 1024 * 1024;  // unsent bytes before a peer is cut off
+        std::size_t maxInput = FramedConnection::kMaxFromClient;  // one unfinished message
+        std::size_t maxOutput = FramedConnection::kMaxUnsent;     // unsent bytes before a cut-off
     };
 
     TcpHostServer(const Clock& clock, HostSettings settings, Limits limits,
