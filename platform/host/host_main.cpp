@@ -1,6 +1,184 @@
+// kartoplan-host: serves one session without a window. The password comes from a file or the
+// environment, never from the command line, where every user of the machine could read it.
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QHostAddress>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+
+#include "platform/net/tcp_host_server.h"
+#include "session/clock.h"
+#include "session/windows1252.h"
+
+namespace kartoplan {
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr quint16 kDefaultPort = 4199;
+constexpr const char* kPasswordVariable = "KARTOPLAN_SESSION_PASSWORD";
+
+struct HostOptions {
+    QHostAddress address{QHostAddress::AnyIPv4};
+    quint16 port = kDefaultPort;
+    HostSettings settings;
+    TcpHostServer::Limits limits;
+};
+
+[[noreturn]] void Fail(const QString& message) {
+    std::fprintf(stderr, "kartoplan-host: %s\n", qPrintable(message));
+    std::exit(kUsageError);
+}
+
+std::string ToWire(const QString& text) {
+    return EncodeWindows1252(text.toStdU16String());
+}
+
+QString FromWire(std::string_view bytes) {
+    return QString::fromStdU16String(DecodeWindows1252(bytes));
+}
+
+std::string ReadPassword(const QString& passwordFile) {
+    if (passwordFile.isEmpty())
+        return ToWire(QString::fromLocal8Bit(qgetenv(kPasswordVariable)));
+    QFile file(passwordFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Fail(QStringLiteral("cannot read password file %1: %2")
+                 .arg(passwordFile, file.errorString()));
+    }
+    QByteArray line = file.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return ToWire(QString::fromUtf8(line));
+}
+
+HostOptions ParseOptions(const QCoreApplication& app) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Hosts a Kartoplan planning session."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("TCP port (default 4199, 0: any free port)."),
+                                  QStringLiteral("N"));
+    const QCommandLineOption bind(QStringLiteral("bind"),
+                                  QStringLiteral("Local address to listen on (default: all IPv4)."),
+                                  QStringLiteral("ADDRESS"));
+    const QCommandLineOption session(
+        QStringLiteral("session"),
+        QStringLiteral("Session name (default \"Tactical Ops Server\")."), QStringLiteral("NAME"));
+    const QCommandLineOption passwordFile(
+        QStringLiteral("password-file"),
+        QStringLiteral("Session password: the first line of FILE. Without it, the environment "
+                       "variable %1; without both, no password.")
+            .arg(QLatin1String(kPasswordVariable)),
+        QStringLiteral("FILE"));
+    const QCommandLineOption maxConnections(
+        QStringLiteral("max-connections"),
+        QStringLiteral("Most connections served at once (default 1024)."), QStringLiteral("N"));
+    parser.addOptions({port, bind, session, passwordFile, maxConnections});
+
+    if (!parser.parse(app.arguments()))
+        Fail(parser.errorText());
+    if (parser.isSet(help))
+        parser.showHelp(0);
+    if (parser.isSet(version))
+        parser.showVersion();
+    if (!parser.positionalArguments().isEmpty()) {
+        Fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
+    }
+
+    HostOptions options;
+    if (parser.isSet(port)) {
+        bool ok = false;
+        const uint value = parser.value(port).toUInt(&ok);
+        if (!ok || value > 65535)
+            Fail(QStringLiteral("bad port %1").arg(parser.value(port)));
+        options.port = static_cast<quint16>(value);
+    }
+    if (parser.isSet(bind)) {
+        const QString text = parser.value(bind);
+        options.address = text == QLatin1String("localhost") ? QHostAddress(QHostAddress::LocalHost)
+                                                             : QHostAddress(text);
+        if (options.address.isNull())
+            Fail(QStringLiteral("bad address %1").arg(text));
+    }
+    if (parser.isSet(session)) {
+        const QString name = parser.value(session);
+        if (name.contains(QLatin1Char('&')))
+            Fail(QStringLiteral("the session name may not hold &"));
+        options.settings.sessionName = ToWire(name);
+    }
+    if (parser.isSet(maxConnections)) {
+        bool ok = false;
+        const uint value = parser.value(maxConnections).toUInt(&ok);
+        if (!ok || value == 0) {
+            Fail(QStringLiteral("bad connection limit %1").arg(parser.value(maxConnections)));
+        }
+        options.limits.maxConnections = value;
+    }
+    options.settings.password = ReadPassword(parser.value(passwordFile));
+    return options;
+}
+
+// SIGINT and SIGTERM reach the event loop through a socket pair: the handler only writes one
+// byte, which is all a signal handler may safely do.
+int gSignalFds[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(gSignalFds[0], &byte, 1);
+}
+
+void InstallStopSignals() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalFds) != 0) {
+        Fail(QStringLiteral("cannot set up signal handling"));
+    }
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
+}  // namespace kartoplan
 
 int main(int argc, char** argv) {
+    using namespace kartoplan;
     QCoreApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setApplicationName(QStringLiteral("kartoplan-host"));
+    QCoreApplication::setApplicationVersion(
+        QStringLiteral(KARTOPLAN_VERSION " (Qt %1)").arg(QLatin1String(qVersion())));
+    std::signal(SIGPIPE, SIG_IGN);
+
+    HostOptions options = ParseOptions(app);
+    InstallStopSignals();
+
+    SystemClock clock;
+    TcpHostServer server(clock, std::move(options.settings), options.limits);
+    server.SetLogSink([](std::string_view line) {
+        std::fprintf(stderr, "%s\n", FromWire(line).toLocal8Bit().constData());
+    });
+    QString error;
+    if (!server.Listen(options.address, options.port, &error)) {
+        Fail(QStringLiteral("cannot listen on port %1: %2").arg(options.port).arg(error));
+    }
+
+    QSocketNotifier stopNotifier(gSignalFds[1], QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [&] {
+        stopNotifier.setEnabled(false);
+        server.Stop();
+        QCoreApplication::exit(0);
+    });
+
+    std::printf("listening on port %u\n", static_cast<unsigned>(server.Port()));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
 }

@@ -1,0 +1,186 @@
+// Drives the framing and the session host with several peers at once: the input is a script
+// of connects, closes, byte chunks for one peer, clock steps and quiet-time flushes. Checks
+// that the user list and the scene keep their shape whatever arrives.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "chat/roles.h"
+#include "session/message_framer.h"
+#include "session/session_host.h"
+#include "session/user_names.h"
+#include "session/windows1252.h"
+
+namespace kartoplan {
+namespace {
+
+constexpr std::size_t kPeers = 4;
+constexpr std::size_t kMaxInput = 64 * 1024;
+
+class ScriptClock final : public Clock {
+  public:
+    LocalDateTime Now() const override {
+        const int64_t seconds = ms / 1000;
+        return {2003,
+                3,
+                7,
+                static_cast<int>(seconds / 3600 % 24),
+                static_cast<int>(seconds / 60 % 60),
+                static_cast<int>(seconds % 60)};
+    }
+    int64_t MonotonicMs() const override { return ms; }
+    int64_t ms = 0;
+};
+
+struct Peer {
+    ConnectionId id = 0;  // 0: not connected
+    std::unique_ptr<MessageFramer> framer;
+};
+
+class ScriptTransport final : public HostTransport {
+  public:
+    void Send(ConnectionId, std::string_view head, std::string_view body) override {
+        bytes += head.size() + body.size();
+        // Touch the bytes, so a dangling view shows up under the sanitizer.
+        for (const char c : head)
+            checksum += static_cast<unsigned char>(c);
+        for (const char c : body)
+            checksum += static_cast<unsigned char>(c);
+    }
+    void Close(ConnectionId id) override { closing.push_back(id); }
+    void Log(std::string_view) override {}
+
+    std::size_t bytes = 0;
+    unsigned checksum = 0;
+    std::vector<ConnectionId> closing;
+};
+
+int CountFields(std::string_view entry) {
+    int fields = 0;
+    for (const char c : entry)
+        fields += c == '&';
+    return fields;
+}
+
+void CheckInvariants(const SessionHost& host) {
+    const auto& users = host.Users();
+    if (users.size() != host.UserConnections().size())
+        std::abort();
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        const std::string_view name = NameOfEntry(users[i]);
+        if (name.empty() || IsReservedName(name) || CleanUserName(name) != name)
+            std::abort();
+        for (std::size_t j = i + 1; j < users.size(); ++j) {
+            if (EqualsIgnoreCase(name, NameOfEntry(users[j])))
+                std::abort();
+        }
+    }
+    const HostScene& scene = host.Scene();
+    if (scene.SceneObjects().Size() > HostScene::kMaxPositions)
+        std::abort();
+    for (std::size_t i = 0; i < scene.SceneObjects().Size(); ++i) {
+        if (CountFields(scene.SceneObjects().Entry(i)) != kPositionEntryFields)
+            std::abort();
+    }
+    for (std::size_t i = 0; i < scene.SceneLines().Size(); ++i) {
+        if (CountFields(scene.SceneLines().Entry(i)) != kLineEntryFields)
+            std::abort();
+    }
+    for (std::size_t i = 0; i < scene.SceneTexts().Size(); ++i) {
+        if (CountFields(scene.SceneTexts().Entry(i)) != kTextEntryFields)
+            std::abort();
+    }
+}
+
+}  // namespace
+}  // namespace kartoplan
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    using namespace kartoplan;
+    ScriptClock clock;
+    ScriptTransport transport;
+    // A leading 0xFF makes a session with password.
+    const bool withPassword = size > 0 && data[0] == 0xFF;
+    SessionHost host(transport, clock, {"Fuzz", withPassword ? "pw" : ""});
+    Peer peers[kPeers];
+    ConnectionId nextId = 1;
+
+    auto closePeer = [&](Peer& peer) {
+        if (peer.id == 0)
+            return;
+        peer.framer->FlushIfQuiet(
+            clock.ms, [&](std::string_view m) { host.OnMessage(peer.id, m); }, true);
+        host.OnClosed(peer.id);
+        peer.id = 0;
+        peer.framer.reset();
+    };
+
+    std::size_t at = withPassword ? 1 : 0;
+    while (at < size) {
+        const uint8_t op = data[at++];
+        Peer& peer = peers[op % kPeers];
+        switch (op >> 2 & 7) {
+            case 0:
+                closePeer(peer);
+                peer.id = nextId++;
+                peer.framer = std::make_unique<MessageFramer>(Direction::ToHost, kMaxInput);
+                host.OnConnected(peer.id);
+                break;
+            case 1:
+                closePeer(peer);
+                break;
+            case 2: {
+                // Steps around the quiet, stall and login times.
+                constexpr int64_t kSteps[] = {1, 5, 25, 500, 2100, 10000, 29000, 31000};
+                clock.ms += kSteps[op >> 5];
+                host.Tick();
+                break;
+            }
+            case 3:
+                if (peer.id != 0)
+                    host.OnError(peer.id, "127.0.0.1");
+                break;
+            case 4:
+                if (peer.id != 0) {
+                    peer.framer->FlushIfQuiet(
+                        clock.ms, [&](std::string_view m) { host.OnMessage(peer.id, m); });
+                }
+                break;
+            default: {
+                // A chunk: a length byte, then that many bytes for the peer.
+                if (at >= size)
+                    break;
+                const std::size_t wanted = data[at++];
+                const std::size_t length = std::min(wanted, size - at);
+                const std::string_view chunk(reinterpret_cast<const char*>(data + at), length);
+                at += length;
+                if (peer.id == 0)
+                    break;
+                const ConnectionId id = peer.id;
+                if (!peer.framer->Feed(chunk, clock.ms,
+                                       [&](std::string_view m) { host.OnMessage(id, m); })) {
+                    closePeer(peer);
+                }
+                break;
+            }
+        }
+        // Closes the host asked for are reported back, as the socket layer does.
+        std::vector<ConnectionId> closing;
+        closing.swap(transport.closing);
+        for (const ConnectionId id : closing) {
+            for (Peer& p : peers) {
+                if (p.id == id)
+                    closePeer(p);
+            }
+        }
+        CheckInvariants(host);
+    }
+    host.Stop();
+    CheckInvariants(host);
+    return 0;
+}

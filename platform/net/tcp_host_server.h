@@ -1,0 +1,66 @@
+#pragma once
+// The session host on real sockets: a QTcpServer whose accepted connections are framed and
+// handed to SessionHost as connection events. One thread; the host's logic stays plain C++.
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+#include <QTimer>
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/net/framed_connection.h"
+#include "session/host_transport.h"
+#include "session/session_host.h"
+
+namespace kartoplan {
+
+class TcpHostServer final : public QObject, private HostTransport {
+    Q_OBJECT
+  public:
+    struct Limits {
+        std::size_t maxConnections = 1024;
+        std::size_t maxInput = FramedConnection::kMaxFromClient;  // one unfinished message
+        std::size_t maxOutput = FramedConnection::kMaxUnsent;     // unsent bytes before a cut-off
+    };
+
+    TcpHostServer(const Clock& clock, HostSettings settings, Limits limits,
+                  QObject* parent = nullptr);
+    ~TcpHostServer() override;
+
+    // Starts listening; on failure gives a one-line reason in error and stays inactive.
+    bool Listen(const QHostAddress& address, quint16 port, QString* error);
+    bool IsListening() const { return server_.isListening(); }
+    quint16 Port() const { return server_.serverPort(); }
+    // Stops listening and drops every connection at once, without the closed-connection
+    // handling: no participant hears of another leaving.
+    void Stop();
+
+    SessionHost& Host() { return host_; }
+    const SessionHost& Host() const { return host_; }
+    // Receives the lines of the host's own chat log (Windows-1252).
+    void SetLogSink(std::function<void(std::string_view line)> sink) { logSink_ = std::move(sink); }
+
+  private:
+    void Send(ConnectionId id, std::string_view head, std::string_view body) override;
+    void Close(ConnectionId id) override;
+    void Log(std::string_view line) override;
+
+    void AcceptPending();
+    void Accept(QTcpSocket* socket);
+    void ConnectionClosed(ConnectionId id);
+    void ArmLoginTimer();
+
+    const Clock& clock_;
+    Limits limits_;
+    QTcpServer server_;
+    QTimer loginTimer_;
+    std::unordered_map<ConnectionId, FramedConnection*> connections_;
+    ConnectionId nextId_ = 1;
+    SessionHost host_;
+    std::function<void(std::string_view)> logSink_;
+};
+
+}  // namespace kartoplan

@@ -1,0 +1,40 @@
+#pragma once
+// An ordered list of scene entries ("f1&f2&...&" each) kept as one contiguous text, so that a
+// list answer is the stored text itself and never has to be assembled per request.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kartoplan {
+
+class EntryList {
+  public:
+    std::size_t Size() const { return starts_.size(); }
+    bool Empty() const { return starts_.empty(); }
+    std::string_view Entry(std::size_t index) const;
+    // All entries concatenated, in list order.
+    std::string_view Text() const { return text_; }
+
+    // Appends one entry made of the given pieces, written one after the other.
+    void Append(std::string_view head, std::string_view tail = {});
+    void RemoveAt(std::size_t index);
+    void RemoveLast();
+    void ReplaceAt(std::size_t index, std::string_view entry);
+    void Clear();
+
+    // The first entry whose first field equals key, or Size() when there is none.
+    std::size_t FindByFirstField(std::string_view key) const;
+
+  private:
+    std::string text_;
+    std::vector<std::size_t> starts_;  // offset of each entry in text_
+};
+
+// Appends exactly `count` fields cut from payload with NextField, each followed by "&": fields
+// the payload lacks are written empty, fields beyond count are dropped.
+void AppendExactFields(std::string& out, std::string_view payload, int count);
+
+}  // namespace kartoplan

@@ -1,0 +1,82 @@
+#include "session/host_scene.h"
+
+#include "session/message_codec.h"
+
+namespace kartoplan {
+
+void HostScene::SetScenario(std::string_view name) {
+    serverScene_.assign(name);
+    RemoveAll();
+}
+
+void HostScene::SetPointer(std::string_view x, std::string_view y) {
+    pointerX_.assign(x);
+    pointerY_.assign(y);
+}
+
+int HostScene::FreePositionId(int wanted) const {
+    // At most kMaxPositions ids are in use, so this ends within kMaxPositions + 1 steps.
+    int id = wanted;
+    while (sceneObjects_.FindByFirstField(PositionIdStored(id)) < sceneObjects_.Size()) {
+        id = NextPositionId(id);
+    }
+    return id;
+}
+
+void HostScene::AddPosition(int id, std::string_view fields) {
+    scratch_.clear();
+    AppendField(scratch_, PositionIdStored(id));
+    sceneObjects_.Append(scratch_, fields);
+}
+
+bool HostScene::MovePosition(std::string_view id, std::string_view x, std::string_view y) {
+    const std::size_t index = sceneObjects_.FindByFirstField(id);
+    if (index == sceneObjects_.Size())
+        return false;
+    std::string_view rest = sceneObjects_.Entry(index);
+    const std::string_view storedId = NextField(rest);
+    NextField(rest);
+    NextField(rest);
+    scratch_.clear();
+    AppendField(scratch_, storedId);
+    AppendField(scratch_, x);
+    AppendField(scratch_, y);
+    scratch_.append(rest);  // name and team as stored
+    sceneObjects_.ReplaceAt(index, scratch_);
+    return true;
+}
+
+bool HostScene::RemovePosition(std::string_view id) {
+    const std::size_t index = sceneObjects_.FindByFirstField(id);
+    if (index == sceneObjects_.Size())
+        return false;
+    sceneObjects_.RemoveAt(index);
+    return true;
+}
+
+bool HostScene::RemoveLastLine() {
+    if (sceneLines_.Empty())
+        return false;
+    sceneLines_.RemoveLast();
+    return true;
+}
+
+bool HostScene::RemoveLastText() {
+    if (sceneTexts_.Empty())
+        return false;
+    sceneTexts_.RemoveLast();
+    return true;
+}
+
+void HostScene::RemoveAll() {
+    sceneObjects_.Clear();
+    sceneLines_.Clear();
+    sceneTexts_.Clear();
+}
+
+void HostScene::Reset() {
+    serverScene_.clear();
+    RemoveAll();
+}
+
+}  // namespace kartoplan

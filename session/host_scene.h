@@ -1,0 +1,60 @@
+#pragma once
+// The canonical scene a session host keeps: scenario name, positions, lines, text markers and
+// the pointer. Entries are stored with exactly the fields of their form.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "session/entry_list.h"
+
+namespace kartoplan {
+
+class HostScene {
+  public:
+    static constexpr std::size_t kMaxPositions = 16;
+
+    const std::string& ServerScene() const { return serverScene_; }
+    const EntryList& SceneObjects() const { return sceneObjects_; }
+    const EntryList& SceneLines() const { return sceneLines_; }
+    const EntryList& SceneTexts() const { return sceneTexts_; }
+    const std::string& PointerX() const { return pointerX_; }
+    const std::string& PointerY() const { return pointerY_; }
+    bool HasPointer() const { return !pointerX_.empty() && !pointerY_.empty(); }
+
+    // A new scenario empties the three lists; the pointer stays.
+    void SetScenario(std::string_view name);
+    void SetPointer(std::string_view x, std::string_view y);
+
+    bool PositionsFull() const { return sceneObjects_.Size() >= kMaxPositions; }
+    // The first id from `wanted` onward, second by second, that no stored position uses.
+    int FreePositionId(int wanted) const;
+    // fields: x, y, name, team, each closed.
+    void AddPosition(int id, std::string_view fields);
+    // Act on the first position whose id field equals id; false when none has it.
+    bool MovePosition(std::string_view id, std::string_view x, std::string_view y);
+    bool RemovePosition(std::string_view id);
+
+    void AddLine(std::string_view entry) { sceneLines_.Append(entry); }
+    void AddText(std::string_view entry) { sceneTexts_.Append(entry); }
+    void RemoveLines() { sceneLines_.Clear(); }
+    void RemoveTexts() { sceneTexts_.Clear(); }
+    bool RemoveLastLine();
+    bool RemoveLastText();
+    // Positions, lines and text markers; scenario and pointer stay.
+    void RemoveAll();
+
+    // The end of hosting: everything but the pointer, which lasts for the program run.
+    void Reset();
+
+  private:
+    std::string serverScene_;
+    EntryList sceneObjects_;
+    EntryList sceneLines_;
+    EntryList sceneTexts_;
+    std::string pointerX_;
+    std::string pointerY_;
+    std::string scratch_;  // reused to rebuild a moved position
+};
+
+}  // namespace kartoplan

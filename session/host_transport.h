@@ -1,0 +1,27 @@
+#pragma once
+// What the session host needs from the network: the host's logic is plain C++ driven by
+// connection events, and talks back only through this interface. The socket layer (or a test)
+// implements it.
+
+#include <cstdint>
+#include <string_view>
+
+namespace kartoplan {
+
+// Handed out by the socket layer, increasing in the order connections are accepted.
+using ConnectionId = uint64_t;
+
+class HostTransport {
+  public:
+    virtual ~HostTransport() = default;
+
+    // One message for one connection, given in two pieces so that a list answer can go out
+    // from the stored text without being joined first. Bytes for a closed connection vanish.
+    virtual void Send(ConnectionId id, std::string_view head, std::string_view body = {}) = 0;
+    // Ends a connection after its pending output; the host hears of it as OnClosed(id), once.
+    virtual void Close(ConnectionId id) = 0;
+    // One line of the host's own chat log.
+    virtual void Log(std::string_view line) = 0;
+};
+
+}  // namespace kartoplan

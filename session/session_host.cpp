@@ -1,0 +1,524 @@
+#include "session/session_host.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "session/message_codec.h"
+#include "session/user_names.h"
+#include "session/windows1252.h"
+
+namespace kartoplan {
+namespace {
+
+// Announcement texts, Windows-1252.
+constexpr std::string_view kWrongPassword =
+    " *** Das Passwort f\xFCr diese Session war nicht korrekt!";
+constexpr std::string_view kTooManyPositions =
+    " *** Die Anzahl der Positionen ist auf 16 beschr\xE4nkt.";
+
+// Compares without an early exit, so the time taken tells nothing about where a guess went
+// wrong (only, at most, its length).
+bool EqualsConstantTime(std::string_view a, std::string_view b) {
+    const std::size_t length = std::max(a.size(), b.size());
+    unsigned difference = a.size() == b.size() ? 0u : 1u;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0u;
+        const auto y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0u;
+        difference |= x ^ y;
+    }
+    return difference == 0;
+}
+
+// An open tail that the host relays as a closed field ends at the first "&": clients read no
+// further, and anything behind it would count as extra fields.
+std::string_view TailAsField(std::string_view tail) {
+    return tail.substr(0, tail.find('&'));
+}
+
+bool SameTime(const LocalDateTime& a, const LocalDateTime& b) {
+    return a.second == b.second && a.minute == b.minute && a.hour == b.hour && a.day == b.day &&
+           a.month == b.month && a.year == b.year;
+}
+
+struct ModeWord {
+    std::string_view word;
+    Role role;
+    std::string_view announcement;  // after the target's name
+};
+
+constexpr ModeWord kModeWords[] = {
+    {"none", Role::None, " ruhig."},
+    {"user", Role::User, " zum User."},
+    {"editor", Role::Editor, " zum Editor."},
+    {"operator", Role::Operator, " zum Operator."},
+};
+
+}  // namespace
+
+class SessionHost::EventScope {
+  public:
+    explicit EventScope(SessionHost& host) : host_(host) { ++host_.handlerDepth_; }
+    ~EventScope() {
+        if (host_.handlerDepth_ == 1) {
+            // Closes handled here may report further closes; they queue up behind.
+            for (std::size_t i = 0; i < host_.deferredClosed_.size(); ++i) {
+                host_.HandleClosed(host_.deferredClosed_[i]);
+            }
+            host_.deferredClosed_.clear();
+        }
+        --host_.handlerDepth_;
+    }
+    EventScope(const EventScope&) = delete;
+    EventScope& operator=(const EventScope&) = delete;
+
+  private:
+    SessionHost& host_;
+};
+
+SessionHost::SessionHost(HostTransport& transport, const Clock& clock, HostSettings settings)
+    : transport_(transport), clock_(clock), settings_(std::move(settings)) {}
+
+void SessionHost::OnConnected(ConnectionId id) {
+    EventScope scope(*this);
+    connections_.push_back({id, clock_.MonotonicMs(), false, false});
+    Reply(id, Begin(Command::AuthBeta4));
+}
+
+void SessionHost::OnMessage(ConnectionId id, std::string_view message) {
+    EventScope scope(*this);
+    Connection* connection = FindConnection(id);
+    if (connection == nullptr || connection->closing)
+        return;
+    const SplitText split = SplitCommand(message);
+    const auto command = FindCommand(split.command);
+    if (!command)
+        return;
+
+    if (!connection->authenticated) {
+        if (*command == Command::AuthBeta4)
+            Authenticate(*connection, split.rest);
+        return;
+    }
+    const std::size_t user = UserIndexOf(id);
+    if (*command == Command::AuthBeta4 || user == kNone)
+        return;
+    if (!Allows(RoleOfEntry(users_[user]), MinimumRole(*command)))
+        return;
+    Dispatch(id, *command, split.rest);
+}
+
+void SessionHost::OnClosed(ConnectionId id) {
+    if (handlerDepth_ > 0) {
+        deferredClosed_.push_back(id);
+        return;
+    }
+    EventScope scope(*this);
+    HandleClosed(id);
+}
+
+void SessionHost::OnError(ConnectionId /*id*/, std::string_view peerAddress) {
+    std::string line = "*** Error on ";
+    line.append(peerAddress);
+    line.append(" found!");
+    transport_.Log(line);
+}
+
+void SessionHost::Tick() {
+    EventScope scope(*this);
+    const int64_t now = clock_.MonotonicMs();
+    for (std::size_t i = 0; i < connections_.size(); ++i) {
+        Connection& connection = connections_[i];
+        if (!connection.authenticated && !connection.closing &&
+            now - connection.connectedMs >= kLoginTimeoutMs) {
+            CloseConnection(connection);
+        }
+    }
+}
+
+int64_t SessionHost::NextLoginDeadlineMs() const {
+    // Connections are kept in the order of acceptance, so the first one waiting is due first.
+    for (const Connection& connection : connections_) {
+        if (!connection.authenticated && !connection.closing) {
+            return connection.connectedMs + kLoginTimeoutMs;
+        }
+    }
+    return -1;
+}
+
+void SessionHost::Stop() {
+    connections_.clear();
+    users_.clear();
+    userConnections_.clear();
+    deferredClosed_.clear();
+    UsersChanged();
+}
+
+void SessionHost::ResetLists() {
+    users_.clear();
+    userConnections_.clear();
+    for (Connection& connection : connections_)
+        connection.authenticated = false;
+    UsersChanged();
+    scene_.Reset();
+}
+
+SessionHost::Connection* SessionHost::FindConnection(ConnectionId id) {
+    for (Connection& connection : connections_) {
+        if (connection.id == id)
+            return &connection;
+    }
+    return nullptr;
+}
+
+std::size_t SessionHost::UserIndexOf(ConnectionId id) const {
+    const auto it = std::find(userConnections_.begin(), userConnections_.end(), id);
+    return it == userConnections_.end() ? kNone
+                                        : static_cast<std::size_t>(it - userConnections_.begin());
+}
+
+std::string_view SessionHost::UserNameOf(std::size_t userIndex) const {
+    return NameOfEntry(users_[userIndex]);
+}
+
+void SessionHost::Dispatch(ConnectionId id, Command command, std::string_view rest) {
+    const std::size_t user = UserIndexOf(id);
+    switch (command) {
+        case Command::Enter:
+            BeginAnnouncement(Command::Enter).append(" ** ").append(UserNameOf(user));
+            out_.append(" hat die Session betreten.");
+            Broadcast();
+            break;
+        case Command::GetUserlist:
+            Reply(id, Begin(Command::SendUserlist), UserListText());
+            break;
+        case Command::GetScene:
+            Reply(id, Begin(Command::SetScene), scene_.ServerScene());
+            break;
+        case Command::GetObjectlist:
+            Reply(id, Begin(Command::SendObjectlist), scene_.SceneObjects().Text());
+            break;
+        case Command::GetLineslist:
+            Reply(id, Begin(Command::SendLineslist), scene_.SceneLines().Text());
+            break;
+        case Command::GetTextlist:
+            Reply(id, Begin(Command::SendTextlist), scene_.SceneTexts().Text());
+            break;
+        case Command::GetPointer:
+            if (scene_.HasPointer()) {
+                AppendField(Begin(Command::SetPointer), scene_.PointerX());
+                AppendField(out_, scene_.PointerY());
+                Reply(id, out_);
+            }
+            break;
+        case Command::Chat:
+            HandleChat(user, rest);
+            break;
+        case Command::SetMode:
+            HandleSetMode(user, rest);
+            break;
+        case Command::Rename:
+            HandleRename(user, rest);
+            break;
+        case Command::Kick:
+            HandleKick(user, rest);
+            break;
+        case Command::SetScene:
+        case Command::AddObject:
+        case Command::MoveObject:
+        case Command::RemoveObject:
+        case Command::SetPointer:
+        case Command::Drawline:
+        case Command::Drawtext:
+        case Command::RemoveLines:
+        case Command::RemoveText:
+        case Command::RemoveLastLine:
+        case Command::RemoveLastText:
+        case Command::RemoveAll:
+            HandleScene(id, command, rest);
+            break;
+        default:
+            break;  // messages of the host's own direction
+    }
+}
+
+void SessionHost::Authenticate(Connection& connection, std::string_view rest) {
+    const std::string_view requested = NextField(rest);
+    const std::string_view password = NextField(rest);
+    if (!settings_.password.empty() && !EqualsConstantTime(password, settings_.password)) {
+        BeginAnnouncement(Command::Error).append(kWrongPassword);
+        Reply(connection.id, out_);
+        // One try per connection.
+        CloseConnection(connection);
+        return;
+    }
+    std::string name = CleanUserName(requested);
+    if (name.empty())
+        name = kUnnamedUser;
+    name = UniqueUserName(name, users_);
+
+    std::string entry(users_.empty() ? PrefixOf(Role::Operator) : std::string_view{});
+    entry.append(name);
+    users_.push_back(std::move(entry));
+    userConnections_.push_back(connection.id);
+    connection.authenticated = true;
+    UsersChanged();
+
+    AppendField(Begin(Command::Session), settings_.sessionName);
+    AppendField(out_, name);
+    Reply(connection.id, out_);
+}
+
+void SessionHost::HandleChat(std::size_t user, std::string_view rest) {
+    const std::string_view name = NextField(rest);
+    if (name != UserNameOf(user))
+        return;
+    AppendField(Begin(Command::Chat), Stamp());
+    AppendField(out_, name);
+    AppendField(out_, TailAsField(rest));
+    Broadcast();
+}
+
+void SessionHost::HandleSetMode(std::size_t user, std::string_view rest) {
+    const std::string_view target = NextField(rest);
+    const std::string_view word = NextField(rest);
+    const auto found = std::find_if(users_.begin(), users_.end(), [&](const std::string& entry) {
+        return EqualsIgnoreCase(entry, target);
+    });
+    if (found == users_.end())
+        return;
+    const ModeWord* mode = nullptr;
+    for (const ModeWord& candidate : kModeWords) {
+        if (candidate.word == word)
+            mode = &candidate;
+    }
+    if (mode == nullptr)
+        return;
+
+    // The stored name, not the target's spelling: the participant's client keeps the name it
+    // was confirmed with, and its chat lines must go on matching it.
+    std::string entry(PrefixOf(mode->role));
+    entry.append(NameOfEntry(*found));
+    const std::string_view bare = NameOfEntry(entry);
+
+    BeginAnnouncement(Command::SetMode).append(" ** ").append(UserNameOf(user));
+    out_.append(mode->role == Role::None ? " stellt " : " macht ").append(bare);
+    out_.append(mode->announcement);
+    *found = std::move(entry);
+    UsersChanged();
+    Broadcast();
+}
+
+void SessionHost::HandleRename(std::size_t user, std::string_view rest) {
+    const std::string name = CleanUserName(rest);
+    if (name.empty() || IsNameTaken(name, users_, user))
+        return;
+    const std::string old(UserNameOf(user));
+    std::string entry(PrefixOf(RoleOfEntry(users_[user])));
+    entry.append(name);
+    users_[user] = std::move(entry);
+    UsersChanged();
+
+    BeginAnnouncement(Command::Rename).append(" ** ").append(old).append(" hat sich in ");
+    out_.append(name).append(" umbenannt.&");
+    AppendField(out_, old);
+    AppendField(out_, name);
+    Broadcast();
+}
+
+void SessionHost::HandleKick(std::size_t user, std::string_view rest) {
+    const std::string_view name = NameOfEntry(TailAsField(rest));
+    BeginAnnouncement(Command::Kick).append(" ** ").append(UserNameOf(user)).append(" hat ");
+    out_.append(name).append(" gekickt.&");
+    AppendField(out_, name);
+    Broadcast();
+
+    const auto found = std::find_if(users_.begin(), users_.end(), [&](const std::string& entry) {
+        return NameOfEntry(entry) == name;
+    });
+    if (found == users_.end())
+        return;
+    const auto index = static_cast<std::size_t>(found - users_.begin());
+    const ConnectionId kicked = userConnections_[index];
+    // The others hear of the departure right after the kick; the connection closes after
+    // its kick line has gone out.
+    EndParticipation(index);
+    if (Connection* connection = FindConnection(kicked))
+        CloseConnection(*connection);
+}
+
+void SessionHost::HandleScene(ConnectionId id, Command command, std::string_view rest) {
+    switch (command) {
+        case Command::SetScene:
+            // The same scenario again empties the lists, but clients that already show it do
+            // not fetch them anew; tell them to empty theirs.
+            if (rest == scene_.ServerScene()) {
+                Begin(Command::RemoveAll);
+                Broadcast();
+            }
+            scene_.SetScenario(rest);
+            Begin(Command::SetScene).append(rest);
+            Broadcast();
+            break;
+        case Command::AddObject:
+            HandleAddObject(id, rest);
+            break;
+        case Command::MoveObject: {
+            std::string_view fields = rest;
+            const std::string_view positionId = NextField(fields);
+            const std::string_view x = NextField(fields);
+            const std::string_view y = NextField(fields);
+            scene_.MovePosition(positionId, x, y);
+            Begin(command).append(rest);
+            Broadcast();
+            break;
+        }
+        case Command::RemoveObject: {
+            std::string_view fields = rest;
+            scene_.RemovePosition(NextField(fields));
+            Begin(command).append(rest);
+            Broadcast();
+            break;
+        }
+        case Command::SetPointer: {
+            std::string_view fields = rest;
+            const std::string_view x = NextField(fields);
+            const std::string_view y = NextField(fields);
+            scene_.SetPointer(x, y);
+            Begin(command).append(rest);
+            Broadcast();
+            break;
+        }
+        case Command::Drawline:
+        case Command::Drawtext: {
+            const bool line = command == Command::Drawline;
+            const std::size_t start = Begin(command).size();
+            AppendExactFields(out_, rest, line ? kLineEntryFields : kTextEntryFields);
+            const std::string_view entry = std::string_view(out_).substr(start);
+            if (line) {
+                scene_.AddLine(entry);
+            } else {
+                scene_.AddText(entry);
+            }
+            Broadcast();
+            break;
+        }
+        case Command::RemoveLines:
+            scene_.RemoveLines();
+            Begin(command);
+            Broadcast();
+            break;
+        case Command::RemoveText:
+            scene_.RemoveTexts();
+            Begin(command);
+            Broadcast();
+            break;
+        case Command::RemoveLastLine:
+            if (scene_.RemoveLastLine()) {
+                Begin(command);
+                Broadcast();
+            }
+            break;
+        case Command::RemoveLastText:
+            if (scene_.RemoveLastText()) {
+                Begin(command);
+                Broadcast();
+            }
+            break;
+        case Command::RemoveAll:
+            scene_.RemoveAll();
+            Begin(command);
+            Broadcast();
+            break;
+        default:
+            break;
+    }
+}
+
+void SessionHost::HandleAddObject(ConnectionId id, std::string_view rest) {
+    if (scene_.PositionsFull()) {
+        BeginAnnouncement(Command::Msg).append(kTooManyPositions);
+        Reply(id, out_);
+        return;
+    }
+    const LocalDateTime now = clock_.Now();
+    // Ids are seconds of the day; positions added within one second get the following ones.
+    const int positionId = scene_.FreePositionId(PositionIdValue(now.hour, now.minute, now.second));
+    AppendField(Begin(Command::AddObject), PositionIdWire(positionId));
+    const std::size_t start = out_.size();
+    AppendExactFields(out_, rest, kPositionEntryFields - 1);
+    scene_.AddPosition(positionId, std::string_view(out_).substr(start));
+    Broadcast();
+}
+
+void SessionHost::HandleClosed(ConnectionId id) {
+    const auto it = std::find_if(connections_.begin(), connections_.end(),
+                                 [id](const Connection& c) { return c.id == id; });
+    if (it == connections_.end())
+        return;
+    connections_.erase(it);
+    const std::size_t user = UserIndexOf(id);
+    if (user != kNone)
+        EndParticipation(user);
+}
+
+void SessionHost::CloseConnection(Connection& connection) {
+    if (connection.closing)
+        return;
+    connection.closing = true;
+    transport_.Close(connection.id);
+}
+
+void SessionHost::EndParticipation(std::size_t userIndex) {
+    const ConnectionId id = userConnections_[userIndex];
+    BeginAnnouncement(Command::Leave).append(" ** ").append(UserNameOf(userIndex));
+    out_.append(" hat die Session verlassen");
+    users_.erase(users_.begin() + static_cast<std::ptrdiff_t>(userIndex));
+    userConnections_.erase(userConnections_.begin() + static_cast<std::ptrdiff_t>(userIndex));
+    if (Connection* connection = FindConnection(id))
+        connection->authenticated = false;
+    UsersChanged();
+    Broadcast();
+}
+
+std::string& SessionHost::Begin(Command command) {
+    out_.assign(CommandWord(command));
+    out_.push_back('&');
+    return out_;
+}
+
+std::string& SessionHost::BeginAnnouncement(Command command) {
+    return Begin(command).append(Stamp());
+}
+
+void SessionHost::Broadcast() {
+    // By index: a send that fails only queues a close, it never changes this list.
+    for (std::size_t i = 0; i < connections_.size(); ++i) {
+        if (connections_[i].authenticated)
+            transport_.Send(connections_[i].id, out_);
+    }
+}
+
+void SessionHost::Reply(ConnectionId id, std::string_view head, std::string_view body) {
+    transport_.Send(id, head, body);
+}
+
+std::string_view SessionHost::Stamp() {
+    const LocalDateTime now = clock_.Now();
+    if (stamp_.empty() || !SameTime(now, stampTime_)) {
+        stamp_ = NowStamp(now);
+        stampTime_ = now;
+    }
+    return stamp_;
+}
+
+std::string_view SessionHost::UserListText() {
+    if (!userListValid_) {
+        userListText_.clear();
+        for (const std::string& entry : users_)
+            AppendField(userListText_, entry);
+        userListValid_ = true;
+    }
+    return userListText_;
+}
+
+}  // namespace kartoplan

@@ -1,0 +1,121 @@
+#pragma once
+// The host of a session: authenticates connections, keeps the canonical user list and scene,
+// checks every request against the sender's Role and relays the result to every participant.
+// Plain C++ driven by connection events; the socket layer sits behind HostTransport.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "chat/roles.h"
+#include "session/clock.h"
+#include "session/host_scene.h"
+#include "session/host_transport.h"
+#include "session/message_catalogue.h"
+
+namespace kartoplan {
+
+struct HostSettings {
+    std::string sessionName = "Tactical Ops Server";
+    std::string password;  // empty: any password is accepted
+};
+
+class SessionHost {
+  public:
+    // A connection that has not authenticated by then is closed.
+    static constexpr int64_t kLoginTimeoutMs = 30000;
+
+    SessionHost(HostTransport& transport, const Clock& clock, HostSettings settings = {});
+
+    // For the next hosting period; the lists are left as they are.
+    void SetSettings(HostSettings settings) { settings_ = std::move(settings); }
+    const HostSettings& Settings() const { return settings_; }
+
+    // Connection events from the socket layer.
+    void OnConnected(ConnectionId id);
+    void OnMessage(ConnectionId id, std::string_view message);
+    void OnClosed(ConnectionId id);
+    void OnError(ConnectionId id, std::string_view peerAddress);
+
+    // Closes connections whose login time is over. NextLoginDeadlineMs() tells when to call it
+    // (monotonic time of the clock), or -1 when no connection is waiting to authenticate.
+    void Tick();
+    int64_t NextLoginDeadlineMs() const;
+
+    // Stopping the server: every connection is forgotten without announcements; the socket
+    // layer discards them. The scene stays until ResetLists().
+    void Stop();
+    // Empties users and scene (the local reset of a copy that no longer hosts); the pointer
+    // stays for the program run.
+    void ResetLists();
+
+    // Read-only views, index-parallel where the names say so.
+    const std::vector<std::string>& Users() const { return users_; }
+    const std::vector<ConnectionId>& UserConnections() const { return userConnections_; }
+    const HostScene& Scene() const { return scene_; }
+    std::size_t ConnectionCount() const { return connections_.size(); }
+    bool IsAuthenticated(ConnectionId id) const { return UserIndexOf(id) != kNone; }
+
+  private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    struct Connection {
+        ConnectionId id = 0;
+        int64_t connectedMs = 0;
+        bool authenticated = false;  // stands in userConnections_
+        bool closing = false;        // closed by the host; messages are ignored until it is gone
+    };
+
+    // Runs connection events one at a time: a close reported while a handler runs (a failing
+    // send) is handled after it, so lists never change under a running broadcast.
+    class EventScope;
+
+    Connection* FindConnection(ConnectionId id);
+    std::size_t UserIndexOf(ConnectionId id) const;
+    std::string_view UserNameOf(std::size_t userIndex) const;
+    void Dispatch(ConnectionId id, Command command, std::string_view rest);
+    void HandleClosed(ConnectionId id);
+    void CloseConnection(Connection& connection);
+    void EndParticipation(std::size_t userIndex);
+
+    void Authenticate(Connection& connection, std::string_view rest);
+    void HandleChat(std::size_t user, std::string_view rest);
+    void HandleSetMode(std::size_t user, std::string_view rest);
+    void HandleRename(std::size_t user, std::string_view rest);
+    void HandleKick(std::size_t user, std::string_view rest);
+    void HandleScene(ConnectionId id, Command command, std::string_view rest);
+    void HandleAddObject(ConnectionId id, std::string_view rest);
+
+    // Starts a message in out_ with "command&".
+    std::string& Begin(Command command);
+    // out_ + NowStamp().
+    std::string& BeginAnnouncement(Command command);
+    void Broadcast();  // out_ to every participant, in the order of acceptance
+    void Reply(ConnectionId id, std::string_view head, std::string_view body = {});
+    std::string_view Stamp();
+    std::string_view UserListText();
+    void UsersChanged() { userListValid_ = false; }
+
+    HostTransport& transport_;
+    const Clock& clock_;
+    HostSettings settings_;
+
+    std::vector<Connection> connections_;  // in the order of acceptance
+    std::vector<std::string> users_;       // Users: Role prefix + name, in the order of joining
+    std::vector<ConnectionId> userConnections_;  // UserConnections, index-parallel to users_
+    HostScene scene_;
+
+    int handlerDepth_ = 0;
+    std::vector<ConnectionId> deferredClosed_;
+
+    std::string out_;  // the message being built, reused
+    std::string userListText_;
+    bool userListValid_ = false;
+    std::string stamp_;
+    LocalDateTime stampTime_{};
+};
+
+}  // namespace kartoplan

@@ -1,0 +1,728 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "session/session_host.h"
+
+namespace kartoplan {
+namespace {
+
+constexpr std::string_view kStamp = "[07.03.2003 21:05:09]";
+
+class FakeClock final : public Clock {
+  public:
+    LocalDateTime Now() const override { return now; }
+    int64_t MonotonicMs() const override { return ms; }
+    void SetTime(int hour, int minute, int second) {
+        now.hour = hour;
+        now.minute = minute;
+        now.second = second;
+    }
+
+    LocalDateTime now{2003, 3, 7, 21, 5, 9};
+    int64_t ms = 1000;
+};
+
+struct Sent {
+    ConnectionId id;
+    std::string text;
+    bool operator==(const Sent&) const = default;
+};
+
+class FakeTransport final : public HostTransport {
+  public:
+    void Send(ConnectionId id, std::string_view head, std::string_view body) override {
+        sent.push_back({id, std::string(head).append(body)});
+        if (onSend)
+            onSend(id);
+    }
+    void Close(ConnectionId id) override { closed.push_back(id); }
+    void Log(std::string_view line) override { logged.emplace_back(line); }
+
+    std::vector<std::string> To(ConnectionId id) const {
+        std::vector<std::string> texts;
+        for (const auto& s : sent) {
+            if (s.id == id)
+                texts.push_back(s.text);
+        }
+        return texts;
+    }
+    void Forget() {
+        sent.clear();
+        closed.clear();
+    }
+
+    std::vector<Sent> sent;
+    std::vector<ConnectionId> closed;
+    std::vector<std::string> logged;
+    std::function<void(ConnectionId)> onSend;
+};
+
+using Texts = std::vector<std::string>;
+
+std::string S(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+    return std::string(a).append(b).append(c);
+}
+
+class SessionHostTest : public ::testing::Test {
+  protected:
+    // Connects and authenticates; returns the confirmed name.
+    std::string Join(ConnectionId id, std::string_view name, std::string_view password = "") {
+        host.OnConnected(id);
+        host.OnMessage(id, S("auth_beta4&", name, "&").append(password).append("&"));
+        const auto texts = transport.To(id);
+        transport.Forget();
+        if (texts.size() != 2 || !texts[1].starts_with("session&"))
+            return "<refused>";
+        std::string_view rest = texts[1];
+        rest.remove_prefix(std::string_view("session&Tactical Ops Server&").size());
+        return std::string(rest.substr(0, rest.size() - 1));
+    }
+    void Send(ConnectionId id, std::string_view message) { host.OnMessage(id, message); }
+    // The operator (connection 1) raises connection id to the given mode.
+    void Raise(ConnectionId id, std::string_view mode) {
+        Send(1, S("set_mode&", EntryOf(id), "&").append(mode).append("&"));
+        transport.Forget();
+    }
+    std::string EntryOf(ConnectionId id) const {
+        const auto& connections = host.UserConnections();
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            if (connections[i] == id)
+                return host.Users()[i];
+        }
+        return {};
+    }
+    // Operator Op on 1, editor Ed on 2, user Us on 3, Role none No on 4.
+    void JoinFour() {
+        Join(1, "Op");
+        Join(2, "Ed");
+        Join(3, "Us");
+        Join(4, "No");
+        Raise(2, "editor");
+        Raise(3, "user");
+    }
+
+    FakeClock clock;
+    FakeTransport transport;
+    SessionHost host{transport, clock};
+};
+
+TEST_F(SessionHostTest, HandshakeMakesTheFirstParticipantOperator) {
+    host.OnConnected(7);
+    EXPECT_EQ(transport.To(7), Texts{"auth_beta4&"});
+    Send(7, "auth_beta4&Anna&&");
+    EXPECT_EQ(transport.To(7), (Texts{"auth_beta4&", "session&Tactical Ops Server&Anna&"}));
+    EXPECT_EQ(Join(8, "Bob"), "Bob");
+    EXPECT_EQ(host.Users(), (Texts{"@Anna", "Bob"}));
+
+    Send(8, "enter&");
+    const std::string enter = S("enter&", kStamp, " ** Bob hat die Session betreten.");
+    EXPECT_EQ(transport.sent, (std::vector<Sent>{{7, enter}, {8, enter}}));
+}
+
+TEST_F(SessionHostTest, FirstToJoinAnEmptiedSessionBecomesOperator) {
+    Join(1, "Anna");
+    Join(2, "Bob");
+    host.OnClosed(1);
+    host.OnClosed(2);
+    Join(3, "Cleo");
+    EXPECT_EQ(host.Users(), Texts{"@Cleo"});
+}
+
+TEST_F(SessionHostTest, PasswordGetsOneTry) {
+    struct Case {
+        std::string_view sessionPassword, given;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"", "", true},
+        {"", "anything", true},
+        {"geheim", "geheim", true},
+        {"geheim", "", false},
+        {"geheim", "Geheim", false},
+        {"geheim", "geheim2", false},
+        {"geheim", "gehei", false},
+    };
+    for (const auto& c : cases) {
+        FakeTransport t;
+        SessionHost h(t, clock, {"S", std::string(c.sessionPassword)});
+        h.OnConnected(1);
+        h.OnMessage(1, S("auth_beta4&Anna&", c.given, "&"));
+        if (c.accepted) {
+            EXPECT_EQ(t.To(1).back(), "session&S&Anna&") << c.given;
+            EXPECT_TRUE(t.closed.empty());
+            continue;
+        }
+        EXPECT_EQ(t.To(1).back(),
+                  S("error&", kStamp, " *** Das Passwort f\xFCr diese Session war nicht korrekt!"))
+            << c.given;
+        EXPECT_EQ(t.closed, std::vector<ConnectionId>{1});
+        // Nothing more is heard from it, a second try included.
+        h.OnMessage(1, S("auth_beta4&Anna&", c.sessionPassword, "&"));
+        EXPECT_EQ(t.To(1).size(), 2u);
+        h.OnClosed(1);
+        EXPECT_TRUE(h.Users().empty());
+        EXPECT_EQ(h.ConnectionCount(), 0u);
+    }
+}
+
+TEST_F(SessionHostTest, NamesAreCleanedAndMadeUnique) {
+    struct Case {
+        Texts present;
+        std::string_view requested, confirmed;
+    };
+    const Case cases[] = {
+        {{"Anna"}, "Anna", "(d)Anna"},
+        {{"Anna"}, "anna", "(d)anna"},
+        {{"Anna", "(d)Anna"}, "Anna", "(d)(d)Anna"},
+        {{"Anna", "(D)anna"}, "ANNA", "(d)(d)ANNA"},
+        {{"Anna", "(d)(d)Anna"}, "Anna", "(d)Anna"},
+        {{"(d)Anna"}, "Anna", "Anna"},
+        {{}, "@*+Bob", "Bob"},
+        {{},
+         "A n\tn\x7F"
+         "a\r\n",
+         "Anna"},
+        {{}, "", "Unbenannt"},
+        {{}, "@ +", "Unbenannt"},
+        {{"Unbenannt"}, " ", "(d)Unbenannt"},
+        {{}, "enter", "(d)enter"},
+        {{}, "Kick", "(d)Kick"},
+        {{}, "send_userlist", "(d)send_userlist"},
+        {{"(d)enter"}, "enter", "(d)(d)enter"},
+        {{}, "enterprise", "enterprise"},
+    };
+    for (const auto& c : cases) {
+        FakeTransport t;
+        SessionHost h(t, clock);
+        ConnectionId id = 1;
+        for (const auto& name : c.present) {
+            h.OnConnected(id);
+            h.OnMessage(id++, S("auth_beta4&", name, "&&"));
+        }
+        h.OnConnected(id);
+        h.OnMessage(id, S("auth_beta4&", c.requested, "&&"));
+        EXPECT_EQ(t.To(id).back(), S("session&Tactical Ops Server&", c.confirmed, "&"))
+            << c.requested;
+    }
+}
+
+TEST_F(SessionHostTest, RequestsNeedTheirRole) {
+    struct Case {
+        std::string_view message;
+        Role minimum;
+    };
+    const Case cases[] = {
+        {"set_mode&No&none&", Role::Operator},
+        {"kick&Nobody", Role::Operator},
+        {"set_scene&de_dust", Role::Operator},
+        {"add_object&1&2&A&CT&", Role::Editor},
+        {"move_object&1&2&3&", Role::Editor},
+        {"remove_object&1&", Role::Editor},
+        {"set_pointer&1&2&", Role::Editor},
+        {"drawline&1&2&3&4&1&", Role::Editor},
+        {"drawtext&t&1&2&3&4&1&", Role::Editor},
+        {"remove_lines&", Role::Editor},
+        {"remove_text&", Role::Editor},
+        {"remove_last_line&", Role::Editor},
+        {"remove_last_text&", Role::Editor},
+        {"remove_all&", Role::Editor},
+        {"chat&$&hallo", Role::User},
+        {"rename&$x", Role::None},
+        {"enter&", Role::None},
+        {"get_userlist&", Role::None},
+        {"get_scene&", Role::None},
+        {"get_objectlist&", Role::None},
+    };
+    const std::pair<ConnectionId, Role> senders[] = {
+        {1, Role::Operator}, {2, Role::Editor}, {3, Role::User}, {4, Role::None}};
+    for (const auto& c : cases) {
+        for (const auto& [id, role] : senders) {
+            SCOPED_TRACE(S(c.message, " from ", PrefixOf(role)));
+            FakeTransport t;
+            SessionHost h(t, clock);
+            // A fresh session per sender, with a line and a text to remove.
+            const char* names[] = {"Op", "Ed", "Us", "No"};
+            for (ConnectionId i = 1; i <= 4; ++i) {
+                h.OnConnected(i);
+                h.OnMessage(i, S("auth_beta4&", names[i - 1], "&&"));
+            }
+            h.OnMessage(1, "set_mode&Ed&editor&");
+            h.OnMessage(1, "set_mode&Us&user&");
+            h.OnMessage(1, "drawline&1&2&3&4&1&");
+            h.OnMessage(1, "drawtext&t&1&2&3&4&1&");
+            t.sent.clear();
+
+            std::string message(c.message);
+            if (const auto at = message.find('$'); at != std::string::npos) {
+                message.replace(at, 1, names[id - 1]);
+            }
+            h.OnMessage(id, message);
+            EXPECT_EQ(!t.To(id).empty(), Allows(role, c.minimum));
+        }
+    }
+}
+
+TEST_F(SessionHostTest, NothingCountsBeforeAuthenticationNorASecondAuth) {
+    host.OnConnected(1);
+    transport.Forget();
+    for (const char* message : {"enter&", "get_userlist&", "chat&x&hi", "x", "", "&&&"}) {
+        Send(1, message);
+    }
+    EXPECT_TRUE(transport.sent.empty());
+    EXPECT_EQ(Join(2, "Anna"), "Anna");
+    Send(2, "auth_beta4&Other&&");
+    EXPECT_TRUE(transport.sent.empty());
+    EXPECT_EQ(host.Users(), Texts{"@Anna"});
+}
+
+TEST_F(SessionHostTest, SceneCommandsChangeTheListsAndRelay) {
+    struct Case {
+        Texts before;
+        std::string_view message;
+        Texts relayed;
+        std::string_view objects, lines, texts;
+    };
+    const Case cases[] = {
+        {{}, "drawline&1&2&3&4&1&", {"drawline&1&2&3&4&1&"}, "", "1&2&3&4&1&", ""},
+        {{}, "drawline&1&2&", {"drawline&1&2&&&&"}, "", "1&2&&&&", ""},
+        {{}, "drawline&1&2&3&4&1&9&9&", {"drawline&1&2&3&4&1&"}, "", "1&2&3&4&1&", ""},
+        {{}, "drawline&1&2&3", {"drawline&1&2&&&&"}, "", "1&2&&&&", ""},
+        {{},
+         "drawtext& a b &1&2&3&4&5&",
+         {"drawtext& a b &1&2&3&4&5&"},
+         "",
+         "",
+         " a b &1&2&3&4&5&"},
+        {{}, "drawtext&", {"drawtext&&&&&&&"}, "", "", "&&&&&&"},
+        {{},
+         "add_object&120&340&Alpha&CT&",
+         {"add_object&210509&120&340&Alpha&CT&"},
+         "210509&120&340&Alpha&CT&",
+         "",
+         ""},
+        {{}, "add_object&12&", {"add_object&210509&12&&&&"}, "210509&12&&&&", "", ""},
+        {{"add_object&1&1&A&CT&"},
+         "move_object&210509&5&6&",
+         {"move_object&210509&5&6&"},
+         "210509&5&6&A&CT&",
+         "",
+         ""},
+        {{"add_object&1&1&A&CT&"},
+         "move_object&999&5&6&",
+         {"move_object&999&5&6&"},
+         "210509&1&1&A&CT&",
+         "",
+         ""},
+        {{"add_object&1&1&A&CT&"}, "remove_object&210509&", {"remove_object&210509&"}, "", "", ""},
+        {{"add_object&1&1&A&CT&"},
+         "remove_object&1&",
+         {"remove_object&1&"},
+         "210509&1&1&A&CT&",
+         "",
+         ""},
+        {{"drawline&1&1&1&1&1&", "drawline&2&2&2&2&2&"},
+         "remove_last_line&",
+         {"remove_last_line&"},
+         "",
+         "1&1&1&1&1&",
+         ""},
+        {{}, "remove_last_line&", {}, "", "", ""},
+        {{}, "remove_last_text&", {}, "", "", ""},
+        {{"drawtext&a&1&1&1&1&1&", "drawtext&b&2&2&2&2&2&"},
+         "remove_last_text&",
+         {"remove_last_text&"},
+         "",
+         "",
+         "a&1&1&1&1&1&"},
+        {{}, "remove_lines&", {"remove_lines&"}, "", "", ""},
+        {{"drawtext&a&1&1&1&1&1&"}, "remove_text&", {"remove_text&"}, "", "", ""},
+        {{"add_object&1&1&A&CT&", "drawline&1&1&1&1&1&", "drawtext&a&1&1&1&1&1&"},
+         "remove_all&",
+         {"remove_all&"},
+         "",
+         "",
+         ""},
+        {{"add_object&1&1&A&CT&", "drawline&1&1&1&1&1&"},
+         "set_scene&de_aztec",
+         {"set_scene&de_aztec"},
+         "",
+         "",
+         ""},
+        {{"set_scene&de_dust", "drawline&1&1&1&1&1&"},
+         "set_scene&de_dust",
+         {"remove_all&", "set_scene&de_dust"},
+         "",
+         "",
+         ""},
+        {{}, "set_scene&", {"remove_all&", "set_scene&"}, "", "", ""},
+        {{}, "set_pointer&-5&x&", {"set_pointer&-5&x&"}, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        FakeTransport t;
+        SessionHost h(t, clock);
+        h.OnConnected(1);
+        h.OnMessage(1, "auth_beta4&Op&&");
+        h.OnConnected(2);
+        h.OnMessage(2, "auth_beta4&Other&&");
+        for (const auto& message : c.before)
+            h.OnMessage(1, message);
+        t.sent.clear();
+        h.OnMessage(1, c.message);
+        EXPECT_EQ(t.To(1), c.relayed);
+        EXPECT_EQ(t.To(2), c.relayed);
+        EXPECT_EQ(h.Scene().SceneObjects().Text(), c.objects);
+        EXPECT_EQ(h.Scene().SceneLines().Text(), c.lines);
+        EXPECT_EQ(h.Scene().SceneTexts().Text(), c.texts);
+    }
+}
+
+TEST_F(SessionHostTest, SnapshotAnswersGoToTheAskerOnly) {
+    Join(1, "Op");
+    Join(2, "Bob");
+    Send(2, "get_pointer&");
+    Send(2, "get_scene&");
+    EXPECT_EQ(transport.To(2), Texts{"set_scene&"});
+    for (const char* message :
+         {"set_scene&de_dust", "add_object&120&340&Alpha&CT&", "drawline&1&2&3&4&1&",
+          "drawline&5&6&7&8&2&", "drawtext&Bombe&1&2&3&4&4&", "set_pointer&412&230&"}) {
+        Send(1, message);
+    }
+    transport.Forget();
+    for (const char* message : {"get_userlist&", "get_scene&", "get_objectlist&", "get_lineslist&",
+                                "get_textlist&", "get_pointer&"}) {
+        Send(2, message);
+    }
+    EXPECT_TRUE(transport.To(1).empty());
+    EXPECT_EQ(transport.To(2), (Texts{"send_userlist&@Op&Bob&", "set_scene&de_dust",
+                                      "send_objectlist&210509&120&340&Alpha&CT&",
+                                      "send_lineslist&1&2&3&4&1&5&6&7&8&2&",
+                                      "send_textlist&Bombe&1&2&3&4&4&", "set_pointer&412&230&"}));
+    // A new scenario keeps the pointer.
+    Send(1, "set_scene&de_aztec");
+    transport.Forget();
+    Send(2, "get_pointer&");
+    EXPECT_EQ(transport.To(2), Texts{"set_pointer&412&230&"});
+}
+
+TEST_F(SessionHostTest, PositionIdsAreDistinctSecondsOfTheDay) {
+    struct Case {
+        int hour, minute, second;
+        Texts ids;  // relayed ids of consecutive adds at that clock reading
+    };
+    const Case cases[] = {
+        {9, 30, 15, {"093015", "093016", "093017"}},
+        {0, 0, 7, {"000007"}},
+        {9, 59, 59, {"095959", "100000"}},
+        {23, 59, 59, {"235959", "000000", "000001"}},
+    };
+    for (const auto& c : cases) {
+        FakeTransport t;
+        SessionHost h(t, clock);
+        h.OnConnected(1);
+        h.OnMessage(1, "auth_beta4&Op&&");
+        clock.SetTime(c.hour, c.minute, c.second);
+        for (const auto& id : c.ids) {
+            t.sent.clear();
+            h.OnMessage(1, "add_object&1&2&A&TT&");
+            EXPECT_EQ(t.To(1), Texts{S("add_object&", id, "&1&2&A&TT&")});
+        }
+        std::string_view first = h.Scene().SceneObjects().Entry(0);
+        EXPECT_EQ(first.substr(0, first.find('&')), std::to_string(std::stoi(c.ids[0])));
+    }
+
+    // Moving the second of two positions of one second moves that one.
+    FakeTransport t;
+    SessionHost h(t, clock);
+    h.OnConnected(1);
+    h.OnMessage(1, "auth_beta4&Op&&");
+    clock.SetTime(9, 30, 15);
+    h.OnMessage(1, "add_object&1&1&A&CT&");
+    h.OnMessage(1, "add_object&2&2&B&CT&");
+    h.OnMessage(1, "move_object&93016&9&9&");
+    EXPECT_EQ(h.Scene().SceneObjects().Text(), "93015&1&1&A&CT&93016&9&9&B&CT&");
+    // A freed id is handed out again once the clock comes back to it.
+    h.OnMessage(1, "remove_object&93015&");
+    h.OnMessage(1, "add_object&3&3&C&TT&");
+    EXPECT_EQ(h.Scene().SceneObjects().Text(), "93016&9&9&B&CT&93015&3&3&C&TT&");
+}
+
+TEST_F(SessionHostTest, SixteenPositionsAtMost) {
+    Join(1, "Op");
+    Join(2, "Bob");
+    for (int i = 0; i < 16; ++i)
+        Send(1, "add_object&1&1&A&CT&");
+    transport.Forget();
+    Send(1, "add_object&1&1&Q&CT&");
+    EXPECT_EQ(
+        transport.sent,
+        (std::vector<Sent>{
+            {1, S("msg&", kStamp, " *** Die Anzahl der Positionen ist auf 16 beschr\xE4nkt.")}}));
+    EXPECT_EQ(host.Scene().SceneObjects().Size(), 16u);
+    Send(1, "remove_object&210510&");
+    transport.Forget();
+    Send(1, "add_object&1&1&Q&CT&");
+    EXPECT_EQ(transport.To(2), Texts{"add_object&210510&1&1&Q&CT&"});
+}
+
+TEST_F(SessionHostTest, ChatNeedsTheSendersOwnName) {
+    Join(1, "Anna");
+    Join(2, "Bob");
+    Raise(2, "user");
+    struct Case {
+        std::string_view message;
+        Texts relayed;
+    };
+    const Case cases[] = {
+        {"chat&Bob&wir gehen links", {S("chat&", kStamp, "&Bob&wir gehen links&")}},
+        {"chat&Bob&", {S("chat&", kStamp, "&Bob&&")}},
+        {"chat&Bob&a&b&c", {S("chat&", kStamp, "&Bob&a&")}},
+        {"chat&Bob&enter&", {S("chat&", kStamp, "&Bob&enter&")}},
+        {"chat&bob&hallo", {}},
+        {"chat&Anna&hallo", {}},
+        {"chat&", {}},
+    };
+    for (const auto& c : cases) {
+        transport.Forget();
+        Send(2, c.message);
+        EXPECT_EQ(transport.To(1), c.relayed) << c.message;
+    }
+}
+
+TEST_F(SessionHostTest, SetModeRules) {
+    struct Case {
+        std::string_view message;
+        std::string_view bobEntry;
+        Texts relayed;
+    };
+    const std::string op = S("set_mode&", kStamp, " ** Op ");
+    const Case cases[] = {
+        {"set_mode&Bob&operator&", "@Bob", {op + "macht Bob zum Operator."}},
+        {"set_mode&Bob&editor&", "*Bob", {op + "macht Bob zum Editor."}},
+        {"set_mode&Bob&user&", "+Bob", {op + "macht Bob zum User."}},
+        {"set_mode&Bob&none&", "Bob", {op + "stellt Bob ruhig."}},
+        // Letter case of the target is ignored; the stored name stays as confirmed.
+        {"set_mode&BOB&user&", "+Bob", {op + "macht Bob zum User."}},
+        {"set_mode&Bob&User&", "Bob", {}},
+        {"set_mode&Bob&admin&", "Bob", {}},
+        {"set_mode&+Bob&editor&", "Bob", {}},  // outdated prefix
+        {"set_mode&Nobody&user&", "Bob", {}},
+        {"set_mode&Bob&", "Bob", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        FakeTransport t;
+        SessionHost h(t, clock);
+        h.OnConnected(1);
+        h.OnMessage(1, "auth_beta4&Op&&");
+        h.OnConnected(2);
+        h.OnMessage(2, "auth_beta4&Bob&&");
+        t.sent.clear();
+        h.OnMessage(1, c.message);
+        EXPECT_EQ(t.To(2), c.relayed);
+        EXPECT_EQ(h.Users()[1], c.bobEntry);
+    }
+    // An operator may lower himself.
+    Join(1, "Op");
+    Send(1, "set_mode&@Op&none&");
+    EXPECT_EQ(host.Users(), Texts{"Op"});
+}
+
+TEST_F(SessionHostTest, RenameRules) {
+    struct Case {
+        std::string_view message;
+        std::string_view bobEntry;
+        Texts relayed;
+    };
+    const Case cases[] = {
+        {"rename&Robert",
+         "+Robert",
+         {S("rename&", kStamp, " ** Bob hat sich in Robert umbenannt.&Bob&Robert&")}},
+        {"rename&BOB",
+         "+BOB",
+         {S("rename&", kStamp, " ** Bob hat sich in BOB umbenannt.&Bob&BOB&")}},
+        {"rename&@Ro b*",
+         "+Rob",
+         {S("rename&", kStamp, " ** Bob hat sich in Rob umbenannt.&Bob&Rob&")}},
+        {"rename&Ro\r\n** x",
+         "+Rox",
+         {S("rename&", kStamp, " ** Bob hat sich in Rox umbenannt.&Bob&Rox&")}},
+        {"rename&anna", "+Bob", {}},
+        {"rename&@ANNA", "+Bob", {}},
+        {"rename&+@*", "+Bob", {}},
+        {"rename&", "+Bob", {}},
+        {"rename&kick", "+Bob", {}},
+        {"rename&Leave", "+Bob", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        FakeTransport t;
+        SessionHost h(t, clock);
+        h.OnConnected(1);
+        h.OnMessage(1, "auth_beta4&Anna&&");
+        h.OnConnected(2);
+        h.OnMessage(2, "auth_beta4&Bob&&");
+        h.OnMessage(1, "set_mode&Bob&user&");
+        t.sent.clear();
+        h.OnMessage(2, c.message);
+        EXPECT_EQ(t.To(1), c.relayed);
+        EXPECT_EQ(h.Users()[1], c.bobEntry);
+    }
+}
+
+TEST_F(SessionHostTest, KickAnnouncesThenEndsTheParticipationOnce) {
+    Join(1, "Op");
+    Join(2, "Bob");
+    Join(3, "Cleo");
+    Send(1, "kick&+Bob");
+    const std::string kick = S("kick&", kStamp, " ** Op hat Bob gekickt.&Bob&");
+    const std::string leave = S("leave&", kStamp, " ** Bob hat die Session verlassen");
+    EXPECT_EQ(transport.To(1), (Texts{kick, leave}));
+    EXPECT_EQ(transport.To(2), Texts{kick});
+    EXPECT_EQ(transport.To(3), (Texts{kick, leave}));
+    EXPECT_EQ(transport.closed, std::vector<ConnectionId>{2});
+    EXPECT_EQ(host.Users(), (Texts{"@Op", "Cleo"}));
+
+    // Whatever the kicked client still sends, and its close, change nothing more.
+    transport.Forget();
+    Send(2, "get_userlist&");
+    host.OnClosed(2);
+    EXPECT_TRUE(transport.sent.empty());
+    EXPECT_EQ(host.ConnectionCount(), 2u);
+}
+
+TEST_F(SessionHostTest, KickOfNobodyIsAnnouncedAndNameCaseCounts) {
+    Join(1, "Op");
+    Join(2, "Bob");
+    Send(1, "kick&bob");
+    EXPECT_EQ(transport.To(2), Texts{S("kick&", kStamp, " ** Op hat bob gekickt.&bob&")});
+    EXPECT_TRUE(transport.closed.empty());
+    EXPECT_EQ(host.Users().size(), 2u);
+}
+
+TEST_F(SessionHostTest, ClosedConnectionIsHandledOnce) {
+    host.OnConnected(9);
+    Join(1, "Op");
+    Join(2, "Bob");
+    host.OnClosed(9);  // never authenticated
+    EXPECT_TRUE(transport.sent.empty());
+    host.OnClosed(2);
+    host.OnClosed(2);
+    host.OnClosed(42);
+    EXPECT_EQ(transport.sent,
+              (std::vector<Sent>{{1, S("leave&", kStamp, " ** Bob hat die Session verlassen")}}));
+    EXPECT_EQ(host.Users(), Texts{"@Op"});
+}
+
+TEST_F(SessionHostTest, CloseReportedDuringABroadcastWaitsForIt) {
+    Join(1, "Op");
+    Join(2, "Bob");
+    Join(3, "Cleo");
+    // Bob's connection fails on the first send to it.
+    transport.onSend = [this](ConnectionId id) {
+        if (id == 2) {
+            transport.onSend = nullptr;
+            host.OnClosed(2);
+        }
+    };
+    Send(1, "remove_all&");
+    const std::string leave = S("leave&", kStamp, " ** Bob hat die Session verlassen");
+    EXPECT_EQ(transport.To(1), (Texts{"remove_all&", leave}));
+    EXPECT_EQ(transport.To(3), (Texts{"remove_all&", leave}));
+    EXPECT_EQ(host.Users(), (Texts{"@Op", "Cleo"}));
+}
+
+TEST_F(SessionHostTest, BroadcastFollowsTheOrderOfAcceptance) {
+    host.OnConnected(1);
+    host.OnConnected(2);
+    host.OnConnected(3);
+    Send(3, "auth_beta4&C&&");
+    Send(1, "auth_beta4&A&&");
+    Send(2, "auth_beta4&B&&");
+    transport.Forget();
+    Send(3, "remove_all&");
+    ASSERT_EQ(transport.sent.size(), 3u);
+    EXPECT_EQ(transport.sent[0].id, 1u);
+    EXPECT_EQ(transport.sent[1].id, 2u);
+    EXPECT_EQ(transport.sent[2].id, 3u);
+    EXPECT_EQ(host.Users(), (Texts{"@C", "A", "B"}));
+}
+
+TEST_F(SessionHostTest, LoginTimeOut) {
+    host.OnConnected(1);
+    EXPECT_EQ(host.NextLoginDeadlineMs(), 1000 + SessionHost::kLoginTimeoutMs);
+    clock.ms = 2000;
+    Join(2, "Anna");
+    host.OnConnected(3);
+    clock.ms = 1000 + SessionHost::kLoginTimeoutMs - 1;
+    host.Tick();
+    EXPECT_TRUE(transport.closed.empty());
+    clock.ms += 1;
+    host.Tick();
+    EXPECT_EQ(transport.closed, std::vector<ConnectionId>{1});
+    EXPECT_EQ(host.NextLoginDeadlineMs(), 2000 + SessionHost::kLoginTimeoutMs);  // connection 3
+    clock.ms = 1000 + 2 * SessionHost::kLoginTimeoutMs;
+    host.Tick();
+    EXPECT_EQ(transport.closed, (std::vector<ConnectionId>{1, 3}));
+    EXPECT_EQ(host.NextLoginDeadlineMs(), -1);
+    EXPECT_EQ(host.Users(), Texts{"@Anna"});
+}
+
+TEST_F(SessionHostTest, StopForgetsEveryoneSilently) {
+    Join(1, "Op");
+    Join(2, "Bob");
+    Send(1, "set_pointer&1&2&");
+    Send(1, "drawline&1&2&3&4&1&");
+    transport.Forget();
+    host.Stop();
+    host.OnClosed(1);
+    host.OnClosed(2);
+    EXPECT_TRUE(transport.sent.empty());
+    EXPECT_EQ(host.ConnectionCount(), 0u);
+    EXPECT_TRUE(host.Users().empty());
+    EXPECT_EQ(host.Scene().SceneLines().Size(), 1u);
+    host.ResetLists();
+    EXPECT_TRUE(host.Scene().SceneLines().Empty());
+    EXPECT_EQ(host.Scene().PointerX(), "1");
+}
+
+TEST_F(SessionHostTest, ErrorOnAConnectionIsLoggedOnly) {
+    Join(1, "Op");
+    host.OnError(1, "10.0.0.7");
+    EXPECT_EQ(transport.logged, Texts{"*** Error on 10.0.0.7 found!"});
+    EXPECT_TRUE(transport.sent.empty());
+    EXPECT_TRUE(transport.closed.empty());
+}
+
+TEST_F(SessionHostTest, GarbageIsIgnored) {
+    JoinFour();
+    const std::string_view garbage[] = {
+        "",
+        "&",
+        "abc",
+        "Enter&",
+        "unknown&x&",
+        "session&x&y&",
+        "send_userlist&@Evil&",
+        "leave&x",
+        "move_object&",
+        "remove_object&",
+        "set_pointer&",
+        "add_object",
+        std::string_view("\0\xFF&\x01", 4),
+    };
+    for (const auto text : garbage) {
+        for (ConnectionId id = 1; id <= 4; ++id)
+            Send(id, text);
+    }
+    EXPECT_EQ(host.Users(), (Texts{"@Op", "*Ed", "+Us", "No"}));
+    transport.Forget();
+    Send(3, "chat&Us&still here");
+    EXPECT_EQ(transport.To(4).size(), 1u);
+}
+
+}  // namespace
+}  // namespace kartoplan

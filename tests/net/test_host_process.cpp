@@ -1,0 +1,253 @@
+// kartoplan-host as a black box: the built program, raw TCP peers on loopback.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpSocket>
+#include <QTemporaryFile>
+#include <memory>
+
+#include "support/wait.h"
+
+namespace kartoplan {
+namespace {
+
+using test::WaitFor;
+
+class Peer {
+  public:
+    explicit Peer(quint16 port) {
+        QObject::connect(&socket_, &QTcpSocket::readyRead,
+                         [this] { received_.append(socket_.readAll()); });
+        socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
+    }
+
+    void Write(const QByteArray& bytes) {
+        socket_.write(bytes);
+        socket_.flush();
+    }
+    // Writes and waits until the bytes have left, so the next write travels on its own.
+    void WriteAlone(const QByteArray& bytes) {
+        Write(bytes);
+        WaitFor([this] { return socket_.bytesToWrite() == 0; });
+    }
+    bool Receives(const QByteArray& bytes) {
+        return WaitFor([&] { return received_.contains(bytes); });
+    }
+    bool IsClosed() {
+        return WaitFor([this] { return socket_.state() == QAbstractSocket::UnconnectedState; });
+    }
+    // Joins with the given name and returns once the user list came back.
+    bool Join(const QByteArray& name, const QByteArray& password = {}) {
+        if (!Receives("auth_beta4&"))
+            return false;
+        Write("auth_beta4&" + name + "&" + password + "&");
+        if (!Receives("session&"))
+            return false;
+        Write("enter&");
+        return Receives(" hat die Session betreten.");
+    }
+    const QByteArray& Received() const { return received_; }
+    void Forget() { received_.clear(); }
+
+  private:
+    QTcpSocket socket_;
+    QByteArray received_;
+};
+
+class HostProcessTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    // Starts the host and returns its port, or 0.
+    quint16 Start(QStringList arguments = {},
+                  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) {
+        environment.remove(QStringLiteral("KARTOPLAN_SESSION_PASSWORD"));
+        return StartWith(std::move(arguments), environment);
+    }
+    quint16 StartWith(QStringList arguments, const QProcessEnvironment& environment) {
+        process_.setProcessEnvironment(environment);
+        arguments << QStringLiteral("--port") << QStringLiteral("0") << QStringLiteral("--bind")
+                  << QStringLiteral("127.0.0.1");
+        process_.start(qEnvironmentVariable("KARTOPLAN_BUILD_DIR") + "/kartoplan-host", arguments);
+        if (!WaitFor([this] { return process_.canReadLine(); }))
+            return 0;
+        const QByteArray line = process_.readLine().trimmed();
+        if (!line.startsWith("listening on port "))
+            return 0;
+        return static_cast<quint16>(line.mid(18).toUInt());
+    }
+
+    QProcess process_;
+};
+
+TEST_F(HostProcessTest, HandshakeAndUserList) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    Peer anna(port);
+    ASSERT_TRUE(anna.Receives("auth_beta4&"));
+    anna.Write("auth_beta4&Anna&egal&");
+    ASSERT_TRUE(anna.Receives("auth_beta4&session&Tactical Ops Server&Anna&"));
+    anna.Write("enter&");
+    ASSERT_TRUE(anna.Receives(" ** Anna hat die Session betreten."));
+    anna.Write("get_userlist&");
+    EXPECT_TRUE(anna.Receives("send_userlist&@Anna&"));
+
+    Peer second(port);
+    ASSERT_TRUE(second.Join("anna"));
+    EXPECT_TRUE(second.Received().contains("session&Tactical Ops Server&(d)anna&"));
+}
+
+TEST_F(HostProcessTest, WrongPasswordIsAnsweredAndClosed) {
+    QTemporaryFile passwordFile;
+    ASSERT_TRUE(passwordFile.open());
+    passwordFile.write("geheim\n");
+    passwordFile.flush();
+    const quint16 port =
+        Start({QStringLiteral("--password-file"), passwordFile.fileName(), "--session", "Abend"});
+    ASSERT_NE(port, 0);
+
+    Peer wrong(port);
+    ASSERT_TRUE(wrong.Receives("auth_beta4&"));
+    wrong.Write("auth_beta4&Anna&falsch&");
+    EXPECT_TRUE(wrong.Receives(" *** Das Passwort f\xFCr diese Session war nicht korrekt!"));
+    EXPECT_TRUE(wrong.Received().contains("error&["));
+    EXPECT_TRUE(wrong.IsClosed());
+
+    Peer right(port);
+    ASSERT_TRUE(right.Receives("auth_beta4&"));
+    right.Write("auth_beta4&Anna&geheim&");
+    EXPECT_TRUE(right.Receives("session&Abend&Anna&"));
+}
+
+TEST_F(HostProcessTest, PasswordFromTheEnvironment) {
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KARTOPLAN_SESSION_PASSWORD"), QStringLiteral("geheim"));
+    const quint16 port = StartWith({}, environment);
+    ASSERT_NE(port, 0);
+    Peer wrong(port);
+    ASSERT_TRUE(wrong.Receives("auth_beta4&"));
+    wrong.Write("auth_beta4&Anna&&");
+    EXPECT_TRUE(wrong.Receives("error&["));
+    Peer right(port);
+    EXPECT_TRUE(right.Join("Anna", "geheim"));
+}
+
+TEST_F(HostProcessTest, RelayedChangeReachesEveryParticipant) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    Peer op(port), bob(port), cleo(port);
+    ASSERT_TRUE(op.Join("Op"));
+    ASSERT_TRUE(bob.Join("Bob"));
+    ASSERT_TRUE(cleo.Join("Cleo"));
+    op.Write("drawline&1&2&3&4&1&");
+    for (Peer* peer : {&op, &bob, &cleo})
+        EXPECT_TRUE(peer->Receives("drawline&1&2&3&4&1&"));
+
+    bob.Write("drawline&9&9&9&9&1&");  // Role none: refused
+    op.Write("get_lineslist&");
+    EXPECT_TRUE(op.Receives("send_lineslist&1&2&3&4&1&"));
+    EXPECT_FALSE(cleo.Received().contains("drawline&9&"));
+}
+
+TEST_F(HostProcessTest, KickThenLeave) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    Peer op(port), bob(port), cleo(port);
+    ASSERT_TRUE(op.Join("Op"));
+    ASSERT_TRUE(bob.Join("Bob"));
+    ASSERT_TRUE(cleo.Join("Cleo"));
+    cleo.Forget();
+    op.Write("kick&Bob");
+    EXPECT_TRUE(bob.Receives(" ** Op hat Bob gekickt.&Bob&"));
+    EXPECT_TRUE(bob.IsClosed());
+    ASSERT_TRUE(cleo.Receives(" ** Bob hat die Session verlassen"));
+    const QByteArray& seen = cleo.Received();
+    EXPECT_LT(seen.indexOf("kick&"), seen.indexOf("leave&"));
+    EXPECT_EQ(seen.count("leave&"), 1);
+}
+
+TEST_F(HostProcessTest, JoinedAndSplitWrites) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    Peer joined(port);
+    ASSERT_TRUE(joined.Receives("auth_beta4&"));
+    joined.Write("auth_beta4&Anna&&enter&get_userlist&get_scene&");
+    EXPECT_TRUE(joined.Receives("session&Tactical Ops Server&Anna&"));
+    EXPECT_TRUE(joined.Receives(" ** Anna hat die Session betreten."));
+    EXPECT_TRUE(joined.Receives("send_userlist&@Anna&"));
+    EXPECT_TRUE(joined.Receives("set_scene&"));
+
+    Peer split(port);
+    ASSERT_TRUE(split.Receives("auth_beta4&"));
+    split.WriteAlone("auth_be");
+    split.WriteAlone("ta4&Bo");
+    split.WriteAlone("b&&");
+    EXPECT_TRUE(split.Receives("session&Tactical Ops Server&Bob&"));
+    joined.Write("set_pointer&41");
+    joined.Write("2&230&");
+    EXPECT_TRUE(split.Receives("set_pointer&412&230&"));
+}
+
+TEST_F(HostProcessTest, OversizedInputCutsOnlyThatPeerOff) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    Peer op(port), flooder(port);
+    ASSERT_TRUE(op.Join("Op"));
+    ASSERT_TRUE(flooder.Join("Flood"));
+    flooder.Write("chat&Flood&" + QByteArray(1 << 20, 'x'));
+    EXPECT_TRUE(flooder.IsClosed());
+    op.Write("get_userlist&");
+    EXPECT_TRUE(op.Receives(" ** Flood hat die Session verlassen"));
+    EXPECT_TRUE(op.Receives("send_userlist&@Op&"));
+}
+
+TEST_F(HostProcessTest, SigtermStopsWithoutLeaveLines) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    Peer op(port), bob(port);
+    ASSERT_TRUE(op.Join("Op"));
+    ASSERT_TRUE(bob.Join("Bob"));
+    process_.terminate();
+    ASSERT_TRUE(process_.waitForFinished(5000));
+    EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process_.exitCode(), 0);
+    EXPECT_TRUE(op.IsClosed());
+    EXPECT_TRUE(bob.IsClosed());
+    EXPECT_FALSE(op.Received().contains("leave&"));
+}
+
+TEST_F(HostProcessTest, BadOptionsExitWithTwo) {
+    const QStringList bad[] = {
+        {QStringLiteral("--no-such-option")},
+        {QStringLiteral("--port"), QStringLiteral("70000")},
+        {QStringLiteral("--bind"), QStringLiteral("not an address")},
+        {QStringLiteral("--password-file"), QStringLiteral("/nonexistent/password")},
+    };
+    for (const auto& arguments : bad) {
+        QProcess host;
+        host.start(qEnvironmentVariable("KARTOPLAN_BUILD_DIR") + "/kartoplan-host", arguments);
+        ASSERT_TRUE(host.waitForFinished(5000));
+        EXPECT_EQ(host.exitCode(), 2) << arguments.join(' ').toStdString();
+        EXPECT_EQ(host.readAllStandardError().count('\n'), 1);
+    }
+
+    // A port already taken.
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    QProcess second;
+    second.start(qEnvironmentVariable("KARTOPLAN_BUILD_DIR") + "/kartoplan-host",
+                 {QStringLiteral("--port"), QString::number(port), QStringLiteral("--bind"),
+                  QStringLiteral("127.0.0.1")});
+    ASSERT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitCode(), 2);
+}
+
+}  // namespace
+}  // namespace kartoplan
