@@ -1,0 +1,114 @@
+#include "map/ui/map_canvas.h"
+
+#include <QPainter>
+
+#include "map/ui/map_painter.h"
+
+namespace kartoplan {
+namespace {
+
+QImage BlackPicture() {
+    QImage image(kMapWidth, kMapHeight, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    return image;
+}
+
+}  // namespace
+
+MapCanvas::MapCanvas() : backdrop_(BlackPicture()), picture_(backdrop_) {}
+
+void MapCanvas::LoadScenario(const DecodedPicture& picture) {
+    if (picture.width > 0 && picture.height > 0) {
+        const QImage source(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width,
+                            picture.height, picture.width * 4, QImage::Format_RGB32);
+        QPainter painter(&backdrop_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, source);
+    }
+    RedrawMap();
+}
+
+void MapCanvas::Clear() {
+    lines_.clear();
+    texts_.clear();
+    picture_ = BlackPicture();
+}
+
+QRect MapCanvas::AddLines(std::span<const MapLine> lines) {
+    lines_.insert(lines_.end(), lines.begin(), lines.end());
+    if (!showLines_ || lines.empty())
+        return {};
+    QPainter painter(&picture_);
+    return PaintLines(painter, lines) & picture_.rect();
+}
+
+QRect MapCanvas::AddTexts(std::span<const MapText> texts) {
+    texts_.insert(texts_.end(), texts.begin(), texts.end());
+    if (!showTexts_ || texts.empty())
+        return {};
+    QPainter painter(&picture_);
+    return PaintTextMarkers(painter, texts) & picture_.rect();
+}
+
+bool MapCanvas::RemoveLastLine() {
+    if (lines_.empty())
+        return false;
+    lines_.pop_back();
+    RedrawMap();
+    return true;
+}
+
+bool MapCanvas::RemoveLastText() {
+    if (texts_.empty())
+        return false;
+    texts_.pop_back();
+    RedrawMap();
+    return true;
+}
+
+bool MapCanvas::ClearLines() {
+    if (lines_.empty())
+        return false;
+    lines_.clear();
+    RedrawMap();
+    return true;
+}
+
+bool MapCanvas::ClearTexts() {
+    if (texts_.empty())
+        return false;
+    texts_.clear();
+    RedrawMap();
+    return true;
+}
+
+void MapCanvas::SetShowLines(bool show) {
+    showLines_ = show;
+    RedrawMap();
+}
+
+void MapCanvas::SetShowTexts(bool show) {
+    showTexts_ = show;
+    RedrawMap();
+}
+
+void MapCanvas::RedrawMap() {
+    picture_ = backdrop_;  // shares the pixels; the painter below makes the one copy
+    picture_.detach();
+    QPainter painter(&picture_);
+    if (showLines_)
+        PaintLines(painter, lines_);
+    if (showTexts_)
+        PaintTextMarkers(painter, texts_);
+}
+
+QRect MapCanvas::InvertLine(QPoint from, QPoint to) {
+    if (from == to)
+        return {};
+    QPainter painter(&picture_);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const MapLine line{from, to, 0xFFFFFFFF};
+    return PaintLines(painter, {&line, 1}) & picture_.rect();
+}
+
+}  // namespace kartoplan
