@@ -19,7 +19,7 @@ struct DecoderErrors {
     jpeg_progress_mgr progress;
     std::jmp_buf jump;
     std::string reason;
-    bool truncated = false;
+    std::string damage;  // the first warning that means pixels were lost
     int maxProgressiveScans = 0;
 };
 
@@ -50,11 +50,26 @@ DecoderErrors& ErrorsOf(j_common_ptr info) {
     JumpBack(info);
 }
 
-// Warnings go nowhere (the default prints to stderr); a premature end of data is remembered,
-// because libjpeg pads the missing rows with grey and carries on.
+// libjpeg carries on after damaged data, padding what is lost with grey; the first such warning
+// makes the picture a failure. Other warnings (stray bytes between markers) are harmless. None
+// is printed (the default goes to stderr).
 void OnMessage(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
-        ErrorsOf(info).truncated = true;
+    if (level >= 0)
+        return;
+    DecoderErrors& errors = ErrorsOf(info);
+    const int code = info->err->msg_code;
+    if (!errors.damage.empty())
+        return;
+    if (code == JWRN_JPEG_EOF) {
+        errors.damage = "Datei ist unvollst\xE4ndig";
+    } else if (code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE || code == JWRN_MUST_RESYNC ||
+               code == JWRN_NOT_SEQUENTIAL || code == JWRN_BOGUS_PROGRESSION) {
+        char text[JMSG_LENGTH_MAX];
+        info->err->format_message(info, text);
+        errors.damage = "fehlerhafte JPEG-Daten (";
+        errors.damage += text;
+        errors.damage += ")";
+    }
 }
 
 void OnProgress(j_common_ptr info) {
@@ -136,10 +151,11 @@ DecodedPicture DecodeJpeg(std::span<const unsigned char> bytes, const JpegLimits
     std::vector<unsigned char> row;
     const bool decoded = Decode(decoder, errors, bytes, limits, picture, row);
     jpeg_destroy_decompress(&decoder);
+    // Damage comes first: a truncated file often ends in a structural error as well.
+    if (!errors.damage.empty())
+        return Failure(errors.damage);
     if (!decoded)
         return Failure(errors.reason);
-    if (errors.truncated)
-        return Failure("Datei ist unvollst\xE4ndig");
     return picture;
 }
 
