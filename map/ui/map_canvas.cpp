@@ -38,16 +38,14 @@ QRect MapCanvas::AddLines(std::span<const MapLine> lines) {
     lines_.insert(lines_.end(), lines.begin(), lines.end());
     if (!showLines_ || lines.empty())
         return {};
-    QPainter painter(&picture_);
-    return PaintLines(painter, lines) & picture_.rect();
+    return PaintLines(picture_, lines);
 }
 
 QRect MapCanvas::AddTexts(std::span<const MapText> texts) {
     texts_.insert(texts_.end(), texts.begin(), texts.end());
     if (!showTexts_ || texts.empty())
         return {};
-    QPainter painter(&picture_);
-    return PaintTextMarkers(painter, texts) & picture_.rect();
+    return PaintTextMarkers(picture_, texts);
 }
 
 bool MapCanvas::RemoveLastLine() {
@@ -93,22 +91,15 @@ void MapCanvas::SetShowTexts(bool show) {
 }
 
 void MapCanvas::RedrawMap() {
-    picture_ = backdrop_;  // shares the pixels; the painter below makes the one copy
-    picture_.detach();
-    QPainter painter(&picture_);
+    picture_ = backdrop_.copy();
     if (showLines_)
-        PaintLines(painter, lines_);
+        PaintLines(picture_, lines_);
     if (showTexts_)
-        PaintTextMarkers(painter, texts_);
+        PaintTextMarkers(picture_, texts_);
 }
 
 QRect MapCanvas::InvertLine(QPoint from, QPoint to) {
-    if (from == to)
-        return {};
-    QPainter painter(&picture_);
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    const MapLine line{from, to, 0xFFFFFFFF};
-    return PaintLines(painter, {&line, 1}) & picture_.rect();
+    return kartoplan::InvertLine(picture_, from, to);
 }
 
 }  // namespace kartoplan
