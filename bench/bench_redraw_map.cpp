@@ -1,0 +1,183 @@
+// RedrawMap of 10,000 lines and 1,000 text markers against the floor the toolkit sets (copying
+// Backdrop and one batched QPainter::drawLines per colour onto a picture of the same size), and
+// applying a 10,000-line snapshot, from its text to the picture on screen, against one RedrawMap
+// of the same lines. Prints the ratios after the runs.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+
+#include "map/ui/kind_colors.h"
+#include "map/ui/map_canvas.h"
+#include "map/ui/map_view.h"
+#include "session/message_codec.h"
+
+namespace kartoplan {
+namespace {
+
+constexpr int kLines = 10'000;
+constexpr int kTexts = 1'000;
+
+DecodedPicture Scenario() {
+    DecodedPicture picture;
+    picture.width = kMapWidth;
+    picture.height = kMapHeight;
+    picture.pixels.resize(static_cast<std::size_t>(kMapWidth) * kMapHeight);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        picture.pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    }
+    return picture;
+}
+
+// The wire text of the lines, as send_lineslist carries them.
+std::string LinesPayload() {
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> x(0, kMapWidth - 1), y(0, kMapHeight - 1), kind(1, 6);
+    std::string payload;
+    for (int i = 0; i < kLines; ++i) {
+        for (const int value : {x(random), y(random), x(random), y(random)}) {
+            AppendField(payload, FormatNumber(value));
+        }
+        AppendField(payload, FormatNumber(kind(random)));
+    }
+    return payload;
+}
+
+// What the client does with each entry: cut the fields, convert the numbers, look up the colour.
+std::vector<MapLine> ParseLines(std::string_view rest) {
+    std::vector<MapLine> lines;
+    while (HasField(rest)) {
+        int numbers[4] = {};
+        for (int& number : numbers)
+            number = ParseNumber(NextField(rest)).value_or(0);
+        const std::string_view kind = NextField(rest);
+        lines.push_back({{numbers[0], numbers[1]}, {numbers[2], numbers[3]}, KindColor(kind)});
+    }
+    return lines;
+}
+
+const std::vector<MapLine>& Lines() {
+    static const std::vector<MapLine> lines = ParseLines(LinesPayload());
+    return lines;
+}
+
+const std::vector<MapText>& Texts() {
+    static const std::vector<MapText> texts = [] {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> x(0, kMapWidth - 1), y(0, kMapHeight - 1);
+        std::uniform_int_distribution<int> kind(1, 6);
+        std::vector<MapText> all;
+        for (int i = 0; i < kTexts; ++i) {
+            const char k = static_cast<char>('0' + kind(random));
+            all.push_back({QStringLiteral("Smoke %1").arg(i),
+                           {x(random), y(random)},
+                           {x(random), y(random)},
+                           KindColor({&k, 1})});
+        }
+        return all;
+    }();
+    return texts;
+}
+
+void Floor(benchmark::State& state) {
+    MapCanvas canvas;
+    canvas.LoadScenario(Scenario());
+    std::map<QRgb, std::vector<QLine>> byColour;
+    for (const MapLine& line : Lines())
+        byColour[line.color].emplace_back(line.from, line.to);
+    QImage picture;
+    for (auto _ : state) {
+        picture = canvas.Backdrop().copy();
+        QPainter painter(&picture);
+        for (const auto& [color, lines] : byColour) {
+            painter.setPen(QPen(QColor::fromRgb(color), 1, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+        }
+        painter.end();
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+BENCHMARK(Floor)->Unit(benchmark::kMillisecond);
+
+void RedrawMapScene(benchmark::State& state, bool withTexts) {
+    MapCanvas canvas;
+    canvas.LoadScenario(Scenario());
+    canvas.AddLines(Lines());
+    if (withTexts)
+        canvas.AddTexts(Texts());
+    for (auto _ : state) {
+        canvas.RedrawMap();
+        benchmark::DoNotOptimize(canvas.Picture().constBits());
+    }
+}
+
+void RedrawMapLinesAndTexts(benchmark::State& state) {
+    RedrawMapScene(state, true);
+}
+BENCHMARK(RedrawMapLinesAndTexts)->Unit(benchmark::kMillisecond);
+
+void RedrawMapLines(benchmark::State& state) {
+    RedrawMapScene(state, false);
+}
+BENCHMARK(RedrawMapLines)->Unit(benchmark::kMillisecond);
+
+// From the snapshot's text to the picture painted on the (offscreen) screen.
+void ApplyLinesSnapshot(benchmark::State& state) {
+    const std::string payload = LinesPayload();
+    MapView view;
+    view.ShowScenario(Scenario());
+    view.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        view.AddLines(ParseLines(payload));
+        view.repaint();
+        state.PauseTiming();
+        view.ClearLines();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ApplyLinesSnapshot)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time so that the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char* what, const char* measured, const char* base) const {
+        const auto m = times_.find(measured);
+        const auto b = times_.find(base);
+        if (m == times_.end() || b == times_.end())
+            return;
+        std::printf("%-60s %.2f\n", what, m->second / b->second);
+    }
+
+  private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+}  // namespace kartoplan
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    kartoplan::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("RedrawMap (10,000 lines + 1,000 texts) / floor (goal <= 1.5)",
+                        "RedrawMapLinesAndTexts", "Floor");
+    reporter.PrintRatio("Applying a 10,000-line snapshot / RedrawMap (goal <= 2)",
+                        "ApplyLinesSnapshot", "RedrawMapLines");
+    benchmark::Shutdown();
+    return 0;
+}

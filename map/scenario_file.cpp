@@ -1,0 +1,40 @@
+#include "map/scenario_file.h"
+
+#include <system_error>
+
+#include "session/windows1252.h"
+
+namespace kartoplan {
+
+bool IsScenarioNameSafe(std::string_view name) {
+    return name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
+}
+
+std::filesystem::path ScenarioPath(const std::filesystem::path& appFolder, std::string_view name) {
+    std::u16string file = DecodeWindows1252(name);
+    file += u".jpg";
+    return appFolder / "Szenarios" / std::filesystem::path(file);
+}
+
+ScenarioPicture LoadScenarioPicture(const std::filesystem::path& appFolder, std::string_view name,
+                                    const JpegLimits& limits) {
+    ScenarioPicture result;
+    if (!IsScenarioNameSafe(name))
+        return result;
+    const std::filesystem::path path = ScenarioPath(appFolder, name);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return result;
+    result.picture = DecodeJpegFile(path, limits);
+    result.status = result.picture.Ok() ? ScenarioStatus::Loaded : ScenarioStatus::Undecodable;
+    return result;
+}
+
+std::string ScenarioFailureLine(const ScenarioPicture& result) {
+    if (result.status == ScenarioStatus::Undecodable) {
+        return "*** Szenario-Datei nicht lesbar: " + result.picture.error + ".";
+    }
+    return "*** Szenario-Datei nicht gefunden.";
+}
+
+}  // namespace kartoplan

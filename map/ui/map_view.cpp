@@ -1,0 +1,211 @@
+#include "map/ui/map_view.h"
+
+#include <QPalette>
+#include <algorithm>
+
+#include "map/ui/picture_widget.h"
+#include "map/ui/pointer_widget.h"
+#include "map/ui/position_marker.h"
+
+namespace kartoplan {
+namespace {
+
+// Where a marker's top-left corner goes for a map point, after a move or drag. Halving truncates
+// toward zero, as integer division does.
+QPoint MovedCorner(const QWidget& marker, QPoint at) {
+    return {at.x() - marker.width() / 2, at.y() - marker.height() / 2 + 4};
+}
+
+}  // namespace
+
+MapView::MapView(QWidget* parent)
+    : QWidget(parent),
+      picture_(new PictureWidget(canvas_.Picture(), this)),
+      pointer_(new PointerWidget(this)) {
+    setFixedSize(kMapWidth, kMapHeight);
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    picture_->hide();
+    connect(picture_, &PictureWidget::Pressed, this, &MapView::PicturePressed);
+    connect(picture_, &PictureWidget::Moved, this, &MapView::PictureMoved);
+    connect(picture_, &PictureWidget::Released, this, &MapView::PictureReleased);
+}
+
+void MapView::ShowScenario(const DecodedPicture& picture) {
+    canvas_.LoadScenario(picture);
+    Repaint(picture_->rect());
+    picture_->show();
+}
+
+void MapView::HidePicture() {
+    picture_->hide();
+}
+
+bool MapView::PictureShown() const {
+    return picture_->isVisibleTo(this);
+}
+
+void MapView::AddLine(const MapLine& line) {
+    Repaint(canvas_.AddLine(line));
+}
+
+void MapView::AddLines(std::span<const MapLine> lines) {
+    Repaint(canvas_.AddLines(lines));
+}
+
+void MapView::AddText(const MapText& text) {
+    Repaint(canvas_.AddText(text));
+}
+
+void MapView::AddTexts(std::span<const MapText> texts) {
+    Repaint(canvas_.AddTexts(texts));
+}
+
+bool MapView::RemoveLastLine() {
+    if (!canvas_.RemoveLastLine())
+        return false;
+    Repaint(picture_->rect());
+    return true;
+}
+
+bool MapView::RemoveLastText() {
+    if (!canvas_.RemoveLastText())
+        return false;
+    Repaint(picture_->rect());
+    return true;
+}
+
+bool MapView::ClearLines() {
+    if (!canvas_.ClearLines())
+        return false;
+    Repaint(picture_->rect());
+    return true;
+}
+
+bool MapView::ClearTexts() {
+    if (!canvas_.ClearTexts())
+        return false;
+    Repaint(picture_->rect());
+    return true;
+}
+
+void MapView::RedrawMap() {
+    canvas_.RedrawMap();
+    Repaint(picture_->rect());
+}
+
+void MapView::InvertLine(QPoint from, QPoint to) {
+    Repaint(canvas_.InvertLine(from, to));
+}
+
+void MapView::SetShowLines(bool show) {
+    canvas_.SetShowLines(show);
+    Repaint(picture_->rect());
+}
+
+void MapView::SetShowTexts(bool show) {
+    canvas_.SetShowTexts(show);
+    Repaint(picture_->rect());
+}
+
+void MapView::SetShowPositions(bool show) {
+    showPositions_ = show;
+    for (PositionMarker* marker : markers_)
+        marker->setVisible(show);
+}
+
+PositionMarker* MapView::AddPositionMarker(int id, QPoint at, const QString& name, bool isCT,
+                                           bool takesMouse) {
+    auto* marker = new PositionMarker(id, name, isCT, this);
+    marker->SetTakesMouse(takesMouse);
+    marker->move(MovedCorner(*marker, at) + QPoint(1, 0));
+    connect(marker, &PositionMarker::Pressed, this, &MapView::MarkerPressed);
+    connect(marker, &PositionMarker::Moved, this, &MapView::MarkerMoved);
+    connect(marker, &PositionMarker::Released, this, &MapView::MarkerReleased);
+    marker->raise();
+    marker->setVisible(showPositions_);
+    markers_.push_back(marker);
+    return marker;
+}
+
+PositionMarker* MapView::FindMarker(int id) const {
+    const auto found =
+        std::find_if(markers_.begin(), markers_.end(),
+                     [id](const PositionMarker* marker) { return marker->Id() == id; });
+    return found != markers_.end() ? *found : nullptr;
+}
+
+bool MapView::MoveMarker(int id, QPoint at) {
+    PositionMarker* marker = FindMarker(id);
+    if (marker == nullptr)
+        return false;
+    PlaceMarker(marker, at);
+    return true;
+}
+
+bool MapView::PlaceMarker(PositionMarker* marker, QPoint at) {
+    const QPoint corner = MovedCorner(*marker, at);
+    if (corner == marker->pos())
+        return false;
+    marker->move(corner);
+    return true;
+}
+
+bool MapView::RemoveMarker(int id) {
+    PositionMarker* marker = FindMarker(id);
+    if (marker == nullptr)
+        return false;
+    markers_.erase(std::find(markers_.begin(), markers_.end(), marker));
+    DestroyMarker(marker);
+    return true;
+}
+
+void MapView::RemoveAllMarkers() {
+    for (PositionMarker* marker : markers_)
+        DestroyMarker(marker);
+    markers_.clear();
+}
+
+void MapView::SetMarkersTakeMouse(bool takes) {
+    for (PositionMarker* marker : markers_)
+        marker->SetTakesMouse(takes);
+}
+
+void MapView::PlacePointer(QPoint tip) {
+    pointer_->PlaceAt(tip);
+}
+
+void MapView::HidePointer() {
+    pointer_->Withdraw();
+}
+
+bool MapView::PointerShown() const {
+    return pointer_->isVisibleTo(this);
+}
+
+QPoint MapView::PointerTip() const {
+    return pointer_->Tip();
+}
+
+void MapView::Reset() {
+    canvas_.Clear();
+    picture_->hide();
+    pointer_->Withdraw();
+    RemoveAllMarkers();
+}
+
+void MapView::Repaint(QRect area) {
+    if (!area.isEmpty())
+        picture_->update(area);
+}
+
+// A marker may be destroyed by a relayed message while its own popup menu runs inside its
+// mouse handler, so it goes only when control is back in the event loop.
+void MapView::DestroyMarker(PositionMarker* marker) {
+    marker->hide();
+    marker->deleteLater();
+}
+
+}  // namespace kartoplan

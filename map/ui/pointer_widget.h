@@ -1,0 +1,36 @@
+#pragma once
+// The pointer `img_pointer`: a 16 x 16 arrow whose tip marks a map point. It takes no mouse
+// input. Placements arriving faster than the screen refreshes are coalesced: the first one
+// moves the arrow at once, later ones within the same frame only the last of them, at the
+// frame's end, so a flood of pointer messages never queues repaints.
+
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+
+namespace kartoplan {
+
+class PointerWidget : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PointerWidget(QWidget* parent);
+
+    // Shows the pointer with its tip at the map point.
+    void PlaceAt(QPoint tip);
+    // Hidden until the next placement; a placement still waiting is dropped.
+    void Withdraw();
+    // The last point asked for, placed or still waiting for the frame's end.
+    QPoint Tip() const { return tip_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void ApplyPending();
+
+    QPoint tip_;
+    bool pending_ = false;
+    QTimer frame_;
+};
+
+}  // namespace kartoplan

@@ -1,0 +1,138 @@
+// Decoding scenario pictures: good pictures come out pixel for pixel (within JPEG's loss), and
+// every broken, truncated or oversized input is a failure with its reason, never a crash.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "map/jpeg_picture.h"
+#include "support/jpeg_writer.h"
+
+namespace kartoplan {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// Four flat quadrants, so compression loss stays small away from the edges.
+uint32_t Quadrants(int x, int y, int width, int height) {
+    const bool right = x >= width / 2;
+    const bool bottom = y >= height / 2;
+    if (!right && !bottom)
+        return 0xFF0000;
+    if (right && !bottom)
+        return 0x00FF00;
+    if (!right)
+        return 0x0000FF;
+    return 0xFFFFFF;
+}
+
+Bytes QuadrantJpeg(int width, int height, test::JpegOptions options = {}) {
+    return test::EncodeJpeg(
+        width, height, [=](int x, int y) { return Quadrants(x, y, width, height); }, options);
+}
+
+bool Near(uint32_t actual, uint32_t expected) {
+    for (int shift : {16, 8, 0}) {
+        const int a = static_cast<int>((actual >> shift) & 0xFF);
+        const int e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > 12)
+            return false;
+    }
+    return (actual >> 24) == 0xFF;
+}
+
+TEST(JpegPicture, DecodesColourPicturesToOpaqueRgbWords) {
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const DecodedPicture picture =
+            DecodeJpeg(QuadrantJpeg(64, 48, {.progressive = progressive}));
+        ASSERT_TRUE(picture.Ok()) << picture.error;
+        ASSERT_EQ(picture.width, 64);
+        ASSERT_EQ(picture.height, 48);
+        ASSERT_EQ(picture.pixels.size(), 64u * 48u);
+        const auto at = [&](int x, int y) { return picture.pixels[y * 64 + x]; };
+        EXPECT_TRUE(Near(at(8, 8), 0xFF0000)) << std::hex << at(8, 8);
+        EXPECT_TRUE(Near(at(56, 8), 0x00FF00)) << std::hex << at(56, 8);
+        EXPECT_TRUE(Near(at(8, 40), 0x0000FF)) << std::hex << at(8, 40);
+        EXPECT_TRUE(Near(at(56, 40), 0xFFFFFF)) << std::hex << at(56, 40);
+    }
+}
+
+TEST(JpegPicture, DecodesGreyscalePicturesToGreyRgb) {
+    const Bytes bytes =
+        test::EncodeJpeg(16, 16, [](int, int) { return 0x808080u; }, {.grayscale = true});
+    const DecodedPicture picture = DecodeJpeg(bytes);
+    ASSERT_TRUE(picture.Ok()) << picture.error;
+    EXPECT_TRUE(Near(picture.pixels[5 * 16 + 5], 0x808080));
+}
+
+// Offset of the height field of the first frame header (SOF0 or SOF2).
+std::size_t FrameSizeOffset(const Bytes& bytes) {
+    for (std::size_t i = 0; i + 8 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2))
+            return i + 5;
+    }
+    return 0;
+}
+
+TEST(JpegPicture, BrokenInputsFailWithTheirReason) {
+    const Bytes good = QuadrantJpeg(32, 32);
+    Bytes truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    Bytes huge = good;
+    const std::size_t size = FrameSizeOffset(huge);
+    ASSERT_NE(size, 0u);
+    huge[size] = huge[size + 2] = 0xEA;  // 60000 x 60000 declared
+    huge[size + 1] = huge[size + 3] = 0x60;
+    Bytes corrupt = good;
+    for (std::size_t i = good.size() / 3; i < good.size() - 2; ++i)
+        corrupt[i] = 0xFF;
+    const std::string png = "\x89PNG\r\n\x1a\n";
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string reason;  // the start of the reason
+    };
+    const Case cases[] = {
+        {"empty", {}, "Datei ist leer"},
+        {"not a JPEG", Bytes(png.begin(), png.end()), "keine JPEG-Datei"},
+        {"only the start marker", {0xFF, 0xD8}, "Datei ist unvollst\xE4ndig"},
+        {"cut in half", truncated, "Datei ist unvollst\xE4ndig"},
+        {"huge declared size", huge, "Bild zu gro\xDF (60000 x 60000 Pixel)"},
+        {"scan data overwritten", corrupt, "fehlerhafte JPEG-Daten ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedPicture picture = DecodeJpeg(c.bytes);
+        EXPECT_FALSE(picture.Ok());
+        EXPECT_EQ(picture.error.substr(0, c.reason.size()), c.reason) << picture.error;
+        EXPECT_TRUE(picture.pixels.empty() || !picture.Ok());
+    }
+}
+
+TEST(JpegPicture, NoPrefixOfAPictureCrashesOrPassesAsWhole) {
+    const Bytes good = QuadrantJpeg(24, 24, {.progressive = true});
+    for (std::size_t length = 0; length < good.size(); ++length) {
+        const DecodedPicture picture = DecodeJpeg({good.data(), length});
+        EXPECT_FALSE(picture.Ok()) << "prefix of " << length << " bytes decoded";
+    }
+}
+
+TEST(JpegPicture, LimitsRefuseBombs) {
+    const Bytes progressive = QuadrantJpeg(64, 64, {.progressive = true});
+    EXPECT_EQ(DecodeJpeg(progressive, {.maxPixels = 63 * 64}).error,
+              "Bild zu gro\xDF (64 x 64 Pixel)");
+    EXPECT_EQ(DecodeJpeg(progressive, {.maxProgressiveScans = 2}).error,
+              "zu viele Bilddurchg\xE4nge");
+    EXPECT_TRUE(DecodeJpeg(progressive, {.maxPixels = 64 * 64}).Ok());
+}
+
+TEST(JpegPicture, FilesThatCannotBeReadFail) {
+    const DecodedPicture missing = DecodeJpegFile("/nonexistent/folder/picture.jpg");
+    EXPECT_FALSE(missing.Ok());
+    EXPECT_FALSE(missing.error.empty());
+}
+
+}  // namespace
+}  // namespace kartoplan
