@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "map/ui/map_fonts.h"
 
@@ -23,6 +24,46 @@ struct Pixels {
     int64_t height;
 };
 
+// Coordinates come from the wire as any 32-bit numbers; offsets from them are taken in 64 bits.
+struct Point {
+    int64_t x;
+    int64_t y;
+};
+
+Point Wide64(QPoint p) {
+    return {p.x(), p.y()};
+}
+Point Offset(Point p, int64_t dx, int64_t dy) {
+    return {p.x + dx, p.y + dy};
+}
+
+// The bounding box of what was painted, clipped to the picture at the end.
+class Touched {
+  public:
+    void Add(Point a, Point b) {
+        left_ = std::min({left_, a.x, b.x});
+        top_ = std::min({top_, a.y, b.y});
+        right_ = std::max({right_, a.x, b.x});
+        bottom_ = std::max({bottom_, a.y, b.y});
+    }
+    QRect Within(const QImage& picture) const {
+        const int64_t left = std::max<int64_t>(left_, 0);
+        const int64_t top = std::max<int64_t>(top_, 0);
+        const int64_t right = std::min<int64_t>(right_, picture.width() - 1);
+        const int64_t bottom = std::min<int64_t>(bottom_, picture.height() - 1);
+        if (left > right || top > bottom)
+            return {};
+        return QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
+                     QPoint(static_cast<int>(right), static_cast<int>(bottom)));
+    }
+
+  private:
+    int64_t left_ = INT64_MAX;
+    int64_t top_ = INT64_MAX;
+    int64_t right_ = INT64_MIN;
+    int64_t bottom_ = INT64_MIN;
+};
+
 // Detaches the picture first, so a painter opened afterwards draws into the same pixels.
 Pixels PixelsOf(QImage& picture) {
     uchar* bits = picture.bits();
@@ -35,16 +76,16 @@ Pixels PixelsOf(QImage& picture) {
 // Only the steps whose major coordinate falls inside the picture are visited, so a line costs
 // at most one picture width or height whatever its coordinates.
 template <typename Plot>
-void RasterLine(const Pixels& pixels, QPoint from, QPoint to, Plot plot) {
-    const int64_t dx = int64_t{to.x()} - from.x();
-    const int64_t dy = int64_t{to.y()} - from.y();
+void RasterLine(const Pixels& pixels, Point from, Point to, Plot plot) {
+    const int64_t dx = to.x - from.x;
+    const int64_t dy = to.y - from.y;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const int64_t length = std::max(std::abs(dx), std::abs(dy));
     if (length == 0)
         return;
     const int64_t minorLength = std::min(std::abs(dx), std::abs(dy));
-    const int64_t major0 = xMajor ? from.x() : from.y();
-    const int64_t minor0 = xMajor ? from.y() : from.x();
+    const int64_t major0 = xMajor ? from.x : from.y;
+    const int64_t minor0 = xMajor ? from.y : from.x;
     const int64_t majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
     const int64_t minorStep = (xMajor ? dy : dx) >= 0 ? 1 : -1;
     const int64_t majorLimit = xMajor ? pixels.width : pixels.height;
@@ -81,26 +122,22 @@ void RasterLine(const Pixels& pixels, QPoint from, QPoint to, Plot plot) {
     }
 }
 
-void PaintSegment(const Pixels& pixels, QPoint from, QPoint to, QRgb color) {
+void PaintSegment(const Pixels& pixels, Point from, Point to, QRgb color, Touched& touched) {
     RasterLine(pixels, from, to, [color](uint32_t& pixel) { pixel = color; });
-}
-
-QRect SpanOf(QPoint a, QPoint b) {
-    return QRect(a, b).normalized();
+    touched.Add(from, to);
 }
 
 }  // namespace
 
 QRect PaintLines(QImage& picture, std::span<const MapLine> lines) {
     const Pixels pixels = PixelsOf(picture);
-    QRect touched;
+    Touched touched;
     for (const MapLine& line : lines) {
-        if (line.from == line.to)
-            continue;
-        PaintSegment(pixels, line.from, line.to, line.color);
-        touched |= SpanOf(line.from, line.to);
+        if (line.from != line.to) {
+            PaintSegment(pixels, Wide64(line.from), Wide64(line.to), line.color, touched);
+        }
     }
-    return touched & picture.rect();
+    return touched.Within(picture);
 }
 
 QRect PaintTextMarkers(QImage& picture, std::span<const MapText> texts) {
@@ -110,38 +147,47 @@ QRect PaintTextMarkers(QImage& picture, std::span<const MapText> texts) {
     QPainter painter(&picture);
     painter.setFont(SmallFont(kLabelFontPoints));
     const QFontMetrics metrics = painter.fontMetrics();
-    QRect touched;
+    const int height = metrics.height();
+    const QRect visible = picture.rect().adjusted(-1, -1, 1, 1);
+    Touched touched;
     for (const MapText& marker : texts) {
         const QRgb color = marker.color;
-        const QPoint spot = marker.spot;
-        const QPoint end = marker.end;
-        PaintSegment(pixels, spot, spot + QPoint(1, 0), color);
-        PaintSegment(pixels, spot, spot + QPoint(0, 2), color);
-        PaintSegment(pixels, spot + QPoint(1, 0), spot + QPoint(1, 2), color);
-        PaintSegment(pixels, spot, end, color);
+        const Point spot = Wide64(marker.spot);
+        const Point end = Wide64(marker.end);
+        PaintSegment(pixels, spot, Offset(spot, 1, 0), color, touched);
+        PaintSegment(pixels, spot, Offset(spot, 0, 2), color, touched);
+        PaintSegment(pixels, Offset(spot, 1, 0), Offset(spot, 1, 2), color, touched);
+        PaintSegment(pixels, spot, end, color, touched);
 
-        const int width = metrics.horizontalAdvance(marker.text);
-        const int height = metrics.height();
-        const bool toTheRight = spot.x() < end.x();
-        const QPoint tickEnd = end + QPoint(toTheRight ? kTickLength : -kTickLength, 0);
-        PaintSegment(pixels, end, tickEnd, color);
-        const int left = toTheRight ? end.x() + kLabelGap : end.x() - kLabelGap - width;
-        const int top = end.y() - height / 2;
-        painter.setPen(QColor::fromRgb(color));
-        painter.drawText(QPoint(left, top + metrics.ascent()), marker.text);
-
+        const bool toTheRight = spot.x < end.x;
+        PaintSegment(pixels, end, Offset(end, toTheRight ? kTickLength : -kTickLength, 0), color,
+                     touched);
+        const int64_t width = metrics.horizontalAdvance(marker.text);
+        const int64_t left = toTheRight ? end.x + kLabelGap : end.x - kLabelGap - width;
+        const int64_t top = end.y - height / 2;
         // Glyphs may overhang their advance by a pixel or two.
-        touched |= SpanOf(spot, spot + QPoint(1, 1)) | SpanOf(spot, end) | SpanOf(end, tickEnd) |
-                   QRect(left, top, width, height).adjusted(-2, -2, 2, 2);
+        const Point cellTopLeft{left - 2, top - 2};
+        const Point cellBottomRight{left + width + 2, top + height + 2};
+        touched.Add(cellTopLeft, cellBottomRight);
+        const bool onPicture =
+            cellBottomRight.x >= visible.left() && cellTopLeft.x <= visible.right() &&
+            cellBottomRight.y >= visible.top() && cellTopLeft.y <= visible.bottom();
+        if (!onPicture)
+            continue;
+        painter.setPen(QColor::fromRgb(color));
+        painter.drawText(QPoint(static_cast<int>(left), static_cast<int>(top + metrics.ascent())),
+                         marker.text);
     }
-    return touched & picture.rect();
+    return touched.Within(picture);
 }
 
 QRect InvertLine(QImage& picture, QPoint from, QPoint to) {
-    if (from == to)
-        return {};
-    RasterLine(PixelsOf(picture), from, to, [](uint32_t& pixel) { pixel ^= 0x00FFFFFFu; });
-    return SpanOf(from, to) & picture.rect();
+    Touched touched;
+    RasterLine(PixelsOf(picture), Wide64(from), Wide64(to),
+               [](uint32_t& pixel) { pixel ^= 0x00FFFFFFu; });
+    if (from != to)
+        touched.Add(Wide64(from), Wide64(to));
+    return touched.Within(picture);
 }
 
 }  // namespace kartoplan

@@ -10,10 +10,18 @@
 namespace kartoplan {
 namespace {
 
+// Points from the wire may be any 32-bit numbers; far outside the picture every place looks
+// the same, and the placement arithmetic below cannot overflow.
+QPoint Bounded(QPoint at) {
+    constexpr int kFar = 100'000;
+    return {std::clamp(at.x(), -kFar, kFar), std::clamp(at.y(), -kFar, kFar)};
+}
+
 // Where a marker's top-left corner goes for a map point, after a move or drag. Halving truncates
 // toward zero, as integer division does.
 QPoint MovedCorner(const QWidget& marker, QPoint at) {
-    return {at.x() - marker.width() / 2, at.y() - marker.height() / 2 + 4};
+    const QPoint point = Bounded(at);
+    return {point.x() - marker.width() / 2, point.y() - marker.height() / 2 + 4};
 }
 
 }  // namespace
@@ -28,9 +36,9 @@ MapView::MapView(QWidget* parent)
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     picture_->hide();
-    connect(picture_, &PictureWidget::Pressed, this, &MapView::PicturePressed);
-    connect(picture_, &PictureWidget::Moved, this, &MapView::PictureMoved);
-    connect(picture_, &PictureWidget::Released, this, &MapView::PictureReleased);
+    connect(picture_, &PictureWidget::Pressed, this, &MapView::PictureMousePressed);
+    connect(picture_, &PictureWidget::Moved, this, &MapView::PictureMouseMoved);
+    connect(picture_, &PictureWidget::Released, this, &MapView::PictureMouseReleased);
 }
 
 void MapView::ShowScenario(const DecodedPicture& picture) {
@@ -121,9 +129,9 @@ PositionMarker* MapView::AddPositionMarker(int id, QPoint at, const QString& nam
     auto* marker = new PositionMarker(id, name, isCT, this);
     marker->SetTakesMouse(takesMouse);
     marker->move(MovedCorner(*marker, at) + QPoint(1, 0));
-    connect(marker, &PositionMarker::Pressed, this, &MapView::MarkerPressed);
-    connect(marker, &PositionMarker::Moved, this, &MapView::MarkerMoved);
-    connect(marker, &PositionMarker::Released, this, &MapView::MarkerReleased);
+    connect(marker, &PositionMarker::Pressed, this, &MapView::MarkerMousePressed);
+    connect(marker, &PositionMarker::Moved, this, &MapView::MarkerMouseMoved);
+    connect(marker, &PositionMarker::Released, this, &MapView::MarkerMouseReleased);
     marker->raise();
     marker->setVisible(showPositions_);
     markers_.push_back(marker);

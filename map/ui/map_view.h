@@ -78,12 +78,12 @@ class MapView : public QWidget {
     void Reset();
 
   signals:
-    void PicturePressed(Qt::MouseButton button, QPoint mapPoint);
-    void PictureMoved(Qt::MouseButtons buttons, QPoint mapPoint);
-    void PictureReleased(Qt::MouseButton button, QPoint mapPoint);
-    void MarkerPressed(PositionMarker* marker, Qt::MouseButton button);
-    void MarkerMoved(PositionMarker* marker, Qt::MouseButtons buttons);
-    void MarkerReleased(PositionMarker* marker, Qt::MouseButton button);
+    void PictureMousePressed(Qt::MouseButton button, QPoint mapPoint);
+    void PictureMouseMoved(Qt::MouseButtons buttons, QPoint mapPoint);
+    void PictureMouseReleased(Qt::MouseButton button, QPoint mapPoint);
+    void MarkerMousePressed(PositionMarker* marker, Qt::MouseButton button);
+    void MarkerMouseMoved(PositionMarker* marker, Qt::MouseButtons buttons);
+    void MarkerMouseReleased(PositionMarker* marker, Qt::MouseButton button);
 
   private:
     void Repaint(QRect area);

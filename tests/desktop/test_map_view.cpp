@@ -43,7 +43,13 @@ TEST_F(MapViewTest, MarkersSitOnePixelFurtherRightAtCreationThanAfterAMove) {
     EXPECT_TRUE(view_.MoveMarker(93015, {-5, 700}));
     EXPECT_EQ(marker->pos(), QPoint(-5 - 24, 700 - 5));
     EXPECT_FALSE(view_.MoveMarker(4711, {0, 0}));
+    EXPECT_TRUE(view_.MoveMarker(93015, {INT32_MIN, INT32_MAX})) << "far away, no overflow";
+    EXPECT_LT(marker->x(), -kMapWidth);
+    EXPECT_GT(marker->y(), 2 * kMapHeight);
+    EXPECT_TRUE(view_.MoveMarker(93015, {-5, 700}));
     EXPECT_FALSE(view_.PlaceMarker(marker, {-5, 700})) << "already there";
+    view_.PlacePointer({INT32_MAX, INT32_MIN});
+    EXPECT_TRUE(view_.PointerShown());
 }
 
 TEST_F(MapViewTest, SidePicturesCarryTheDotAndTheOutlinedName) {
@@ -136,9 +142,9 @@ TEST_F(MapViewTest, PointerTipStandsOnThePointAndFloodsAreCoalesced) {
 }
 
 TEST_F(MapViewTest, PressesGoThroughMarkersThatTakeNoMouse) {
-    QSignalSpy onPicture(&view_, &MapView::PicturePressed);
+    QSignalSpy onPicture(&view_, &MapView::PictureMousePressed);
     std::vector<std::pair<PositionMarker*, Qt::MouseButton>> onMarker;
-    QObject::connect(&view_, &MapView::MarkerPressed,
+    QObject::connect(&view_, &MapView::MarkerMousePressed,
                      [&](PositionMarker* pressed, Qt::MouseButton button) {
                          onMarker.emplace_back(pressed, button);
                      });

@@ -1,0 +1,18 @@
+// Any bytes handed to the scenario picture decoder give a picture or a reason, never a crash,
+// an abort or a runaway allocation; a picture's pixel count matches its size.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "map/jpeg_picture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const kartoplan::JpegLimits limits{.maxPixels = 2048 * 2048, .maxProgressiveScans = 64};
+    const kartoplan::DecodedPicture picture = kartoplan::DecodeJpeg({data, size}, limits);
+    if (picture.Ok() && picture.pixels.size() != static_cast<size_t>(picture.width) *
+                                                     static_cast<size_t>(picture.height)) {
+        std::abort();
+    }
+    return 0;
+}
