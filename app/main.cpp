@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include "app/main_window.h"
+#include "app/session_window.h"
 #include "app/ui_fonts.h"
 #include "platform/settings/qsettings_store.h"
 
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
         frame.moveCenter(screen->availableGeometry().center());
         window.move(frame.topLeft());
     }
+    kartoplan::SessionWindow session(window);
+    window.AttachSession(&session);
     window.show();
     return app.exec();
 }

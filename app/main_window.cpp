@@ -18,7 +18,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/app_folder.h"
 #include "app/close_question.h"
+#include "app/help_window.h"
+#include "app/session_window.h"
 #include "app/icons.h"
 #include "app/ui_fonts.h"
 
@@ -360,9 +363,17 @@ void TfrmMain::FormShow() {
 void TfrmMain::closeEvent(QCloseEvent* event) {
     // FormClose: a running replay ends at its next check, whatever the answer.
     trace_.replaying = false;
-    const std::optional<QString> question = CloseQuestion(hostActive_(), clientActive_());
+    const std::optional<QString> question =
+        closeConfirmed_ ? std::nullopt : CloseQuestion(hostActive_(), clientActive_());
     if (question && boxes_->AskYesNo(this, *question) == Answer::No) {
         event->ignore();
+        return;
+    }
+    // A replay handler still running below closes the window again once it returns.
+    if (session_ && !session_->CloseNow()) {
+        closeConfirmed_ = true;
+        event->ignore();
+        QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
     event->accept();
@@ -385,6 +396,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmMain::FormKeyPress() {
     trace_.replayWait = false;
+    if (session_) session_->KeyTyped();
 }
 
 void TfrmMain::mnExitClick() {
@@ -402,42 +414,84 @@ void TfrmMain::mnMapSndClick() {
 }
 void TfrmMain::mnShowLinesClick() {
     StoreToggle(CommandId::ShowLines);
+    if (session_) session_->ShowSettingChanged();
 }
 void TfrmMain::mnShowPosClick() {
     StoreToggle(CommandId::ShowPos);
+    if (session_) session_->ShowSettingChanged();
 }
 void TfrmMain::mnShowTextClick() {
     StoreToggle(CommandId::ShowText);
+    if (session_) session_->ShowSettingChanged();
 }
 
 void TfrmMain::Hilfe2Click() {
     // Opening the help before the What's-new notice fires cancels the notice.
     tim2_->stop();
+    ShowHelpWindow(this, AppFolder(), HelpPage::About);
 }
 
 void TfrmMain::tim2Timer() {
     tim2_->stop();
+    ShowHelpWindow(this, AppFolder(), HelpPage::WhatsNew);
 }
 
-// Handlers whose work is built by the session, map and LogTrace parts of the program.
-void TfrmMain::mnHostSessionClick() {}
-void TfrmMain::mnLoadSceneClick() {}
-void TfrmMain::mnStopSessionClick() {}
-void TfrmMain::mnJoinSessionClick() {}
-void TfrmMain::mnQuitSessionClick() {}
-void TfrmMain::mnRemoveLastLineClick() {}
-void TfrmMain::mnRemoveLastTextClick() {}
-void TfrmMain::mnRemoveLinesClick() {}
-void TfrmMain::mnRemoveTextClick() {}
-void TfrmMain::mnRemoveAllClick() {}
-void TfrmMain::mnOpenLogClick() {}
-void TfrmMain::mnStartLogClick() {}
-void TfrmMain::mnStopLogClick() {}
-void TfrmMain::pmOpClick() {}
-void TfrmMain::pmEdClick() {}
-void TfrmMain::pmUsClick() {}
-void TfrmMain::pmNoClick() {}
-void TfrmMain::mnKickClick() {}
+// Commands carried out by the session side.
+void TfrmMain::mnHostSessionClick() {
+    if (session_) session_->HostSession();
+}
+void TfrmMain::mnLoadSceneClick() {
+    if (session_) session_->LoadScene();
+}
+void TfrmMain::mnStopSessionClick() {
+    if (session_) session_->StopSession();
+}
+void TfrmMain::mnJoinSessionClick() {
+    if (session_) session_->JoinSession();
+}
+void TfrmMain::mnQuitSessionClick() {
+    if (session_) session_->QuitSession();
+}
+void TfrmMain::mnRemoveLastLineClick() {
+    if (session_) session_->SendRemove(kartoplan::Command::RemoveLastLine);
+}
+void TfrmMain::mnRemoveLastTextClick() {
+    if (session_) session_->SendRemove(kartoplan::Command::RemoveLastText);
+}
+void TfrmMain::mnRemoveLinesClick() {
+    if (session_) session_->SendRemove(kartoplan::Command::RemoveLines);
+}
+void TfrmMain::mnRemoveTextClick() {
+    if (session_) session_->SendRemove(kartoplan::Command::RemoveText);
+}
+void TfrmMain::mnRemoveAllClick() {
+    if (session_) session_->SendRemove(kartoplan::Command::RemoveAll);
+}
+void TfrmMain::mnOpenLogClick() {
+    if (session_) session_->OpenLog();
+}
+void TfrmMain::mnStartLogClick() {
+    if (session_) session_->StartLog();
+}
+void TfrmMain::mnStopLogClick() {
+    if (session_) session_->StopLog();
+}
+void TfrmMain::pmOpClick() {
+    if (session_) session_->Moderate(Moderation::MakeOperator);
+}
+void TfrmMain::pmEdClick() {
+    if (session_) session_->Moderate(Moderation::MakeEditor);
+}
+void TfrmMain::pmUsClick() {
+    if (session_) session_->Moderate(Moderation::MakeUser);
+}
+void TfrmMain::pmNoClick() {
+    if (session_) session_->Moderate(Moderation::MakeNone);
+}
+void TfrmMain::mnKickClick() {
+    if (session_) session_->Moderate(Moderation::Kick);
+}
+// Deleting a position belongs to the map tools, which are not built yet.
 void TfrmMain::mnDeleteClick() {}
 
 }  // namespace kartoplan

@@ -21,6 +21,10 @@ class QTimer;
 class QToolBar;
 
 namespace kartoplan {
+class SessionWindow;
+}
+
+namespace kartoplan {
 
 // The LogTrace flags that closing and typing change while a replay waits.
 struct TraceFlags {
@@ -55,6 +59,9 @@ class TfrmMain : public QMainWindow {
 
     // Which connections are active, asked when the window is about to close.
     void SetConnectionProbes(std::function<bool()> hostActive, std::function<bool()> clientActive);
+
+    // The session side that carries out the commands; without one they do nothing.
+    void AttachSession(SessionWindow* session) { session_ = session; }
 
     // Puts the map picture into the map area, replacing the empty start content.
     void SetMapWidget(QWidget* map);
@@ -145,6 +152,8 @@ class TfrmMain : public QMainWindow {
     QMenu* pmChat_ = nullptr;
     QMenu* pmPos_ = nullptr;
     QTimer* tim2_ = nullptr;
+    SessionWindow* session_ = nullptr;
+    bool closeConfirmed_ = false;  // asked once; a close waiting for a replay asks no more
 };
 
 }  // namespace kartoplan

@@ -90,6 +90,12 @@ void MapCanvas::SetShowTexts(bool show) {
     RedrawMap();
 }
 
+void MapCanvas::ReplaceItems(std::vector<MapLine> lines, std::vector<MapText> texts) {
+    lines_ = std::move(lines);
+    texts_ = std::move(texts);
+    RedrawMap();
+}
+
 void MapCanvas::RedrawMap() {
     picture_ = backdrop_.copy();
     if (showLines_)

@@ -47,6 +47,8 @@ class MapCanvas {
 
     // Picture = Backdrop, then the lines and text markers whose show setting is ticked.
     void RedrawMap();
+    // Takes new lists after a removal and repaints once from Backdrop.
+    void ReplaceItems(std::vector<MapLine> lines, std::vector<MapText> texts);
 
     // The rubber band: inverts the pixels of the line (end point left out); the same call
     // again restores them. Gives the rectangle that changed.

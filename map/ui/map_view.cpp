@@ -104,6 +104,11 @@ void MapView::RedrawMap() {
     Repaint(picture_->rect());
 }
 
+void MapView::ReplaceItems(std::vector<MapLine> lines, std::vector<MapText> texts) {
+    canvas_.ReplaceItems(std::move(lines), std::move(texts));
+    Repaint(picture_->rect());
+}
+
 void MapView::InvertLine(QPoint from, QPoint to) {
     Repaint(canvas_.InvertLine(from, to));
 }
@@ -168,6 +173,12 @@ bool MapView::RemoveMarker(int id) {
     markers_.erase(std::find(markers_.begin(), markers_.end(), marker));
     DestroyMarker(marker);
     return true;
+}
+
+void MapView::RemoveMarkerAt(std::size_t index) {
+    PositionMarker* marker = markers_.at(index);
+    markers_.erase(markers_.begin() + static_cast<std::ptrdiff_t>(index));
+    DestroyMarker(marker);
 }
 
 void MapView::RemoveAllMarkers() {

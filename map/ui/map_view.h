@@ -43,6 +43,8 @@ class MapView : public QWidget {
     bool ClearLines();
     bool ClearTexts();
     void RedrawMap();
+    // The shown lists after a removal, repainted from Backdrop in one go.
+    void ReplaceItems(std::vector<MapLine> lines, std::vector<MapText> texts);
     // The rubber band of the line and text tools; inverting the same line again restores it.
     void InvertLine(QPoint from, QPoint to);
 
@@ -62,6 +64,7 @@ class MapView : public QWidget {
     // The placement rule of a move, also for a marker dragged by hand; false when it stayed.
     bool PlaceMarker(PositionMarker* marker, QPoint at);
     bool RemoveMarker(int id);
+    void RemoveMarkerAt(std::size_t index);
     void RemoveAllMarkers();
     // The tool buttons' sweep: markers take the mouse only with "Zeigen" and "Position".
     void SetMarkersTakeMouse(bool takes);

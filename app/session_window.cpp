@@ -1,0 +1,334 @@
+#include "app/session_window.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTextEdit>
+
+#include "app/app_folder.h"
+#include "app/main_window.h"
+#include "chat/chat_input.h"
+#include "chat/ui/chat_log.h"
+#include "logtrace/joined_messages.h"
+#include "logtrace/ui/key_picture.h"
+#include "logtrace/ui/trace_dialogs.h"
+#include "logtrace/ui/trace_problem_text.h"
+#include "logtrace/ui/window_events.h"
+#include "map/scenario_file.h"
+#include "map/ui/map_view.h"
+#include "platform/sound/qt_sound_output.h"
+#include "platform/text/qt_text.h"
+#include "platform/text/text_input_filter.h"
+#include "session/message_codec.h"
+#include "session/ui/host_session_dialog.h"
+#include "session/ui/join_session_dialog.h"
+
+namespace kartoplan {
+namespace {
+
+QRgb ToQRgb(uint32_t bgr) {
+    return qRgb(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+MapLine ToMapLine(const LineEntry& e) {
+    return {QPoint(e.x1, e.y1), QPoint(e.x2, e.y2), ToQRgb(LineColor(e.kind))};
+}
+
+MapText ToMapText(const TextEntry& e) {
+    return {FromWire(e.text), QPoint(e.x1, e.y1), QPoint(e.x2, e.y2), ToQRgb(LineColor(e.kind))};
+}
+
+CommandId CommandOfTrace(TraceCommand command) {
+    switch (command) {
+        case TraceCommand::NewSession: return CommandId::HostSession;
+        case TraceCommand::JoinSession: return CommandId::JoinSession;
+        case TraceCommand::StartLog: return CommandId::StartLog;
+        case TraceCommand::OpenLog: return CommandId::OpenLog;
+        case TraceCommand::StopLog: return CommandId::StopLog;
+    }
+    return CommandId::StopLog;
+}
+
+}  // namespace
+
+SessionWindow::SessionWindow(TfrmMain& window)
+    : window_(window),
+      map_(new MapView),
+      sound_(std::make_unique<QtSoundOutput>()),
+      passwords_(ProtectedStore::DefaultFolder()),
+      session_(state_, *this, clock_),
+      trace_(*this, clock_, SplitJoinedMessages) {
+    window_.SetMapWidget(map_);
+    keyPicture_ = new KeyPicture(window_.scb());
+    session_.Dispatcher().SetRecordHook([this](std::string_view text) { trace_.Record(text); });
+    TextInputFilter::Install(window_.edi_chat(), QStringLiteral("&"));
+    connect(window_.edi_chat(), &QLineEdit::returnPressed, this, &SessionWindow::ChatEnter);
+    window_.SetConnectionProbes([this] { return HostActive(); }, [this] { return ClientActive(); });
+    ShowSettingChanged();
+    UpdateCommandState();
+}
+
+SessionWindow::~SessionWindow() = default;
+
+std::string SessionWindow::AppFolderUtf8() const { return AppFolder().toStdString(); }
+
+void SessionWindow::ShowError(const QString& text) { window_.ReportError(text); }
+
+// --- commands ---
+
+void SessionWindow::HostSession() {
+    TfrmHostSession dialog(window_.SettingsKey(), passwords_, &window_);
+    if (dialog.exec() != QDialog::Accepted) return;
+    state_.myName = ToWire(dialog.UserName());
+    QString error;
+    if (!session_.Host(ToWire(dialog.SessionName()), ToWire(dialog.Password()), dialog.PortText(),
+                       &error))
+        ShowError(error);
+}
+
+void SessionWindow::JoinSession() {
+    TfrmJoinSession dialog(window_.SettingsKey(), passwords_, &window_);
+    if (dialog.exec() != QDialog::Accepted) return;
+    state_.myName = ToWire(dialog.UserName());
+    state_.joinPassword = ToWire(dialog.Password());
+    QString error;
+    if (!session_.Join(dialog.HostAddress(), dialog.HostPort(), &error)) ShowError(error);
+}
+
+void SessionWindow::QuitSession() { session_.Quit(); }
+
+void SessionWindow::StopSession() { session_.StopHosting(); }
+
+void SessionWindow::LoadScene() {
+    const QString folder = AppFolder() + QStringLiteral("Szenarios");
+    QFileDialog dialog(&window_, QStringLiteral("Szenario auswählen"), folder,
+                       QStringLiteral("JPEG-Dateien (*.jpg)"));
+    dialog.setDefaultSuffix(QStringLiteral("jpg"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.selectFile(folder + QStringLiteral("/de_dust.jpg"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    map_->HidePicture();
+    QString name = QFileInfo(dialog.selectedFiles().front()).fileName();
+    name.remove(QStringLiteral(".jpg"), Qt::CaseSensitive);
+    session_.Send("set_scene&" + ToWire(name));
+}
+
+void SessionWindow::SendRemove(Command command) {
+    if (!state_.CanEdit()) return;
+    std::string message(CommandWord(command));
+    message.push_back('&');
+    session_.Send(message);
+}
+
+void SessionWindow::Moderate(Moderation command) {
+    std::optional<std::string> selected;
+    if (const QListWidgetItem* item = window_.lbo_chat()->currentItem();
+        item != nullptr && item->isSelected())
+        selected = ToWire(item->text());
+    if (const auto request = ModerationRequest(command, selected, state_.IsOperator()))
+        session_.Send(*request);
+}
+
+void SessionWindow::ChatEnter() {
+    QLineEdit* input = window_.edi_chat();
+    const std::string text = ToWire(input->text());
+    input->clear();
+    const std::string folder = AppFolderUtf8();
+    const ChatEnterResult result = ChatInputEnter(
+        text, {state_.myName, state_.CanSpeak(), state_.replaying,
+               [this, &folder](std::string_view cue) { return HasCueFile(*sound_, folder, cue); }});
+    if (result.notice) AddChatLine(*result.notice, false);
+    if (result.playTalk) PlayCue("_talk");
+    if (result.request) session_.Send(*result.request);
+}
+
+void SessionWindow::StartLog() {
+    if (const auto path = AskRecordingPath(&window_)) trace_.StartRecording(*path);
+}
+
+void SessionWindow::OpenLog() {
+    if (const auto path = AskReplayPath(&window_)) trace_.Replay(*path);
+}
+
+void SessionWindow::StopLog() { trace_.StopClick(); }
+
+void SessionWindow::ShowSettingChanged() {
+    map_->SetShowLines(window_.IsChecked(CommandId::ShowLines));
+    map_->SetShowTexts(window_.IsChecked(CommandId::ShowText));
+    map_->SetShowPositions(window_.IsChecked(CommandId::ShowPos));
+}
+
+bool SessionWindow::CloseNow() {
+    trace_.WindowClosing();
+    return !trace_.ReplayRunning();
+}
+
+// --- ClientView ---
+
+void SessionWindow::AddChatLine(std::string_view text, bool plain) {
+    kartoplan::AddChatLine(*window_.mem_chat(), text, plain);
+}
+
+void SessionWindow::PlayCue(std::string_view name) {
+    kartoplan::PlayCue(*sound_, AppFolderUtf8(),
+                       {window_.IsChecked(CommandId::ChatSnd),
+                        window_.IsChecked(CommandId::MapSnd)},
+                       name);
+}
+
+void SessionWindow::SetCaption(std::string_view caption) {
+    window_.setWindowTitle(FromWire(caption));
+}
+
+void SessionWindow::RefillUserList() {
+    QListWidget* list = window_.lbo_chat();
+    list->setUpdatesEnabled(false);
+    list->clear();
+    for (const std::string& entry : state_.users.Entries()) list->addItem(FromWire(entry));
+    list->setCurrentRow(-1);
+    list->setUpdatesEnabled(true);
+}
+
+void SessionWindow::UpdateCommandState() {
+    const CommandEnables on = kartoplan::UpdateCommandState(*this);
+    const std::pair<CommandId, bool> commands[] = {
+        {CommandId::HostSession, on.newSession && !trace_.Replaying()},
+        {CommandId::LoadScene, on.loadScene},
+        {CommandId::StopSession, on.stopSession},
+        {CommandId::JoinSession, on.joinSession && !trace_.Replaying()},
+        {CommandId::QuitSession, on.quitSession},
+        {CommandId::OpenLog, on.openLog && !trace_.Replaying()},
+        {CommandId::StartLog, on.startLog && !trace_.Replaying()},
+        {CommandId::StopLog, on.stopLog || trace_.Replaying()},
+        {CommandId::RemoveLastLine, on.removeCommands},
+        {CommandId::RemoveLastText, on.removeCommands},
+        {CommandId::RemoveLines, on.removeCommands},
+        {CommandId::RemoveText, on.removeCommands},
+        {CommandId::RemoveAll, on.removeCommands},
+    };
+    for (const auto& [id, enabled] : commands) window_.SetCommandEnabled(id, enabled);
+    window_.lbo_chat()->setEnabled(on.userListAndChatInput);
+    window_.edi_chat()->setEnabled(on.userListAndChatInput);
+    if (on.userListAndChatInput && window_.isVisible()) window_.edi_chat()->setFocus();
+}
+
+void SessionWindow::Disconnect() {
+    if (session_.ClientActive()) session_.Quit();
+}
+
+void SessionWindow::HideMapPicture() { map_->HidePicture(); }
+
+void SessionWindow::ShowMapPicture() {
+    if (loadedPicture_) map_->ShowScenario(*loadedPicture_);
+}
+
+ScenarioLoad SessionWindow::LoadScenario(std::string_view name) {
+    ScenarioPicture loaded =
+        LoadScenarioPicture(std::filesystem::path(AppFolderUtf8()), name);
+    switch (loaded.status) {
+        case ScenarioStatus::Loaded:
+            loadedPicture_ = std::move(loaded.picture);
+            return {ScenarioLoad::Result::Loaded, {}};
+        case ScenarioStatus::Undecodable:
+            return {ScenarioLoad::Result::Undecodable, loaded.picture.error};
+        case ScenarioStatus::Missing: break;
+    }
+    return {ScenarioLoad::Result::Missing, {}};
+}
+
+void SessionWindow::AddPositionMarker(const PositionEntry& entry) {
+    map_->AddPositionMarker(entry.id, QPoint(entry.x, entry.y), FromWire(entry.name), entry.IsCT(),
+                            !state_.replaying);
+}
+
+void SessionWindow::MoveMarker(std::size_t index, int x, int y) {
+    if (index < map_->Markers().size()) map_->PlaceMarker(map_->Markers()[index], QPoint(x, y));
+}
+
+void SessionWindow::DestroyMarker(std::size_t index) {
+    if (index < map_->Markers().size()) map_->RemoveMarkerAt(index);
+}
+
+void SessionWindow::DestroyAllMarkers() { map_->RemoveAllMarkers(); }
+
+void SessionWindow::ShowPointer(int x, int y) { map_->PlacePointer(QPoint(x, y)); }
+
+void SessionWindow::PaintLine(const LineEntry& line) { map_->AddLine(ToMapLine(line)); }
+
+void SessionWindow::DrawTextMarker(const TextEntry& text) { map_->AddText(ToMapText(text)); }
+
+void SessionWindow::RedrawMap() {
+    // The shown lists changed by a removal; the map follows them in one repaint.
+    std::vector<MapLine> lines;
+    lines.reserve(state_.scene.ShownLines().size());
+    for (const std::string& stored : state_.scene.ShownLines())
+        if (const auto entry = ParseLineEntry(stored)) lines.push_back(ToMapLine(*entry));
+    std::vector<MapText> texts;
+    for (const std::string& stored : state_.scene.ShownTexts())
+        if (const auto entry = ParseTextEntry(stored)) texts.push_back(ToMapText(*entry));
+    map_->ReplaceItems(std::move(lines), std::move(texts));
+}
+
+// --- CommandStateWindow ---
+
+CommandInputs SessionWindow::ReadCommandInputs() const {
+    return {session_.ClientActive(), session_.HostActive(), state_.IsOperator(), state_.CanEdit(),
+            !state_.scene.Scenario().empty(), trace_.Recording()};
+}
+
+void SessionWindow::EmptyUserList() {
+    state_.users.Clear();
+    window_.lbo_chat()->clear();
+}
+
+void SessionWindow::ClearShownLists() {
+    state_.scene.ShownLines().clear();
+    state_.scene.ShownTexts().clear();
+}
+
+void SessionWindow::ClearHostLists() { session_.ClearHostLists(); }
+
+void SessionWindow::ReleaseAndHideMapPicture() {
+    loadedPicture_.reset();
+    map_->Reset();
+}
+
+void SessionWindow::HidePointer() {
+    map_->HidePointer();
+    state_.scene.ClearPointer();
+}
+
+void SessionWindow::ClearClientScene() { state_.scene.Clear(); }
+
+// --- LogTraceWindow ---
+
+DispatchOutcome SessionWindow::HandleReplayedMessage(std::string_view message) {
+    state_.replaying = trace_.Replaying();
+    return session_.Dispatcher().HandleServerMessage(message);
+}
+
+void SessionWindow::HandleWindowEvents(int64_t maxWaitMs) {
+    QPointer<SessionWindow> alive(this);
+    kartoplan::HandleWindowEvents(maxWaitMs);
+    if (alive) state_.replaying = trace_.Replaying();
+}
+
+bool SessionWindow::AutoPlay() const { return window_.IsChecked(CommandId::AutoPlay); }
+
+void SessionWindow::ShowKeyPicture(bool shown) { keyPicture_->SetShown(shown); }
+
+void SessionWindow::SetCommandEnabled(TraceCommand command, bool enabled) {
+    window_.SetCommandEnabled(CommandOfTrace(command), enabled);
+    state_.replaying = trace_.Replaying();
+}
+
+void SessionWindow::ShowProblem(const TraceProblem& problem) {
+    ShowTraceProblemLater(&window_, problem);
+}
+
+}  // namespace kartoplan
