@@ -21,8 +21,6 @@ class MapCanvas {
     const QImage& Picture() const { return picture_; }
     const std::vector<MapLine>& Lines() const { return lines_; }
     const std::vector<MapText>& Texts() const { return texts_; }
-    bool ShowLines() const { return showLines_; }
-    bool ShowTexts() const { return showTexts_; }
 
     // Draws the picture onto Backdrop at (0, 0), unscaled: a larger one is cut at the right and
     // bottom, a smaller one leaves the rest of Backdrop as it was. Then RedrawMap.

@@ -8,7 +8,7 @@
 namespace kartoplan {
 
 PositionMarker::PositionMarker(int id, const QString& name, bool isCT, QWidget* parent)
-    : QWidget(parent), id_(id), name_(name), isCT_(isCT), picture_(MarkerPicture(name, isCT)) {
+    : QWidget(parent), id_(id), name_(name), picture_(MarkerPicture(name, isCT)) {
     setFixedSize(picture_.size());
     setToolTip(name);
     setCursor(Qt::PointingHandCursor);

@@ -15,8 +15,6 @@ class PositionMarker : public QWidget {
 
     int Id() const { return id_; }
     const QString& Name() const { return name_; }
-    bool IsCT() const { return isCT_; }
-    const QImage& Picture() const { return picture_; }
 
     void SetTakesMouse(bool takes);
     bool TakesMouse() const;
@@ -35,7 +33,6 @@ class PositionMarker : public QWidget {
   private:
     int id_;
     QString name_;
-    bool isCT_;
     QImage picture_;
 };
 

@@ -2,12 +2,17 @@
 // Builds small JPEG files in memory for the tests, through the same libjpeg-turbo the program
 // decodes with, so no picture files need to be kept in the repository.
 
-#include <jpeglib.h>
-
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <vector>
+
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 
 namespace kartoplan::test {
 
