@@ -85,7 +85,7 @@ HostOptions ParseOptions(const QCoreApplication& app) {
 
     if (!parser.parse(app.arguments()))
         Fail(parser.errorText());
-    if (parser.isSet(help))
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
         parser.showHelp(0);
     if (parser.isSet(version))
         parser.showVersion();

@@ -208,6 +208,19 @@ TEST_F(HostProcessTest, OversizedInputCutsOnlyThatPeerOff) {
     EXPECT_TRUE(op.Receives("send_userlist&@Op&"));
 }
 
+TEST_F(HostProcessTest, ConnectionsBeyondTheCapAreRefused) {
+    const quint16 port = Start({QStringLiteral("--max-connections"), QStringLiteral("2")});
+    ASSERT_NE(port, 0);
+    Peer first(port), second(port);
+    ASSERT_TRUE(first.Join("A"));
+    ASSERT_TRUE(second.Join("B"));
+    Peer third(port);
+    EXPECT_TRUE(third.IsClosed());
+    EXPECT_TRUE(third.Received().isEmpty());
+    first.Write("get_userlist&");
+    EXPECT_TRUE(first.Receives("send_userlist&@A&B&"));
+}
+
 TEST_F(HostProcessTest, SigtermStopsWithoutLeaveLines) {
     const quint16 port = Start();
     ASSERT_NE(port, 0);
