@@ -54,7 +54,11 @@ QFont ChatFont() {
 }
 
 QFont SmallFont(int pointSize) {
-    return Face(kSmallFonts, pointSize, false);
+    // Map labels are drawn pixel-exact at the picture's 96 dpi, without smoothing.
+    QFont font = Face(kSmallFonts, pointSize, false);
+    font.setPixelSize((pointSize * 96 + 36) / 72);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
 }
 
 QFont TahomaFont(int pointSize, bool bold) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "map/ui/map_fonts.h"
+#include "app/ui_fonts.h"
 
 namespace kartoplan {
 namespace {

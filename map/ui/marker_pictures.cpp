@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "map/ui/map_fonts.h"
+#include "app/ui_fonts.h"
 
 namespace kartoplan {
 namespace {

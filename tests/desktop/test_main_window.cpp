@@ -12,10 +12,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QTabWidget>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <map>
@@ -447,7 +448,17 @@ TEST_F(MainWindow, TheWhatsNewTimerStartsOnlyForANewVersion) {
     window_->show();
     EXPECT_TRUE(window_->tim2()->isActive());
     EXPECT_EQ(window_->tim2()->interval(), 125);
+    // F1 opens the help on "About" and cancels the pending notice.
+    QString openedPage;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* help = QApplication::activeModalWidget()) {
+            if (auto* pages = help->findChild<QTabWidget*>())
+                openedPage = pages->tabText(pages->currentIndex());
+            help->close();
+        }
+    });
     window_->Command(CommandId::Help)->trigger();
+    EXPECT_EQ(openedPage, "About");
     EXPECT_FALSE(window_->tim2()->isActive());
 }
 

@@ -9,7 +9,7 @@
 
 #include "map/ui/kind_colors.h"
 #include "map/ui/map_canvas.h"
-#include "map/ui/map_fonts.h"
+#include "app/ui_fonts.h"
 #include "map/ui/map_painter.h"
 
 namespace kartoplan {
