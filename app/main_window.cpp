@@ -21,8 +21,8 @@
 #include "app/app_folder.h"
 #include "app/close_question.h"
 #include "app/help_window.h"
-#include "app/session_window.h"
 #include "app/icons.h"
+#include "app/session_window.h"
 #include "app/ui_fonts.h"
 
 namespace kartoplan {
@@ -396,7 +396,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmMain::FormKeyPress() {
     trace_.replayWait = false;
-    if (session_) session_->KeyTyped();
+    if (session_)
+        session_->KeyTyped();
 }
 
 void TfrmMain::mnExitClick() {
@@ -414,15 +415,18 @@ void TfrmMain::mnMapSndClick() {
 }
 void TfrmMain::mnShowLinesClick() {
     StoreToggle(CommandId::ShowLines);
-    if (session_) session_->ShowSettingChanged();
+    if (session_)
+        session_->ShowSettingChanged();
 }
 void TfrmMain::mnShowPosClick() {
     StoreToggle(CommandId::ShowPos);
-    if (session_) session_->ShowSettingChanged();
+    if (session_)
+        session_->ShowSettingChanged();
 }
 void TfrmMain::mnShowTextClick() {
     StoreToggle(CommandId::ShowText);
-    if (session_) session_->ShowSettingChanged();
+    if (session_)
+        session_->ShowSettingChanged();
 }
 
 void TfrmMain::Hilfe2Click() {
@@ -438,58 +442,76 @@ void TfrmMain::tim2Timer() {
 
 // Commands carried out by the session side.
 void TfrmMain::mnHostSessionClick() {
-    if (session_) session_->HostSession();
+    if (session_)
+        session_->HostSession();
 }
 void TfrmMain::mnLoadSceneClick() {
-    if (session_) session_->LoadScene();
+    if (session_)
+        session_->LoadScene();
 }
 void TfrmMain::mnStopSessionClick() {
-    if (session_) session_->StopSession();
+    if (session_)
+        session_->StopSession();
 }
 void TfrmMain::mnJoinSessionClick() {
-    if (session_) session_->JoinSession();
+    if (session_)
+        session_->JoinSession();
 }
 void TfrmMain::mnQuitSessionClick() {
-    if (session_) session_->QuitSession();
+    if (session_)
+        session_->QuitSession();
 }
 void TfrmMain::mnRemoveLastLineClick() {
-    if (session_) session_->SendRemove(kartoplan::Command::RemoveLastLine);
+    if (session_)
+        session_->SendRemove(kartoplan::Command::RemoveLastLine);
 }
 void TfrmMain::mnRemoveLastTextClick() {
-    if (session_) session_->SendRemove(kartoplan::Command::RemoveLastText);
+    if (session_)
+        session_->SendRemove(kartoplan::Command::RemoveLastText);
 }
 void TfrmMain::mnRemoveLinesClick() {
-    if (session_) session_->SendRemove(kartoplan::Command::RemoveLines);
+    if (session_)
+        session_->SendRemove(kartoplan::Command::RemoveLines);
 }
 void TfrmMain::mnRemoveTextClick() {
-    if (session_) session_->SendRemove(kartoplan::Command::RemoveText);
+    if (session_)
+        session_->SendRemove(kartoplan::Command::RemoveText);
 }
 void TfrmMain::mnRemoveAllClick() {
-    if (session_) session_->SendRemove(kartoplan::Command::RemoveAll);
+    if (session_)
+        session_->SendRemove(kartoplan::Command::RemoveAll);
 }
 void TfrmMain::mnOpenLogClick() {
-    if (session_) session_->OpenLog();
+    if (session_)
+        session_->OpenLog();
 }
 void TfrmMain::mnStartLogClick() {
-    if (session_) session_->StartLog();
+    if (session_)
+        session_->StartLog();
 }
 void TfrmMain::mnStopLogClick() {
-    if (session_) session_->StopLog();
+    if (session_)
+        session_->StopLog();
 }
 void TfrmMain::pmOpClick() {
-    if (session_) session_->Moderate(Moderation::MakeOperator);
+    if (session_)
+        session_->Moderate(Moderation::MakeOperator);
 }
 void TfrmMain::pmEdClick() {
-    if (session_) session_->Moderate(Moderation::MakeEditor);
+    if (session_)
+        session_->Moderate(Moderation::MakeEditor);
 }
 void TfrmMain::pmUsClick() {
-    if (session_) session_->Moderate(Moderation::MakeUser);
+    if (session_)
+        session_->Moderate(Moderation::MakeUser);
 }
 void TfrmMain::pmNoClick() {
-    if (session_) session_->Moderate(Moderation::MakeNone);
+    if (session_)
+        session_->Moderate(Moderation::MakeNone);
 }
 void TfrmMain::mnKickClick() {
-    if (session_) session_->Moderate(Moderation::Kick);
+    if (session_)
+        session_->Moderate(Moderation::Kick);
 }
 // Deleting a position belongs to the map tools, which are not built yet.
 void TfrmMain::mnDeleteClick() {}

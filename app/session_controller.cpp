@@ -9,7 +9,8 @@ namespace kartoplan {
 
 PortParse ParsePortText(const QString& text) {
     const auto number = ParseNumber(ToWire(text));
-    if (!number) return {0, QStringLiteral("\"%1\" ist keine gültige Portnummer.").arg(text)};
+    if (!number)
+        return {0, QStringLiteral("\"%1\" ist keine gültige Portnummer.").arg(text)};
     if (*number < 1 || *number > 65535)
         return {0, QStringLiteral("Der Port %1 liegt nicht zwischen 1 und 65535.").arg(*number)};
     return {static_cast<quint16>(*number), {}};
@@ -52,8 +53,7 @@ bool SessionController::Host(const std::string& sessionName, const std::string& 
     return true;
 }
 
-bool SessionController::Join(const QString& hostAddress, const QString& portText,
-                             QString* error) {
+bool SessionController::Join(const QString& hostAddress, const QString& portText, QString* error) {
     const PortParse parsed = ParsePortText(portText);
     if (!parsed.error.isEmpty()) {
         *error = parsed.error;
@@ -63,17 +63,21 @@ bool SessionController::Join(const QString& hostAddress, const QString& portText
     return true;
 }
 
-void SessionController::Quit() { client_.Deactivate(); }
+void SessionController::Quit() {
+    client_.Deactivate();
+}
 
 void SessionController::StopHosting() {
     server_.Stop();
     const bool disconnectFollows = client_.IsActive();
     client_.Deactivate();
-    if (!disconnectFollows) view_.UpdateCommandState();
+    if (!disconnectFollows)
+        view_.UpdateCommandState();
 }
 
 void SessionController::Send(std::string_view message) {
-    if (state_.replaying) return;
+    if (state_.replaying)
+        return;
     client_.Send(message);
 }
 

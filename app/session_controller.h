@@ -36,8 +36,8 @@ class SessionController : public QObject, public MessageSender {
 
     // mnHostSessionClick after the dialog: listens on every local IPv4 address, then joins
     // through "localhost". Gives a German reason and starts nothing on failure.
-    bool Host(const std::string& sessionName, const std::string& password,
-              const QString& portText, QString* error);
+    bool Host(const std::string& sessionName, const std::string& password, const QString& portText,
+              QString* error);
     // mnJoinSessionClick after the dialog.
     bool Join(const QString& hostAddress, const QString& portText, QString* error);
     // mnQuitSessionClick; the disconnect handling follows.

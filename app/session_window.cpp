@@ -15,9 +15,6 @@
 #include "chat/ui/chat_log.h"
 #include "logtrace/joined_messages.h"
 #include "logtrace/ui/key_picture.h"
-#include "logtrace/ui/trace_dialogs.h"
-#include "logtrace/ui/trace_problem_text.h"
-#include "logtrace/ui/window_events.h"
 #include "map/scenario_file.h"
 #include "map/ui/map_view.h"
 #include "platform/sound/qt_sound_output.h"
@@ -43,17 +40,6 @@ MapText ToMapText(const TextEntry& e) {
     return {FromWire(e.text), QPoint(e.x1, e.y1), QPoint(e.x2, e.y2), ToQRgb(LineColor(e.kind))};
 }
 
-CommandId CommandOfTrace(TraceCommand command) {
-    switch (command) {
-        case TraceCommand::NewSession: return CommandId::HostSession;
-        case TraceCommand::JoinSession: return CommandId::JoinSession;
-        case TraceCommand::StartLog: return CommandId::StartLog;
-        case TraceCommand::OpenLog: return CommandId::OpenLog;
-        case TraceCommand::StopLog: return CommandId::StopLog;
-    }
-    return CommandId::StopLog;
-}
-
 }  // namespace
 
 SessionWindow::SessionWindow(TfrmMain& window)
@@ -75,15 +61,20 @@ SessionWindow::SessionWindow(TfrmMain& window)
 
 SessionWindow::~SessionWindow() = default;
 
-std::string SessionWindow::AppFolderUtf8() const { return AppFolder().toStdString(); }
+std::string SessionWindow::AppFolderUtf8() const {
+    return AppFolder().toStdString();
+}
 
-void SessionWindow::ShowError(const QString& text) { window_.ReportError(text); }
+void SessionWindow::ShowError(const QString& text) {
+    window_.ReportError(text);
+}
 
 // --- commands ---
 
 void SessionWindow::HostSession() {
     TfrmHostSession dialog(window_.SettingsKey(), passwords_, &window_);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
     state_.myName = ToWire(dialog.UserName());
     QString error;
     if (!session_.Host(ToWire(dialog.SessionName()), ToWire(dialog.Password()), dialog.PortText(),
@@ -93,16 +84,22 @@ void SessionWindow::HostSession() {
 
 void SessionWindow::JoinSession() {
     TfrmJoinSession dialog(window_.SettingsKey(), passwords_, &window_);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
     state_.myName = ToWire(dialog.UserName());
     state_.joinPassword = ToWire(dialog.Password());
     QString error;
-    if (!session_.Join(dialog.HostAddress(), dialog.HostPort(), &error)) ShowError(error);
+    if (!session_.Join(dialog.HostAddress(), dialog.HostPort(), &error))
+        ShowError(error);
 }
 
-void SessionWindow::QuitSession() { session_.Quit(); }
+void SessionWindow::QuitSession() {
+    session_.Quit();
+}
 
-void SessionWindow::StopSession() { session_.StopHosting(); }
+void SessionWindow::StopSession() {
+    session_.StopHosting();
+}
 
 void SessionWindow::LoadScene() {
     const QString folder = AppFolder() + QStringLiteral("Szenarios");
@@ -111,7 +108,8 @@ void SessionWindow::LoadScene() {
     dialog.setDefaultSuffix(QStringLiteral("jpg"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.selectFile(folder + QStringLiteral("/de_dust.jpg"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
     map_->HidePicture();
     QString name = QFileInfo(dialog.selectedFiles().front()).fileName();
     name.remove(QStringLiteral(".jpg"), Qt::CaseSensitive);
@@ -119,7 +117,8 @@ void SessionWindow::LoadScene() {
 }
 
 void SessionWindow::SendRemove(Command command) {
-    if (!state_.CanEdit()) return;
+    if (!state_.CanEdit())
+        return;
     std::string message(CommandWord(command));
     message.push_back('&');
     session_.Send(message);
@@ -142,20 +141,13 @@ void SessionWindow::ChatEnter() {
     const ChatEnterResult result = ChatInputEnter(
         text, {state_.myName, state_.CanSpeak(), state_.replaying,
                [this, &folder](std::string_view cue) { return HasCueFile(*sound_, folder, cue); }});
-    if (result.notice) AddChatLine(*result.notice, false);
-    if (result.playTalk) PlayCue("_talk");
-    if (result.request) session_.Send(*result.request);
+    if (result.notice)
+        AddChatLine(*result.notice, false);
+    if (result.playTalk)
+        PlayCue("_talk");
+    if (result.request)
+        session_.Send(*result.request);
 }
-
-void SessionWindow::StartLog() {
-    if (const auto path = AskRecordingPath(&window_)) trace_.StartRecording(*path);
-}
-
-void SessionWindow::OpenLog() {
-    if (const auto path = AskReplayPath(&window_)) trace_.Replay(*path);
-}
-
-void SessionWindow::StopLog() { trace_.StopClick(); }
 
 void SessionWindow::ShowSettingChanged() {
     map_->SetShowLines(window_.IsChecked(CommandId::ShowLines));
@@ -175,10 +167,9 @@ void SessionWindow::AddChatLine(std::string_view text, bool plain) {
 }
 
 void SessionWindow::PlayCue(std::string_view name) {
-    kartoplan::PlayCue(*sound_, AppFolderUtf8(),
-                       {window_.IsChecked(CommandId::ChatSnd),
-                        window_.IsChecked(CommandId::MapSnd)},
-                       name);
+    kartoplan::PlayCue(
+        *sound_, AppFolderUtf8(),
+        {window_.IsChecked(CommandId::ChatSnd), window_.IsChecked(CommandId::MapSnd)}, name);
 }
 
 void SessionWindow::SetCaption(std::string_view caption) {
@@ -189,7 +180,8 @@ void SessionWindow::RefillUserList() {
     QListWidget* list = window_.lbo_chat();
     list->setUpdatesEnabled(false);
     list->clear();
-    for (const std::string& entry : state_.users.Entries()) list->addItem(FromWire(entry));
+    for (const std::string& entry : state_.users.Entries())
+        list->addItem(FromWire(entry));
     list->setCurrentRow(-1);
     list->setUpdatesEnabled(true);
 }
@@ -211,32 +203,38 @@ void SessionWindow::UpdateCommandState() {
         {CommandId::RemoveText, on.removeCommands},
         {CommandId::RemoveAll, on.removeCommands},
     };
-    for (const auto& [id, enabled] : commands) window_.SetCommandEnabled(id, enabled);
+    for (const auto& [id, enabled] : commands)
+        window_.SetCommandEnabled(id, enabled);
     window_.lbo_chat()->setEnabled(on.userListAndChatInput);
     window_.edi_chat()->setEnabled(on.userListAndChatInput);
-    if (on.userListAndChatInput && window_.isVisible()) window_.edi_chat()->setFocus();
+    if (on.userListAndChatInput && window_.isVisible())
+        window_.edi_chat()->setFocus();
 }
 
 void SessionWindow::Disconnect() {
-    if (session_.ClientActive()) session_.Quit();
+    if (session_.ClientActive())
+        session_.Quit();
 }
 
-void SessionWindow::HideMapPicture() { map_->HidePicture(); }
+void SessionWindow::HideMapPicture() {
+    map_->HidePicture();
+}
 
 void SessionWindow::ShowMapPicture() {
-    if (loadedPicture_) map_->ShowScenario(*loadedPicture_);
+    if (loadedPicture_)
+        map_->ShowScenario(*loadedPicture_);
 }
 
 ScenarioLoad SessionWindow::LoadScenario(std::string_view name) {
-    ScenarioPicture loaded =
-        LoadScenarioPicture(std::filesystem::path(AppFolderUtf8()), name);
+    ScenarioPicture loaded = LoadScenarioPicture(std::filesystem::path(AppFolderUtf8()), name);
     switch (loaded.status) {
         case ScenarioStatus::Loaded:
             loadedPicture_ = std::move(loaded.picture);
             return {ScenarioLoad::Result::Loaded, {}};
         case ScenarioStatus::Undecodable:
             return {ScenarioLoad::Result::Undecodable, loaded.picture.error};
-        case ScenarioStatus::Missing: break;
+        case ScenarioStatus::Missing:
+            break;
     }
     return {ScenarioLoad::Result::Missing, {}};
 }
@@ -247,38 +245,54 @@ void SessionWindow::AddPositionMarker(const PositionEntry& entry) {
 }
 
 void SessionWindow::MoveMarker(std::size_t index, int x, int y) {
-    if (index < map_->Markers().size()) map_->PlaceMarker(map_->Markers()[index], QPoint(x, y));
+    if (index < map_->Markers().size())
+        map_->PlaceMarker(map_->Markers()[index], QPoint(x, y));
 }
 
 void SessionWindow::DestroyMarker(std::size_t index) {
-    if (index < map_->Markers().size()) map_->RemoveMarkerAt(index);
+    if (index < map_->Markers().size())
+        map_->RemoveMarkerAt(index);
 }
 
-void SessionWindow::DestroyAllMarkers() { map_->RemoveAllMarkers(); }
+void SessionWindow::DestroyAllMarkers() {
+    map_->RemoveAllMarkers();
+}
 
-void SessionWindow::ShowPointer(int x, int y) { map_->PlacePointer(QPoint(x, y)); }
+void SessionWindow::ShowPointer(int x, int y) {
+    map_->PlacePointer(QPoint(x, y));
+}
 
-void SessionWindow::PaintLine(const LineEntry& line) { map_->AddLine(ToMapLine(line)); }
+void SessionWindow::PaintLine(const LineEntry& line) {
+    map_->AddLine(ToMapLine(line));
+}
 
-void SessionWindow::DrawTextMarker(const TextEntry& text) { map_->AddText(ToMapText(text)); }
+void SessionWindow::DrawTextMarker(const TextEntry& text) {
+    map_->AddText(ToMapText(text));
+}
 
 void SessionWindow::RedrawMap() {
     // The shown lists changed by a removal; the map follows them in one repaint.
     std::vector<MapLine> lines;
     lines.reserve(state_.scene.ShownLines().size());
     for (const std::string& stored : state_.scene.ShownLines())
-        if (const auto entry = ParseLineEntry(stored)) lines.push_back(ToMapLine(*entry));
+        if (const auto entry = ParseLineEntry(stored))
+            lines.push_back(ToMapLine(*entry));
     std::vector<MapText> texts;
     for (const std::string& stored : state_.scene.ShownTexts())
-        if (const auto entry = ParseTextEntry(stored)) texts.push_back(ToMapText(*entry));
+        if (const auto entry = ParseTextEntry(stored))
+            texts.push_back(ToMapText(*entry));
     map_->ReplaceItems(std::move(lines), std::move(texts));
 }
 
 // --- CommandStateWindow ---
 
 CommandInputs SessionWindow::ReadCommandInputs() const {
-    return {session_.ClientActive(), session_.HostActive(), state_.IsOperator(), state_.CanEdit(),
-            !state_.scene.Scenario().empty(), trace_.Recording()};
+    return {session_.ClientActive(),
+            session_.HostActive(),
+            state_.IsOperator(),
+            state_.CanEdit(),
+            !state_.scene.Scenario().empty(),
+            trace_.Recording()};
 }
 
 void SessionWindow::EmptyUserList() {
@@ -291,7 +305,9 @@ void SessionWindow::ClearShownLists() {
     state_.scene.ShownTexts().clear();
 }
 
-void SessionWindow::ClearHostLists() { session_.ClearHostLists(); }
+void SessionWindow::ClearHostLists() {
+    session_.ClearHostLists();
+}
 
 void SessionWindow::ReleaseAndHideMapPicture() {
     loadedPicture_.reset();
@@ -303,32 +319,8 @@ void SessionWindow::HidePointer() {
     state_.scene.ClearPointer();
 }
 
-void SessionWindow::ClearClientScene() { state_.scene.Clear(); }
-
-// --- LogTraceWindow ---
-
-DispatchOutcome SessionWindow::HandleReplayedMessage(std::string_view message) {
-    state_.replaying = trace_.Replaying();
-    return session_.Dispatcher().HandleServerMessage(message);
-}
-
-void SessionWindow::HandleWindowEvents(int64_t maxWaitMs) {
-    QPointer<SessionWindow> alive(this);
-    kartoplan::HandleWindowEvents(maxWaitMs);
-    if (alive) state_.replaying = trace_.Replaying();
-}
-
-bool SessionWindow::AutoPlay() const { return window_.IsChecked(CommandId::AutoPlay); }
-
-void SessionWindow::ShowKeyPicture(bool shown) { keyPicture_->SetShown(shown); }
-
-void SessionWindow::SetCommandEnabled(TraceCommand command, bool enabled) {
-    window_.SetCommandEnabled(CommandOfTrace(command), enabled);
-    state_.replaying = trace_.Replaying();
-}
-
-void SessionWindow::ShowProblem(const TraceProblem& problem) {
-    ShowTraceProblemLater(&window_, problem);
+void SessionWindow::ClearClientScene() {
+    state_.scene.Clear();
 }
 
 }  // namespace kartoplan

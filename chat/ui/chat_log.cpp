@@ -15,7 +15,8 @@ void AddChatLine(QTextEdit& log, std::string_view text, bool plain) {
     format.setForeground(QColor::fromRgb(ChatColorRgb(line.color)));
     QTextCursor cursor(log.document());
     cursor.movePosition(QTextCursor::End);
-    if (!log.document()->isEmpty()) cursor.insertBlock();
+    if (!log.document()->isEmpty())
+        cursor.insertBlock();
     cursor.insertText(FromWire(line.text), format);
     ScrollChatLogToEnd(log);
 }
