@@ -202,8 +202,9 @@ TEST_F(MapToolsTest, PressDragAndReleaseSendWhatTheToolAsksForAndLeaveThePicture
         for (const QPoint& at : c.moves)
             Move(at);
         if (c.button == Qt::LeftButton && !c.moves.empty() &&
-            (c.tool == MapTool::Line || c.tool == MapTool::Text))
+            (c.tool == MapTool::Line || c.tool == MapTool::Text)) {
             EXPECT_NE(Picture(), before) << "rubber band shown while dragging";
+        }
         Release(c.release, c.button);
         EXPECT_EQ(sent_, c.expected);
         EXPECT_EQ(dialogs_, c.dialogs);
