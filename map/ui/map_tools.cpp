@@ -75,7 +75,9 @@ void MapTools::imgMouseDown(Qt::MouseButton button, QPoint at) {
         case MapTool::Position:
             // DownPoint still holds this press when the dialog closes: the window takes no
             // mouse input meanwhile.
-            if (const std::optional<NewPosition> position = hooks_.askNewPosition())
+            // Relayed messages are applied meanwhile and may have taken the right away.
+            if (const std::optional<NewPosition> position = hooks_.askNewPosition();
+                position && MayAct())
                 hooks_.send(
                     AddObjectMessage(ToMapPoint(downPoint_), position->name, position->isCT));
             break;
@@ -110,7 +112,7 @@ void MapTools::imgMouseUp(Qt::MouseButton, QPoint at) {
         return;
     const MapPoint from = ToMapPoint(downPoint_);
     if (hooks_.selectedTool() == MapTool::Text) {
-        if (const std::optional<std::string> text = hooks_.askText())
+        if (const std::optional<std::string> text = hooks_.askText(); text && MayAct())
             hooks_.send(DrawTextMessage(*text, from, ToMapPoint(at), hooks_.selectedLineKind()));
         return;
     }

@@ -45,10 +45,12 @@ class MapToolsTest : public ::testing::Test {
         hooks.selectedLineKind = [this] { return kind_; };
         hooks.askNewPosition = [this] {
             ++dialogs_;
+            duringDialog_();
             return position_;
         };
         hooks.askText = [this] {
             ++dialogs_;
+            duringDialog_();
             return text_;
         };
         hooks.openMarkerMenu = [this] { ++menus_; };
@@ -87,6 +89,7 @@ class MapToolsTest : public ::testing::Test {
     std::optional<NewPosition> position_ = NewPosition{"Alpha", true};
     std::optional<std::string> text_ = std::string(" Hier ");
     int dialogs_ = 0;
+    std::function<void()> duringDialog_ = [] {};  // what relayed messages do meanwhile
     int menus_ = 0;
     QPoint cursor_;
 };
@@ -242,6 +245,19 @@ TEST_F(MapToolsTest, CancelledDialogsSendNothingAndTheSideIsTakenFromTheDialog) 
     Release({40, 40});
     EXPECT_EQ(sent_, Sent{"add_object&70&80&Bravo&TT&"});
     EXPECT_EQ(dialogs_, 3);
+}
+
+TEST_F(MapToolsTest, ARightLostWhileADialogIsOpenSendsNothing) {
+    duringDialog_ = [this] { canEdit_ = false; };
+    for (const MapTool tool : {MapTool::Position, MapTool::Text}) {
+        canEdit_ = true;
+        Select(tool);
+        Press({100, 100});
+        Move({150, 150});
+        Release({150, 150});
+    }
+    EXPECT_EQ(dialogs_, 2);
+    EXPECT_EQ(sent_, Sent{});
 }
 
 TEST_F(MapToolsTest, WithoutTheRightOrDuringAReplayNothingHappens) {
