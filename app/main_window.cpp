@@ -24,6 +24,7 @@
 #include "app/icons.h"
 #include "app/session_window.h"
 #include "app/ui_fonts.h"
+#include "map/ui/map_tools.h"
 
 namespace kartoplan {
 
@@ -513,7 +514,9 @@ void TfrmMain::mnKickClick() {
     if (session_)
         session_->Moderate(Moderation::Kick);
 }
-// Deleting a position belongs to the map tools, which are not built yet.
-void TfrmMain::mnDeleteClick() {}
+void TfrmMain::mnDeleteClick() {
+    if (session_)
+        session_->Tools().mnDeleteClick();
+}
 
 }  // namespace kartoplan

@@ -16,6 +16,7 @@
 #include "logtrace/joined_messages.h"
 #include "logtrace/ui/key_picture.h"
 #include "map/scenario_file.h"
+#include "map/ui/map_tools.h"
 #include "map/ui/map_view.h"
 #include "platform/sound/qt_sound_output.h"
 #include "platform/text/qt_text.h"
@@ -50,6 +51,7 @@ SessionWindow::SessionWindow(TfrmMain& window)
       session_(state_, *this, clock_),
       trace_(*this, clock_, SplitJoinedMessages) {
     window_.SetMapWidget(map_);
+    CreateMapTools();
     keyPicture_ = new KeyPicture(window_.scb());
     session_.Dispatcher().SetRecordHook([this](std::string_view text) { trace_.Record(text); });
     TextInputFilter::Install(window_.edi_chat(), QStringLiteral("&"));
@@ -150,8 +152,10 @@ void SessionWindow::ChatEnter() {
 }
 
 void SessionWindow::ShowSettingChanged() {
-    map_->SetShowLines(window_.IsChecked(CommandId::ShowLines));
-    map_->SetShowTexts(window_.IsChecked(CommandId::ShowText));
+    tools_->PaintBeneathRubberBand([this] {
+        map_->SetShowLines(window_.IsChecked(CommandId::ShowLines));
+        map_->SetShowTexts(window_.IsChecked(CommandId::ShowText));
+    });
     map_->SetShowPositions(window_.IsChecked(CommandId::ShowPos));
 }
 
@@ -222,7 +226,7 @@ void SessionWindow::HideMapPicture() {
 
 void SessionWindow::ShowMapPicture() {
     if (loadedPicture_)
-        map_->ShowScenario(*loadedPicture_);
+        tools_->PaintBeneathRubberBand([this] { map_->ShowScenario(*loadedPicture_); });
 }
 
 ScenarioLoad SessionWindow::LoadScenario(std::string_view name) {
@@ -241,7 +245,7 @@ ScenarioLoad SessionWindow::LoadScenario(std::string_view name) {
 
 void SessionWindow::AddPositionMarker(const PositionEntry& entry) {
     map_->AddPositionMarker(entry.id, QPoint(entry.x, entry.y), FromWire(entry.name), entry.IsCT(),
-                            !state_.replaying);
+                            tools_->MarkersTakeMouse());
 }
 
 void SessionWindow::MoveMarker(std::size_t index, int x, int y) {
@@ -263,11 +267,11 @@ void SessionWindow::ShowPointer(int x, int y) {
 }
 
 void SessionWindow::PaintLine(const LineEntry& line) {
-    map_->AddLine(ToMapLine(line));
+    tools_->PaintBeneathRubberBand([&] { map_->AddLine(ToMapLine(line)); });
 }
 
 void SessionWindow::DrawTextMarker(const TextEntry& text) {
-    map_->AddText(ToMapText(text));
+    tools_->PaintBeneathRubberBand([&] { map_->AddText(ToMapText(text)); });
 }
 
 void SessionWindow::RedrawMap() {
@@ -281,7 +285,7 @@ void SessionWindow::RedrawMap() {
     for (const std::string& stored : state_.scene.ShownTexts())
         if (const auto entry = ParseTextEntry(stored))
             texts.push_back(ToMapText(*entry));
-    map_->ReplaceItems(std::move(lines), std::move(texts));
+    tools_->PaintBeneathRubberBand([&] { map_->ReplaceItems(std::move(lines), std::move(texts)); });
 }
 
 // --- CommandStateWindow ---
@@ -311,7 +315,7 @@ void SessionWindow::ClearHostLists() {
 
 void SessionWindow::ReleaseAndHideMapPicture() {
     loadedPicture_.reset();
-    map_->Reset();
+    tools_->PaintBeneathRubberBand([this] { map_->Reset(); });
 }
 
 void SessionWindow::HidePointer() {

@@ -22,6 +22,7 @@
 namespace kartoplan {
 
 class KeyPicture;
+class MapTools;
 class MapView;
 class TfrmMain;
 
@@ -55,6 +56,7 @@ class SessionWindow final : public QObject,
     bool HostActive() const { return session_.HostActive(); }
     bool ClientActive() const override { return session_.ClientActive(); }
     MapView& Map() { return *map_; }
+    MapTools& Tools() { return *tools_; }
     const ClientState& State() const { return state_; }
 
     // ClientView
@@ -97,12 +99,14 @@ class SessionWindow final : public QObject,
 
   private:
     void ShowError(const QString& text);
+    void CreateMapTools();
     std::string AppFolderUtf8() const;
 
     TfrmMain& window_;
     SystemClock clock_;
     ClientState state_;
     MapView* map_;
+    MapTools* tools_ = nullptr;
     KeyPicture* keyPicture_;
     std::unique_ptr<SoundOutput> sound_;
     ProtectedStore passwords_;
