@@ -327,7 +327,8 @@ void SessionWindow::ShowPointer(int x, int y) {
     map_->PlacePointer(QPoint(x, y));
 }
 
-void SessionWindow::PaintLine(const LineEntry&) {
+void SessionWindow::PaintLine(const LineEntry& line) {
+    paintedLines_.push_back(ToMapLine(line));
     ScheduleMapSync();
 }
 
@@ -357,13 +358,17 @@ void SessionWindow::SyncMapItems() {
         // Only additions since the last time: painted on top.
         const auto newLines = std::span(lines).subspan(mappedLines_.size());
         const auto newTexts = std::span(texts).subspan(mappedTexts_.size());
-        map_->AddLines(LinesOf(newLines));
+        // The dispatcher handed over every new entry already converted, unless one of them
+        // held a bad number.
+        map_->AddLines(paintedLines_.size() == newLines.size() ? paintedLines_ : LinesOf(newLines));
+        paintedLines_.clear();
         map_->AddTexts(TextsOf(newTexts));
         mappedLines_.insert(mappedLines_.end(), newLines.begin(), newLines.end());
         mappedTexts_.insert(mappedTexts_.end(), newTexts.begin(), newTexts.end());
         return;
     }
     // Removed or replaced entries: one repaint from Backdrop.
+    paintedLines_.clear();
     map_->ReplaceItems(LinesOf(lines), TextsOf(texts));
     mappedLines_ = lines;
     mappedTexts_ = texts;
@@ -406,6 +411,7 @@ void SessionWindow::ReleaseAndHideMapPicture() {
     map_->Reset();
     mappedLines_.clear();
     mappedTexts_.clear();
+    paintedLines_.clear();
 }
 
 void SessionWindow::HidePointer() {

@@ -15,6 +15,7 @@
 #include "chat/user_list.h"
 #include "logtrace/log_trace.h"
 #include "map/jpeg_picture.h"
+#include "map/ui/map_items.h"
 #include "platform/settings/protected_store.h"
 #include "session/client_state.h"
 #include "session/client_view.h"
@@ -143,6 +144,7 @@ class SessionWindow final : public QObject,
     // The shown lists as the map last took them over.
     std::vector<std::string> mappedLines_;
     std::vector<std::string> mappedTexts_;
+    std::vector<MapLine> paintedLines_;  // handed to PaintLine since then
     bool mapSyncPending_ = false;
 };
 
