@@ -22,6 +22,7 @@
 #include "app/ui_fonts.h"
 #include "map/client_scene.h"
 #include "map/ui/map_view.h"
+#include "map/ui/position_marker.h"
 #include "support/memory_settings_store.h"
 #include "support/wait.h"
 
@@ -206,7 +207,7 @@ TEST_F(SessionWindowTest, HostAndGuestChatChangeRolesAndShowTheSameRelayedScene)
     ASSERT_TRUE(editor.Await("Anna macht Carl zum Editor."));
     editor.Send("drawline&10&20&300&400&3&");
     editor.Send("drawtext&Rauch&500&100&600&150&3&");
-    editor.Send("add_object&0&200&150&Rush&CT&");
+    editor.Send("add_object&200&150&Rush&CT&");
     editor.Send("set_pointer&400&300&");
     ASSERT_TRUE(test::WaitFor([&] {
         for (Copy* copy : {&host, &guest}) {
@@ -217,6 +218,9 @@ TEST_F(SessionWindowTest, HostAndGuestChatChangeRolesAndShowTheSameRelayedScene)
         }
         return true;
     }));
+    EXPECT_EQ(host.session.Map().Markers().front()->pos(),
+              guest.session.Map().Markers().front()->pos());
+    EXPECT_EQ(guest.session.State().scene.Markers().front().name, "Rush");
     const QRgb smoke = host.session.Map().Canvas().Picture().pixel(10, 20);
     EXPECT_NE(smoke, host.session.Map().Canvas().Backdrop().pixel(10, 20));
     // Both copies show the same picture; the pointer may still wait for its frame.
