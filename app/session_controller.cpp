@@ -43,16 +43,6 @@ SessionController::SessionController(ClientState& state, ClientView& view, const
 SessionController::~SessionController() = default;
 
 bool SessionController::Host(const std::string& sessionName, const std::string& password,
-                             const QString& portText, QString* error) {
-    const PortParse parsed = ParsePortText(portText);
-    if (!parsed.error.isEmpty()) {
-        *error = parsed.error;
-        return false;
-    }
-    return Host(sessionName, password, parsed.port, error);
-}
-
-bool SessionController::Host(const std::string& sessionName, const std::string& password,
                              quint16 port, QString* error) {
     server_.Host().SetSettings({sessionName, password});
     QString reason;

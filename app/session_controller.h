@@ -35,11 +35,9 @@ class SessionController : public QObject, public MessageSender {
                       QObject* parent = nullptr);
     ~SessionController() override;
 
-    // mnHostSessionClick after the dialog: listens on every local IPv4 address, then joins
-    // through "localhost". Gives a German reason and starts nothing on failure.
-    bool Host(const std::string& sessionName, const std::string& password, const QString& portText,
-              QString* error);
-    // The same on a port already checked; 0 takes any free port (Port() tells which).
+    // mnHostSessionClick after the dialog, its port text checked with ParsePortText: listens on
+    // every local IPv4 address, then joins through "localhost". Port 0 takes any free port
+    // (Port() tells which). Gives a German reason and starts nothing on failure.
     bool Host(const std::string& sessionName, const std::string& password, quint16 port,
               QString* error);
     // mnJoinSessionClick after the dialog.
