@@ -5,6 +5,7 @@
 // classes it drives.
 
 #include <QObject>
+#include <QString>
 #include <memory>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "chat/user_list.h"
 #include "logtrace/log_trace.h"
 #include "map/jpeg_picture.h"
+#include "map/ui/map_items.h"
 #include "platform/settings/protected_store.h"
 #include "session/client_state.h"
 #include "session/client_view.h"
@@ -25,6 +27,20 @@ class KeyPicture;
 class MapTools;
 class MapView;
 class TfrmMain;
+
+// What the host and join dialogs give on "Ok".
+struct HostChoice {
+    QString sessionName;
+    QString password;
+    QString userName;
+    QString portText;
+};
+struct JoinChoice {
+    QString hostAddress;
+    QString portText;
+    QString password;
+    QString userName;
+};
 
 class SessionWindow final : public QObject,
                             public ClientView,
@@ -41,6 +57,14 @@ class SessionWindow final : public QObject,
     void QuitSession();
     void StopSession();
     void LoadScene();
+    // The commands after their dialogs. Errors go to the window's error box; nothing starts
+    // or connects then.
+    void HostWith(const HostChoice& choice);
+    // The same on a port already checked; 0 takes any free port.
+    void HostOnPort(const HostChoice& choice, quint16 port);
+    void JoinWith(const JoinChoice& choice);
+    // Asks the host for the scenario of a chosen picture file.
+    void LoadSceneFile(const QString& path);
     void SendRemove(Command command);
     void Moderate(Moderation command);
     void ChatEnter();
@@ -58,6 +82,7 @@ class SessionWindow final : public QObject,
     MapView& Map() { return *map_; }
     MapTools& Tools() { return *tools_; }
     const ClientState& State() const { return state_; }
+    SessionController& Session() { return session_; }
 
     // ClientView
     void AddChatLine(std::string_view text, bool plain) override;
@@ -97,9 +122,16 @@ class SessionWindow final : public QObject,
     void SendToHost(std::string_view text) override { session_.Send(text); }
     void ShowProblem(const TraceProblem& problem) override;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void ShowError(const QString& text);
     void CreateMapTools();
+    // The map's lines and text markers follow the shown lists once the message that changed
+    // them has been handled: a snapshot paints in one pass, a removal repaints once.
+    void ScheduleMapSync();
+    void SyncMapItems();
     std::string AppFolderUtf8() const;
 
     TfrmMain& window_;
@@ -113,6 +145,11 @@ class SessionWindow final : public QObject,
     SessionController session_;
     LogTrace trace_;
     std::optional<DecodedPicture> loadedPicture_;
+    // The shown lists as the map last took them over.
+    std::vector<std::string> mappedLines_;
+    std::vector<std::string> mappedTexts_;
+    std::vector<MapLine> paintedLines_;  // handed to PaintLine since then
+    bool mapSyncPending_ = false;
 };
 
 }  // namespace kartoplan
