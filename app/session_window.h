@@ -5,14 +5,17 @@
 // classes it drives.
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/command_state.h"
 #include "app/session_controller.h"
 #include "chat/sound_cues.h"
 #include "chat/user_list.h"
 #include "logtrace/log_trace.h"
+#include "logtrace/ui/trace_dialogs.h"
 #include "map/jpeg_picture.h"
 #include "platform/settings/protected_store.h"
 #include "session/client_state.h"
@@ -48,9 +51,17 @@ class SessionWindow final : public QObject,
     void StopLog();
     void ShowSettingChanged();
     void KeyTyped() { trace_.KeyTyped(); }
-    // Closing was confirmed: ends a replay and closes a recording whole. False while a replay
-    // handler still runs; the window closes again once it has returned.
+    // FormClose, before any question: a running replay ends at its next check.
+    void CloseRequested();
+    // Closing was confirmed: closes a recording whole, and a LogTrace dialog still open
+    // starts nothing. False while a replay handler still runs; the window closes again once
+    // it has returned.
     bool CloseNow();
+
+    // Where "LogTrace starten" records and what "LogTrace öffnen..." replays: the file
+    // dialogs, unless tests give the paths.
+    using AskTracePath = std::function<std::optional<std::string>(QWidget* parent)>;
+    void SetTracePathDialogs(AskTracePath recording, AskTracePath replay);
 
     bool HostActive() const { return session_.HostActive(); }
     bool ClientActive() const override { return session_.ClientActive(); }
@@ -98,6 +109,9 @@ class SessionWindow final : public QObject,
   private:
     void ShowError(const QString& text);
     std::string AppFolderUtf8() const;
+    // The dispatcher, the sender and the markers read the replay state from ClientState;
+    // LogTrace owns it, so it is copied after every change.
+    void SyncReplaying() { state_.replaying = trace_.Replaying(); }
 
     TfrmMain& window_;
     SystemClock clock_;
@@ -108,6 +122,9 @@ class SessionWindow final : public QObject,
     ProtectedStore passwords_;
     SessionController session_;
     LogTrace trace_;
+    AskTracePath askRecordingPath_ = AskRecordingPath;
+    AskTracePath askReplayPath_ = AskReplayPath;
+    bool closing_ = false;
     std::optional<DecodedPicture> loadedPicture_;
 };
 
