@@ -363,7 +363,8 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     // FormClose: a running replay ends at its next check, whatever the answer.
-    trace_.replaying = false;
+    if (session_)
+        session_->CloseRequested();
     const std::optional<QString> question =
         closeConfirmed_ ? std::nullopt : CloseQuestion(hostActive_(), clientActive_());
     if (question && boxes_->AskYesNo(this, *question) == Answer::No) {
@@ -396,7 +397,6 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmMain::FormKeyPress() {
-    trace_.replayWait = false;
     if (session_)
         session_->KeyTyped();
 }

@@ -221,11 +221,6 @@ void SessionWindow::ShowSettingChanged() {
     map_->SetShowPositions(window_.IsChecked(CommandId::ShowPos));
 }
 
-bool SessionWindow::CloseNow() {
-    trace_.WindowClosing();
-    return !trace_.ReplayRunning();
-}
-
 // --- ClientView ---
 
 void SessionWindow::AddChatLine(std::string_view text, bool plain) {
@@ -324,6 +319,7 @@ void SessionWindow::DestroyMarker(std::size_t index) {
 }
 
 void SessionWindow::DestroyAllMarkers() {
+    state_.scene.ClearMarkers();
     map_->RemoveAllMarkers();
 }
 
@@ -427,7 +423,9 @@ void SessionWindow::HidePointer() {
 }
 
 void SessionWindow::ClearClientScene() {
-    state_.scene.Clear();
+    // Only the name: the other steps of the reset clear the rest, and a new recording keeps
+    // the map until the host's scenario answer rebuilds it.
+    state_.scene.SetScenario({});
 }
 
 }  // namespace kartoplan

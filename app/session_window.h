@@ -6,14 +6,17 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/command_state.h"
 #include "app/session_controller.h"
 #include "chat/sound_cues.h"
 #include "chat/user_list.h"
 #include "logtrace/log_trace.h"
+#include "logtrace/ui/trace_dialogs.h"
 #include "map/jpeg_picture.h"
 #include "map/ui/map_items.h"
 #include "platform/settings/protected_store.h"
@@ -73,9 +76,17 @@ class SessionWindow final : public QObject,
     void StopLog();
     void ShowSettingChanged();
     void KeyTyped() { trace_.KeyTyped(); }
-    // Closing was confirmed: ends a replay and closes a recording whole. False while a replay
-    // handler still runs; the window closes again once it has returned.
+    // FormClose, before any question: a running replay ends at its next check.
+    void CloseRequested();
+    // Closing was confirmed: closes a recording whole, and a LogTrace dialog still open
+    // starts nothing. False while a replay handler still runs; the window closes again once
+    // it has returned.
     bool CloseNow();
+
+    // Where "LogTrace starten" records and what "LogTrace öffnen..." replays: the file
+    // dialogs, unless tests give the paths.
+    using AskTracePath = std::function<std::optional<std::string>(QWidget* parent)>;
+    void SetTracePathDialogs(AskTracePath recording, AskTracePath replay);
 
     bool HostActive() const { return session_.HostActive(); }
     bool ClientActive() const override { return session_.ClientActive(); }
@@ -133,6 +144,9 @@ class SessionWindow final : public QObject,
     void ScheduleMapSync();
     void SyncMapItems();
     std::string AppFolderUtf8() const;
+    // The dispatcher, the sender and the markers read the replay state from ClientState;
+    // LogTrace owns it, so it is copied after every change.
+    void SyncReplaying() { state_.replaying = trace_.Replaying(); }
 
     TfrmMain& window_;
     SystemClock clock_;
@@ -144,6 +158,9 @@ class SessionWindow final : public QObject,
     ProtectedStore passwords_;
     SessionController session_;
     LogTrace trace_;
+    AskTracePath askRecordingPath_ = AskRecordingPath;
+    AskTracePath askReplayPath_ = AskReplayPath;
+    bool closing_ = false;
     std::optional<DecodedPicture> loadedPicture_;
     // The shown lists as the map last took them over.
     std::vector<std::string> mappedLines_;
