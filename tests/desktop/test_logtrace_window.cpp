@@ -142,14 +142,7 @@ class PauseDriver {
 
 class LogTraceWindow : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        QStandardPaths::setTestModeEnabled(true);
-        // The scenario pictures are looked up beside the executable.
-        const QString folder = QCoreApplication::applicationDirPath() + "/Szenarios";
-        QDir().mkpath(folder);
-        QFile::copy(qEnvironmentVariable("KARTOPLAN_SOURCE_DIR") + "/data/Szenarios/de_dust.jpg",
-                    folder + "/de_dust.jpg");
-    }
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
 
     void SetUp() override { ASSERT_TRUE(files_.isValid()); }
 

@@ -117,18 +117,7 @@ class RawEditor {
 
 class SessionWindowTest : public ::testing::Test {
   protected:
-    // The copies read scenarios from the folder beside the test program, as the program does.
-    static void SetUpTestSuite() {
-        InstallUiFonts();
-        const QString folder = AppFolder() + QStringLiteral("Szenarios");
-        QDir().mkpath(folder);
-        QFile::copy(qEnvironmentVariable("KARTOPLAN_SOURCE_DIR") +
-                        QStringLiteral("/data/Szenarios/de_dust.jpg"),
-                    folder + QStringLiteral("/de_dust.jpg"));
-    }
-    static void TearDownTestSuite() {
-        QDir(AppFolder() + QStringLiteral("Szenarios")).removeRecursively();
-    }
+    static void SetUpTestSuite() { InstallUiFonts(); }
 
     void Host() {
         host.session.HostOnPort(
