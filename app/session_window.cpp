@@ -89,7 +89,10 @@ SessionWindow::SessionWindow(TfrmMain& window)
       sound_(std::make_unique<QtSoundOutput>()),
       passwords_(ProtectedStore::DefaultFolder()),
       session_(state_, *this, clock_),
-      trace_(*this, clock_, SplitJoinedMessages) {
+      trace_(*this, clock_, SplitJoinedMessages),
+      askReplayPath_([](QWidget* parent) {
+          return AskReplayPath(parent, AppFolder() + QStringLiteral("LogTraces"));
+      }) {
     window_.SetMapWidget(map_);
     CreateMapTools();
     keyPicture_ = new KeyPicture(window_.scb());

@@ -159,7 +159,7 @@ class SessionWindow final : public QObject,
     SessionController session_;
     LogTrace trace_;
     AskTracePath askRecordingPath_ = AskRecordingPath;
-    AskTracePath askReplayPath_ = AskReplayPath;
+    AskTracePath askReplayPath_;
     bool closing_ = false;
     std::optional<DecodedPicture> loadedPicture_;
     // The shown lists as the map last took them over.

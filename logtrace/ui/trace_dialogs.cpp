@@ -1,5 +1,6 @@
 #include "logtrace/ui/trace_dialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QPointer>
@@ -39,8 +40,10 @@ std::optional<std::string> AskRecordingPath(QWidget* parent) {
     return RunDialog(dialog);
 }
 
-std::optional<std::string> AskReplayPath(QWidget* parent) {
+std::optional<std::string> AskReplayPath(QWidget* parent, const QString& startFolder) {
     QFileDialog* dialog = TraceDialog(parent, QStringLiteral("Szenario auswählen"));
+    if (QDir(startFolder).exists())
+        dialog->setDirectory(startFolder);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     return RunDialog(dialog);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+class QString;
 class QWidget;
 
 namespace kartoplan {
@@ -13,7 +14,8 @@ inline constexpr char kTraceFileFilter[] = "Kartoplan LogTrace (*.ltr)";
 
 // "LogTrace starten": where to record. An existing file is replaced without a question.
 std::optional<std::string> AskRecordingPath(QWidget* parent);
-// "LogTrace öffnen...": an existing file to replay.
-std::optional<std::string> AskReplayPath(QWidget* parent);
+// "LogTrace öffnen...": an existing file to replay, looked for first in startFolder (the shipped
+// recordings) when it exists.
+std::optional<std::string> AskReplayPath(QWidget* parent, const QString& startFolder);
 
 }  // namespace kartoplan

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -458,6 +459,32 @@ TEST_F(LogTraceWindow, AFailingReplayIsReportedAndStaysUntilStopped) {
         ExpectResetMap();
         ExpectUnconnectedCommands();
     }
+}
+
+// The recording shipped for new users replays to its end, pausing at every map change, and
+// builds the planned round on the map before the local reset.
+TEST_F(LogTraceWindow, TheShippedExampleReplaysToItsEnd) {
+    Open();
+    const QString file =
+        qEnvironmentVariable("KARTOPLAN_SOURCE_DIR") + "/data/LogTraces/de_dust_beispiel.ltr";
+    ASSERT_TRUE(QFile::exists(file));
+    std::size_t mostLines = 0;
+    std::size_t mostMarkers = 0;
+    PauseDriver driver(*window_, KeyPicture());
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        mostLines = std::max(mostLines, Scene().ShownLines().size());
+        mostMarkers = std::max(mostMarkers, session_->Map().Markers().size());
+    });
+    watch.start(5);
+    Replay(file);
+    EXPECT_GT(driver.pausesSeen, 20);
+    EXPECT_EQ(mostMarkers, 5u);
+    EXPECT_EQ(mostLines, 8u);
+    EXPECT_TRUE(ChatLog().contains("<Anna> So spielen wir es. Danke!\n*** LogTrace beendet"))
+        << ChatLog().toStdString();
+    EXPECT_TRUE(boxes_->errors.empty());
+    ExpectResetMap();
 }
 
 }  // namespace

@@ -49,15 +49,26 @@ TEST(TraceDialogs, TheSaveDialogReplacesFilesWithoutAQuestion) {
     EXPECT_EQ(QString::fromStdString(*path), existing);
 }
 
+// It starts in the folder of the shipped recordings, or where the system chooses when that
+// folder is missing.
 TEST(TraceDialogs, TheOpenDialogTakesExistingFilesAndMayBeCancelled) {
-    WhenDialogOpens([](QFileDialog* dialog) {
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Szenario auswählen"));
-        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
-        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
-        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Kartoplan LogTrace (*.ltr)")});
-        dialog->reject();
-    });
-    EXPECT_FALSE(AskReplayPath(nullptr));
+    QTemporaryDir folder;
+    const QString shipped = QDir(folder.path()).filePath(QStringLiteral("LogTraces"));
+    QDir().mkpath(shipped);
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present);
+        const QString start = present ? shipped : shipped + QStringLiteral("-missing");
+        WhenDialogOpens([&](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Szenario auswählen"));
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+            EXPECT_EQ(dialog->nameFilters(),
+                      QStringList{QStringLiteral("Kartoplan LogTrace (*.ltr)")});
+            EXPECT_EQ(dialog->directory().absolutePath() == start, present);
+            dialog->reject();
+        });
+        EXPECT_FALSE(AskReplayPath(nullptr, start));
+    }
 }
 
 TEST(KeyPicture, ShowsYellowLettersAtTheTopRightOfTheVisibleMap) {

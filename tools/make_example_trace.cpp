@@ -1,0 +1,217 @@
+// Writes data/LogTraces/de_dust_beispiel.ltr: the real window joins a loopback host as "Bert"
+// and records while two scripted participants plan a round on de_dust.
+//   make_example_trace <source folder>
+// Needs the scenario beside the executable (the build copies it there) and runs offscreen.
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/app_settings.h"
+#include "app/main_window.h"
+#include "app/session_window.h"
+#include "platform/net/tcp_host_server.h"
+#include "platform/settings/qsettings_store.h"
+#include "platform/text/qt_text.h"
+
+namespace kartoplan {
+namespace {
+
+template <typename Predicate>
+bool WaitFor(Predicate&& done, int timeoutMs = 5000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+void Require(bool ok, const char* what) {
+    if (ok)
+        return;
+    std::fprintf(stderr, "make_example_trace: %s\n", what);
+    std::exit(1);
+}
+
+// An evening's time of day that the script moves on, so stamps and ids tell a story.
+class ScriptClock final : public Clock {
+  public:
+    LocalDateTime Now() const override {
+        const int s = 20 * 3600 + 15 * 60 + seconds_;
+        return {2026, 12, 20, s / 3600, s / 60 % 60, s % 60};
+    }
+    int64_t MonotonicMs() const override { return system_.MonotonicMs(); }
+    void Advance(int seconds) { seconds_ += seconds; }
+
+  private:
+    SystemClock system_;
+    int seconds_ = 0;
+};
+
+// A participant speaking the protocol on a raw socket.
+class Peer {
+  public:
+    explicit Peer(quint16 port) {
+        QObject::connect(&socket_, &QTcpSocket::readyRead,
+                         [this] { received_.append(socket_.readAll()); });
+        socket_.connectToHost(QHostAddress::LocalHost, port);
+    }
+    // One message at a time, each gone before the next, as a user's clicks come.
+    void Send(const QString& message) {
+        socket_.write(QByteArray::fromStdString(ToWire(message)));
+        Require(WaitFor([this] { return socket_.bytesToWrite() == 0; }), "a send hangs");
+    }
+    void Receives(const QByteArray& bytes) {
+        Require(WaitFor([&] { return received_.contains(bytes); }), bytes.constData());
+    }
+    void Join(const QByteArray& name) {
+        Receives("auth_beta4&");
+        Send("auth_beta4&" + QString::fromLatin1(name) + "&&");
+        Receives("session&");
+        Send(QStringLiteral("enter&"));
+        Receives(name + " hat die Session betreten.");
+    }
+    // The id the host gave the position of that name, from its relayed add_object.
+    QString IdOf(const QString& name) const {
+        const QRegularExpression added(QStringLiteral("add_object&([0-9]{6})&[0-9]+&[0-9]+&") +
+                                       QRegularExpression::escape(name) + QLatin1Char('&'));
+        const QRegularExpressionMatch match = added.match(QString::fromLatin1(received_));
+        Require(match.hasMatch(), "a position was not relayed");
+        return match.captured(1);
+    }
+
+  private:
+    QTcpSocket socket_;
+    QByteArray received_;
+};
+
+int Run(const QString& sourceFolder) {
+    const QString target = sourceFolder + QStringLiteral("/data/LogTraces/de_dust_beispiel.ltr");
+    QDir().mkpath(QFileInfo(target).path());
+    QFile::remove(target);
+
+    auto settings = std::make_unique<QSettingsStore>();
+    settings->WriteString(QStringLiteral("Version"), QString::fromLatin1(kProgramVersion));
+    settings->WriteInteger(QStringLiteral("ChatSnd"), 0);
+    settings->WriteInteger(QStringLiteral("MapSnd"), 0);
+    TfrmMain window(std::move(settings));
+    SessionWindow session(window);
+    window.AttachSession(&session);
+    session.SetTracePathDialogs(
+        [&](QWidget*) { return std::optional<std::string>(QFile::encodeName(target).toStdString()); },
+        [](QWidget*) { return std::optional<std::string>(); });
+    window.show();
+
+    ScriptClock clock;
+    TcpHostServer host(clock, HostSettings{"Taktik Abend", ""}, TcpHostServer::Limits{});
+    QString error;
+    Require(host.Listen(QHostAddress::LocalHost, 0, &error), "cannot listen");
+
+    Peer anna(host.Port());
+    anna.Join("Anna");
+    anna.Send(QStringLiteral("set_scene&de_dust"));
+    const char* team[][3] = {{"420", "72", "Anna"}, {"476", "72", "Cleo"},
+                             {"400", "98", "Dirk"}, {"496", "98", "Emil"}};
+    for (const auto& [x, y, name] : team) {
+        clock.Advance(1);
+        anna.Send(QStringLiteral("add_object&%1&%2&%3&CT&").arg(x, y, name));
+    }
+    clock.Advance(1);
+    anna.Send(QStringLiteral("add_object&448&300&TT?&TT&"));
+    anna.Send(QStringLiteral("set_pointer&448&40&"));
+
+    Peer cleo(host.Port());
+    cleo.Join("Cleo");
+    clock.Advance(20);
+    anna.Send(QStringLiteral("set_mode&Cleo&editor&"));
+    cleo.Receives("zum Editor.");
+
+    session.JoinWith({QStringLiteral("127.0.0.1"), QString::number(host.Port()), QString(),
+                      QStringLiteral("Bert")});
+    // The pointer is the last answer of the join's snapshot.
+    Require(WaitFor([&] { return session.State().scene.Pointer().has_value(); }),
+            "the window did not join");
+
+    window.Command(CommandId::StartLog)->trigger();
+    const auto recordedLines = [&] {
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : -1;
+    };
+    Require(WaitFor([&] {
+                QFile file(target);
+                return file.open(QIODevice::ReadOnly) && file.readAll().contains("set_pointer&");
+            }),
+            "the fresh copy of the scene did not come");
+    // Each step is one message to the window: the next waits until it is recorded.
+    const auto step = [&](Peer& peer, int seconds, const QString& message) {
+        clock.Advance(seconds);
+        const qsizetype before = recordedLines();
+        peer.Send(message);
+        Require(WaitFor([&] { return recordedLines() > before; }), qPrintable(message));
+    };
+    step(anna, 5, QStringLiteral("chat&Anna&Runde 2: wir halten A, Emil bleibt in der Mitte."));
+    step(cleo, 4, QStringLiteral("chat&Cleo&Verstanden. Wer wirft die Smoke?"));
+    step(anna, 6, QStringLiteral("chat&Anna&Du die Smoke, Dirk die Flash."));
+    step(anna, 8, QStringLiteral("drawline&448&110&448&140&1&"));
+    step(anna, 3, QStringLiteral("drawline&448&140&125&140&1&"));
+    step(anna, 3, QStringLiteral("drawline&125&140&125&280&1&"));
+    step(anna, 2, QStringLiteral("drawline&448&140&700&140&4&"));
+    step(anna, 3, QStringLiteral("chat&Anna&Falsche Farbe, weg damit."));
+    step(anna, 2, QStringLiteral("remove_last_line&"));
+    step(anna, 4, QStringLiteral("move_object&%1&112&170&").arg(anna.IdOf("Anna")));
+    step(cleo, 3, QStringLiteral("move_object&%1&146&160&").arg(anna.IdOf("Cleo")));
+    step(cleo, 4, QStringLiteral("drawline&146&170&300&330&3&"));
+    step(cleo, 3, QStringLiteral("drawtext&Smoke&300&330&330&300&3&"));
+    step(cleo, 2, QStringLiteral("chat&Cleo&Die Smoke sperrt den Weg von der Mitte."));
+    step(anna, 5, QStringLiteral("drawline&130&200&220&330&5&"));
+    step(anna, 3, QStringLiteral("drawtext&Flash (Dirk)&220&330&240&342&5&"));
+    step(anna, 4, QStringLiteral("drawline&448&150&448&280&4&"));
+    step(anna, 3, QStringLiteral("drawline&470&120&470&320&6&"));
+    step(anna, 3, QStringLiteral("drawtext&Emil hält&470&120&520&190&6&"));
+    step(anna, 4, QStringLiteral("drawline&90&250&160&250&2&"));
+    for (int i = 0; i <= 8; ++i)
+        step(anna, 0, QStringLiteral("set_pointer&%1&%2&").arg(448 - i * 40).arg(140 + i * 24));
+    step(anna, 2, QStringLiteral("drawtext&Retake von hier&125&330&175&240&4&"));
+    step(anna, 6, QStringLiteral("chat&Anna&Alle bereit?"));
+    step(cleo, 3, QStringLiteral("chat&Cleo&bereit"));
+    step(anna, 2, QStringLiteral("chat&Anna&go"));
+    step(anna, 3, QStringLiteral("move_object&%1&110&290&").arg(anna.IdOf("Anna")));
+    step(cleo, 2, QStringLiteral("move_object&%1&150&250&").arg(anna.IdOf("Cleo")));
+    step(anna, 10, QStringLiteral("chat&Anna&So spielen wir es. Danke!"));
+    Require(WaitFor([&] {
+                QFile file(target);
+                return file.open(QIODevice::ReadOnly) && file.readAll().endsWith("Danke!&\r\n");
+            }),
+            "the recording did not get the last line");
+    window.Command(CommandId::StopLog)->trigger();
+    std::printf("%s\n", qPrintable(target));
+    return 0;
+}
+
+}  // namespace
+}  // namespace kartoplan
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_example_trace <source folder>\n");
+        return 2;
+    }
+    // Settings of its own, never the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return kartoplan::Run(QString::fromLocal8Bit(argv[1]));
+}
