@@ -12,7 +12,6 @@
 
 #include "app/help_window.h"
 #include "app/link_label.h"
-#include "app/whats_new_notice.h"
 #include "support/wait.h"
 
 namespace kartoplan {
@@ -111,67 +110,6 @@ TEST(HelpWindow, LinkLabelsOpenWebAndMailThroughTheDesktop) {
     EXPECT_EQ(catcher.opened[0], QUrl(QString::fromLatin1(kWebAddress)));
     EXPECT_EQ(catcher.opened[1],
               QUrl(QStringLiteral("mailto:") + QString::fromLatin1(kMailAddress)));
-}
-
-// Opens the real help window modally; each opening records its page and is closed with "Ok"
-// as soon as it is up, as a user would.
-class HelpOpenings {
-  public:
-    WhatsNewNotice::Opener Opener() {
-        return [this](HelpPage page) {
-            QTimer::singleShot(0, [this] { CloseActive(); });
-            ShowHelpWindow(nullptr, DataFolder(), page);
-        };
-    }
-    const std::vector<HelpPage>& Pages() const { return pages_; }
-
-  private:
-    void CloseActive() {
-        auto* window = qobject_cast<TfrmHelp*>(QApplication::activeModalWidget());
-        if (window == nullptr) {
-            QTimer::singleShot(5, [this] { CloseActive(); });
-            return;
-        }
-        pages_.push_back(window->CurrentPage());
-        window->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
-    }
-
-    std::vector<HelpPage> pages_;
-};
-
-// Runs the event loop for longer than the notice's delay, so a notice that should not come
-// has had every chance to.
-void OutwaitTheNotice() {
-    bool done = false;
-    QTimer::singleShot(300, [&] { done = true; });
-    ASSERT_TRUE(test::WaitFor([&] { return done; }));
-}
-
-TEST(WhatsNewNotice, F1OpensTheHelpOnAbout) {
-    HelpOpenings openings;
-    WhatsNewNotice notice(openings.Opener());
-    notice.ShowHelp();
-    EXPECT_EQ(openings.Pages(), std::vector<HelpPage>{HelpPage::About});
-}
-
-TEST(WhatsNewNotice, OpensOnceOnWhatsNew) {
-    HelpOpenings openings;
-    WhatsNewNotice notice(openings.Opener());
-    notice.Start();
-    EXPECT_TRUE(notice.IsPending());
-    ASSERT_TRUE(test::WaitFor([&] { return !openings.Pages().empty(); }));
-    OutwaitTheNotice();
-    EXPECT_EQ(openings.Pages(), std::vector<HelpPage>{HelpPage::WhatsNew});
-    EXPECT_FALSE(notice.IsPending());
-}
-
-TEST(WhatsNewNotice, F1BeforeTheNoticeMeansNoNotice) {
-    HelpOpenings openings;
-    WhatsNewNotice notice(openings.Opener());
-    notice.Start();
-    notice.ShowHelp();
-    OutwaitTheNotice();
-    EXPECT_EQ(openings.Pages(), std::vector<HelpPage>{HelpPage::About});
 }
 
 }  // namespace

@@ -450,6 +450,26 @@ TEST_F(MainWindow, TheWhatsNewTimerStartsOnlyForANewVersion) {
     window_->Command(CommandId::Help)->trigger();
     EXPECT_EQ(openedPage, "About");
     EXPECT_FALSE(window_->tim2()->isActive());
+
+    // Left alone, the notice opens the help once, on "What's new".
+    stored_ = {};
+    Open();
+    int openings = 0;
+    openedPage.clear();
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* help = QApplication::activeModalWidget()) {
+            ++openings;
+            if (auto* pages = help->findChild<QTabWidget*>())
+                openedPage = pages->tabText(pages->currentIndex());
+            help->close();
+        }
+    });
+    closer.start(5);
+    window_->show();
+    ASSERT_TRUE(test::WaitFor([&] { return openings == 1 && !window_->tim2()->isActive(); }));
+    EXPECT_EQ(openedPage, "What's new");
+    EXPECT_FALSE(test::WaitFor([&] { return openings > 1; }, 300));
 }
 
 TEST_F(MainWindow, AMapWidgetReplacesTheStartContent) {
