@@ -20,6 +20,7 @@
 #include "logtrace/joined_messages.h"
 #include "logtrace/ui/key_picture.h"
 #include "map/scenario_file.h"
+#include "map/ui/kind_colors.h"
 #include "map/ui/map_tools.h"
 #include "map/ui/map_view.h"
 #include "platform/sound/qt_sound_output.h"
@@ -32,17 +33,12 @@
 namespace kartoplan {
 namespace {
 
-QRgb ToQRgb(uint32_t bgr) {
-    return qRgb(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                static_cast<int>((bgr >> 16) & 0xFF));
-}
-
 MapLine ToMapLine(const LineEntry& e) {
-    return {QPoint(e.x1, e.y1), QPoint(e.x2, e.y2), ToQRgb(LineColor(e.kind))};
+    return {QPoint(e.x1, e.y1), QPoint(e.x2, e.y2), KindColor(e.kind)};
 }
 
 MapText ToMapText(const TextEntry& e) {
-    return {FromWire(e.text), QPoint(e.x1, e.y1), QPoint(e.x2, e.y2), ToQRgb(LineColor(e.kind))};
+    return {FromWire(e.text), QPoint(e.x1, e.y1), QPoint(e.x2, e.y2), KindColor(e.kind)};
 }
 
 // The map items of stored entries; an entry whose numbers do not parse shows nothing.

@@ -50,14 +50,6 @@ bool HasCueFile(const SoundOutput& output, std::string_view appFolder, std::stri
     return path && output.HasFile(*path);
 }
 
-bool IsChatCueText(std::string_view text) {
-    for (char c : text) {
-        if (c == ' ' || c == '_' || IsPathCharacter(c))
-            return false;
-    }
-    return !text.empty();
-}
-
 void PlayCue(SoundOutput& output, std::string_view appFolder, CueGates gates,
              std::string_view name) {
     const bool enabled = ClassOfCue(name) == CueClass::Map ? gates.mapSound : gates.chatSound;

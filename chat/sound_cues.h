@@ -43,9 +43,6 @@ std::optional<std::string> CuePath(std::string_view appFolder, std::string_view 
 // Whether the sound folder holds the cue's file, whatever the gates say.
 bool HasCueFile(const SoundOutput& output, std::string_view appFolder, std::string_view name);
 
-// Whether a received chat text is played as a cue: no blank, no "_", no path character.
-bool IsChatCueText(std::string_view text);
-
 // Plays the cue when its class is switched on and its file exists; silent otherwise.
 void PlayCue(SoundOutput& output, std::string_view appFolder, CueGates gates,
              std::string_view name);

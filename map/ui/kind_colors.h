@@ -1,15 +1,22 @@
 #pragma once
-// The colours of the line kinds "1" to "6": blue, green, purple, red, white and yellow. A raw
-// peer may send any other kind; those all get one grey, so they stay visible but stand out.
-// The map's own copy of the client scene's colour table, until the two meet.
+// The screen colours of the line kinds: the scene's Windows colour values (0x00BBGGRR) as Qt
+// colours. Kinds other than "1" to "6", which only a raw peer sends, share the fallback grey.
 
 #include <QColor>
 #include <string_view>
 
+#include "map/client_scene.h"
+
 namespace kartoplan {
 
-inline constexpr QRgb kUnknownKindColor = 0xFF808080;
+constexpr QRgb ToQRgb(uint32_t bgr) {
+    return 0xFF000000u | ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu);
+}
 
-QRgb KindColor(std::string_view kind);
+inline constexpr QRgb kUnknownKindColor = ToQRgb(kFallbackLineColor);
+
+inline QRgb KindColor(std::string_view kind) {
+    return ToQRgb(LineColor(kind));
+}
 
 }  // namespace kartoplan

@@ -71,14 +71,6 @@ TEST(CuePath, FormsFolderNameAndExtension) {
     EXPECT_EQ(CuePath("/k/", "\x80"), "/k/sfx/\xE2\x82\xAC.wav");
 }
 
-TEST(IsChatCueText, OnlySingleWordsWithoutUnderscoreOrPathCharacters) {
-    EXPECT_TRUE(IsChatCueText("go"));
-    EXPECT_TRUE(IsChatCueText("hallo!"));
-    for (const char* text : {"", "go now", "_talk", "a_b", "a/b", "a\\b", "c:x"}) {
-        EXPECT_FALSE(IsChatCueText(text)) << text;
-    }
-}
-
 TEST(ShippedSounds, EveryBuiltInCueHasItsFile) {
     const char* source = std::getenv("KARTOPLAN_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
