@@ -24,6 +24,7 @@
 #include "app/icons.h"
 #include "app/session_window.h"
 #include "app/ui_fonts.h"
+#include "map/ui/map_tools.h"
 
 namespace kartoplan {
 
@@ -362,7 +363,8 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     // FormClose: a running replay ends at its next check, whatever the answer.
-    trace_.replaying = false;
+    if (session_)
+        session_->CloseRequested();
     const std::optional<QString> question =
         closeConfirmed_ ? std::nullopt : CloseQuestion(hostActive_(), clientActive_());
     if (question && boxes_->AskYesNo(this, *question) == Answer::No) {
@@ -395,7 +397,6 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmMain::FormKeyPress() {
-    trace_.replayWait = false;
     if (session_)
         session_->KeyTyped();
 }
@@ -513,7 +514,9 @@ void TfrmMain::mnKickClick() {
     if (session_)
         session_->Moderate(Moderation::Kick);
 }
-// Deleting a position belongs to the map tools, which are not built yet.
-void TfrmMain::mnDeleteClick() {}
+void TfrmMain::mnDeleteClick() {
+    if (session_)
+        session_->Tools().mnDeleteClick();
+}
 
 }  // namespace kartoplan

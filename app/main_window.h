@@ -26,13 +26,6 @@ class SessionWindow;
 
 namespace kartoplan {
 
-// The LogTrace flags that closing and typing change while a replay waits.
-struct TraceFlags {
-    bool recording = false;
-    bool replaying = false;
-    bool replayWait = false;
-};
-
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 
@@ -51,7 +44,6 @@ class TfrmMain : public QMainWindow {
 
     SettingsStore& SettingsKey() { return *settingsKey_; }
     bool VersionChanged() const { return versionChanged_; }
-    TraceFlags& Trace() { return trace_; }
     MessageBoxes& Boxes() { return *boxes_; }
 
     // The general error handler: shows text in the error box.
@@ -136,7 +128,6 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<MessageBoxes> boxes_;
     bool versionChanged_ = false;
     bool shown_ = false;
-    TraceFlags trace_;
     std::function<bool()> hostActive_ = [] { return false; };
     std::function<bool()> clientActive_ = [] { return false; };
 

@@ -8,6 +8,8 @@
 namespace kartoplan {
 
 PortParse ParsePortText(const QString& text) {
+    if (text.isEmpty())
+        return {0, QStringLiteral("Es ist keine Portnummer angegeben.")};
     const auto number = ParseNumber(ToWire(text));
     if (!number)
         return {0, QStringLiteral("\"%1\" ist keine gültige Portnummer.").arg(text)};
@@ -24,32 +26,36 @@ SessionController::SessionController(ClientState& state, ClientView& view, const
       server_(clock, HostSettings{}, TcpHostServer::Limits{}),
       dispatcher_(state, view, *this, clock) {
     server_.SetLogSink([this](std::string_view line) { view_.AddChatLine(line, false); });
+    failureFlush_.setInterval(1000);
+    connect(&failureFlush_, &QTimer::timeout, this, [this] { dispatcher_.FlushFailureLines(); });
     client_.SetHandlers({
         .onMessage = [this](std::string_view message) { dispatcher_.HandleServerMessage(message); },
         .onDisconnected = [this] { OnDisconnected(); },
-        .onError = [this](const QString&) { view_.AddChatLine(kTransferErrorLine, false); },
+        .onError =
+            [this](const QString&) {
+                view_.AddChatLine(kTransferErrorLine, false);
+                if (!client_.IsActive())
+                    failureFlush_.stop();  // a failed connect: no disconnect follows
+            },
     });
 }
 
 SessionController::~SessionController() = default;
 
 bool SessionController::Host(const std::string& sessionName, const std::string& password,
-                             const QString& portText, QString* error) {
-    const PortParse parsed = ParsePortText(portText);
-    if (!parsed.error.isEmpty()) {
-        *error = parsed.error;
-        return false;
-    }
+                             quint16 port, QString* error) {
     server_.Host().SetSettings({sessionName, password});
     QString reason;
-    if (!server_.Listen(QHostAddress::AnyIPv4, parsed.port, &reason)) {
-        *error = QStringLiteral("Der Port %1 kann nicht geöffnet werden: %2")
-                     .arg(parsed.port)
+    if (!server_.Listen(QHostAddress::AnyIPv4, port, &reason)) {
+        *error = QStringLiteral(
+                     "Die Session kann nicht eröffnet werden: Port %1 ist belegt oder "
+                     "nicht verfügbar (%2).")
+                     .arg(port)
                      .arg(reason);
         return false;
     }
     state_.joinPassword = password;
-    client_.Connect(QStringLiteral("localhost"), server_.Port());
+    Connect(QStringLiteral("localhost"), server_.Port());
     return true;
 }
 
@@ -59,8 +65,13 @@ bool SessionController::Join(const QString& hostAddress, const QString& portText
         *error = parsed.error;
         return false;
     }
-    client_.Connect(hostAddress, parsed.port);
+    Connect(hostAddress, parsed.port);
     return true;
+}
+
+void SessionController::Connect(const QString& host, quint16 port) {
+    client_.Connect(host, port);
+    failureFlush_.start();
 }
 
 void SessionController::Quit() {
@@ -82,6 +93,8 @@ void SessionController::Send(std::string_view message) {
 }
 
 void SessionController::OnDisconnected() {
+    failureFlush_.stop();
+    dispatcher_.FlushFailureLines();
     view_.AddChatLine(kConnectionEndedLine, false);
     view_.PlayCue("_disconnect");
     view_.UpdateCommandState();

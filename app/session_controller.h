@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <string_view>
 
@@ -34,9 +35,10 @@ class SessionController : public QObject, public MessageSender {
                       QObject* parent = nullptr);
     ~SessionController() override;
 
-    // mnHostSessionClick after the dialog: listens on every local IPv4 address, then joins
-    // through "localhost". Gives a German reason and starts nothing on failure.
-    bool Host(const std::string& sessionName, const std::string& password, const QString& portText,
+    // mnHostSessionClick after the dialog, its port text checked with ParsePortText: listens on
+    // every local IPv4 address, then joins through "localhost". Port 0 takes any free port
+    // (Port() tells which). Gives a German reason and starts nothing on failure.
+    bool Host(const std::string& sessionName, const std::string& password, quint16 port,
               QString* error);
     // mnJoinSessionClick after the dialog.
     bool Join(const QString& hostAddress, const QString& portText, QString* error);
@@ -46,6 +48,7 @@ class SessionController : public QObject, public MessageSender {
     void StopHosting();
 
     bool HostActive() const { return server_.IsListening(); }
+    quint16 Port() const { return server_.Port(); }
     bool ClientActive() const { return client_.IsActive(); }
     // Local reset of a copy that does not host: the host's lists go with the view.
     void ClearHostLists() { server_.Host().ResetLists(); }
@@ -57,12 +60,15 @@ class SessionController : public QObject, public MessageSender {
 
   private:
     void OnDisconnected();
+    void Connect(const QString& host, quint16 port);
 
     ClientState& state_;
     ClientView& view_;
     TcpHostServer server_;
     ClientConnection client_;
     ServerMessageDispatcher dispatcher_;
+    // Shows the count of held-back failure lines while the host is silent.
+    QTimer failureFlush_;
 };
 
 }  // namespace kartoplan

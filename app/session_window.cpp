@@ -5,9 +5,13 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTextEdit>
+#include <QTimer>
+#include <algorithm>
+#include <span>
 
 #include "app/app_folder.h"
 #include "app/main_window.h"
@@ -16,6 +20,7 @@
 #include "logtrace/joined_messages.h"
 #include "logtrace/ui/key_picture.h"
 #include "map/scenario_file.h"
+#include "map/ui/map_tools.h"
 #include "map/ui/map_view.h"
 #include "platform/sound/qt_sound_output.h"
 #include "platform/text/qt_text.h"
@@ -40,6 +45,42 @@ MapText ToMapText(const TextEntry& e) {
     return {FromWire(e.text), QPoint(e.x1, e.y1), QPoint(e.x2, e.y2), ToQRgb(LineColor(e.kind))};
 }
 
+// The map items of stored entries; an entry whose numbers do not parse shows nothing.
+std::vector<MapLine> LinesOf(std::span<const std::string> stored) {
+    std::vector<MapLine> lines;
+    lines.reserve(stored.size());
+    for (const std::string& entry : stored)
+        if (const auto line = ParseLineEntry(entry))
+            lines.push_back(ToMapLine(*line));
+    return lines;
+}
+
+std::vector<MapText> TextsOf(std::span<const std::string> stored) {
+    std::vector<MapText> texts;
+    texts.reserve(stored.size());
+    for (const std::string& entry : stored)
+        if (const auto text = ParseTextEntry(entry))
+            texts.push_back(ToMapText(*text));
+    return texts;
+}
+
+bool StartsWith(const std::vector<std::string>& list, const std::vector<std::string>& prefix) {
+    return prefix.size() <= list.size() && std::equal(prefix.begin(), prefix.end(), list.begin());
+}
+
+bool IsRightButtonEvent(const QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
+        case QEvent::MouseMove:
+            return static_cast<const QMouseEvent*>(event)->buttons().testFlag(Qt::RightButton);
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 SessionWindow::SessionWindow(TfrmMain& window)
@@ -50,11 +91,14 @@ SessionWindow::SessionWindow(TfrmMain& window)
       session_(state_, *this, clock_),
       trace_(*this, clock_, SplitJoinedMessages) {
     window_.SetMapWidget(map_);
+    CreateMapTools();
     keyPicture_ = new KeyPicture(window_.scb());
     session_.Dispatcher().SetRecordHook([this](std::string_view text) { trace_.Record(text); });
     TextInputFilter::Install(window_.edi_chat(), QStringLiteral("&"));
     connect(window_.edi_chat(), &QLineEdit::returnPressed, this, &SessionWindow::ChatEnter);
     window_.SetConnectionProbes([this] { return HostActive(); }, [this] { return ClientActive(); });
+    // The moderation commands act on the entry selected before the menu was opened.
+    window_.lbo_chat()->viewport()->installEventFilter(this);
     ShowSettingChanged();
     UpdateCommandState();
 }
@@ -75,10 +119,22 @@ void SessionWindow::HostSession() {
     TfrmHostSession dialog(window_.SettingsKey(), passwords_, &window_);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    state_.myName = ToWire(dialog.UserName());
+    HostWith({dialog.SessionName(), dialog.Password(), dialog.UserName(), dialog.PortText()});
+}
+
+void SessionWindow::HostWith(const HostChoice& choice) {
+    const PortParse port = ParsePortText(choice.portText);
+    if (!port.error.isEmpty()) {
+        ShowError(port.error);
+        return;
+    }
+    HostOnPort(choice, port.port);
+}
+
+void SessionWindow::HostOnPort(const HostChoice& choice, quint16 port) {
+    state_.myName = ToWire(choice.userName);
     QString error;
-    if (!session_.Host(ToWire(dialog.SessionName()), ToWire(dialog.Password()), dialog.PortText(),
-                       &error))
+    if (!session_.Host(ToWire(choice.sessionName), ToWire(choice.password), port, &error))
         ShowError(error);
 }
 
@@ -86,10 +142,14 @@ void SessionWindow::JoinSession() {
     TfrmJoinSession dialog(window_.SettingsKey(), passwords_, &window_);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    state_.myName = ToWire(dialog.UserName());
-    state_.joinPassword = ToWire(dialog.Password());
+    JoinWith({dialog.HostAddress(), dialog.HostPort(), dialog.Password(), dialog.UserName()});
+}
+
+void SessionWindow::JoinWith(const JoinChoice& choice) {
+    state_.myName = ToWire(choice.userName);
+    state_.joinPassword = ToWire(choice.password);
     QString error;
-    if (!session_.Join(dialog.HostAddress(), dialog.HostPort(), &error))
+    if (!session_.Join(choice.hostAddress, choice.portText, &error))
         ShowError(error);
 }
 
@@ -110,8 +170,12 @@ void SessionWindow::LoadScene() {
     dialog.selectFile(folder + QStringLiteral("/de_dust.jpg"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    LoadSceneFile(dialog.selectedFiles().front());
+}
+
+void SessionWindow::LoadSceneFile(const QString& path) {
     map_->HidePicture();
-    QString name = QFileInfo(dialog.selectedFiles().front()).fileName();
+    QString name = QFileInfo(path).fileName();
     name.remove(QStringLiteral(".jpg"), Qt::CaseSensitive);
     session_.Send("set_scene&" + ToWire(name));
 }
@@ -150,14 +214,11 @@ void SessionWindow::ChatEnter() {
 }
 
 void SessionWindow::ShowSettingChanged() {
-    map_->SetShowLines(window_.IsChecked(CommandId::ShowLines));
-    map_->SetShowTexts(window_.IsChecked(CommandId::ShowText));
+    tools_->PaintBeneathRubberBand([this] {
+        map_->SetShowLines(window_.IsChecked(CommandId::ShowLines));
+        map_->SetShowTexts(window_.IsChecked(CommandId::ShowText));
+    });
     map_->SetShowPositions(window_.IsChecked(CommandId::ShowPos));
-}
-
-bool SessionWindow::CloseNow() {
-    trace_.WindowClosing();
-    return !trace_.ReplayRunning();
 }
 
 // --- ClientView ---
@@ -221,8 +282,11 @@ void SessionWindow::HideMapPicture() {
 }
 
 void SessionWindow::ShowMapPicture() {
-    if (loadedPicture_)
-        map_->ShowScenario(*loadedPicture_);
+    if (!loadedPicture_)
+        return;
+    // The lists were emptied for the new scenario; the picture is drawn with what they hold.
+    SyncMapItems();
+    tools_->PaintBeneathRubberBand([this] { map_->ShowScenario(*loadedPicture_); });
 }
 
 ScenarioLoad SessionWindow::LoadScenario(std::string_view name) {
@@ -241,7 +305,7 @@ ScenarioLoad SessionWindow::LoadScenario(std::string_view name) {
 
 void SessionWindow::AddPositionMarker(const PositionEntry& entry) {
     map_->AddPositionMarker(entry.id, QPoint(entry.x, entry.y), FromWire(entry.name), entry.IsCT(),
-                            !state_.replaying);
+                            tools_->MarkersTakeMouse());
 }
 
 void SessionWindow::MoveMarker(std::size_t index, int x, int y) {
@@ -255,6 +319,7 @@ void SessionWindow::DestroyMarker(std::size_t index) {
 }
 
 void SessionWindow::DestroyAllMarkers() {
+    state_.scene.ClearMarkers();
     map_->RemoveAllMarkers();
 }
 
@@ -263,25 +328,60 @@ void SessionWindow::ShowPointer(int x, int y) {
 }
 
 void SessionWindow::PaintLine(const LineEntry& line) {
-    map_->AddLine(ToMapLine(line));
+    paintedLines_.push_back(ToMapLine(line));
+    ScheduleMapSync();
 }
 
-void SessionWindow::DrawTextMarker(const TextEntry& text) {
-    map_->AddText(ToMapText(text));
+void SessionWindow::DrawTextMarker(const TextEntry&) {
+    ScheduleMapSync();
 }
 
 void SessionWindow::RedrawMap() {
-    // The shown lists changed by a removal; the map follows them in one repaint.
-    std::vector<MapLine> lines;
-    lines.reserve(state_.scene.ShownLines().size());
-    for (const std::string& stored : state_.scene.ShownLines())
-        if (const auto entry = ParseLineEntry(stored))
-            lines.push_back(ToMapLine(*entry));
-    std::vector<MapText> texts;
-    for (const std::string& stored : state_.scene.ShownTexts())
-        if (const auto entry = ParseTextEntry(stored))
-            texts.push_back(ToMapText(*entry));
-    map_->ReplaceItems(std::move(lines), std::move(texts));
+    ScheduleMapSync();
+}
+
+void SessionWindow::ScheduleMapSync() {
+    if (mapSyncPending_)
+        return;
+    mapSyncPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (mapSyncPending_)
+            SyncMapItems();
+    });
+}
+
+void SessionWindow::SyncMapItems() {
+    mapSyncPending_ = false;
+    const std::vector<std::string>& lines = state_.scene.ShownLines();
+    const std::vector<std::string>& texts = state_.scene.ShownTexts();
+    if (StartsWith(lines, mappedLines_) && StartsWith(texts, mappedTexts_)) {
+        // Only additions since the last time: painted on top.
+        const auto newLines = std::span(lines).subspan(mappedLines_.size());
+        const auto newTexts = std::span(texts).subspan(mappedTexts_.size());
+        // The dispatcher handed over every new entry already converted, unless one of them
+        // held a bad number.
+        tools_->PaintBeneathRubberBand([&] {
+            map_->AddLines(paintedLines_.size() == newLines.size() ? paintedLines_
+                                                                   : LinesOf(newLines));
+            map_->AddTexts(TextsOf(newTexts));
+        });
+        paintedLines_.clear();
+        mappedLines_.insert(mappedLines_.end(), newLines.begin(), newLines.end());
+        mappedTexts_.insert(mappedTexts_.end(), newTexts.begin(), newTexts.end());
+        return;
+    }
+    // Removed or replaced entries: one repaint from Backdrop.
+    paintedLines_.clear();
+    tools_->PaintBeneathRubberBand([&] { map_->ReplaceItems(LinesOf(lines), TextsOf(texts)); });
+    mappedLines_ = lines;
+    mappedTexts_ = texts;
+}
+
+bool SessionWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Qt's list views select on a right press; here it only opens the popup menu.
+    if (watched == window_.lbo_chat()->viewport() && IsRightButtonEvent(event))
+        return true;
+    return QObject::eventFilter(watched, event);
 }
 
 // --- CommandStateWindow ---
@@ -311,7 +411,10 @@ void SessionWindow::ClearHostLists() {
 
 void SessionWindow::ReleaseAndHideMapPicture() {
     loadedPicture_.reset();
-    map_->Reset();
+    tools_->PaintBeneathRubberBand([this] { map_->Reset(); });
+    mappedLines_.clear();
+    mappedTexts_.clear();
+    paintedLines_.clear();
 }
 
 void SessionWindow::HidePointer() {
@@ -320,7 +423,9 @@ void SessionWindow::HidePointer() {
 }
 
 void SessionWindow::ClearClientScene() {
-    state_.scene.Clear();
+    // Only the name: the other steps of the reset clear the rest, and a new recording keeps
+    // the map until the host's scenario answer rebuilds it.
+    state_.scene.SetScenario({});
 }
 
 }  // namespace kartoplan

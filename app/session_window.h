@@ -5,15 +5,20 @@
 // classes it drives.
 
 #include <QObject>
+#include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/command_state.h"
 #include "app/session_controller.h"
 #include "chat/sound_cues.h"
 #include "chat/user_list.h"
 #include "logtrace/log_trace.h"
+#include "logtrace/ui/trace_dialogs.h"
 #include "map/jpeg_picture.h"
+#include "map/ui/map_items.h"
 #include "platform/settings/protected_store.h"
 #include "session/client_state.h"
 #include "session/client_view.h"
@@ -22,8 +27,23 @@
 namespace kartoplan {
 
 class KeyPicture;
+class MapTools;
 class MapView;
 class TfrmMain;
+
+// What the host and join dialogs give on "Ok".
+struct HostChoice {
+    QString sessionName;
+    QString password;
+    QString userName;
+    QString portText;
+};
+struct JoinChoice {
+    QString hostAddress;
+    QString portText;
+    QString password;
+    QString userName;
+};
 
 class SessionWindow final : public QObject,
                             public ClientView,
@@ -40,6 +60,14 @@ class SessionWindow final : public QObject,
     void QuitSession();
     void StopSession();
     void LoadScene();
+    // The commands after their dialogs. Errors go to the window's error box; nothing starts
+    // or connects then.
+    void HostWith(const HostChoice& choice);
+    // The same on a port already checked; 0 takes any free port.
+    void HostOnPort(const HostChoice& choice, quint16 port);
+    void JoinWith(const JoinChoice& choice);
+    // Asks the host for the scenario of a chosen picture file.
+    void LoadSceneFile(const QString& path);
     void SendRemove(Command command);
     void Moderate(Moderation command);
     void ChatEnter();
@@ -48,14 +76,24 @@ class SessionWindow final : public QObject,
     void StopLog();
     void ShowSettingChanged();
     void KeyTyped() { trace_.KeyTyped(); }
-    // Closing was confirmed: ends a replay and closes a recording whole. False while a replay
-    // handler still runs; the window closes again once it has returned.
+    // FormClose, before any question: a running replay ends at its next check.
+    void CloseRequested();
+    // Closing was confirmed: closes a recording whole, and a LogTrace dialog still open
+    // starts nothing. False while a replay handler still runs; the window closes again once
+    // it has returned.
     bool CloseNow();
+
+    // Where "LogTrace starten" records and what "LogTrace öffnen..." replays: the file
+    // dialogs, unless tests give the paths.
+    using AskTracePath = std::function<std::optional<std::string>(QWidget* parent)>;
+    void SetTracePathDialogs(AskTracePath recording, AskTracePath replay);
 
     bool HostActive() const { return session_.HostActive(); }
     bool ClientActive() const override { return session_.ClientActive(); }
     MapView& Map() { return *map_; }
+    MapTools& Tools() { return *tools_; }
     const ClientState& State() const { return state_; }
+    SessionController& Session() { return session_; }
 
     // ClientView
     void AddChatLine(std::string_view text, bool plain) override;
@@ -95,20 +133,40 @@ class SessionWindow final : public QObject,
     void SendToHost(std::string_view text) override { session_.Send(text); }
     void ShowProblem(const TraceProblem& problem) override;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void ShowError(const QString& text);
+    void CreateMapTools();
+    // The map's lines and text markers follow the shown lists once the message that changed
+    // them has been handled: a snapshot paints in one pass, a removal repaints once.
+    void ScheduleMapSync();
+    void SyncMapItems();
     std::string AppFolderUtf8() const;
+    // The dispatcher, the sender and the markers read the replay state from ClientState;
+    // LogTrace owns it, so it is copied after every change.
+    void SyncReplaying() { state_.replaying = trace_.Replaying(); }
 
     TfrmMain& window_;
     SystemClock clock_;
     ClientState state_;
     MapView* map_;
+    MapTools* tools_ = nullptr;
     KeyPicture* keyPicture_;
     std::unique_ptr<SoundOutput> sound_;
     ProtectedStore passwords_;
     SessionController session_;
     LogTrace trace_;
+    AskTracePath askRecordingPath_ = AskRecordingPath;
+    AskTracePath askReplayPath_ = AskReplayPath;
+    bool closing_ = false;
     std::optional<DecodedPicture> loadedPicture_;
+    // The shown lists as the map last took them over.
+    std::vector<std::string> mappedLines_;
+    std::vector<std::string> mappedTexts_;
+    std::vector<MapLine> paintedLines_;  // handed to PaintLine since then
+    bool mapSyncPending_ = false;
 };
 
 }  // namespace kartoplan

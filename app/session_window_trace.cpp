@@ -1,13 +1,12 @@
-#include <QPointer>
+#include <QTimer>
 
 #include "app/main_window.h"
 #include "app/session_window.h"
 #include "logtrace/ui/key_picture.h"
-#include "logtrace/ui/trace_dialogs.h"
 #include "logtrace/ui/trace_problem_text.h"
 #include "logtrace/ui/window_events.h"
 
-// The LogTrace side of the session window: recording, replay and their commands.
+// The LogTrace side of the session window: recording, replay, their commands and closing.
 
 namespace kartoplan {
 namespace {
@@ -30,32 +29,51 @@ CommandId CommandOfTrace(TraceCommand command) {
 
 }  // namespace
 
+void SessionWindow::SetTracePathDialogs(AskTracePath recording, AskTracePath replay) {
+    askRecordingPath_ = std::move(recording);
+    askReplayPath_ = std::move(replay);
+}
+
 void SessionWindow::StopLog() {
     trace_.StopClick();
+    SyncReplaying();
 }
 
 void SessionWindow::OpenLog() {
-    if (const auto path = AskReplayPath(&window_))
+    const auto path = askReplayPath_(&window_);
+    // A close confirmed while the dialog was open leaves nothing to replay into.
+    if (path && !closing_)
         trace_.Replay(*path);
+    SyncReplaying();
 }
 
 void SessionWindow::StartLog() {
-    if (const auto path = AskRecordingPath(&window_))
+    const auto path = askRecordingPath_(&window_);
+    if (path && !closing_)
         trace_.StartRecording(*path);
+}
+
+void SessionWindow::CloseRequested() {
+    trace_.CloseRequested();
+    SyncReplaying();
+}
+
+bool SessionWindow::CloseNow() {
+    closing_ = true;
+    trace_.WindowClosing();
+    SyncReplaying();
+    return !trace_.ReplayRunning();
 }
 
 // --- LogTraceWindow ---
 
 DispatchOutcome SessionWindow::HandleReplayedMessage(std::string_view message) {
-    state_.replaying = trace_.Replaying();
+    SyncReplaying();
     return session_.Dispatcher().HandleServerMessage(message);
 }
 
 void SessionWindow::HandleWindowEvents(int64_t maxWaitMs) {
-    QPointer<SessionWindow> alive(this);
     kartoplan::HandleWindowEvents(maxWaitMs);
-    if (alive)
-        state_.replaying = trace_.Replaying();
 }
 
 bool SessionWindow::AutoPlay() const {
@@ -68,11 +86,13 @@ void SessionWindow::ShowKeyPicture(bool shown) {
 
 void SessionWindow::SetCommandEnabled(TraceCommand command, bool enabled) {
     window_.SetCommandEnabled(CommandOfTrace(command), enabled);
-    state_.replaying = trace_.Replaying();
 }
 
 void SessionWindow::ShowProblem(const TraceProblem& problem) {
-    ShowTraceProblemLater(&window_, problem);
+    // Through the general error handler, once the running handler has returned.
+    QTimer::singleShot(0, &window_, [window = &window_, text = DescribeTraceProblem(problem)] {
+        window->ReportError(text);
+    });
 }
 
 }  // namespace kartoplan

@@ -88,8 +88,7 @@ void LogTrace::Replay(const std::string& path) {
 }
 
 void LogTrace::WindowClosing() {
-    flags_.replaying = false;
-    flags_.replayWait = false;
+    CloseRequested();
     if (!replayRunning_)
         recorder_.Close();
 }

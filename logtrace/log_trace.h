@@ -61,8 +61,11 @@ class LogTrace {
 
     // A character key typed in the main window.
     void KeyTyped() { flags_.replayWait = false; }
-    // The window is about to close (confirmed): a running replay ends and stops an open
-    // recording on its way out; otherwise the recording is closed whole now.
+    // A close of the window was asked for, whatever the answer: a running replay ends at its
+    // next check and stops an open recording on its way out.
+    void CloseRequested() { flags_ = {}; }
+    // The close was confirmed: with no replay handler left on the stack the recording is
+    // closed whole now.
     void WindowClosing();
 
   private:

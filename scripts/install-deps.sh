@@ -15,6 +15,9 @@ packages=(
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(redis-server redis-tools)
 fi
+if [[ "${1:-}" == "--gui-check" ]]; then
+    packages+=(xvfb xdotool imagemagick)  # two copies driven on a virtual screen
+fi
 if [[ "${1:-}" == "--fuzz" ]]; then
     packages+=(clang libclang-rt-dev)
 fi

@@ -1,8 +1,6 @@
 #include "logtrace/ui/trace_problem_text.h"
 
 #include <QFile>
-#include <QMessageBox>
-#include <QTimer>
 
 #include "logtrace/trace_reader.h"
 #include "session/windows1252.h"
@@ -47,13 +45,6 @@ QString DescribeTraceProblem(const TraceProblem& problem) {
                 .arg(file, QString::fromStdU16String(DecodeWindows1252(problem.detail)));
     }
     return {};
-}
-
-void ShowTraceProblemLater(QWidget* parent, const TraceProblem& problem) {
-    const QString text = DescribeTraceProblem(problem);
-    QTimer::singleShot(0, parent, [parent, text] {
-        QMessageBox::critical(parent, QStringLiteral("Fehler"), text);
-    });
 }
 
 }  // namespace kartoplan

@@ -1,5 +1,6 @@
 #include "platform/net/client_connection.h"
 
+#include <QHostAddress>
 #include <QTcpSocket>
 
 namespace kartoplan {
@@ -23,7 +24,12 @@ bool ClientConnection::Connect(const QString& host, quint16 port) {
     connecting_ = new QTcpSocket(this);
     connect(connecting_, &QTcpSocket::connected, this, &ClientConnection::OnConnected);
     connect(connecting_, &QTcpSocket::errorOccurred, this, &ClientConnection::OnConnectFailed);
-    connecting_->connectToHost(host, port);
+    // "localhost" is always the loopback address; a system without a hosts entry for it
+    // (a bare container, a broken resolver) would otherwise keep the host's own client out.
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        connecting_->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    else
+        connecting_->connectToHost(host, port);
     return true;
 }
 

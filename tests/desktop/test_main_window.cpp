@@ -374,10 +374,8 @@ TEST_F(MainWindow, ClosingAsksTheQuestionOfTheActiveConnection) {
         Open(c.answer);
         window_->SetConnectionProbes([&] { return c.host; }, [&] { return c.client; });
         window_->show();
-        window_->Trace().replaying = true;
         EXPECT_EQ(window_->close(), c.closes);
         EXPECT_EQ(window_->isVisible(), !c.closes);
-        EXPECT_FALSE(window_->Trace().replaying);
         if (c.questionStart == nullptr) {
             EXPECT_TRUE(boxes_->questions_.empty());
         } else {
@@ -417,24 +415,16 @@ TEST(CloseQuestionBox, EscapeCountsAsYesAndNoDeclines) {
               Answer::Yes);
 }
 
-TEST_F(MainWindow, ATypedCharacterEndsTheReplayWaitAndStillReachesTheInput) {
+// That a typed character also ends a replay's pause is tested with a real session.
+TEST_F(MainWindow, ATypedCharacterStillReachesTheInput) {
     Open();
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     QLineEdit* input = window_->edi_chat();
     input->setEnabled(true);
     input->setFocus();
-
-    window_->Trace().replayWait = true;
-    QTest::keyClick(input, Qt::Key_Left);  // no character
-    EXPECT_TRUE(window_->Trace().replayWait);
     QTest::keyClicks(input, QStringLiteral("a"));
-    EXPECT_FALSE(window_->Trace().replayWait);
     EXPECT_EQ(input->text(), "a");
-
-    window_->Trace().replayWait = true;
-    QTest::keyClick(window_->mem_chat(), Qt::Key_X);
-    EXPECT_FALSE(window_->Trace().replayWait);
 }
 
 TEST_F(MainWindow, TheWhatsNewTimerStartsOnlyForANewVersion) {

@@ -1,0 +1,223 @@
+// Joining a host whose scene holds 10,000 lines, through real windows over loopback: from the
+// join to the whole scene painted. And applying a 10,000-line snapshot in the window, from the
+// message's last byte to the picture painted, against one RedrawMap of the same scene. Prints
+// the ratios after the runs.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/app_folder.h"
+#include "app/app_settings.h"
+#include "app/main_window.h"
+#include "app/session_window.h"
+#include "app/ui_fonts.h"
+#include "map/ui/map_view.h"
+#include "session/message_codec.h"
+
+namespace kartoplan {
+namespace {
+
+constexpr int kLines = 10'000;
+
+// A store in memory; the benchmark keeps nothing.
+class NoStore : public SettingsStore {
+  public:
+    bool Contains(const QString& name) const override { return name == QStringLiteral("Version"); }
+    std::optional<QString> ReadString(const QString& name) const override {
+        if (name == QStringLiteral("Version"))
+            return QString::fromLatin1(kProgramVersion);
+        return std::nullopt;
+    }
+    std::optional<int32_t> ReadInteger(const QString&) const override { return std::nullopt; }
+    std::optional<QByteArray> ReadBinary(const QString&) const override { return std::nullopt; }
+    bool WriteString(const QString&, const QString&) override { return true; }
+    bool WriteInteger(const QString&, int32_t) override { return true; }
+    bool WriteBinary(const QString&, const QByteArray&) override { return true; }
+};
+
+class SilentBoxes : public MessageBoxes {
+  public:
+    Answer AskYesNo(QWidget*, const QString&) override { return Answer::Yes; }
+    void ShowError(QWidget*, const QString& text) override {
+        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
+    }
+};
+
+struct Copy {
+    Copy() : window(std::make_unique<NoStore>(), std::make_unique<SilentBoxes>()), session(window) {
+        window.AttachSession(&session);
+        window.show();
+    }
+    TfrmMain window;
+    SessionWindow session;
+};
+
+template <typename Predicate>
+void Await(Predicate&& done) {
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+// The entries as drawline carries them, one each.
+std::vector<std::string> LineEntries() {
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> x(0, kMapWidth - 1), y(0, kMapHeight - 1), kind(1, 6);
+    std::vector<std::string> entries;
+    for (int i = 0; i < kLines; ++i) {
+        std::string entry;
+        for (const int value : {x(random), y(random), x(random), y(random), kind(random)})
+            AppendField(entry, FormatNumber(value));
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// A hosting copy with de_dust and 10,000 lines drawn by its own operator.
+Copy& Host() {
+    static Copy* host = [] {
+        auto* copy = new Copy;
+        copy->session.HostOnPort({QStringLiteral("Bench"), {}, QStringLiteral("Host"), {}}, 0);
+        Await([&] { return copy->session.State().IsOperator(); });
+        copy->session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
+        Await([&] { return copy->session.Map().PictureShown(); });
+        for (const std::string& entry : LineEntries())
+            copy->session.Session().Send("drawline&" + entry);
+        Await([&] { return copy->session.Map().Canvas().Lines().size() == kLines; });
+        return copy;
+    }();
+    return *host;
+}
+
+bool WholeScenePainted(Copy& copy) {
+    MapView& map = copy.session.Map();
+    return map.PictureShown() && map.Canvas().Lines().size() == kLines;
+}
+
+// From "Session beitreten" to the scene painted on the (offscreen) screen.
+void JoinSnapshot(benchmark::State& state) {
+    const quint16 port = Host().session.Session().Port();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto guest = std::make_unique<Copy>();
+        state.ResumeTiming();
+        guest->session.JoinWith(
+            {QStringLiteral("localhost"), QString::number(port), {}, QStringLiteral("Gast")});
+        Await([&] { return WholeScenePainted(*guest); });
+        guest->session.Map().repaint();
+        state.PauseTiming();
+        guest->session.QuitSession();
+        Await([&] { return !guest->session.ClientActive(); });
+        guest.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(JoinSnapshot)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A copy without a connection showing de_dust, fed by the dispatcher directly.
+Copy& Offline() {
+    static Copy* copy = [] {
+        auto* c = new Copy;
+        c->session.Session().Dispatcher().HandleServerMessage("set_scene&de_dust");
+        QCoreApplication::processEvents();
+        return c;
+    }();
+    return *copy;
+}
+
+std::string LinesSnapshot() {
+    std::string text = "send_lineslist&";
+    for (const std::string& entry : LineEntries())
+        text += entry;
+    return text;
+}
+
+// From the snapshot's last byte (the whole message in hand) to the picture painted.
+void ApplyLinesSnapshot(benchmark::State& state) {
+    Copy& copy = Offline();
+    const std::string snapshot = LinesSnapshot();
+    ServerMessageDispatcher& dispatcher = copy.session.Session().Dispatcher();
+    for (auto _ : state) {
+        dispatcher.HandleServerMessage(snapshot);
+        QCoreApplication::sendPostedEvents();
+        copy.session.Map().repaint();
+        state.PauseTiming();
+        if (copy.session.Map().Canvas().Lines().size() != kLines)
+            state.SkipWithError("snapshot not shown");
+        dispatcher.HandleServerMessage("remove_lines&");
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ApplyLinesSnapshot)->Unit(benchmark::kMillisecond);
+
+// The same 10,000 lines repainted from Backdrop.
+void RedrawMapLines(benchmark::State& state) {
+    Copy& copy = Offline();
+    copy.session.Session().Dispatcher().HandleServerMessage(LinesSnapshot());
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        copy.session.Map().RedrawMap();
+        copy.session.Map().repaint();
+    }
+    copy.session.Session().Dispatcher().HandleServerMessage("remove_lines&");
+    QCoreApplication::processEvents();
+}
+BENCHMARK(RedrawMapLines)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char* what, const std::string& measured, const std::string& base) const {
+        const auto m = times_.find(measured);
+        const auto b = times_.find(base);
+        if (m == times_.end() || b == times_.end())
+            return;
+        std::printf("%-66s %.2f\n", what, m->second / b->second);
+    }
+
+  private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+}  // namespace kartoplan
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    kartoplan::InstallUiFonts();
+    // The copies read de_dust from the folder beside the benchmark, as the program does.
+    const QString scenarios = kartoplan::AppFolder() + QStringLiteral("Szenarios");
+    const bool madeFolder = !QDir(scenarios).exists();
+    QDir().mkpath(scenarios);
+    // The build copies the data beside the program, one folder up.
+    QFile::copy(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../Szenarios/de_dust.jpg"),
+        scenarios + QStringLiteral("/de_dust.jpg"));
+
+    benchmark::Initialize(&argc, argv);
+    kartoplan::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("Applying a 10,000-line snapshot / RedrawMap (goal <= 2)",
+                        "ApplyLinesSnapshot", "RedrawMapLines");
+    reporter.PrintRatio("Joining a host with 10,000 lines / RedrawMap",
+                        "JoinSnapshot/iterations:20", "RedrawMapLines");
+    benchmark::Shutdown();
+    if (madeFolder)
+        QDir(scenarios).removeRecursively();
+    return 0;
+}

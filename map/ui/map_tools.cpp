@@ -1,0 +1,168 @@
+#include "map/ui/map_tools.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "map/tool_messages.h"
+#include "map/ui/map_view.h"
+#include "map/ui/position_marker.h"
+
+namespace kartoplan {
+namespace {
+
+MapPoint ToMapPoint(QPoint at) {
+    return {at.x(), at.y()};
+}
+
+}  // namespace
+
+MapTools::MapTools(MapView& map, MapToolsHooks hooks, QObject* parent)
+    : QObject(parent), map_(map), hooks_(std::move(hooks)) {
+    connect(&map_, &MapView::PictureMousePressed, this, &MapTools::imgMouseDown);
+    connect(&map_, &MapView::PictureMouseMoved, this, &MapTools::imgMouseMove);
+    connect(&map_, &MapView::PictureMouseReleased, this, &MapTools::imgMouseUp);
+    connect(&map_, &MapView::MarkerMousePressed, this, &MapTools::MarkerMouseDown);
+    connect(&map_, &MapView::MarkerMouseMoved, this, &MapTools::MarkerMouseMove);
+    connect(&map_, &MapView::MarkerMouseReleased, this, &MapTools::MarkerMouseUp);
+}
+
+// The marker sweep follows the tool for everybody, so that a user who becomes an editor later
+// finds the markers as the tool that is down wants them; only the cue needs the right.
+void MapTools::tbtShowClick() {
+    if (hooks_.replaying())
+        return;
+    if (hooks_.canEdit())
+        hooks_.playCue("_click");
+    map_.SetMarkersTakeMouse(MarkersTakeMouse());
+}
+
+void MapTools::mnDeleteClick() {
+    if (!MayAct())
+        return;
+    // The marker may have gone with a relayed message while the popup was open: then it is
+    // null, or already out of the view's list and only waiting for its deletion.
+    PositionMarker* marker = pressedMarker_.data();
+    const auto& markers = map_.Markers();
+    if (marker == nullptr || std::find(markers.begin(), markers.end(), marker) == markers.end())
+        return;
+    hooks_.send(RemoveObjectMessage(marker->Id()));
+}
+
+bool MapTools::MarkersTakeMouse() const {
+    if (hooks_.replaying())
+        return false;
+    const MapTool tool = hooks_.selectedTool();
+    return tool == MapTool::Show || tool == MapTool::Position;
+}
+
+void MapTools::PaintBeneathRubberBand(const std::function<void()>& paint) {
+    const std::optional<QPoint> end = rubberEnd_;
+    if (end)
+        map_.InvertLine(rubberStart_, *end);
+    paint();
+    if (end)
+        map_.InvertLine(rubberStart_, *end);
+}
+
+void MapTools::imgMouseDown(Qt::MouseButton button, QPoint at) {
+    downPoint_ = at;
+    if (!MayAct() || button != Qt::LeftButton)
+        return;
+    switch (hooks_.selectedTool()) {
+        case MapTool::Show:
+            hooks_.send(SetPointerMessage(ToMapPoint(at)));
+            break;
+        case MapTool::Position:
+            // DownPoint still holds this press when the dialog closes: the window takes no
+            // mouse input meanwhile.
+            // Relayed messages are applied meanwhile and may have taken the right away.
+            if (const std::optional<NewPosition> position = hooks_.askNewPosition();
+                position && MayAct())
+                hooks_.send(
+                    AddObjectMessage(ToMapPoint(downPoint_), position->name, position->isCT));
+            break;
+        case MapTool::Line:
+        case MapTool::Text:
+            // A band left by a release that never arrived goes before the new one starts.
+            EraseRubberBand();
+            drawing_ = true;
+            break;
+    }
+}
+
+void MapTools::imgMouseMove(Qt::MouseButtons buttons, QPoint at) {
+    if (!buttons.testFlag(Qt::LeftButton) || !MayAct())
+        return;
+    if (hooks_.selectedTool() == MapTool::Show) {
+        hooks_.send(SetPointerMessage(ToMapPoint(at)));
+        return;
+    }
+    if (DrawingTool() && drawing_) {
+        EraseRubberBand();
+        DrawRubberBand(at);
+    }
+}
+
+void MapTools::imgMouseUp(Qt::MouseButton, QPoint at) {
+    if (hooks_.replaying() || !DrawingTool() || !drawing_)
+        return;
+    drawing_ = false;
+    EraseRubberBand();
+    if (at == downPoint_)
+        return;
+    const MapPoint from = ToMapPoint(downPoint_);
+    if (hooks_.selectedTool() == MapTool::Text) {
+        if (const std::optional<std::string> text = hooks_.askText(); text && MayAct())
+            hooks_.send(DrawTextMessage(*text, from, ToMapPoint(at), hooks_.selectedLineKind()));
+        return;
+    }
+    hooks_.send(DrawLineMessage(from, ToMapPoint(at), hooks_.selectedLineKind()));
+}
+
+void MapTools::MarkerMouseDown(PositionMarker* marker, Qt::MouseButton button) {
+    pressedMarker_ = marker;
+    markerMoved_ = false;
+    if (button == Qt::RightButton && MayAct())
+        hooks_.openMarkerMenu();
+}
+
+void MapTools::MarkerMouseMove(PositionMarker* marker, Qt::MouseButtons buttons) {
+    if (!buttons.testFlag(Qt::LeftButton) || !MayAct())
+        return;
+    if (map_.PlaceMarker(marker, CursorInMap()))
+        markerMoved_ = true;
+}
+
+void MapTools::MarkerMouseUp(PositionMarker* marker, Qt::MouseButton) {
+    // Cleared whether or not the move goes out, so a drag cut short cannot send later.
+    const bool moved = std::exchange(markerMoved_, false);
+    if (!moved || !MayAct())
+        return;
+    hooks_.send(MoveObjectMessage(marker->Id(), ToMapPoint(CursorInMap())));
+}
+
+bool MapTools::DrawingTool() const {
+    const MapTool tool = hooks_.selectedTool();
+    return tool == MapTool::Line || tool == MapTool::Text;
+}
+
+void MapTools::DrawRubberBand(QPoint to) {
+    rubberStart_ = downPoint_;
+    rubberEnd_ = to;
+    map_.InvertLine(rubberStart_, to);
+}
+
+void MapTools::EraseRubberBand() {
+    if (!rubberEnd_)
+        return;
+    map_.InvertLine(rubberStart_, *rubberEnd_);
+    rubberEnd_.reset();
+}
+
+// Map coordinates are the map view's own: the scroll area moves the view, so the visible
+// client place plus the scroll offsets is where the cursor lies in it.
+QPoint MapTools::CursorInMap() const {
+    return map_.mapFromGlobal(hooks_.cursorPos());
+}
+
+}  // namespace kartoplan

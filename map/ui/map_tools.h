@@ -1,0 +1,88 @@
+#pragma once
+// The map tools: what a press, drag or release on the map picture or on a position marker and
+// a click on the tool column do. Every action only sends a request to the host; nothing on the
+// map changes until it is relayed, except a dragged marker following the mouse and the rubber
+// band of the line and text tools. Without the right to edit, or while a LogTrace replays,
+// nothing happens and nothing is said.
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kartoplan {
+
+class MapView;
+class PositionMarker;
+
+enum class MapTool { Show, Position, Line, Text };
+
+struct NewPosition {
+    std::string name;  // without leading and trailing blanks
+    bool isCT = true;
+};
+
+// What the tools need from the window around them. The dialogs run modally, so relayed
+// messages are applied while they are open.
+struct MapToolsHooks {
+    std::function<void(std::string_view)> send;
+    std::function<bool()> canEdit;
+    std::function<bool()> replaying;
+    std::function<MapTool()> selectedTool;
+    std::function<int()> selectedLineKind;  // SelectedLineKind, 1 to 6
+    std::function<std::optional<NewPosition>()> askNewPosition;
+    std::function<std::optional<std::string>()> askText;  // as typed
+    std::function<void()> openMarkerMenu;  // pmPos at the cursor, not waiting for a choice
+    std::function<void(std::string_view)> playCue;
+    std::function<QPoint()> cursorPos;  // on the screen
+};
+
+class MapTools : public QObject {
+    Q_OBJECT
+  public:
+    MapTools(MapView& map, MapToolsHooks hooks, QObject* parent = nullptr);
+
+    // A click on any button of the tool column.
+    void tbtShowClick();
+    // "Löschen" of the marker popup.
+    void mnDeleteClick();
+
+    // Whether markers take the mouse under the tool that is down; a new marker follows it too.
+    bool MarkersTakeMouse() const;
+
+    // Runs a change of the map picture with the rubber band lifted off, so that inverting the
+    // band later still restores every pixel.
+    void PaintBeneathRubberBand(const std::function<void()>& paint);
+
+  private:
+    void imgMouseDown(Qt::MouseButton button, QPoint at);
+    void imgMouseMove(Qt::MouseButtons buttons, QPoint at);
+    void imgMouseUp(Qt::MouseButton button, QPoint at);
+    void MarkerMouseDown(PositionMarker* marker, Qt::MouseButton button);
+    void MarkerMouseMove(PositionMarker* marker, Qt::MouseButtons buttons);
+    void MarkerMouseUp(PositionMarker* marker, Qt::MouseButton button);
+
+    bool MayAct() const { return hooks_.canEdit() && !hooks_.replaying(); }
+    bool DrawingTool() const;
+    void DrawRubberBand(QPoint to);
+    void EraseRubberBand();
+    QPoint CursorInMap() const;
+
+    MapView& map_;
+    MapToolsHooks hooks_;
+
+    QPoint downPoint_;  // DownPoint
+    // RubberEnd: the end of the rubber band now on the picture, none when none is. The band
+    // runs from rubberStart_, the DownPoint it was drawn from; a press of another button while
+    // drawing moves DownPoint but not the band already there.
+    std::optional<QPoint> rubberEnd_;
+    QPoint rubberStart_;
+    bool drawing_ = false;                    // Drawing
+    bool markerMoved_ = false;                // MarkerMoved
+    QPointer<PositionMarker> pressedMarker_;  // PressedMarker; null once destroyed
+};
+
+}  // namespace kartoplan

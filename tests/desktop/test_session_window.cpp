@@ -1,0 +1,393 @@
+// Two program copies in one process, one hosting and one joining over loopback, driven through
+// their windows: user list and Roles, chat, a scenario with items relayed from a scripted raw-TCP
+// editor, the popup's selection rule, and every way a session ends. Also the hosting and joining
+// errors and what the window makes of bad or replacing messages from a host.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTextEdit>
+#include <memory>
+
+#include "app/app_folder.h"
+#include "app/main_window.h"
+#include "app/session_window.h"
+#include "app/ui_fonts.h"
+#include "map/client_scene.h"
+#include "map/ui/map_view.h"
+#include "map/ui/position_marker.h"
+#include "support/memory_settings_store.h"
+#include "support/wait.h"
+
+namespace kartoplan {
+namespace {
+
+const QString kSessionCaption = QStringLiteral("Kartoplan Beta 4 - Planung");
+const QString kIdleCaption = QStringLiteral("Kartoplan Beta 4");
+const QString kPassword = QStringLiteral("geheim");
+
+// Error boxes are recorded, questions answered Yes.
+class RecordingBoxes : public MessageBoxes {
+  public:
+    explicit RecordingBoxes(std::vector<QString>& errors) : errors_(errors) {}
+    Answer AskYesNo(QWidget*, const QString&) override { return Answer::Yes; }
+    void ShowError(QWidget*, const QString& text) override { errors_.push_back(text); }
+
+  private:
+    std::vector<QString>& errors_;
+};
+
+std::unique_ptr<SettingsStore> StartedBefore() {
+    auto store = std::make_unique<test::MemorySettingsStore>();
+    store->Set(QStringLiteral("Version"), QString::fromLatin1(kProgramVersion));
+    return store;
+}
+
+// One copy of the program: its main window with the session side attached, shown.
+struct Copy {
+    Copy() : window(StartedBefore(), std::make_unique<RecordingBoxes>(errors)), session(window) {
+        window.AttachSession(&session);
+        window.show();
+    }
+
+    QStringList Users() const {
+        QStringList users;
+        for (int row = 0; row < window.lbo_chat()->count(); ++row)
+            users << window.lbo_chat()->item(row)->text();
+        return users;
+    }
+    QStringList Log() const { return window.mem_chat()->toPlainText().split(QLatin1Char('\n')); }
+    bool Logged(const QString& part) const {
+        return window.mem_chat()->toPlainText().contains(part);
+    }
+    bool Enabled(CommandId id) const { return window.Command(id)->isEnabled(); }
+    void Say(const QString& text) {
+        window.edi_chat()->setText(text);
+        QTest::keyClick(window.edi_chat(), Qt::Key_Return);
+    }
+    // The popup's commands act on the selected entry.
+    void Moderate(const QString& entry, void (TfrmMain::*command)()) {
+        const auto found = window.lbo_chat()->findItems(entry, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << entry.toStdString();
+        window.lbo_chat()->setCurrentItem(found.front());
+        (window.*command)();
+    }
+    QImage MapPixels() { return session.Map().grab().toImage(); }
+
+    std::vector<QString> errors;
+    TfrmMain window;
+    SessionWindow session;
+};
+
+// A participant speaking the protocol on a bare socket, as a map editor would.
+class RawEditor {
+  public:
+    bool Join(quint16 port, const char* name) {
+        socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (!Await("auth_beta4&"))
+            return false;
+        Send(std::string("auth_beta4&") + name + "&" + kPassword.toStdString() + "&");
+        if (!Await("session&"))
+            return false;
+        Send("enter&");
+        return true;
+    }
+    void Send(const std::string& message) {
+        socket_.write(message.data(), static_cast<qint64>(message.size()));
+        socket_.flush();
+    }
+    bool Await(const QByteArray& text) {
+        return test::WaitFor([&] {
+            received_ += socket_.readAll();
+            return received_.contains(text);
+        });
+    }
+
+  private:
+    QTcpSocket socket_;
+    QByteArray received_;
+};
+
+class SessionWindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { InstallUiFonts(); }
+
+    void Host() {
+        host.session.HostOnPort(
+            {QStringLiteral("Planung"), kPassword, QStringLiteral("Anna"), QStringLiteral("0")}, 0);
+        ASSERT_TRUE(test::WaitFor([&] { return host.Users() == QStringList{"@Anna"}; }));
+        port = host.session.Session().Port();
+    }
+    void Join(Copy& copy, const QString& name, const QString& password = kPassword) {
+        copy.session.JoinWith({QStringLiteral("localhost"), QString::number(port), password, name});
+    }
+    void HostAndJoin() {
+        Host();
+        Join(guest, QStringLiteral("Bert"));
+        ASSERT_TRUE(test::WaitFor([&] {
+            return host.Users() == QStringList{"@Anna", "Bert"} &&
+                   guest.Users() == QStringList{"@Anna", "Bert"};
+        }));
+    }
+    static bool IsIdle(Copy& copy) {
+        SessionWindow& s = copy.session;
+        return !s.ClientActive() && !s.HostActive() && copy.window.windowTitle() == kIdleCaption &&
+               copy.Users().isEmpty() && s.State().scene.Scenario().empty() &&
+               !s.Map().PictureShown() && s.Map().Markers().empty() &&
+               copy.Enabled(CommandId::HostSession) && copy.Enabled(CommandId::JoinSession) &&
+               !copy.Enabled(CommandId::StopSession) && !copy.Enabled(CommandId::QuitSession) &&
+               !copy.window.edi_chat()->isEnabled();
+    }
+
+    Copy host;
+    Copy guest;
+    quint16 port = 0;
+};
+
+TEST_F(SessionWindowTest, HostAndGuestChatChangeRolesAndShowTheSameRelayedScene) {
+    HostAndJoin();
+    for (Copy* copy : {&host, &guest})
+        EXPECT_EQ(copy->window.windowTitle(), kSessionCaption);
+    EXPECT_TRUE(host.Enabled(CommandId::StopSession));
+    EXPECT_FALSE(host.Enabled(CommandId::QuitSession));
+    EXPECT_TRUE(host.Enabled(CommandId::LoadScene));
+    EXPECT_TRUE(guest.Enabled(CommandId::QuitSession));
+    EXPECT_FALSE(guest.Enabled(CommandId::LoadScene));
+    EXPECT_FALSE(guest.Enabled(CommandId::HostSession));
+    EXPECT_TRUE(guest.window.edi_chat()->isEnabled());
+
+    // A newcomer has Role none until the operator raises him.
+    guest.Say(QStringLiteral("Hallo"));
+    EXPECT_TRUE(guest.Logged(QStringLiteral("*** Du kannst im Moment nicht sprechen.")));
+    host.Moderate(QStringLiteral("Bert"), &TfrmMain::pmEdClick);
+    ASSERT_TRUE(test::WaitFor([&] {
+        return host.Users() == QStringList{"@Anna", "*Bert"} &&
+               guest.Users() == QStringList{"@Anna", "*Bert"};
+    }));
+    for (Copy* copy : {&host, &guest})
+        EXPECT_TRUE(copy->Logged(QStringLiteral(" ** Anna macht Bert zum Editor.")));
+    guest.Say(QStringLiteral("Hallo Anna"));
+    host.Say(QStringLiteral("Hallo Bert"));
+    ASSERT_TRUE(test::WaitFor([&] {
+        return host.Logged(QStringLiteral("<Bert> Hallo Anna")) &&
+               guest.Logged(QStringLiteral("<Anna> Hallo Bert"));
+    }));
+
+    host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
+    ASSERT_TRUE(test::WaitFor(
+        [&] { return host.session.Map().PictureShown() && guest.session.Map().PictureShown(); }));
+    for (Copy* copy : {&host, &guest}) {
+        EXPECT_EQ(copy->session.State().scene.Scenario(), "de_dust");
+        EXPECT_TRUE(copy->Logged(QStringLiteral("** Lade Szenario \"de_dust\" ...")));
+    }
+    EXPECT_TRUE(guest.Enabled(CommandId::RemoveAll));  // an editor with a scenario shown
+
+    RawEditor editor;
+    ASSERT_TRUE(editor.Join(port, "Carl"));
+    ASSERT_TRUE(test::WaitFor([&] { return host.Users().contains(QStringLiteral("Carl")); }));
+    host.Moderate(QStringLiteral("Carl"), &TfrmMain::pmEdClick);
+    ASSERT_TRUE(editor.Await("Anna macht Carl zum Editor."));
+    editor.Send("drawline&10&20&300&400&3&");
+    editor.Send("drawtext&Rauch&500&100&600&150&3&");
+    editor.Send("add_object&200&150&Rush&CT&");
+    editor.Send("set_pointer&400&300&");
+    ASSERT_TRUE(test::WaitFor([&] {
+        for (Copy* copy : {&host, &guest}) {
+            MapView& map = copy->session.Map();
+            if (map.Canvas().Lines().size() != 1 || map.Canvas().Texts().size() != 1 ||
+                map.Markers().size() != 1 || map.PointerTip() != QPoint(400, 300))
+                return false;
+        }
+        return true;
+    }));
+    EXPECT_EQ(host.session.Map().Markers().front()->pos(),
+              guest.session.Map().Markers().front()->pos());
+    EXPECT_EQ(guest.session.State().scene.Markers().front().name, "Rush");
+    const QRgb smoke = host.session.Map().Canvas().Picture().pixel(10, 20);
+    EXPECT_NE(smoke, host.session.Map().Canvas().Backdrop().pixel(10, 20));
+    // Both copies show the same picture; the pointer may still wait for its frame.
+    EXPECT_TRUE(test::WaitFor([&] { return host.MapPixels() == guest.MapPixels(); }));
+
+    // A copy joining now gets the scene as a snapshot and shows it the same way.
+    Copy late;
+    Join(late, QStringLiteral("Dora"));
+    ASSERT_TRUE(test::WaitFor([&] {
+        return late.session.Map().Markers().size() == 1 &&
+               late.session.Map().Canvas().Lines().size() == 1 &&
+               late.session.Map().Canvas().Texts().size() == 1 &&
+               late.session.Map().PointerTip() == QPoint(400, 300);
+    }));
+    EXPECT_TRUE(test::WaitFor([&] { return late.MapPixels() == host.MapPixels(); }));
+}
+
+TEST_F(SessionWindowTest, RightClickOnTheUserListKeepsTheSelection) {
+    HostAndJoin();
+    QListWidget* list = host.window.lbo_chat();
+    list->setCurrentRow(1);
+    const QPoint onAnna = list->visualItemRect(list->item(0)).center();
+    // Through the window, as the window system delivers it, so the context menu follows.
+    QTest::mouseClick(host.window.windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      list->viewport()->mapTo(&host.window, onAnna));
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_TRUE(list->item(1)->isSelected());
+    EXPECT_FALSE(list->item(0)->isSelected());
+    EXPECT_TRUE(test::WaitFor([&] { return host.window.pmChat()->isVisible(); }));
+    host.window.pmChat()->hide();
+    // A left click still selects.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, onAnna);
+    EXPECT_EQ(list->currentRow(), 0);
+}
+
+TEST_F(SessionWindowTest, KickEndsTheGuestsSessionAndResetsItsView) {
+    HostAndJoin();
+    host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
+    ASSERT_TRUE(test::WaitFor([&] { return guest.session.Map().PictureShown(); }));
+    host.Moderate(QStringLiteral("Bert"), &TfrmMain::mnKickClick);
+    ASSERT_TRUE(test::WaitFor([&] { return IsIdle(guest); }));
+    const QStringList log = guest.Log();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_TRUE(log[log.size() - 2].endsWith(QStringLiteral(" ** Anna hat Bert gekickt.")));
+    EXPECT_EQ(log.back(), QStringLiteral("*** Verbindung beendet"));
+    EXPECT_TRUE(guest.Logged(QStringLiteral("** Lade Szenario")));  // the log survives the reset
+    ASSERT_TRUE(test::WaitFor([&] { return host.Users() == QStringList{"@Anna"}; }));
+    EXPECT_TRUE(host.Logged(QStringLiteral(" ** Bert hat die Session verlassen")));
+    EXPECT_TRUE(host.session.Map().PictureShown());
+}
+
+TEST_F(SessionWindowTest, LeavingEndsTheSessionAndTheHostAnnouncesIt) {
+    HostAndJoin();
+    guest.window.mnQuitSessionClick();
+    ASSERT_TRUE(test::WaitFor([&] { return IsIdle(guest); }));
+    EXPECT_EQ(guest.Log().back(), QStringLiteral("*** Verbindung beendet"));
+    ASSERT_TRUE(test::WaitFor([&] { return host.Users() == QStringList{"@Anna"}; }));
+    EXPECT_TRUE(host.Log().back().endsWith(QStringLiteral(" ** Bert hat die Session verlassen")));
+}
+
+TEST_F(SessionWindowTest, WrongPasswordShowsTheHostsLineAndEnds) {
+    Host();
+    Join(guest, QStringLiteral("Bert"), QStringLiteral("falsch"));
+    ASSERT_TRUE(test::WaitFor([&] { return guest.Logged(QStringLiteral("Verbindung beendet")); }));
+    const QStringList log = guest.Log();
+    EXPECT_TRUE(log[log.size() - 2].endsWith(
+        QStringLiteral(" *** Das Passwort für diese Session war nicht korrekt!")));
+    EXPECT_EQ(log.back(), QStringLiteral("*** Verbindung beendet"));
+    EXPECT_TRUE(IsIdle(guest));
+    EXPECT_EQ(host.Users(), QStringList{"@Anna"});
+    EXPECT_TRUE(guest.errors.empty());
+}
+
+TEST_F(SessionWindowTest, StoppingTheHostEndsEverySessionWithoutLeaveLines) {
+    HostAndJoin();
+    host.window.mnStopSessionClick();
+    ASSERT_TRUE(test::WaitFor([&] { return IsIdle(host) && IsIdle(guest); }));
+    for (Copy* copy : {&host, &guest}) {
+        EXPECT_EQ(copy->Log().back(), QStringLiteral("*** Verbindung beendet"));
+        EXPECT_FALSE(copy->Logged(QStringLiteral("hat die Session verlassen")));
+    }
+    EXPECT_TRUE(host.session.Session().Host().Users().empty());
+}
+
+TEST_F(SessionWindowTest, StoppingAfterTheOwnClientWasKickedResetsTheHostToo) {
+    HostAndJoin();
+    host.Moderate(QStringLiteral("Bert"), &TfrmMain::pmOpClick);
+    ASSERT_TRUE(test::WaitFor([&] { return guest.Users() == QStringList{"@Anna", "@Bert"}; }));
+    guest.Moderate(QStringLiteral("@Anna"), &TfrmMain::mnKickClick);
+    ASSERT_TRUE(
+        test::WaitFor([&] { return !host.session.ClientActive() && host.Users().isEmpty(); }));
+    // The server goes on serving the others.
+    EXPECT_TRUE(host.session.HostActive());
+    EXPECT_TRUE(host.Enabled(CommandId::StopSession));
+    EXPECT_FALSE(host.Enabled(CommandId::JoinSession));
+    EXPECT_TRUE(guest.session.ClientActive());
+    host.window.mnStopSessionClick();
+    ASSERT_TRUE(test::WaitFor([&] { return IsIdle(host) && IsIdle(guest); }));
+    EXPECT_TRUE(host.session.Session().Host().Users().empty());
+}
+
+struct PortCase {
+    const char* portText;
+    const char* error;
+};
+
+TEST_F(SessionWindowTest, BadPortsStartNothing) {
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::AnyIPv4, 0));
+    const QString takenPort = QString::number(taken.serverPort());
+    const PortCase hostCases[] = {
+        {"abc", "\"abc\" ist keine gültige Portnummer."},
+        {"0", "Der Port 0 liegt nicht zwischen 1 und 65535."},
+        {"70000", "Der Port 70000 liegt nicht zwischen 1 und 65535."},
+        {"", "Es ist keine Portnummer angegeben."},
+    };
+    for (const PortCase& c : hostCases) {
+        host.errors.clear();
+        host.session.HostWith(
+            {QStringLiteral("Planung"), {}, QStringLiteral("Anna"), QString::fromUtf8(c.portText)});
+        ASSERT_EQ(host.errors.size(), 1u) << c.portText;
+        EXPECT_EQ(host.errors.front(), QString::fromUtf8(c.error));
+        EXPECT_FALSE(host.session.HostActive());
+    }
+    host.errors.clear();
+    host.session.HostWith({QStringLiteral("Planung"), {}, QStringLiteral("Anna"), takenPort});
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_TRUE(host.errors.front().contains(QStringLiteral("Port ") + takenPort + " ist belegt"));
+    EXPECT_FALSE(host.session.HostActive());
+
+    const PortCase joinCases[] = {
+        {"", "Es ist keine Portnummer angegeben."},
+        {"x1", "\"x1\" ist keine gültige Portnummer."},
+        {"65536", "Der Port 65536 liegt nicht zwischen 1 und 65535."},
+    };
+    for (const PortCase& c : joinCases) {
+        guest.errors.clear();
+        guest.session.JoinWith(
+            {QStringLiteral("localhost"), QString::fromUtf8(c.portText), {}, QStringLiteral("B")});
+        ASSERT_EQ(guest.errors.size(), 1u) << c.portText;
+        EXPECT_EQ(guest.errors.front(), QString::fromUtf8(c.error));
+    }
+    EXPECT_TRUE(IsIdle(host));
+    EXPECT_TRUE(IsIdle(guest));
+}
+
+// What the map shows follows the shown lists, whatever order the host's messages come in.
+TEST_F(SessionWindowTest, MapFollowsSnapshotsAndRemovals) {
+    ServerMessageDispatcher& dispatch = guest.session.Session().Dispatcher();
+    const auto lines = [&] { return guest.session.Map().Canvas().Lines().size(); };
+    const auto texts = [&] { return guest.session.Map().Canvas().Texts().size(); };
+    dispatch.HandleServerMessage("drawline&1&1&50&50&1&");
+    dispatch.HandleServerMessage("drawline&2&2&60&60&2&");
+    dispatch.HandleServerMessage("drawtext&A&5&5&40&40&1&");
+    ASSERT_TRUE(test::WaitFor([&] { return lines() == 2 && texts() == 1; }));
+    // A snapshot replaces what was shown.
+    dispatch.HandleServerMessage("send_lineslist&7&7&70&70&4&");
+    dispatch.HandleServerMessage("send_textlist&B&1&1&9&9&2&C&2&2&8&8&3&");
+    ASSERT_TRUE(test::WaitFor([&] { return lines() == 1 && texts() == 2; }));
+    EXPECT_EQ(guest.session.Map().Canvas().Lines().front().from, QPoint(7, 7));
+    dispatch.HandleServerMessage("remove_last_text&");
+    dispatch.HandleServerMessage("drawline&3&3&30&30&1&");
+    ASSERT_TRUE(test::WaitFor([&] { return lines() == 2 && texts() == 1; }));
+    dispatch.HandleServerMessage("remove_all&");
+    ASSERT_TRUE(test::WaitFor([&] { return lines() == 0 && texts() == 0; }));
+}
+
+TEST_F(SessionWindowTest, BadMessagesFromAHostGiveAFewRedLinesAndNoBoxes) {
+    ServerMessageDispatcher& dispatch = guest.session.Session().Dispatcher();
+    for (int i = 0; i < 20; ++i)
+        dispatch.HandleServerMessage("set_pointer&x&1&");
+    int failureLines = 0;
+    for (const QString& line : guest.Log())
+        failureLines += line.startsWith(QStringLiteral("*** Fehlerhafte Nachricht")) ? 1 : 0;
+    EXPECT_GE(failureLines, 1);
+    EXPECT_LE(failureLines, 3);
+    EXPECT_TRUE(guest.errors.empty());
+}
+
+}  // namespace
+}  // namespace kartoplan
