@@ -470,13 +470,20 @@ Saturation MeasureSaturation(Target& t, int threads, double seconds) {
 
 // Sends `rate` messages per second for `seconds`, each at its due time; gives the latency of
 // every delivery against that time (so a late send counts as late).
-std::vector<double> MeasureLatency(Target& t, int threads, int rate, double seconds) {
+struct Latency {
+    std::vector<double> ms;  // of every delivery
+    double serverCpuSeconds = 0;
+    double seconds = 0;
+};
+
+void MeasureLatency(Target& t, int threads, int rate, double seconds, Latency& into) {
     const long n = static_cast<long>(t.receivers.size());
     const long total = static_cast<long>(rate * seconds);
     // The sequence number says when a message was due.
     const auto start = Clock::now() + std::chrono::milliseconds(20);
     ReceiverPool pool(t.receivers, t.wire, threads);
     pool.Start(true, start, rate);
+    const double cpuAtStart = t.process->CpuSeconds();
     std::string message;
     for (long i = 0; i < total; ++i) {
         const auto due = start + std::chrono::duration_cast<Clock::duration>(
@@ -488,9 +495,11 @@ std::vector<double> MeasureLatency(Target& t, int threads, int rate, double seco
         t.wire.AppendPublish(message, i);
         SendAll(t.publisher, message);
     }
-    auto latencies = pool.Stop(total * n);
+    const auto latencies = pool.Stop(total * n);
+    into.serverCpuSeconds += t.process->CpuSeconds() - cpuAtStart;
+    into.seconds += SecondsSince(start);
+    into.ms.insert(into.ms.end(), latencies.begin(), latencies.end());
     Discard(t.publisher);
-    return latencies;
 }
 
 double Percentile(std::vector<double>& values, double p) {
@@ -518,6 +527,8 @@ struct Options {
     std::vector<int> participants = {1, 8, 32, 128, 512};
     double seconds = 1.0;
     int rounds = 3;
+    int latencyRounds = 10;
+    double latencySeconds = 0.3;
     int threads = 4;
     int lines = 100000;
     int idle = 512;
@@ -543,8 +554,8 @@ Options ParseOptions(int argc, char** argv) {
         if (key == "--help" || i + 1 >= argc) {
             std::printf(
                 "bench_fanout [--host PATH] [--redis PATH] [--participants 1,8,32,128,512]\n"
-                "             [--seconds 1] [--rounds 3] [--threads 4] [--lines 100000]\n"
-                "             [--idle 512]\n");
+                "             [--seconds 1] [--rounds 3] [--latency-seconds 0.3]\n"
+                "             [--latency-rounds 10] [--threads 4] [--lines 100000] [--idle 512]\n");
             std::exit(key == "--help" ? 0 : 2);
         }
         const std::string value = argv[i + 1];
@@ -556,6 +567,10 @@ Options ParseOptions(int argc, char** argv) {
             o.seconds = std::stod(value);
         else if (key == "--rounds")
             o.rounds = std::stoi(value);
+        else if (key == "--latency-rounds")
+            o.latencyRounds = std::stoi(value);
+        else if (key == "--latency-seconds")
+            o.latencySeconds = std::stod(value);
         else if (key == "--threads")
             o.threads = std::stoi(value);
         else if (key == "--lines")
@@ -630,11 +645,12 @@ std::string LineEntry(int i) {
 void RunFanout(const Options& o) {
     std::printf(
         "Fan-out of set_pointer: best of %d rounds of %.1f s at saturation (deliveries/s,\n"
-        "server CPU as a share of one core); latency over %d rounds of 1 s at 2,000 "
-        "messages/s.\n\n",
-        o.rounds, o.seconds, o.rounds);
-    std::printf("%5s %11s %5s %11s %5s %6s | %8s %8s %8s %8s %6s\n", "N", "kartoplan/s", "cpu",
-                "redis/s", "cpu", "ratio", "k p50ms", "k p99ms", "r p50ms", "r p99ms", "p99x");
+        "server CPU as a share of one core); latency at 2,000 messages/s over %d rounds of "
+        "%.1f s,\nthe two servers taking turns.\n\n",
+        o.rounds, o.seconds, o.latencyRounds, o.latencySeconds);
+    std::printf("%5s %11s %5s %11s %5s %6s | %8s %8s %5s %8s %8s %5s %6s\n", "N", "kartoplan/s",
+                "cpu", "redis/s", "cpu", "ratio", "k p50ms", "k p99ms", "cpu", "r p50ms", "r p99ms",
+                "cpu", "p99x");
     for (const int n : o.participants) {
         std::unique_ptr<Child> host, redis;
         Target k{"kartoplan", nullptr, KartoplanWire(), -1, {}};
@@ -661,7 +677,7 @@ void RunFanout(const Options& o) {
 
         const int threads = std::min(o.threads, n);
         Saturation kBest, rBest;
-        std::vector<double> kLat, rLat;
+        Latency kLat, rLat;
         for (int round = 0; round < o.rounds; ++round) {
             const Saturation ks = MeasureSaturation(k, threads, o.seconds);
             const Saturation rs = MeasureSaturation(r, threads, o.seconds);
@@ -670,18 +686,19 @@ void RunFanout(const Options& o) {
             if (rs.deliveriesPerSecond > rBest.deliveriesPerSecond)
                 rBest = rs;
         }
-        for (int round = 0; round < o.rounds; ++round) {
-            auto kl = MeasureLatency(k, threads, 2000, 1.0);
-            auto rl = MeasureLatency(r, threads, 2000, 1.0);
-            kLat.insert(kLat.end(), kl.begin(), kl.end());
-            rLat.insert(rLat.end(), rl.begin(), rl.end());
+        for (int round = 0; round < o.latencyRounds; ++round) {
+            MeasureLatency(k, threads, 2000, o.latencySeconds, kLat);
+            MeasureLatency(r, threads, 2000, o.latencySeconds, rLat);
         }
-        const double kp50 = Percentile(kLat, 0.50), kp99 = Percentile(kLat, 0.99);
-        const double rp50 = Percentile(rLat, 0.50), rp99 = Percentile(rLat, 0.99);
-        std::printf("%5d %11.0f %4.0f%% %11.0f %4.0f%% %6.2f | %8.3f %8.3f %8.3f %8.3f %6.2f\n", n,
-                    kBest.deliveriesPerSecond, kBest.serverCpu * 100, rBest.deliveriesPerSecond,
-                    rBest.serverCpu * 100, kBest.deliveriesPerSecond / rBest.deliveriesPerSecond,
-                    kp50, kp99, rp50, rp99, kp99 / rp99);
+        const double kp50 = Percentile(kLat.ms, 0.50), kp99 = Percentile(kLat.ms, 0.99);
+        const double rp50 = Percentile(rLat.ms, 0.50), rp99 = Percentile(rLat.ms, 0.99);
+        std::printf(
+            "%5d %11.0f %4.0f%% %11.0f %4.0f%% %6.2f | %8.3f %8.3f %4.0f%% %8.3f %8.3f %4.0f%% "
+            "%6.2f\n",
+            n, kBest.deliveriesPerSecond, kBest.serverCpu * 100, rBest.deliveriesPerSecond,
+            rBest.serverCpu * 100, kBest.deliveriesPerSecond / rBest.deliveriesPerSecond, kp50,
+            kp99, kLat.serverCpuSeconds / kLat.seconds * 100, rp50, rp99,
+            rLat.serverCpuSeconds / rLat.seconds * 100, kp99 / rp99);
         std::fflush(stdout);
         CloseAll(k);
         CloseAll(r);
