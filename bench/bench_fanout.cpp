@@ -2,30 +2,39 @@
 // client code: deliveries per second at saturation, latency at a fixed rate, the snapshot answer
 // for 100,000 stored lines against LRANGE, and the memory of idle participants.
 // Only ratios of one run mean anything on a shared machine. See bench/README.md.
+//
+// Both servers get the same load: one publishing connection and N receiving ones. Every
+// delivery has a fixed length per server, so receivers cut the stream by counting bytes, check
+// each delivery's first bytes and read its sequence number at a fixed offset. Receivers are
+// spread over several threads, each with its own epoll set, so that the client is not what
+// limits the rate; the servers' own CPU use is printed beside the rates to show it.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <memory>
-#include <stdexcept>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -45,16 +54,18 @@ double SecondsSince(Clock::time_point start) {
 
 // A child process started from argv, stopped with SIGTERM when this object goes.
 class Child {
-public:
-    explicit Child(std::vector<std::string> argv, bool captureStdout) {
+  public:
+    Child(std::vector<std::string> argv, bool captureStdout) {
         std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
+        for (auto& a : argv)
+            args.push_back(a.data());
         args.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         int pipeFds[2] = {-1, -1};
         if (captureStdout) {
-            if (pipe(pipeFds) != 0) Fail("pipe");
+            if (pipe(pipeFds) != 0)
+                Fail("pipe");
             posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
             posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
         } else {
@@ -73,7 +84,8 @@ public:
         kill(pid_, SIGTERM);
         int status = 0;
         waitpid(pid_, &status, 0);
-        if (stdout_ >= 0) close(stdout_);
+        if (stdout_ >= 0)
+            close(stdout_);
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -81,7 +93,8 @@ public:
     std::string ReadLine() {
         std::string line;
         char c = 0;
-        while (read(stdout_, &c, 1) == 1 && c != '\n') line.push_back(c);
+        while (read(stdout_, &c, 1) == 1 && c != '\n')
+            line.push_back(c);
         return line;
     }
     long RssKiB() const {
@@ -96,8 +109,21 @@ public:
         }
         return 0;
     }
+    // User plus system CPU time so far, in seconds.
+    double CpuSeconds() const {
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string skip;
+        for (int i = 0; i < 11; ++i)
+            fields >> skip;  // state .. cmajflt
+        long utime = 0, stime = 0;
+        fields >> utime >> stime;
+        return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
 
-private:
+  private:
     pid_t pid_ = -1;
     int stdout_ = -1;
 };
@@ -114,8 +140,13 @@ int FreePort() {
     return ntohs(addr.sin_port);
 }
 
+bool WaitReadable(int fd, int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, timeoutMs) > 0;
+}
+
 int ConnectLoopback(int port) {
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    for (int attempt = 0; attempt < 500; ++attempt) {
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -128,7 +159,8 @@ int ConnectLoopback(int port) {
             return fd;
         }
         close(fd);
-        usleep(10000);  // the server process is still starting; not a test, no event to wait on
+        // The server process is still starting and has no socket yet to wait on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Fail("cannot connect to port " + std::to_string(port));
 }
@@ -139,239 +171,345 @@ void SendAll(int fd, std::string_view bytes) {
         if (n > 0) {
             bytes.remove_prefix(static_cast<size_t>(n));
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            fd_set set;
-            FD_ZERO(&set);
-            FD_SET(fd, &set);
-            select(fd + 1, nullptr, &set, nullptr, nullptr);
+            pollfd p{fd, POLLOUT, 0};
+            poll(&p, 1, 1000);
         } else {
             Fail("send failed");
         }
     }
 }
 
-// Counts occurrences of a marker in a stream that arrives in pieces, and reads the fixed-width
-// sequence number that follows each occurrence.
-class MarkerScanner {
-public:
-    MarkerScanner(std::string marker, size_t digits) : marker_(std::move(marker)), digits_(digits) {}
-
-    template <typename OnSeq>
-    void Feed(std::string_view data, OnSeq&& onSeq) {
-        carry_.append(data);
-        size_t pos = 0;
-        const size_t need = marker_.size() + digits_;
-        while (true) {
-            const size_t hit = carry_.find(marker_, pos);
-            if (hit == std::string::npos) {
-                pos = carry_.size() > need ? carry_.size() - need : 0;
-                break;
-            }
-            if (hit + need > carry_.size()) {
-                pos = hit;
-                break;
-            }
-            long seq = 0;
-            for (size_t i = 0; i < digits_; ++i) seq = seq * 10 + (carry_[hit + marker_.size() + i] - '0');
-            onSeq(seq);
-            pos = hit + need;
-        }
-        carry_.erase(0, pos);
+// Discards whatever is waiting on fd; gives the bytes read.
+size_t Discard(int fd) {
+    static thread_local char buffer[1 << 16];
+    size_t total = 0;
+    while (true) {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return total;
+        total += static_cast<size_t>(n);
     }
-
-private:
-    std::string marker_;
-    size_t digits_;
-    std::string carry_;
-};
-
-struct Receiver {
-    int fd;
-    MarkerScanner scanner;
-};
-
-// Drains every receiver until `done` or the deadline; calls onSeq for each delivery.
-class Drain {
-public:
-    explicit Drain(std::vector<Receiver>& receivers) : receivers_(receivers) {
-        epoll_ = epoll_create1(0);
-        for (size_t i = 0; i < receivers_.size(); ++i) {
-            epoll_event ev{};
-            ev.events = EPOLLIN;
-            ev.data.u64 = i;
-            epoll_ctl(epoll_, EPOLL_CTL_ADD, receivers_[i].fd, &ev);
-        }
-        buffer_.resize(1 << 20);
-    }
-    ~Drain() { close(epoll_); }
-
-    // One pass: waits at most timeoutMs for data; gives the bytes read.
-    template <typename OnSeq>
-    size_t Poll(int timeoutMs, OnSeq&& onSeq) {
-        epoll_event events[256];
-        const int n = epoll_wait(epoll_, events, 256, timeoutMs);
-        size_t total = 0;
-        for (int i = 0; i < n; ++i) {
-            Receiver& r = receivers_[events[i].data.u64];
-            while (true) {
-                const ssize_t got = recv(r.fd, buffer_.data(), buffer_.size(), 0);
-                if (got <= 0) break;
-                total += static_cast<size_t>(got);
-                r.scanner.Feed(std::string_view(buffer_.data(), static_cast<size_t>(got)), onSeq);
-            }
-        }
-        return total;
-    }
-
-private:
-    std::vector<Receiver>& receivers_;
-    std::string buffer_;
-    int epoll_ = -1;
-};
+}
 
 std::string ReadUntil(int fd, std::string_view marker) {
     std::string got;
     char buffer[4096];
     const auto start = Clock::now();
     while (got.find(marker) == std::string::npos) {
+        if (SecondsSince(start) > 10)
+            Fail("timed out waiting for " + std::string(marker));
+        if (!WaitReadable(fd, 100))
+            continue;
         const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n > 0) got.append(buffer, static_cast<size_t>(n));
-        if (SecondsSince(start) > 10) Fail("timed out waiting for " + std::string(marker));
-        if (n <= 0) usleep(200);  // polling a handshake of a benchmark peer
+        if (n > 0)
+            got.append(buffer, static_cast<size_t>(n));
+        else if (n == 0)
+            Fail("connection closed waiting for " + std::string(marker));
     }
     return got;
 }
 
-// Opens n participants of a kartoplan session; the first is the operator.
-std::vector<int> JoinParticipants(int port, int n) {
-    std::vector<int> fds;
-    for (int i = 0; i < n; ++i) {
-        const int fd = ConnectLoopback(port);
-        ReadUntil(fd, "auth_beta4&");
-        const std::string name = "p" + std::to_string(i);
-        SendAll(fd, "auth_beta4&" + name + "&&");
-        ReadUntil(fd, "&" + name + "&");
-        SendAll(fd, "enter&");
-        fds.push_back(fd);
-    }
-    return fds;
-}
-
-void DrainQuietly(const std::vector<int>& fds, int quietMs) {
-    std::vector<Receiver> receivers;
-    for (int fd : fds) receivers.push_back({fd, MarkerScanner("\x01", 0)});
-    Drain drain(receivers);
-    while (drain.Poll(quietMs, [](long) {}) > 0) {
-    }
-}
-
-struct Target {
-    std::string name;
-    int port;
-    std::vector<int> receivers;                       // sockets that get every delivery
-    int publisher;                                    // socket that sends
-    std::function<std::string(long seq)> message;     // one publication
-    std::string marker;                               // what each delivery contains
-};
-
-struct FanoutResult {
-    double deliveriesPerSecond = 0;
-    double p50Ms = 0;
-    double p99Ms = 0;
-};
-
-constexpr size_t kSeqDigits = 7;
-
-std::string Seq(long seq) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%07ld", seq);
-    return digits;
-}
-
-double Saturation(Target& t, double seconds) {
-    std::vector<Receiver> receivers;
-    for (int fd : t.receivers) receivers.push_back({fd, MarkerScanner(t.marker, kSeqDigits)});
-    Drain drain(receivers);
-    const long n = static_cast<long>(t.receivers.size());
-    const long window = std::max<long>(64, 16384 / n);
-    long sent = 0, delivered = 0;
-    std::string batch;
-    const auto start = Clock::now();
-    long deliveredAtStart = -1;
-    Clock::time_point measureStart;
-    while (SecondsSince(start) < seconds + 0.5) {
-        if (deliveredAtStart < 0 && SecondsSince(start) >= 0.5) {
-            deliveredAtStart = delivered;
-            measureStart = Clock::now();
-        }
-        batch.clear();
-        while ((sent + 1) * n - delivered <= window * n && batch.size() < 16384)
-            batch += t.message(sent++ % 10000000);
-        if (!batch.empty()) SendAll(t.publisher, batch);
-        drain.Poll(1, [&](long) { ++delivered; });
-    }
-    return static_cast<double>(delivered - deliveredAtStart) / SecondsSince(measureStart);
-}
-
-FanoutResult FixedRate(Target& t, int rate, double seconds) {
-    std::vector<Receiver> receivers;
-    for (int fd : t.receivers) receivers.push_back({fd, MarkerScanner(t.marker, kSeqDigits)});
-    Drain drain(receivers);
-    std::vector<Clock::time_point> sentAt;
-    std::vector<double> latencies;
-    const long total = static_cast<long>(rate * seconds);
-    sentAt.reserve(static_cast<size_t>(total));
-    const auto start = Clock::now();
-    const auto interval = std::chrono::duration<double>(1.0 / rate);
-    const size_t expected = static_cast<size_t>(total) * t.receivers.size();
-    while (latencies.size() < expected && SecondsSince(start) < seconds + 5) {
-        const auto due = start + std::chrono::duration_cast<Clock::duration>(
-                                     interval * static_cast<double>(sentAt.size()));
-        if (static_cast<long>(sentAt.size()) < total && Clock::now() >= due) {
-            sentAt.push_back(Clock::now());
-            SendAll(t.publisher, t.message(static_cast<long>(sentAt.size()) - 1));
-        }
-        drain.Poll(0, [&](long seq) {
-            if (seq < static_cast<long>(sentAt.size()))
-                latencies.push_back(std::chrono::duration<double, std::milli>(
-                                        Clock::now() - sentAt[static_cast<size_t>(seq)])
-                                        .count());
-        });
-    }
-    std::sort(latencies.begin(), latencies.end());
-    FanoutResult r;
-    if (!latencies.empty()) {
-        r.p50Ms = latencies[latencies.size() / 2];
-        r.p99Ms = latencies[latencies.size() * 99 / 100];
-    }
-    return r;
-}
-
-// Reads from fd until `bytes` have arrived; gives the seconds since start.
+// Reads from fd until exactly `bytes` have arrived; gives the seconds since start.
 double ReceiveBytes(int fd, size_t bytes, Clock::time_point start) {
-    std::vector<char> buffer(1 << 20);
+    static std::vector<char> buffer(4 << 20);
     size_t got = 0;
     while (got < bytes) {
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(fd, &set);
-        timeval tv{10, 0};
-        if (select(fd + 1, &set, nullptr, nullptr, &tv) <= 0) Fail("snapshot timed out");
-        while (true) {
-            const ssize_t n = recv(fd, buffer.data(), buffer.size(), 0);
-            if (n <= 0) break;
+        if (!WaitReadable(fd, 10000))
+            Fail("answer timed out");
+        const ssize_t n = recv(fd, buffer.data(), std::min(buffer.size(), bytes - got), 0);
+        if (n <= 0 && errno != EAGAIN)
+            Fail("answer cut short");
+        if (n > 0)
             got += static_cast<size_t>(n);
-        }
     }
     return SecondsSince(start);
 }
 
-std::string LineEntry(int i) {
-    return std::to_string(100 + i % 796) + "&" + std::to_string(100 + i / 796 % 572) + "&" +
-           std::to_string(400 + i % 400) + "&" + std::to_string(300 + i % 300) + "&" +
-           std::to_string(1 + i % 6) + "&";
+// Waits until fd has been quiet for quietMs, discarding what comes.
+void DrainQuietly(const std::vector<int>& fds, int quietMs) {
+    bool any = true;
+    while (any) {
+        any = false;
+        std::vector<pollfd> set;
+        for (int fd : fds)
+            set.push_back({fd, POLLIN, 0});
+        if (poll(set.data(), set.size(), quietMs) > 0) {
+            for (int fd : fds)
+                any |= Discard(fd) > 0;
+        }
+    }
 }
 
-void DrainFor(int fd, size_t bytes) { ReceiveBytes(fd, bytes, Clock::now()); }
+// ---- What differs between the two servers: the bytes of one publication and one delivery.
+
+// The payload: set_pointer&SSSSSSS&1&, the sequence number at 12.
+constexpr size_t kSeqDigits = 7;
+constexpr size_t kPayloadLength = 22;
+
+struct Wire {
+    std::string publishHead, publishTail;    // around the payload
+    std::string deliveryHead, deliveryTail;  // around the payload
+    size_t DeliveryLength() const {
+        return deliveryHead.size() + kPayloadLength + deliveryTail.size();
+    }
+    size_t SeqOffset() const { return deliveryHead.size() + 12; }
+    void AppendPublish(std::string& out, long seq) const {
+        char payload[32];
+        std::snprintf(payload, sizeof payload, "set_pointer&%07ld&1&", seq % 10000000);
+        out += publishHead;
+        out += payload;
+        out += publishTail;
+    }
+};
+
+Wire KartoplanWire() {
+    return {"", "", "", ""};
+}
+
+Wire RedisWire() {
+    return {"*3\r\n$7\r\nPUBLISH\r\n$5\r\nboard\r\n$22\r\n", "\r\n",
+            "*3\r\n$7\r\nmessage\r\n$5\r\nboard\r\n$22\r\n", "\r\n"};
+}
+
+// One receiving connection: where it stands in its stream of fixed-length deliveries.
+struct Receiver {
+    int fd = -1;
+    size_t at = 0;        // bytes of the current delivery seen
+    std::string partial;  // the current delivery's bytes when it spans two reads
+};
+
+// Receiving threads, each with an epoll set over its share of the receivers. A phase runs
+// until Stop(); counts are published per thread after every batch of reads.
+class ReceiverPool {
+  public:
+    ReceiverPool(std::vector<Receiver>& receivers, const Wire& wire, int threads)
+        : receivers_(receivers), wire_(wire), threads_(std::max(1, threads)) {
+        for (auto& r : receivers_)
+            r.partial.resize(wire_.DeliveryLength());
+    }
+
+    // latency: when set, each delivery's latency is taken against the moment its
+    // sequence number was due (start + seq / rate).
+    void Start(bool latency, Clock::time_point start, double rate) {
+        stop_ = false;
+        slots_ = std::make_unique<Slot[]>(static_cast<size_t>(threads_));
+        for (int t = 0; t < threads_; ++t) {
+            workers_.emplace_back([this, t, latency, start, rate] {
+                Run(slots_[static_cast<size_t>(t)], t, latency, start, rate);
+            });
+        }
+    }
+    long Delivered() const {
+        long sum = 0;
+        for (int t = 0; t < threads_; ++t)
+            sum += slots_[static_cast<size_t>(t)].delivered.load(std::memory_order_relaxed);
+        return sum;
+    }
+    // Stops the threads once `expected` deliveries have arrived (or fails after a while).
+    std::vector<double> Stop(long expected) {
+        const auto start = Clock::now();
+        while (Delivered() < expected) {
+            if (SecondsSince(start) > 30) {
+                Fail("deliveries missing: " + std::to_string(expected - Delivered()) + " of " +
+                     std::to_string(expected));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        stop_ = true;
+        for (auto& w : workers_)
+            w.join();
+        workers_.clear();
+        if (Delivered() != expected)
+            Fail("more deliveries than sent");
+        std::vector<double> all;
+        for (int t = 0; t < threads_; ++t) {
+            auto& l = slots_[static_cast<size_t>(t)].latencies;
+            all.insert(all.end(), l.begin(), l.end());
+        }
+        return all;
+    }
+
+  private:
+    struct alignas(64) Slot {
+        std::atomic<long> delivered{0};
+        std::vector<double> latencies;
+    };
+
+    void Run(Slot& slot, int t, bool latency, Clock::time_point start, double rate) {
+        const int ep = epoll_create1(0);
+        for (size_t i = static_cast<size_t>(t); i < receivers_.size();
+             i += static_cast<size_t>(threads_)) {
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.u64 = i;
+            epoll_ctl(ep, EPOLL_CTL_ADD, receivers_[i].fd, &ev);
+        }
+        std::vector<char> buffer(1 << 18);
+        const size_t length = wire_.DeliveryLength();
+        const size_t seqAt = wire_.SeqOffset();
+        const std::string_view head = wire_.deliveryHead.empty()
+                                          ? std::string_view("set_pointer&")
+                                          : std::string_view(wire_.deliveryHead);
+        long delivered = 0;
+        epoll_event events[256];
+        while (!stop_.load(std::memory_order_relaxed)) {
+            const int n = epoll_wait(ep, events, 256, 1);
+            for (int e = 0; e < n; ++e) {
+                Receiver& r = receivers_[events[e].data.u64];
+                const ssize_t got = recv(r.fd, buffer.data(), buffer.size(), 0);
+                if (got <= 0)
+                    continue;
+                const auto now = Clock::now();
+                const char* p = buffer.data();
+                size_t left = static_cast<size_t>(got);
+                while (left > 0) {
+                    const char* frame = nullptr;
+                    if (r.at == 0 && left >= length) {
+                        frame = p;
+                        p += length;
+                        left -= length;
+                    } else {
+                        const size_t take = std::min(left, length - r.at);
+                        std::memcpy(r.partial.data() + r.at, p, take);
+                        r.at += take;
+                        p += take;
+                        left -= take;
+                        if (r.at < length)
+                            break;
+                        r.at = 0;
+                        frame = r.partial.data();
+                    }
+                    if (std::memcmp(frame, head.data(), head.size()) != 0)
+                        Fail("a delivery out of step: " + std::string(frame, length));
+                    ++delivered;
+                    if (latency) {
+                        long seq = 0;
+                        for (size_t d = 0; d < kSeqDigits; ++d)
+                            seq = seq * 10 + (frame[seqAt + d] - '0');
+                        const auto due =
+                            start +
+                            std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double>(static_cast<double>(seq) / rate));
+                        slot.latencies.push_back(
+                            std::chrono::duration<double, std::milli>(now - due).count());
+                    }
+                }
+            }
+            slot.delivered.store(delivered, std::memory_order_relaxed);
+        }
+        close(ep);
+    }
+
+    std::vector<Receiver>& receivers_;
+    const Wire& wire_;
+    int threads_;
+    std::atomic<bool> stop_{false};
+    std::unique_ptr<Slot[]> slots_;
+    std::vector<std::thread> workers_;
+};
+
+// One server under test with its connections.
+struct Target {
+    std::string name;
+    Child* process = nullptr;
+    Wire wire;
+    int publisher = -1;
+    std::vector<Receiver> receivers;
+};
+
+struct Saturation {
+    double deliveriesPerSecond = 0;
+    double serverCpu = 0;  // share of one core during the measurement
+};
+
+// The publisher keeps at most `window` messages in flight per receiver and sends them in
+// batches of up to 256; receivers count what arrives.
+Saturation MeasureSaturation(Target& t, int threads, double seconds) {
+    const long n = static_cast<long>(t.receivers.size());
+    const long window = std::max<long>(2048, 131072 / n);
+    ReceiverPool pool(t.receivers, t.wire, threads);
+    pool.Start(false, Clock::now(), 1);
+    long sent = 0;
+    std::string batch;
+    const auto start = Clock::now();
+    bool measuring = false;
+    long deliveredAtStart = 0;
+    double cpuAtStart = 0;
+    Clock::time_point measureStart;
+    Saturation result;
+    while (true) {
+        const double elapsed = SecondsSince(start);
+        if (!measuring && elapsed >= 0.3) {
+            measuring = true;
+            deliveredAtStart = pool.Delivered();
+            cpuAtStart = t.process->CpuSeconds();
+            measureStart = Clock::now();
+        }
+        if (measuring && elapsed >= 0.3 + seconds) {
+            const double span = SecondsSince(measureStart);
+            result.deliveriesPerSecond =
+                static_cast<double>(pool.Delivered() - deliveredAtStart) / span;
+            result.serverCpu = (t.process->CpuSeconds() - cpuAtStart) / span;
+            break;
+        }
+        const long inFlight = sent - pool.Delivered() / n;
+        if (inFlight < window) {
+            batch.clear();
+            for (long i = 0; i < std::min<long>(256, window - inFlight); ++i)
+                t.wire.AppendPublish(batch, sent++);
+            SendAll(t.publisher, batch);
+        } else {
+            std::this_thread::yield();
+        }
+        Discard(t.publisher);
+    }
+    pool.Stop(sent * n);
+    Discard(t.publisher);
+    return result;
+}
+
+// Sends `rate` messages per second for `seconds`, each at its due time; gives the latency of
+// every delivery against that time (so a late send counts as late).
+struct Latency {
+    std::vector<double> ms;  // of every delivery
+    double serverCpuSeconds = 0;
+    double seconds = 0;
+};
+
+void MeasureLatency(Target& t, int threads, int rate, double seconds, Latency& into) {
+    const long n = static_cast<long>(t.receivers.size());
+    const long total = static_cast<long>(rate * seconds);
+    // The sequence number says when a message was due.
+    const auto start = Clock::now() + std::chrono::milliseconds(20);
+    ReceiverPool pool(t.receivers, t.wire, threads);
+    pool.Start(true, start, rate);
+    const double cpuAtStart = t.process->CpuSeconds();
+    std::string message;
+    for (long i = 0; i < total; ++i) {
+        const auto due = start + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(static_cast<double>(i) / rate));
+        while (Clock::now() < due) {
+            Discard(t.publisher);
+        }
+        message.clear();
+        t.wire.AppendPublish(message, i);
+        SendAll(t.publisher, message);
+    }
+    const auto latencies = pool.Stop(total * n);
+    into.serverCpuSeconds += t.process->CpuSeconds() - cpuAtStart;
+    into.seconds += SecondsSince(start);
+    into.ms.insert(into.ms.end(), latencies.begin(), latencies.end());
+    Discard(t.publisher);
+}
+
+double Percentile(std::vector<double>& values, double p) {
+    if (values.empty())
+        return 0;
+    const size_t k =
+        std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+    return values[k];
+}
 
 std::string RespCommand(std::initializer_list<std::string_view> parts) {
     std::string out = "*" + std::to_string(parts.size()) + "\r\n";
@@ -387,29 +525,62 @@ struct Options {
     std::string hostBinary;
     std::string redisServer = "redis-server";
     std::vector<int> participants = {1, 8, 32, 128, 512};
-    double seconds = 3.0;
+    double seconds = 1.0;
+    int rounds = 3;
+    int latencyRounds = 10;
+    double latencySeconds = 0.3;
+    int threads = 4;
     int lines = 100000;
+    int idle = 512;
 };
+
+std::vector<int> ParseList(const std::string& value) {
+    std::vector<int> out;
+    size_t pos = 0;
+    while (pos < value.size()) {
+        const size_t comma = value.find(',', pos);
+        out.push_back(std::stoi(value.substr(pos, comma - pos)));
+        pos = comma == std::string::npos ? value.size() : comma + 1;
+    }
+    return out;
+}
 
 Options ParseOptions(int argc, char** argv) {
     Options o;
-    std::string self = argv[0];
+    const std::string self = argv[0];
     o.hostBinary = self.substr(0, self.rfind('/') + 1) + "../kartoplan-host";
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string key = argv[i], value = argv[i + 1];
-        if (key == "--host") o.hostBinary = value;
-        else if (key == "--redis") o.redisServer = value;
-        else if (key == "--seconds") o.seconds = std::stod(value);
-        else if (key == "--lines") o.lines = std::stoi(value);
-        else if (key == "--participants") {
-            o.participants.clear();
-            size_t pos = 0;
-            while (pos < value.size()) {
-                const size_t comma = value.find(',', pos);
-                o.participants.push_back(std::stoi(value.substr(pos, comma - pos)));
-                pos = comma == std::string::npos ? value.size() : comma + 1;
-            }
-        } else Fail("unknown option " + key);
+    for (int i = 1; i < argc; i += 2) {
+        const std::string key = argv[i];
+        if (key == "--help" || i + 1 >= argc) {
+            std::printf(
+                "bench_fanout [--host PATH] [--redis PATH] [--participants 1,8,32,128,512]\n"
+                "             [--seconds 1] [--rounds 3] [--latency-seconds 0.3]\n"
+                "             [--latency-rounds 10] [--threads 4] [--lines 100000] [--idle 512]\n");
+            std::exit(key == "--help" ? 0 : 2);
+        }
+        const std::string value = argv[i + 1];
+        if (key == "--host")
+            o.hostBinary = value;
+        else if (key == "--redis")
+            o.redisServer = value;
+        else if (key == "--seconds")
+            o.seconds = std::stod(value);
+        else if (key == "--rounds")
+            o.rounds = std::stoi(value);
+        else if (key == "--latency-rounds")
+            o.latencyRounds = std::stoi(value);
+        else if (key == "--latency-seconds")
+            o.latencySeconds = std::stod(value);
+        else if (key == "--threads")
+            o.threads = std::stoi(value);
+        else if (key == "--lines")
+            o.lines = std::stoi(value);
+        else if (key == "--idle")
+            o.idle = std::stoi(value);
+        else if (key == "--participants")
+            o.participants = ParseList(value);
+        else
+            Fail("unknown option " + key);
     }
     return o;
 }
@@ -418,7 +589,8 @@ int StartHost(const Options& o, std::unique_ptr<Child>& child) {
     child = std::make_unique<Child>(
         std::vector<std::string>{o.hostBinary, "--port", "0", "--bind", "127.0.0.1"}, true);
     const std::string line = child->ReadLine();
-    if (line.rfind("listening on port ", 0) != 0) Fail("kartoplan-host said: " + line);
+    if (line.rfind("listening on port ", 0) != 0)
+        Fail("kartoplan-host said: " + line);
     return std::stoi(line.substr(18));
 }
 
@@ -429,118 +601,218 @@ int StartRedis(const Options& o, std::unique_ptr<Child>& child) {
                                  "127.0.0.1", "--save", "", "--appendonly", "no",
                                  "--client-output-buffer-limit", "pubsub", "0", "0", "0"},
         false);
-    const int probe = ConnectLoopback(port);
-    close(probe);
+    close(ConnectLoopback(port));
     return port;
+}
+
+// Opens n participants of a kartoplan session; the first is the operator.
+std::vector<int> JoinParticipants(int port, int n, int first = 0) {
+    std::vector<int> fds;
+    for (int i = 0; i < n; ++i) {
+        const int fd = ConnectLoopback(port);
+        ReadUntil(fd, "auth_beta4&");
+        const std::string name = "p" + std::to_string(first + i);
+        SendAll(fd, "auth_beta4&" + name + "&&");
+        ReadUntil(fd, "&" + name + "&");
+        SendAll(fd, "enter&");
+        fds.push_back(fd);
+    }
+    return fds;
+}
+
+std::vector<Receiver> AsReceivers(const std::vector<int>& fds) {
+    std::vector<Receiver> out;
+    for (int fd : fds) {
+        Receiver r;
+        r.fd = fd;
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+void CloseAll(Target& t) {
+    for (auto& r : t.receivers)
+        close(r.fd);
+    close(t.publisher);
+}
+
+std::string LineEntry(int i) {
+    return std::to_string(100 + i % 796) + "&" + std::to_string(100 + i / 796 % 572) + "&" +
+           std::to_string(400 + i % 400) + "&" + std::to_string(300 + i % 300) + "&" +
+           std::to_string(1 + i % 6) + "&";
+}
+
+void RunFanout(const Options& o) {
+    std::printf(
+        "Fan-out of set_pointer: best of %d rounds of %.1f s at saturation (deliveries/s,\n"
+        "server CPU as a share of one core); latency at 2,000 messages/s over %d rounds of "
+        "%.1f s,\nthe two servers taking turns.\n\n",
+        o.rounds, o.seconds, o.latencyRounds, o.latencySeconds);
+    std::printf("%5s %11s %5s %11s %5s %6s | %8s %8s %5s %8s %8s %5s %6s\n", "N", "kartoplan/s",
+                "cpu", "redis/s", "cpu", "ratio", "k p50ms", "k p99ms", "cpu", "r p50ms", "r p99ms",
+                "cpu", "p99x");
+    for (const int n : o.participants) {
+        std::unique_ptr<Child> host, redis;
+        Target k{"kartoplan", nullptr, KartoplanWire(), -1, {}};
+        Target r{"redis", nullptr, RedisWire(), -1, {}};
+        const int hostPort = StartHost(o, host);
+        const int redisPort = StartRedis(o, redis);
+        k.process = host.get();
+        r.process = redis.get();
+
+        const auto joined = JoinParticipants(hostPort, n + 1);
+        k.publisher = joined.front();
+        DrainQuietly(joined, 200);
+        k.receivers = AsReceivers({joined.begin() + 1, joined.end()});
+
+        r.publisher = ConnectLoopback(redisPort);
+        std::vector<int> subscribers;
+        for (int i = 0; i < n; ++i) {
+            const int fd = ConnectLoopback(redisPort);
+            SendAll(fd, RespCommand({"SUBSCRIBE", "board"}));
+            ReadUntil(fd, ":1\r\n");
+            subscribers.push_back(fd);
+        }
+        r.receivers = AsReceivers(subscribers);
+
+        const int threads = std::min(o.threads, n);
+        Saturation kBest, rBest;
+        Latency kLat, rLat;
+        for (int round = 0; round < o.rounds; ++round) {
+            const Saturation ks = MeasureSaturation(k, threads, o.seconds);
+            const Saturation rs = MeasureSaturation(r, threads, o.seconds);
+            if (ks.deliveriesPerSecond > kBest.deliveriesPerSecond)
+                kBest = ks;
+            if (rs.deliveriesPerSecond > rBest.deliveriesPerSecond)
+                rBest = rs;
+        }
+        for (int round = 0; round < o.latencyRounds; ++round) {
+            MeasureLatency(k, threads, 2000, o.latencySeconds, kLat);
+            MeasureLatency(r, threads, 2000, o.latencySeconds, rLat);
+        }
+        const double kp50 = Percentile(kLat.ms, 0.50), kp99 = Percentile(kLat.ms, 0.99);
+        const double rp50 = Percentile(rLat.ms, 0.50), rp99 = Percentile(rLat.ms, 0.99);
+        std::printf(
+            "%5d %11.0f %4.0f%% %11.0f %4.0f%% %6.2f | %8.3f %8.3f %4.0f%% %8.3f %8.3f %4.0f%% "
+            "%6.2f\n",
+            n, kBest.deliveriesPerSecond, kBest.serverCpu * 100, rBest.deliveriesPerSecond,
+            rBest.serverCpu * 100, kBest.deliveriesPerSecond / rBest.deliveriesPerSecond, kp50,
+            kp99, kLat.serverCpuSeconds / kLat.seconds * 100, rp50, rp99,
+            rLat.serverCpuSeconds / rLat.seconds * 100, kp99 / rp99);
+        std::fflush(stdout);
+        CloseAll(k);
+        CloseAll(r);
+    }
+}
+
+// The whole send_lineslist of `lines` stored lines against LRANGE over the same entries, then
+// the memory of idle participants, with and without a fetched snapshot behind them.
+void RunSnapshotAndMemory(const Options& o) {
+    std::unique_ptr<Child> host, redis;
+    const int hostPort = StartHost(o, host);
+    const int redisPort = StartRedis(o, redis);
+    const int op = JoinParticipants(hostPort, 1).front();
+    DrainQuietly({op}, 200);
+    const int redisFd = ConnectLoopback(redisPort);
+
+    std::string batch, redisBatch;
+    size_t relayed = 0, rpushReplies = 0;
+    size_t listBytes = std::string_view("send_lineslist&").size();
+    size_t lrangeBytes = 1 + std::to_string(o.lines).size() + 2;
+    for (int i = 0; i < o.lines; ++i) {
+        const std::string entry = LineEntry(i);
+        batch += "drawline&" + entry;
+        relayed += 9 + entry.size();
+        listBytes += entry.size();
+        redisBatch += RespCommand({"RPUSH", "lines", entry});
+        rpushReplies += 3 + std::to_string(i + 1).size();
+        lrangeBytes += 1 + std::to_string(entry.size()).size() + 2 + entry.size() + 2;
+        if (batch.size() > 60000) {
+            SendAll(op, batch);
+            ReceiveBytes(op, relayed, Clock::now());
+            relayed = 0;
+            batch.clear();
+        }
+    }
+    SendAll(op, batch);
+    ReceiveBytes(op, relayed, Clock::now());
+    SendAll(redisFd, redisBatch);
+    ReceiveBytes(redisFd, rpushReplies, Clock::now());
+
+    const int rcvbuf = 8 << 20;
+    setsockopt(op, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
+    setsockopt(redisFd, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
+    std::vector<double> kTimes, rTimes;
+    const std::string lrange = RespCommand({"LRANGE", "lines", "0", "-1"});
+    for (int round = 0; round < 9; ++round) {
+        auto start = Clock::now();
+        SendAll(op, "get_lineslist&");
+        kTimes.push_back(ReceiveBytes(op, listBytes, start) * 1000);
+        start = Clock::now();
+        SendAll(redisFd, lrange);
+        rTimes.push_back(ReceiveBytes(redisFd, lrangeBytes, start) * 1000);
+    }
+    std::sort(kTimes.begin(), kTimes.end());
+    std::sort(rTimes.begin(), rTimes.end());
+    std::printf(
+        "\nSnapshot of %d lines (send_lineslist %zu bytes, LRANGE answer %zu bytes), "
+        "9 rounds:\n  kartoplan best %.2f ms, median %.2f ms; redis LRANGE best %.2f ms, "
+        "median %.2f ms; ratio best %.2f, median %.2f\n",
+        o.lines, listBytes, lrangeBytes, kTimes.front(), kTimes[4], rTimes.front(), rTimes[4],
+        kTimes.front() / rTimes.front(), kTimes[4] / rTimes[4]);
+    close(redisFd);
+    redis.reset();
+
+    // Idle participants in a session holding those lines; then each fetches the snapshot once.
+    const long before = host->RssKiB();
+    const auto fds = JoinParticipants(hostPort, o.idle, 1);
+    DrainQuietly(fds, 300);
+    DrainQuietly({op}, 50);
+    const long joined = host->RssKiB();
+    for (size_t i = 0; i < fds.size(); i += 32) {
+        const size_t end = std::min(fds.size(), i + 32);
+        for (size_t j = i; j < end; ++j)
+            SendAll(fds[j], "get_lineslist&");
+        for (size_t j = i; j < end; ++j)
+            ReceiveBytes(fds[j], listBytes, Clock::now());
+    }
+    DrainQuietly(fds, 300);
+    const long fetched = host->RssKiB();
+    std::printf(
+        "\nIdle participants: %d; host RSS %ld KiB before, %ld KiB joined (%.1f KiB each), "
+        "%ld KiB after each fetched the snapshot (%.1f KiB each)\n",
+        o.idle, before, joined, static_cast<double>(joined - before) / o.idle, fetched,
+        static_cast<double>(fetched - before) / o.idle);
+    for (int fd : fds)
+        close(fd);
+    close(op);
+}
+
+void PrintMachine() {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line, model;
+    while (std::getline(cpuinfo, line)) {
+        if (line.rfind("model name", 0) == 0) {
+            model = line.substr(line.find(':') + 2);
+            break;
+        }
+    }
+    std::printf("Machine: %ld cores, %s\n\n", sysconf(_SC_NPROCESSORS_ONLN), model.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
     const Options o = ParseOptions(argc, argv);
-
-    std::printf("%-6s %-12s %14s %14s %7s %10s %10s %10s %10s %7s\n", "N", "", "kartoplan/s",
-                "redis/s", "ratio", "k p50 ms", "k p99 ms", "r p50 ms", "r p99 ms", "p99x");
-    for (const int n : o.participants) {
-        std::unique_ptr<Child> host, redis;
-        const int hostPort = StartHost(o, host);
-        const int redisPort = StartRedis(o, redis);
-
-        Target k{"kartoplan", hostPort, JoinParticipants(hostPort, n), -1,
-                 [](long seq) { return "set_pointer&" + Seq(seq) + "&1&"; }, "set_pointer&"};
-        k.publisher = k.receivers.front();
-        DrainQuietly(k.receivers, 200);
-
-        Target r{"redis", redisPort, {}, ConnectLoopback(redisPort),
-                 [](long seq) {
-                     return RespCommand({"PUBLISH", "board", "set_pointer&" + Seq(seq) + "&1&"});
-                 },
-                 "set_pointer&"};
-        for (int i = 0; i < n; ++i) {
-            const int fd = ConnectLoopback(redisPort);
-            SendAll(fd, RespCommand({"SUBSCRIBE", "board"}));
-            ReadUntil(fd, ":1\r\n");
-            r.receivers.push_back(fd);
-        }
-        // Replies to PUBLISH come back to the publisher; drain them alongside.
-        r.receivers.push_back(r.publisher);
-
-        const double kRate = Saturation(k, o.seconds);
-        const double rRate = Saturation(r, o.seconds);
-        std::vector<int> rSubscribers(r.receivers.begin(), r.receivers.end() - 1);
-        r.receivers = rSubscribers;
-        const FanoutResult kLat = FixedRate(k, 2000, 2.0);
-        const FanoutResult rLat = FixedRate(r, 2000, 2.0);
-        std::printf("%-6d %-12s %14.0f %14.0f %7.2f %10.3f %10.3f %10.3f %10.3f %7.2f\n", n,
-                    "fan-out", kRate, rRate, kRate / rRate, kLat.p50Ms, kLat.p99Ms, rLat.p50Ms,
-                    rLat.p99Ms, rLat.p99Ms > 0 ? kLat.p99Ms / rLat.p99Ms : 0.0);
-        std::fflush(stdout);
-        for (int fd : k.receivers) close(fd);
-        for (int fd : r.receivers) close(fd);
-        close(r.publisher);
-    }
-
-    // Snapshot: the whole send_lineslist of `lines` stored lines against LRANGE of the same list.
-    {
-        std::unique_ptr<Child> host, redis;
-        const int hostPort = StartHost(o, host);
-        const int redisPort = StartRedis(o, redis);
-        const int op = JoinParticipants(hostPort, 1).front();
-        DrainQuietly({op}, 200);
-        std::string batch;
-        size_t relayed = 0, listBytes = std::string_view("send_lineslist&").size();
-        std::string redisBatch;
-        size_t lrangeBytes = 0;
-        const int redisFd = ConnectLoopback(redisPort);
-        for (int i = 0; i < o.lines; ++i) {
-            const std::string entry = LineEntry(i);
-            batch += "drawline&" + entry;
-            relayed += 9 + entry.size();
-            listBytes += entry.size();
-            redisBatch += RespCommand({"RPUSH", "lines", entry});
-            lrangeBytes += 1 + std::to_string(entry.size()).size() + 2 + entry.size() + 2;
-            if (batch.size() > 60000) {
-                SendAll(op, batch);
-                batch.clear();
-            }
-        }
-        SendAll(op, batch);
-        DrainFor(op, relayed);
-        SendAll(redisFd, redisBatch);
-        size_t rpushReplies = 0;
-        for (int i = 1; i <= o.lines; ++i) rpushReplies += 3 + std::to_string(i).size();
-        DrainFor(redisFd, rpushReplies);
-        lrangeBytes += 1 + std::to_string(o.lines).size() + 2;
-
-        double kBest = 1e9, rBest = 1e9;
-        for (int round = 0; round < 5; ++round) {
-            auto start = Clock::now();
-            SendAll(op, "get_lineslist&");
-            kBest = std::min(kBest, ReceiveBytes(op, listBytes, start));
-            start = Clock::now();
-            SendAll(redisFd, RespCommand({"LRANGE", "lines", "0", "-1"}));
-            rBest = std::min(rBest, ReceiveBytes(redisFd, lrangeBytes, start));
-        }
-        std::printf("\nsnapshot of %d lines (%zu bytes): kartoplan %.2f ms, redis LRANGE %.2f ms, "
-                    "ratio %.2f\n",
-                    o.lines, listBytes, kBest * 1000, rBest * 1000, kBest / rBest);
-        close(op);
-        close(redisFd);
-    }
-
-    // Memory of idle participants.
-    {
-        std::unique_ptr<Child> host;
-        const int hostPort = StartHost(o, host);
-        const int idle = 512;
-        const long before = host->RssKiB();
-        const auto fds = JoinParticipants(hostPort, idle);
-        DrainQuietly(fds, 300);
-        const long after = host->RssKiB();
-        std::printf("idle participants: %d, host RSS %ld KiB -> %ld KiB, %.1f KiB each\n", idle,
-                    before, after, static_cast<double>(after - before) / idle);
-        for (int fd : fds) close(fd);
-    }
+    PrintMachine();
+    if (!o.participants.empty())
+        RunFanout(o);
+    if (o.lines > 0)
+        RunSnapshotAndMemory(o);
     return 0;
 }

@@ -104,7 +104,7 @@ void SessionHost::OnMessage(ConnectionId id, std::string_view message) {
         return;
     if (!Allows(RoleOfEntry(users_[user]), MinimumRole(*command)))
         return;
-    Dispatch(id, *command, split.rest);
+    Dispatch(id, user, *command, split.rest);
 }
 
 void SessionHost::OnClosed(ConnectionId id) {
@@ -163,9 +163,14 @@ void SessionHost::ResetLists() {
 }
 
 SessionHost::Connection* SessionHost::FindConnection(ConnectionId id) {
-    for (Connection& connection : connections_) {
-        if (connection.id == id)
-            return &connection;
+    // Runs of messages tend to come from one sender: try the last one found first.
+    if (lastFound_ < connections_.size() && connections_[lastFound_].id == id)
+        return &connections_[lastFound_];
+    for (std::size_t i = 0; i < connections_.size(); ++i) {
+        if (connections_[i].id == id) {
+            lastFound_ = i;
+            return &connections_[i];
+        }
     }
     return nullptr;
 }
@@ -180,8 +185,8 @@ std::string_view SessionHost::UserNameOf(std::size_t userIndex) const {
     return NameOfEntry(users_[userIndex]);
 }
 
-void SessionHost::Dispatch(ConnectionId id, Command command, std::string_view rest) {
-    const std::size_t user = UserIndexOf(id);
+void SessionHost::Dispatch(ConnectionId id, std::size_t user, Command command,
+                           std::string_view rest) {
     switch (command) {
         case Command::Enter:
             BeginAnnouncement(Command::Enter).append(" ** ").append(UserNameOf(user));
@@ -451,11 +456,10 @@ void SessionHost::HandleAddObject(ConnectionId id, std::string_view rest) {
 }
 
 void SessionHost::HandleClosed(ConnectionId id) {
-    const auto it = std::find_if(connections_.begin(), connections_.end(),
-                                 [id](const Connection& c) { return c.id == id; });
-    if (it == connections_.end())
+    Connection* connection = FindConnection(id);
+    if (connection == nullptr)
         return;
-    connections_.erase(it);
+    connections_.erase(connections_.begin() + (connection - connections_.data()));
     const std::size_t user = UserIndexOf(id);
     if (user != kNone)
         EndParticipation(user);

@@ -76,7 +76,7 @@ class SessionHost {
     Connection* FindConnection(ConnectionId id);
     std::size_t UserIndexOf(ConnectionId id) const;
     std::string_view UserNameOf(std::size_t userIndex) const;
-    void Dispatch(ConnectionId id, Command command, std::string_view rest);
+    void Dispatch(ConnectionId id, std::size_t user, Command command, std::string_view rest);
     void HandleClosed(ConnectionId id);
     void CloseConnection(Connection& connection);
     void EndParticipation(std::size_t userIndex);
@@ -104,6 +104,7 @@ class SessionHost {
     HostSettings settings_;
 
     std::vector<Connection> connections_;  // in the order of acceptance
+    std::size_t lastFound_ = 0;            // index of the connection FindConnection found last
     std::vector<std::string> users_;       // Users: Role prefix + name, in the order of joining
     std::vector<ConnectionId> userConnections_;  // UserConnections, index-parallel to users_
     HostScene scene_;

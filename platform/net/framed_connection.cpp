@@ -1,9 +1,15 @@
 #include "platform/net/framed_connection.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
+
+#if defined(Q_OS_UNIX)
+#include <sys/socket.h>
+#endif
 
 #include "session/message_framer.h"
 
@@ -19,10 +25,16 @@
 // Close() or Discard() ends delivery, so messages already received after that one are
 // dropped.
 //
-// Writing. Send() appends to output_; one queued flush per event-loop turn hands everything
-// to the socket in one write. A peer that reads nothing lets output_ and the socket's write
-// buffer grow until maxOutput; then it is cut off. Nothing blocks, so it never holds up
-// the other connections.
+// Writing. Send() appends to output_; one queued call per event-loop turn flushes every
+// connection of the thread that has output, each in one write. A turn's output beyond
+// kWriteChunk is written at once, and a message of that size is written from the caller's
+// text without being copied in, so output_ never holds more than kWriteChunk. While the
+// socket's own write buffer is empty the bytes go straight to the kernel; only what the
+// kernel does not take waits in the socket's buffer, whose write notifier then drains it.
+// (Through the socket alone, every write is copied once more and switches the notifier on and
+// off, which with hundreds of connections costs more than the writes themselves.) A peer that
+// reads nothing lets output_ and the socket's write buffer grow until maxOutput; then it is
+// cut off. Nothing blocks, so it never holds up the other connections.
 //
 // The end. Every way a connection ends (remote close, error, cut off, Close()) goes through
 // End(), which reports onClosed once, queued. Remaining input is delivered before a remote
@@ -33,6 +45,14 @@ namespace {
 
 constexpr qint64 kSocketReadBuffer = 256 * 1024;
 constexpr qint64 kReadChunk = 64 * 1024;
+
+// The connections of this thread whose output waits for the end of the event-loop turn.
+struct FlushList {
+    std::vector<FramedConnection*> pending;
+    std::vector<FramedConnection*> running;  // kept to reuse its memory
+    bool posted = false;
+};
+thread_local FlushList tFlushList;
 
 QString DottedAddress(const QHostAddress& address) {
     bool ok = false;
@@ -80,6 +100,7 @@ FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::
 }
 
 FramedConnection::~FramedConnection() {
+    std::erase(tFlushList.pending, this);
     core_->alive = false;
     socket_->disconnect(this);
     socket_->abort();
@@ -92,15 +113,26 @@ void FramedConnection::SetHandlers(Handlers handlers) {
 void FramedConnection::Send(std::string_view message) {
     if (state_ != State::Open)
         return;
-    output_.append(message);
-    if (output_.size() + static_cast<std::size_t>(socket_->bytesToWrite()) > maxOutput_) {
-        End();
-        return;
+    if (output_.size() + message.size() > kWriteChunk) {
+        Write(output_);
+        output_.clear();
     }
-    if (flushQueued_)
-        return;
-    flushQueued_ = true;
-    QMetaObject::invokeMethod(this, &FramedConnection::FlushOutput, Qt::QueuedConnection);
+    if (message.size() >= kWriteChunk) {
+        Write(message);
+    } else {
+        // Capacity grows as usual but never past kWriteChunk.
+        const std::size_t needed = output_.size() + message.size();
+        if (needed > output_.capacity())
+            output_.reserve(std::min(kWriteChunk, std::max(needed, 2 * output_.capacity())));
+        output_.append(message);
+        QueueFlush();
+    }
+    // socketBacklog_ may be stale but never too small; ask the socket only near the limit.
+    if (output_.size() + socketBacklog_ > maxOutput_) {
+        socketBacklog_ = static_cast<std::size_t>(socket_->bytesToWrite());
+        if (output_.size() + socketBacklog_ > maxOutput_)
+            End();
+    }
 }
 
 void FramedConnection::Close() {
@@ -201,12 +233,50 @@ void FramedConnection::ProcessInput() {
     }
 }
 
+void FramedConnection::QueueFlush() {
+    if (flushQueued_)
+        return;
+    flushQueued_ = true;
+    tFlushList.pending.push_back(this);
+    if (!tFlushList.posted) {
+        tFlushList.posted = QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { FlushQueued(); }, Qt::QueuedConnection);
+    }
+}
+
+void FramedConnection::FlushQueued() {
+    FlushList& list = tFlushList;
+    list.posted = false;
+    list.running.swap(list.pending);
+    // Writing runs no handler, so no connection goes away meanwhile.
+    for (FramedConnection* connection : list.running)
+        connection->FlushOutput();
+    list.running.clear();
+}
+
 void FramedConnection::FlushOutput() {
     flushQueued_ = false;
     if (output_.empty() || state_ == State::Ended)
         return;
-    socket_->write(output_.data(), static_cast<qint64>(output_.size()));
+    Write(output_);
     output_.clear();
+}
+
+void FramedConnection::Write(std::string_view bytes) {
+    if (bytes.empty() || state_ == State::Ended)
+        return;
+#if defined(Q_OS_UNIX)
+    if (socket_->bytesToWrite() == 0 && socket_->state() == QAbstractSocket::ConnectedState) {
+        // A failure leaves the bytes to the socket, whose own write then reports it.
+        const ssize_t written = ::send(static_cast<int>(socket_->socketDescriptor()), bytes.data(),
+                                       bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written > 0)
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+#endif
+    if (!bytes.empty())
+        socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    socketBacklog_ = static_cast<std::size_t>(socket_->bytesToWrite());
 }
 
 void FramedConnection::ArmQuietTimer() {

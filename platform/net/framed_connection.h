@@ -3,7 +3,8 @@
 // client. Owns reading, cutting into messages, buffered writing and the end of the connection.
 //
 // Rules (agreed interface; the implementation documents the details):
-// - TCP_NODELAY; Send() appends to an output buffer that is written once per event-loop turn.
+// - TCP_NODELAY; Send() appends to an output buffer that is written once per event-loop turn
+//   (earlier when a turn's output passes kWriteChunk).
 // - onMessage is never re-entered: if a handler runs a nested event loop (a modal box), bytes
 //   that arrive meanwhile wait until the handler has returned.
 // - onClosed runs exactly once for every connection that ends, whatever ended it, except
@@ -47,6 +48,9 @@ class FramedConnection : public QObject {
     static constexpr std::size_t kMaxUnsent = 16 * 1024 * 1024;
     // How long Close() waits for pending output to leave before it aborts.
     static constexpr int kCloseGraceMs = 3000;
+    // Output gathered for one write at most; a larger message is written from where it lies.
+    // Bounds what an idle connection keeps after a burst or a snapshot.
+    static constexpr std::size_t kWriteChunk = 32 * 1024;
 
     // Takes ownership of a connected (or connecting) socket.
     FramedConnection(QTcpSocket* socket, Direction incoming, std::size_t maxInput,
@@ -69,7 +73,10 @@ class FramedConnection : public QObject {
     void TakeConnected();
     void QueueInput();
     void ProcessInput();
+    void QueueFlush();
+    static void FlushQueued();
     void FlushOutput();
+    void Write(std::string_view bytes);
     void ArmQuietTimer();
     void OnDisconnected();
     void OnSocketError();
@@ -81,6 +88,7 @@ class FramedConnection : public QObject {
     QTimer* closeTimer_;
     QElapsedTimer clock_;
     std::string output_;
+    std::size_t socketBacklog_ = 0;  // what the socket held after the last write; it only shrinks
     std::size_t maxOutput_;
     QString peerAddress_;
     State state_ = State::Open;

@@ -36,9 +36,9 @@ bool TcpHostServer::Listen(const QHostAddress& address, quint16 port, QString* e
 void TcpHostServer::Stop() {
     server_.close();
     loginTimer_.stop();
-    for (auto& [id, connection] : connections_) {
-        connection->Discard();
-        connection->deleteLater();
+    for (const Entry& entry : connections_) {
+        entry.connection->Discard();
+        entry.connection->deleteLater();
     }
     connections_.clear();
     host_.Stop();
@@ -59,7 +59,7 @@ void TcpHostServer::Accept(QTcpSocket* socket) {
     const ConnectionId id = nextId_++;
     auto* connection =
         new FramedConnection(socket, Direction::ToHost, limits_.maxInput, limits_.maxOutput, this);
-    connections_.emplace(id, connection);
+    connections_.push_back({id, connection});
     connection->SetHandlers({
         [this, id](std::string_view message) { host_.OnMessage(id, message); },
         [this, id] { ConnectionClosed(id); },
@@ -73,12 +73,27 @@ void TcpHostServer::Accept(QTcpSocket* socket) {
 }
 
 void TcpHostServer::ConnectionClosed(ConnectionId id) {
-    const auto it = connections_.find(id);
-    if (it == connections_.end())
+    FramedConnection* connection = Find(id);
+    if (connection == nullptr)
         return;
-    it->second->deleteLater();
-    connections_.erase(it);
+    connection->deleteLater();
+    connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(lastFound_));
     host_.OnClosed(id);
+}
+
+FramedConnection* TcpHostServer::Find(ConnectionId id) {
+    for (const std::size_t guess : {lastFound_ + 1, lastFound_}) {
+        if (guess < connections_.size() && connections_[guess].id == id) {
+            lastFound_ = guess;
+            return connections_[guess].connection;
+        }
+    }
+    const auto it = std::lower_bound(connections_.begin(), connections_.end(), id,
+                                     [](const Entry& e, ConnectionId key) { return e.id < key; });
+    if (it == connections_.end() || it->id != id)
+        return nullptr;
+    lastFound_ = static_cast<std::size_t>(it - connections_.begin());
+    return it->connection;
 }
 
 void TcpHostServer::ArmLoginTimer() {
@@ -92,21 +107,19 @@ void TcpHostServer::ArmLoginTimer() {
 }
 
 void TcpHostServer::Send(ConnectionId id, std::string_view head, std::string_view body) {
-    const auto it = connections_.find(id);
-    if (it == connections_.end())
+    FramedConnection* connection = Find(id);
+    if (connection == nullptr)
         return;
-    // Both pieces land in the same output buffer, written out in one go. A send over the
-    // output limit cuts the peer off (and may drop it from the map), hence the pointer.
-    FramedConnection* connection = it->second;
+    // Both pieces go out in this turn's write. A send over the output limit cuts the peer off
+    // (reported later, from the event loop), hence the check before the second piece.
     connection->Send(head);
     if (!body.empty() && connection->IsOpen())
         connection->Send(body);
 }
 
 void TcpHostServer::Close(ConnectionId id) {
-    const auto it = connections_.find(id);
-    if (it != connections_.end())
-        it->second->Close();
+    if (FramedConnection* connection = Find(id))
+        connection->Close();
 }
 
 void TcpHostServer::Log(std::string_view line) {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/net/framed_connection.h"
 #include "session/host_transport.h"
@@ -52,12 +52,21 @@ class TcpHostServer final : public QObject, private HostTransport {
     void Accept(QTcpSocket* socket);
     void ConnectionClosed(ConnectionId id);
     void ArmLoginTimer();
+    // The connection with that id, or nullptr.
+    FramedConnection* Find(ConnectionId id);
 
     const Clock& clock_;
     Limits limits_;
     QTcpServer server_;
     QTimer loginTimer_;
-    std::unordered_map<ConnectionId, FramedConnection*> connections_;
+    struct Entry {
+        ConnectionId id;
+        FramedConnection* connection;
+    };
+    // By increasing id, which is the order of acceptance. A broadcast sends in that order, so
+    // the entry after the last one found is tried first.
+    std::vector<Entry> connections_;
+    std::size_t lastFound_ = 0;
     ConnectionId nextId_ = 1;
     SessionHost host_;
     std::function<void(std::string_view)> logSink_;

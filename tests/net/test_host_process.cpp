@@ -171,6 +171,11 @@ TEST_F(HostProcessTest, KickThenLeave) {
     const QByteArray& seen = cleo.Received();
     EXPECT_LT(seen.indexOf("kick&"), seen.indexOf("leave&"));
     EXPECT_EQ(seen.count("leave&"), 1);
+
+    // With the middle connection gone, relays still reach the ones before and after it.
+    op.Write("set_pointer&5&6&");
+    EXPECT_TRUE(op.Receives("set_pointer&5&6&"));
+    EXPECT_TRUE(cleo.Receives("set_pointer&5&6&"));
 }
 
 TEST_F(HostProcessTest, JoinedAndSplitWrites) {
