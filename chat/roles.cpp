@@ -2,29 +2,41 @@
 
 namespace kartoplan {
 
-bool IsRolePrefix(char c) { return c == '@' || c == '*' || c == '+'; }
+bool IsRolePrefix(char c) {
+    return c == '@' || c == '*' || c == '+';
+}
 
 Role RoleOfEntry(std::string_view entry) {
-    if (entry.empty()) return Role::None;
+    if (entry.empty())
+        return Role::None;
     switch (entry.front()) {
-        case '@': return Role::Operator;
-        case '*': return Role::Editor;
-        case '+': return Role::User;
-        default: return Role::None;
+        case '@':
+            return Role::Operator;
+        case '*':
+            return Role::Editor;
+        case '+':
+            return Role::User;
+        default:
+            return Role::None;
     }
 }
 
 std::string_view NameOfEntry(std::string_view entry) {
-    if (!entry.empty() && IsRolePrefix(entry.front())) entry.remove_prefix(1);
+    if (!entry.empty() && IsRolePrefix(entry.front()))
+        entry.remove_prefix(1);
     return entry;
 }
 
 std::string_view PrefixOf(Role role) {
     switch (role) {
-        case Role::Operator: return "@";
-        case Role::Editor: return "*";
-        case Role::User: return "+";
-        case Role::None: break;
+        case Role::Operator:
+            return "@";
+        case Role::Editor:
+            return "*";
+        case Role::User:
+            return "+";
+        case Role::None:
+            break;
     }
     return "";
 }
@@ -33,7 +45,8 @@ Role MinimumRole(Command request) {
     switch (request) {
         case Command::SetMode:
         case Command::Kick:
-        case Command::SetScene: return Role::Operator;
+        case Command::SetScene:
+            return Role::Operator;
         case Command::AddObject:
         case Command::MoveObject:
         case Command::RemoveObject:
@@ -44,9 +57,12 @@ Role MinimumRole(Command request) {
         case Command::RemoveText:
         case Command::RemoveLastLine:
         case Command::RemoveLastText:
-        case Command::RemoveAll: return Role::Editor;
-        case Command::Chat: return Role::User;
-        default: return Role::None;
+        case Command::RemoveAll:
+            return Role::Editor;
+        case Command::Chat:
+            return Role::User;
+        default:
+            return Role::None;
     }
 }
 

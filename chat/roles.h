@@ -17,6 +17,8 @@ std::string_view PrefixOf(Role role);
 bool IsRolePrefix(char c);
 
 Role MinimumRole(Command request);
-inline bool Allows(Role held, Role needed) { return held >= needed; }
+inline bool Allows(Role held, Role needed) {
+    return held >= needed;
+}
 
 }  // namespace kartoplan

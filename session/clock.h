@@ -8,14 +8,14 @@
 namespace kartoplan {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
-    virtual LocalDateTime Now() const = 0;          // local wall time, for stamps and ids
-    virtual int64_t MonotonicMs() const = 0;       // for waits and quiet times
+    virtual LocalDateTime Now() const = 0;    // local wall time, for stamps and ids
+    virtual int64_t MonotonicMs() const = 0;  // for waits and quiet times
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     LocalDateTime Now() const override;
     int64_t MonotonicMs() const override;
 };

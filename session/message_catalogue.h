@@ -10,38 +10,38 @@
 namespace kartoplan {
 
 // X(enumerator, word)
-#define KARTOPLAN_COMMANDS(X)              \
-    X(AuthBeta4, "auth_beta4")             \
-    X(Session, "session")                  \
-    X(Error, "error")                      \
-    X(Enter, "enter")                      \
-    X(Leave, "leave")                      \
-    X(GetUserlist, "get_userlist")         \
-    X(SendUserlist, "send_userlist")       \
-    X(GetScene, "get_scene")               \
-    X(SetScene, "set_scene")               \
-    X(GetObjectlist, "get_objectlist")     \
-    X(SendObjectlist, "send_objectlist")   \
-    X(GetLineslist, "get_lineslist")       \
-    X(SendLineslist, "send_lineslist")     \
-    X(GetTextlist, "get_textlist")         \
-    X(SendTextlist, "send_textlist")       \
-    X(GetPointer, "get_pointer")           \
-    X(SetPointer, "set_pointer")           \
-    X(Chat, "chat")                        \
-    X(Msg, "msg")                          \
-    X(Rename, "rename")                    \
-    X(SetMode, "set_mode")                 \
-    X(Kick, "kick")                        \
-    X(AddObject, "add_object")             \
-    X(MoveObject, "move_object")           \
-    X(RemoveObject, "remove_object")       \
-    X(Drawline, "drawline")                \
-    X(Drawtext, "drawtext")                \
-    X(RemoveLines, "remove_lines")         \
-    X(RemoveText, "remove_text")           \
-    X(RemoveLastLine, "remove_last_line")  \
-    X(RemoveLastText, "remove_last_text")  \
+#define KARTOPLAN_COMMANDS(X)             \
+    X(AuthBeta4, "auth_beta4")            \
+    X(Session, "session")                 \
+    X(Error, "error")                     \
+    X(Enter, "enter")                     \
+    X(Leave, "leave")                     \
+    X(GetUserlist, "get_userlist")        \
+    X(SendUserlist, "send_userlist")      \
+    X(GetScene, "get_scene")              \
+    X(SetScene, "set_scene")              \
+    X(GetObjectlist, "get_objectlist")    \
+    X(SendObjectlist, "send_objectlist")  \
+    X(GetLineslist, "get_lineslist")      \
+    X(SendLineslist, "send_lineslist")    \
+    X(GetTextlist, "get_textlist")        \
+    X(SendTextlist, "send_textlist")      \
+    X(GetPointer, "get_pointer")          \
+    X(SetPointer, "set_pointer")          \
+    X(Chat, "chat")                       \
+    X(Msg, "msg")                         \
+    X(Rename, "rename")                   \
+    X(SetMode, "set_mode")                \
+    X(Kick, "kick")                       \
+    X(AddObject, "add_object")            \
+    X(MoveObject, "move_object")          \
+    X(RemoveObject, "remove_object")      \
+    X(Drawline, "drawline")               \
+    X(Drawtext, "drawtext")               \
+    X(RemoveLines, "remove_lines")        \
+    X(RemoveText, "remove_text")          \
+    X(RemoveLastLine, "remove_last_line") \
+    X(RemoveLastText, "remove_last_text") \
     X(RemoveAll, "remove_all")
 
 enum class Command : uint8_t {

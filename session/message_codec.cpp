@@ -7,34 +7,42 @@ namespace kartoplan {
 
 SplitText SplitCommand(std::string_view text) {
     const auto amp = text.find('&');
-    if (amp == std::string_view::npos) return {{}, text};
+    if (amp == std::string_view::npos)
+        return {{}, text};
     return {text.substr(0, amp), text.substr(amp + 1)};
 }
 
 std::string_view NextField(std::string_view& rest) {
     const auto amp = rest.find('&');
-    if (amp == std::string_view::npos) return {};
+    if (amp == std::string_view::npos)
+        return {};
     const auto field = rest.substr(0, amp);
     rest.remove_prefix(amp + 1);
     return field;
 }
 
 std::optional<int32_t> ParseNumber(std::string_view field) {
-    if (field.empty()) return std::nullopt;
+    if (field.empty())
+        return std::nullopt;
     bool negative = false;
     if (field.front() == '-' || field.front() == '+') {
         negative = field.front() == '-';
         field.remove_prefix(1);
     }
-    if (field.empty()) return std::nullopt;
+    if (field.empty())
+        return std::nullopt;
     int64_t value = 0;
     for (const char c : field) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (c < '0' || c > '9')
+            return std::nullopt;
         value = value * 10 + (c - '0');
-        if (value > int64_t{INT32_MAX} + 1) return std::nullopt;
+        if (value > int64_t{INT32_MAX} + 1)
+            return std::nullopt;
     }
-    if (negative) value = -value;
-    if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
+    if (negative)
+        value = -value;
+    if (value > INT32_MAX || value < INT32_MIN)
+        return std::nullopt;
     return static_cast<int32_t>(value);
 }
 
@@ -61,7 +69,9 @@ std::string PositionIdWire(int idValue) {
     return buffer;
 }
 
-std::string PositionIdStored(int idValue) { return FormatNumber(idValue); }
+std::string PositionIdStored(int idValue) {
+    return FormatNumber(idValue);
+}
 
 int NextPositionId(int idValue) {
     int hour = idValue / 10000;
@@ -75,7 +85,8 @@ int NextPositionId(int idValue) {
         minute = 0;
         ++hour;
     }
-    if (hour == 24) hour = 0;
+    if (hour == 24)
+        hour = 0;
     return PositionIdValue(hour, minute, second);
 }
 

@@ -21,7 +21,9 @@ SplitText SplitCommand(std::string_view text);
 // Cuts the text before the first '&' off rest. When rest holds no '&', gives an empty field and
 // leaves rest unchanged, so list loops must also stop when rest holds no '&' (HasField).
 std::string_view NextField(std::string_view& rest);
-inline bool HasField(std::string_view rest) { return rest.find('&') != std::string_view::npos; }
+inline bool HasField(std::string_view rest) {
+    return rest.find('&') != std::string_view::npos;
+}
 
 // The plain text-to-integer conversion the peers rely on: optional sign, decimal digits
 // (leading zeros allowed), 32-bit range; anything else is no number.

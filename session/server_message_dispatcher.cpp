@@ -247,7 +247,8 @@ void ServerMessageDispatcher::OnSetScene(Handling& h) {
     scene.SetScenario(std::string(name));
     view_.ShowMapPicture();
     h.outcome.replayPause = true;
-    if (state_.replaying) return;
+    if (state_.replaying)
+        return;
     view_.UpdateCommandState();
     Send("get_objectlist&");
 }

@@ -5,11 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QHostAddress>
 #include <QRegularExpression>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -23,20 +20,10 @@
 #include "platform/net/tcp_host_server.h"
 #include "platform/settings/qsettings_store.h"
 #include "platform/text/qt_text.h"
+#include "support/raw_peer.h"
 
 namespace kartoplan {
 namespace {
-
-template <typename Predicate>
-bool WaitFor(Predicate&& done, int timeoutMs = 5000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 void Require(bool ok, const char* what) {
     if (ok)
@@ -60,41 +47,26 @@ class ScriptClock final : public Clock {
     int seconds_ = 0;
 };
 
-// A participant speaking the protocol on a raw socket.
+// A scripted participant; every step must succeed, or the recording is not written.
 class Peer {
   public:
-    explicit Peer(quint16 port) {
-        QObject::connect(&socket_, &QTcpSocket::readyRead,
-                         [this] { received_.append(socket_.readAll()); });
-        socket_.connectToHost(QHostAddress::LocalHost, port);
-    }
-    // One message at a time, each gone before the next, as a user's clicks come.
+    explicit Peer(quint16 port) : peer_(port) {}
     void Send(const QString& message) {
-        socket_.write(QByteArray::fromStdString(ToWire(message)));
-        Require(WaitFor([this] { return socket_.bytesToWrite() == 0; }), "a send hangs");
+        Require(peer_.Send(QByteArray::fromStdString(ToWire(message))), "a send hangs");
     }
-    void Receives(const QByteArray& bytes) {
-        Require(WaitFor([&] { return received_.contains(bytes); }), bytes.constData());
-    }
-    void Join(const QByteArray& name) {
-        Receives("auth_beta4&");
-        Send("auth_beta4&" + QString::fromLatin1(name) + "&&");
-        Receives("session&");
-        Send(QStringLiteral("enter&"));
-        Receives(name + " hat die Session betreten.");
-    }
+    void Receives(const QByteArray& bytes) { Require(peer_.Receives(bytes), bytes.constData()); }
+    void Join(const QByteArray& name) { Require(peer_.Join(name), "a peer could not join"); }
     // The id the host gave the position of that name, from its relayed add_object.
     QString IdOf(const QString& name) const {
         const QRegularExpression added(QStringLiteral("add_object&([0-9]{6})&[0-9]+&[0-9]+&") +
                                        QRegularExpression::escape(name) + QLatin1Char('&'));
-        const QRegularExpressionMatch match = added.match(QString::fromLatin1(received_));
+        const QRegularExpressionMatch match = added.match(QString::fromLatin1(peer_.Received()));
         Require(match.hasMatch(), "a position was not relayed");
         return match.captured(1);
     }
 
   private:
-    QTcpSocket socket_;
-    QByteArray received_;
+    test::RawPeer peer_;
 };
 
 int Run(const QString& sourceFolder) {
@@ -110,7 +82,9 @@ int Run(const QString& sourceFolder) {
     SessionWindow session(window);
     window.AttachSession(&session);
     session.SetTracePathDialogs(
-        [&](QWidget*) { return std::optional<std::string>(QFile::encodeName(target).toStdString()); },
+        [&](QWidget*) {
+            return std::optional<std::string>(QFile::encodeName(target).toStdString());
+        },
         [](QWidget*) { return std::optional<std::string>(); });
     window.show();
 
@@ -122,8 +96,8 @@ int Run(const QString& sourceFolder) {
     Peer anna(host.Port());
     anna.Join("Anna");
     anna.Send(QStringLiteral("set_scene&de_dust"));
-    const char* team[][3] = {{"420", "72", "Anna"}, {"476", "72", "Cleo"},
-                             {"400", "98", "Dirk"}, {"496", "98", "Emil"}};
+    const char* team[][3] = {
+        {"420", "72", "Anna"}, {"476", "72", "Cleo"}, {"400", "98", "Dirk"}, {"496", "98", "Emil"}};
     for (const auto& [x, y, name] : team) {
         clock.Advance(1);
         anna.Send(QStringLiteral("add_object&%1&%2&%3&CT&").arg(x, y, name));
@@ -141,7 +115,7 @@ int Run(const QString& sourceFolder) {
     session.JoinWith({QStringLiteral("127.0.0.1"), QString::number(host.Port()), QString(),
                       QStringLiteral("Bert")});
     // The pointer is the last answer of the join's snapshot.
-    Require(WaitFor([&] { return session.State().scene.Pointer().has_value(); }),
+    Require(test::WaitFor([&] { return session.State().scene.Pointer().has_value(); }),
             "the window did not join");
 
     window.Command(CommandId::StartLog)->trigger();
@@ -149,7 +123,7 @@ int Run(const QString& sourceFolder) {
         QFile file(target);
         return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : -1;
     };
-    Require(WaitFor([&] {
+    Require(test::WaitFor([&] {
                 QFile file(target);
                 return file.open(QIODevice::ReadOnly) && file.readAll().contains("set_pointer&");
             }),
@@ -159,7 +133,7 @@ int Run(const QString& sourceFolder) {
         clock.Advance(seconds);
         const qsizetype before = recordedLines();
         peer.Send(message);
-        Require(WaitFor([&] { return recordedLines() > before; }), qPrintable(message));
+        Require(test::WaitFor([&] { return recordedLines() > before; }), qPrintable(message));
     };
     step(anna, 5, QStringLiteral("chat&Anna&Runde 2: wir halten A, Emil bleibt in der Mitte."));
     step(cleo, 4, QStringLiteral("chat&Cleo&Verstanden. Wer wirft die Smoke?"));
@@ -190,7 +164,7 @@ int Run(const QString& sourceFolder) {
     step(anna, 3, QStringLiteral("move_object&%1&110&290&").arg(anna.IdOf("Anna")));
     step(cleo, 2, QStringLiteral("move_object&%1&150&250&").arg(anna.IdOf("Cleo")));
     step(anna, 10, QStringLiteral("chat&Anna&So spielen wir es. Danke!"));
-    Require(WaitFor([&] {
+    Require(test::WaitFor([&] {
                 QFile file(target);
                 return file.open(QIODevice::ReadOnly) && file.readAll().endsWith("Danke!&\r\n");
             }),

@@ -50,13 +50,22 @@ TEST(ParseNumber, PlainConversion) {
         std::optional<int32_t> value;
     };
     const Case cases[] = {
-        {"0", 0},           {"412", 412},        {"-5", -5},     {"007", 7},
-        {"+3", 3},          {"", std::nullopt},  {"-", std::nullopt},
-        {"12a", std::nullopt}, {" 1", std::nullopt}, {"2147483647", INT32_MAX},
-        {"-2147483648", INT32_MIN}, {"2147483648", std::nullopt},
+        {"0", 0},
+        {"412", 412},
+        {"-5", -5},
+        {"007", 7},
+        {"+3", 3},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"12a", std::nullopt},
+        {" 1", std::nullopt},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
         {"99999999999999999999", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;
 }
 
 TEST(NowStamp, TwoDigitFieldsFourDigitYear) {
@@ -75,7 +84,8 @@ TEST(PositionId, BothFormsAndTheNextSecond) {
 }
 
 TEST(Catalogue, ThirtyTwoWordsRoundTrip) {
-    for (const Command c : AllCommands()) EXPECT_EQ(FindCommand(CommandWord(c)), c);
+    for (const Command c : AllCommands())
+        EXPECT_EQ(FindCommand(CommandWord(c)), c);
     EXPECT_FALSE(FindCommand("Chat"));
     EXPECT_FALSE(FindCommand("chat "));
     EXPECT_EQ(CommandWord(Command::RemoveLastText), "remove_last_text");
@@ -93,12 +103,17 @@ TEST(Catalogue, ShapesOfBothDirections) {
 }
 
 TEST(Windows1252, RoundTripAndCaseFolding) {
-    const std::string bytes = "M\xFC" "ller \x80 \x8A";
+    const std::string bytes =
+        "M\xFC"
+        "ller \x80 \x8A";
     const auto text = DecodeWindows1252(bytes);
     EXPECT_EQ(text, u"Müller € Š");
     EXPECT_EQ(EncodeWindows1252(text), bytes);
     EXPECT_EQ(EncodeWindows1252(u"\u4E2D"), "?");
-    EXPECT_TRUE(EqualsIgnoreCase("M\xDC" "LLER", "m\xFCller"));
+    EXPECT_TRUE(
+        EqualsIgnoreCase("M\xDC"
+                         "LLER",
+                         "m\xFCller"));
     EXPECT_TRUE(EqualsIgnoreCase("\x8A", "\x9A"));
     EXPECT_FALSE(EqualsIgnoreCase("Anna", "Anne"));
     EXPECT_FALSE(EqualsIgnoreCase("\xD7", "\xF7"));

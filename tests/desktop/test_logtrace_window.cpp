@@ -30,11 +30,13 @@
 #include "map/ui/position_marker.h"
 #include "platform/net/tcp_host_server.h"
 #include "support/memory_settings_store.h"
+#include "support/raw_peer.h"
 #include "support/wait.h"
 
 namespace kartoplan {
 namespace {
 
+using test::RawPeer;
 using test::WaitFor;
 
 // The host's stamps and position ids come from this fixed time of day.
@@ -57,37 +59,6 @@ class RecordingBoxes final : public MessageBoxes {
 
     std::vector<QString> questions;
     std::vector<QString> errors;
-};
-
-// A participant of the host speaking the protocol on a raw socket.
-class Peer {
-  public:
-    explicit Peer(quint16 port) {
-        QObject::connect(&socket_, &QTcpSocket::readyRead,
-                         [this] { received_.append(socket_.readAll()); });
-        socket_.connectToHost(QHostAddress::LocalHost, port);
-    }
-    // Sends one message and waits until it has left, so each travels on its own.
-    void Send(const QByteArray& message) {
-        socket_.write(message);
-        WaitFor([this] { return socket_.bytesToWrite() == 0; });
-    }
-    bool Receives(const QByteArray& bytes) {
-        return WaitFor([&] { return received_.contains(bytes); });
-    }
-    bool Join(const QByteArray& name) {
-        if (!Receives("auth_beta4&"))
-            return false;
-        Send("auth_beta4&" + name + "&&");
-        if (!Receives("session&"))
-            return false;
-        Send("enter&");
-        return Receives(name + " hat die Session betreten.");
-    }
-
-  private:
-    QTcpSocket socket_;
-    QByteArray received_;
 };
 
 // Acts at each pause of a replay, recognised by the blinking key picture: checks what the
@@ -251,7 +222,7 @@ TEST_F(LogTraceWindow, RecordsWhatTheClientReceivesAndKeepsRecordingIntoAReplay)
         std::make_unique<TcpHostServer>(clock, HostSettings{"Abend", ""}, TcpHostServer::Limits{});
     QString error;
     ASSERT_TRUE(host->Listen(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
-    Peer anna(host->Port());
+    RawPeer anna(host->Port());
     ASSERT_TRUE(anna.Join("Anna"));
     anna.Send("set_scene&de_dust");
     anna.Send("add_object&100&200&Alpha&CT&");

@@ -13,10 +13,10 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <map>

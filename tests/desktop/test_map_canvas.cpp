@@ -7,9 +7,9 @@
 #include <QImage>
 #include <random>
 
+#include "app/ui_fonts.h"
 #include "map/ui/kind_colors.h"
 #include "map/ui/map_canvas.h"
-#include "app/ui_fonts.h"
 #include "map/ui/map_painter.h"
 
 namespace kartoplan {

@@ -24,6 +24,7 @@
 #include "map/ui/map_view.h"
 #include "map/ui/position_marker.h"
 #include "support/memory_settings_store.h"
+#include "support/raw_peer.h"
 #include "support/wait.h"
 
 namespace kartoplan {
@@ -84,35 +85,6 @@ struct Copy {
     std::vector<QString> errors;
     TfrmMain window;
     SessionWindow session;
-};
-
-// A participant speaking the protocol on a bare socket, as a map editor would.
-class RawEditor {
-  public:
-    bool Join(quint16 port, const char* name) {
-        socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
-        if (!Await("auth_beta4&"))
-            return false;
-        Send(std::string("auth_beta4&") + name + "&" + kPassword.toStdString() + "&");
-        if (!Await("session&"))
-            return false;
-        Send("enter&");
-        return true;
-    }
-    void Send(const std::string& message) {
-        socket_.write(message.data(), static_cast<qint64>(message.size()));
-        socket_.flush();
-    }
-    bool Await(const QByteArray& text) {
-        return test::WaitFor([&] {
-            received_ += socket_.readAll();
-            return received_.contains(text);
-        });
-    }
-
-  private:
-    QTcpSocket socket_;
-    QByteArray received_;
 };
 
 class SessionWindowTest : public ::testing::Test {
@@ -189,11 +161,12 @@ TEST_F(SessionWindowTest, HostAndGuestChatChangeRolesAndShowTheSameRelayedScene)
     }
     EXPECT_TRUE(guest.Enabled(CommandId::RemoveAll));  // an editor with a scenario shown
 
-    RawEditor editor;
-    ASSERT_TRUE(editor.Join(port, "Carl"));
+    // A participant speaking the protocol on a bare socket, as a map editor would.
+    test::RawPeer editor(port);
+    ASSERT_TRUE(editor.Join("Carl", kPassword.toUtf8()));
     ASSERT_TRUE(test::WaitFor([&] { return host.Users().contains(QStringLiteral("Carl")); }));
     host.Moderate(QStringLiteral("Carl"), &TfrmMain::pmEdClick);
-    ASSERT_TRUE(editor.Await("Anna macht Carl zum Editor."));
+    ASSERT_TRUE(editor.Receives("Anna macht Carl zum Editor."));
     editor.Send("drawline&10&20&300&400&3&");
     editor.Send("drawtext&Rauch&500&100&600&150&3&");
     editor.Send("add_object&200&150&Rush&CT&");
