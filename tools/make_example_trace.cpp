@@ -135,35 +135,56 @@ int Run(const QString& sourceFolder) {
         peer.Send(message);
         Require(test::WaitFor([&] { return recordedLines() > before; }), qPrintable(message));
     };
-    step(anna, 5, QStringLiteral("chat&Anna&Runde 2: wir halten A, Emil bleibt in der Mitte."));
-    step(cleo, 4, QStringLiteral("chat&Cleo&Verstanden. Wer wirft die Smoke?"));
-    step(anna, 6, QStringLiteral("chat&Anna&Du die Smoke, Dirk die Flash."));
-    step(anna, 8, QStringLiteral("drawline&448&110&448&140&1&"));
-    step(anna, 3, QStringLiteral("drawline&448&140&125&140&1&"));
-    step(anna, 3, QStringLiteral("drawline&125&140&125&280&1&"));
-    step(anna, 2, QStringLiteral("drawline&448&140&700&140&4&"));
-    step(anna, 3, QStringLiteral("chat&Anna&Falsche Farbe, weg damit."));
-    step(anna, 2, QStringLiteral("remove_last_line&"));
-    step(anna, 4, QStringLiteral("move_object&%1&112&170&").arg(anna.IdOf("Anna")));
-    step(cleo, 3, QStringLiteral("move_object&%1&146&160&").arg(anna.IdOf("Cleo")));
-    step(cleo, 4, QStringLiteral("drawline&146&170&300&330&3&"));
-    step(cleo, 3, QStringLiteral("drawtext&Smoke&300&330&330&300&3&"));
-    step(cleo, 2, QStringLiteral("chat&Cleo&Die Smoke sperrt den Weg von der Mitte."));
-    step(anna, 5, QStringLiteral("drawline&130&200&220&330&5&"));
-    step(anna, 3, QStringLiteral("drawtext&Flash (Dirk)&220&330&240&342&5&"));
-    step(anna, 4, QStringLiteral("drawline&448&150&448&280&4&"));
-    step(anna, 3, QStringLiteral("drawline&470&120&470&320&6&"));
-    step(anna, 3, QStringLiteral("drawtext&Emil hält&470&120&520&190&6&"));
-    step(anna, 4, QStringLiteral("drawline&90&250&160&250&2&"));
-    for (int i = 0; i <= 8; ++i)
-        step(anna, 0, QStringLiteral("set_pointer&%1&%2&").arg(448 - i * 40).arg(140 + i * 24));
-    step(anna, 2, QStringLiteral("drawtext&Retake von hier&125&330&175&240&4&"));
-    step(anna, 6, QStringLiteral("chat&Anna&Alle bereit?"));
-    step(cleo, 3, QStringLiteral("chat&Cleo&bereit"));
-    step(anna, 2, QStringLiteral("chat&Anna&go"));
-    step(anna, 3, QStringLiteral("move_object&%1&110&290&").arg(anna.IdOf("Anna")));
-    step(cleo, 2, QStringLiteral("move_object&%1&150&250&").arg(anna.IdOf("Cleo")));
-    step(anna, 10, QStringLiteral("chat&Anna&So spielen wir es. Danke!"));
+    // Who sends, how many seconds after the step before, what; a move names the position whose
+    // id fills in "%1".
+    struct Step {
+        Peer* peer;
+        int seconds;
+        const char* message;
+        const char* moved = nullptr;
+    };
+    const Step round[] = {
+        {&anna, 5, "chat&Anna&Runde 2: wir halten A, Emil bleibt in der Mitte."},
+        {&cleo, 4, "chat&Cleo&Verstanden. Wer wirft die Smoke?"},
+        {&anna, 6, "chat&Anna&Du die Smoke, Dirk die Flash."},
+        {&anna, 8, "drawline&448&110&448&140&1&"},
+        {&anna, 3, "drawline&448&140&125&140&1&"},
+        {&anna, 3, "drawline&125&140&125&280&1&"},
+        {&anna, 2, "drawline&448&140&700&140&4&"},
+        {&anna, 3, "chat&Anna&Falsche Farbe, weg damit."},
+        {&anna, 2, "remove_last_line&"},
+        {&anna, 4, "move_object&%1&112&170&", "Anna"},
+        {&cleo, 3, "move_object&%1&146&160&", "Cleo"},
+        {&cleo, 4, "drawline&146&170&300&330&3&"},
+        {&cleo, 3, "drawtext&Smoke&300&330&330&300&3&"},
+        {&cleo, 2, "chat&Cleo&Die Smoke sperrt den Weg von der Mitte."},
+        {&anna, 5, "drawline&130&200&220&330&5&"},
+        {&anna, 3, "drawtext&Flash (Dirk)&220&330&240&342&5&"},
+        {&anna, 4, "drawline&448&150&448&280&4&"},
+        {&anna, 3, "drawline&470&120&470&320&6&"},
+        {&anna, 3, "drawtext&Emil hält&470&120&520&190&6&"},
+        {&anna, 4, "drawline&90&250&160&250&2&"},
+        {&anna, 0, "pointer"},
+        {&anna, 2, "drawtext&Retake von hier&125&330&175&240&4&"},
+        {&anna, 6, "chat&Anna&Alle bereit?"},
+        {&cleo, 3, "chat&Cleo&bereit"},
+        {&anna, 2, "chat&Anna&go"},
+        {&anna, 3, "move_object&%1&110&290&", "Anna"},
+        {&cleo, 2, "move_object&%1&150&250&", "Cleo"},
+        {&anna, 10, "chat&Anna&So spielen wir es. Danke!"},
+    };
+    for (const Step& s : round) {
+        const QString message = QString::fromUtf8(s.message);
+        if (message == QLatin1String("pointer")) {
+            // The pointer dragged from the middle over to site A.
+            for (int i = 0; i <= 8; ++i)
+                step(*s.peer, s.seconds,
+                     QStringLiteral("set_pointer&%1&%2&").arg(448 - i * 40).arg(140 + i * 24));
+        } else {
+            step(*s.peer, s.seconds,
+                 s.moved ? message.arg(anna.IdOf(QString::fromLatin1(s.moved))) : message);
+        }
+    }
     Require(test::WaitFor([&] {
                 QFile file(target);
                 return file.open(QIODevice::ReadOnly) && file.readAll().endsWith("Danke!&\r\n");
