@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -169,7 +171,15 @@ void SessionWindow::LoadScene() {
     dialog.selectFile(folder + QStringLiteral("/de_dust.jpg"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    LoadSceneFile(dialog.selectedFiles().front());
+    map_->HidePicture();
+    // The release of a double click in the dialog must not reach the map as a tool's click.
+    // Bounded, in case the window system never reports the release.
+    QPointer<SessionWindow> alive(this);
+    QDeadlineTimer deadline(2000);
+    while (QGuiApplication::mouseButtons().testFlag(Qt::LeftButton) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (alive)
+        LoadSceneFile(dialog.selectedFiles().front());
 }
 
 void SessionWindow::LoadSceneFile(const QString& path) {
