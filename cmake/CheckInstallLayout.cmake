@@ -15,6 +15,7 @@ set(expected
     share/kartoplan/help/whatsnew.htm
     share/kartoplan/help/license.htm
     share/kartoplan/help/help.htm
+    share/kartoplan/LogTraces/de_dust_beispiel.ltr
     share/applications/${APP_ID}.desktop
     share/metainfo/${APP_ID}.metainfo.xml
     share/icons/hicolor/16x16/apps/${APP_ID}.png
