@@ -351,6 +351,13 @@ void SessionHost::HandleKick(std::size_t user, std::string_view rest) {
         CloseConnection(*connection);
 }
 
+void SessionHost::RelayClosed(Command command, std::string_view rest) {
+    // Exactly the fields that were taken, each closed: a peer's unclosed last field would
+    // otherwise glue the next relayed message onto this one on every client.
+    AppendExactFields(Begin(command), rest, ShapeOf(command, Direction::ToClient).closedFields);
+    Broadcast();
+}
+
 void SessionHost::HandleScene(ConnectionId id, Command command, std::string_view rest) {
     switch (command) {
         case Command::SetScene:
@@ -373,15 +380,13 @@ void SessionHost::HandleScene(ConnectionId id, Command command, std::string_view
             const std::string_view x = NextField(fields);
             const std::string_view y = NextField(fields);
             scene_.MovePosition(positionId, x, y);
-            Begin(command).append(rest);
-            Broadcast();
+            RelayClosed(command, rest);
             break;
         }
         case Command::RemoveObject: {
             std::string_view fields = rest;
             scene_.RemovePosition(NextField(fields));
-            Begin(command).append(rest);
-            Broadcast();
+            RelayClosed(command, rest);
             break;
         }
         case Command::SetPointer: {
@@ -389,8 +394,7 @@ void SessionHost::HandleScene(ConnectionId id, Command command, std::string_view
             const std::string_view x = NextField(fields);
             const std::string_view y = NextField(fields);
             scene_.SetPointer(x, y);
-            Begin(command).append(rest);
-            Broadcast();
+            RelayClosed(command, rest);
             break;
         }
         case Command::Drawline:

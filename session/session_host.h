@@ -77,6 +77,8 @@ class SessionHost {
     std::size_t UserIndexOf(ConnectionId id) const;
     std::string_view UserNameOf(std::size_t userIndex) const;
     void Dispatch(ConnectionId id, std::size_t user, Command command, std::string_view rest);
+    // Relays a closed-field message with exactly its shape's fields.
+    void RelayClosed(Command command, std::string_view rest);
     void HandleClosed(ConnectionId id);
     void CloseConnection(Connection& connection);
     void EndParticipation(std::size_t userIndex);

@@ -359,6 +359,18 @@ TEST_F(SessionHostTest, SceneCommandsChangeTheListsAndRelay) {
          ""},
         {{}, "set_scene&", {"remove_all&", "set_scene&"}, "", "", ""},
         {{}, "set_pointer&-5&x&", {"set_pointer&-5&x&"}, "", "", ""},
+        // Relayed with exactly their fields, each closed, whatever the peer sent.
+        {{}, "set_pointer&1&2", {"set_pointer&1&&"}, "", "", ""},
+        {{}, "set_pointer&1&2&3&", {"set_pointer&1&2&"}, "", "", ""},
+        {{"add_object&1&1&A&CT&"},
+         "move_object&210509&5&6",
+         {"move_object&210509&5&&"},
+         "210509&5&&A&CT&",
+         "",
+         ""},
+        {{}, "move_object&1&", {"move_object&1&&&"}, "", "", ""},
+        {{}, "remove_object&5", {"remove_object&&"}, "", "", ""},
+        {{}, "remove_object&5&6&", {"remove_object&5&"}, "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
