@@ -49,7 +49,7 @@
 // dropped between messages. So someone typing "enter&" and "chat&Anna&hallo" as lines into a
 // raw TCP connection gets exactly the messages he typed.
 //
-// Memory. One unfinished message may hold maxBuffered bytes; more cuts the peer off. Garbage
+// Memory. One message may hold maxBuffered bytes; more cuts the peer off. Garbage
 // is dropped as it comes, keeping only the last bytes that may begin a command word.
 
 namespace kartoplan {
@@ -151,7 +151,7 @@ bool MessageFramer::Feed(std::string_view bytes, int64_t nowMs, const Deliver& d
         bytes.remove_prefix(slice.size());
         buffer_.append(slice);
         Parse(deliver);
-        if (buffer_.size() - consumed_ > maxBuffered_) {
+        if (failed_ || buffer_.size() - consumed_ > maxBuffered_) {
             failed_ = true;
             buffer_.clear();
             buffer_.shrink_to_fit();
@@ -443,7 +443,12 @@ void MessageFramer::AfterClosedField(const Deliver& deliver) {
 }
 
 void MessageFramer::EndMessage(const Deliver& deliver, std::size_t end) {
-    deliver(std::string_view(buffer_.data() + consumed_, end - consumed_));
+    // The limit holds for every message, however the reads split it; nothing of a peer that
+    // passed it is delivered any more.
+    if (end - consumed_ > maxBuffered_)
+        failed_ = true;
+    if (!failed_)
+        deliver(std::string_view(buffer_.data() + consumed_, end - consumed_));
     consumed_ = end;
 }
 

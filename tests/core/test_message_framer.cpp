@@ -362,6 +362,12 @@ TEST(MessageFramer, APeerBeyondTheLimitIsCutOff) {
     for (int i = 0; i < 1000; ++i)
         ASSERT_TRUE(closed.Feed("set_pointer&412&230&"));
     EXPECT_EQ(closed.got.size(), 1000u);
+
+    // A closed message over the limit that arrives whole is cut off as well, and what came
+    // with it from that peer is not delivered.
+    Receiver whole(Direction::ToHost, 100);
+    EXPECT_FALSE(whole.Feed("drawtext&" + std::string(120, 't') + "&1&2&3&4&1&enter&"));
+    EXPECT_TRUE(whole.got.empty());
 }
 
 }  // namespace
