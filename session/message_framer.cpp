@@ -257,6 +257,19 @@ void MessageFramer::StepFields(const Deliver& deliver, std::size_t at) {
         GoIdle(at + 1);
         return;
     }
+    if (buffer_[at] == '&' && (shape_.numberMask >> fieldsDone_ & 1u)) {
+        // A number field ending in a command word: the message stopped short and the next one
+        // began there ("move_object&5&6" then "drawline&..."). A number never holds a word.
+        const std::string_view field(buffer_.data() + fieldStart_, at - fieldStart_);
+        if (!IsNumber(field)) {
+            if (const auto word = LexiconOf(incoming_).LongestSuffix(field, field.size())) {
+                const std::size_t wordStart = at - word->length;
+                EndMessage(deliver, wordStart);
+                GoIdle(wordStart);
+                return;
+            }
+        }
+    }
     ++fieldsDone_;
     scan_ = at + 1;
     AfterClosedField(deliver);
@@ -422,13 +435,14 @@ void MessageFramer::StartMessage(std::size_t wordStart, std::size_t amp, Command
     consumed_ = wordStart;
     shape_ = ShapeOf(command, incoming_);
     fieldsDone_ = 0;
-    scan_ = amp + 1;
+    scan_ = fieldStart_ = amp + 1;
     phase_ = Phase::Fields;
 }
 
 void MessageFramer::AfterClosedField(const Deliver& deliver) {
     if (fieldsDone_ < shape_.closedFields) {
         phase_ = Phase::Fields;
+        fieldStart_ = scan_;
     } else if (shape_.openTail) {
         phase_ = Phase::Tail;
         tailStart_ = scan_;
@@ -506,8 +520,8 @@ void MessageFramer::Compact() {
     const auto move = [shift](std::size_t& offset) {
         offset = offset >= shift ? offset - shift : 0;
     };
-    for (auto* offset : {&consumed_, &scan_, &wordStart_, &tailStart_, &boundary_, &longStart_,
-                         &shortStart_, &wordAmp_}) {
+    for (auto* offset : {&consumed_, &scan_, &wordStart_, &fieldStart_, &tailStart_, &boundary_,
+                         &longStart_, &shortStart_, &wordAmp_}) {
         move(*offset);
     }
     for (auto& end : fieldEnds_)

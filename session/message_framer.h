@@ -9,6 +9,8 @@
 // - An open tail ends where the next message begins: an "&" after it is preceded by the next
 //   command word. CR and LF end an open tail (and any message in progress); CR, LF and other
 //   bytes between messages that start no message are dropped, never delivered.
+// - A number field that ends in a command word ends its message short there: the next
+//   message began.
 // - A list is cut only at an entry boundary where what follows cannot continue as an entry.
 // - When the end cannot be seen yet, the text waits kQuietMs after the last bytes (a message
 //   that could be complete) or kStallMs (one that is visibly unfinished: closed fields
@@ -100,7 +102,8 @@ class MessageFramer {
     bool failed_ = false;
 
     Phase phase_ = Phase::Idle;
-    std::size_t wordStart_ = 0;  // Idle: where the candidate command word begins
+    std::size_t wordStart_ = 0;   // Idle: where the candidate command word begins
+    std::size_t fieldStart_ = 0;  // Fields: where the field being read begins
     std::size_t tailStart_ = 0;
     PayloadShape shape_;
     uint32_t fieldsDone_ = 0;  // closed fields of the message, or fields of the current entry

@@ -302,6 +302,29 @@ TEST(MessageFramer, FieldsThatEqualCommandWordsStayFields) {
         EXPECT_EQ(CutWhole(c.bytes, c.direction), c.messages) << c.bytes;
 }
 
+// A raw peer's message that stopped short does not swallow the next one: a number field never
+// holds a command word.
+TEST(MessageFramer, AShortMessageEndsWhereANumberFieldMeetsTheNextCommand) {
+    struct Case {
+        std::string_view bytes;
+        Messages messages;
+    };
+    const Case cases[] = {
+        {"move_object&5&6drawline&1&2&3&4&1&", {"move_object&5&6", "drawline&1&2&3&4&1&"}},
+        {"move_object&5&6&drawline&1&2&3&4&1&", {"move_object&5&6&", "drawline&1&2&3&4&1&"}},
+        {"set_pointer&enter&", {"set_pointer&", "enter&"}},
+        {"drawline&1&2remove_all&", {"drawline&1&2", "remove_all&"}},
+        {"set_pointer&-5&x&", {"set_pointer&-5&x&"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CutWhole(c.bytes, Direction::ToHost), c.messages) << c.bytes;
+
+    Receiver r(Direction::ToHost);
+    r.Feed("move_object&5&6", 0);
+    r.Feed("drawline&1&2&3&4&1&", 150);
+    EXPECT_EQ(r.got, (Messages{"move_object&5&6", "drawline&1&2&3&4&1&"}));
+}
+
 TEST(MessageFramer, GarbageAndLinesFromARawTerminal) {
     struct Case {
         Direction direction;
