@@ -1,8 +1,8 @@
 #include "app/session_window.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QDeadlineTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -171,6 +171,10 @@ void SessionWindow::LoadScene() {
     dialog.selectFile(folder + QStringLiteral("/de_dust.jpg"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    LoadSceneFile(dialog.selectedFiles().front());
+}
+
+void SessionWindow::LoadSceneFile(const QString& path) {
     map_->HidePicture();
     // The release of a double click in the dialog must not reach the map as a tool's click.
     // Bounded, in case the window system never reports the release.
@@ -178,12 +182,8 @@ void SessionWindow::LoadScene() {
     QDeadlineTimer deadline(2000);
     while (QGuiApplication::mouseButtons().testFlag(Qt::LeftButton) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (alive)
-        LoadSceneFile(dialog.selectedFiles().front());
-}
-
-void SessionWindow::LoadSceneFile(const QString& path) {
-    map_->HidePicture();
+    if (!alive)
+        return;
     QString name = QFileInfo(path).fileName();
     name.remove(QStringLiteral(".jpg"), Qt::CaseSensitive);
     session_.Send("set_scene&" + ToWire(name));

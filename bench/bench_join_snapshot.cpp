@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,6 +18,7 @@
 #include "app/main_window.h"
 #include "app/session_window.h"
 #include "app/ui_fonts.h"
+#include "bench/ratio_reporter.h"
 #include "map/ui/map_view.h"
 #include "session/message_codec.h"
 
@@ -172,25 +172,6 @@ void RedrawMapLines(benchmark::State& state) {
     QCoreApplication::processEvents();
 }
 BENCHMARK(RedrawMapLines)->Unit(benchmark::kMillisecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const char* what, const std::string& measured, const std::string& base) const {
-        const auto m = times_.find(measured);
-        const auto b = times_.find(base);
-        if (m == times_.end() || b == times_.end())
-            return;
-        std::printf("%-66s %.2f\n", what, m->second / b->second);
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
 
 }  // namespace
 }  // namespace kartoplan

@@ -7,11 +7,11 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "map/ui/kind_colors.h"
 #include "map/ui/map_canvas.h"
 #include "map/ui/map_view.h"
@@ -143,26 +143,6 @@ void ApplyLinesSnapshot(benchmark::State& state) {
     }
 }
 BENCHMARK(ApplyLinesSnapshot)->Unit(benchmark::kMillisecond);
-
-// Keeps each run's time so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const char* what, const char* measured, const char* base) const {
-        const auto m = times_.find(measured);
-        const auto b = times_.find(base);
-        if (m == times_.end() || b == times_.end())
-            return;
-        std::printf("%-60s %.2f\n", what, m->second / b->second);
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
 
 }  // namespace
 }  // namespace kartoplan

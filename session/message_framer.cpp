@@ -261,13 +261,10 @@ void MessageFramer::StepFields(const Deliver& deliver, std::size_t at) {
         // A number field ending in a command word: the message stopped short and the next one
         // began there ("move_object&5&6" then "drawline&..."). A number never holds a word.
         const std::string_view field(buffer_.data() + fieldStart_, at - fieldStart_);
-        if (!IsNumber(field)) {
-            if (const auto word = LexiconOf(incoming_).LongestSuffix(field, field.size())) {
-                const std::size_t wordStart = at - word->length;
-                EndMessage(deliver, wordStart);
-                GoIdle(wordStart);
-                return;
-            }
+        if (const auto word = LexiconOf(incoming_).LongestSuffix(field, field.size())) {
+            EndMessage(deliver, at - word->length);
+            GoIdle(at - word->length);
+            return;
         }
     }
     ++fieldsDone_;

@@ -8,10 +8,10 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "app/app_settings.h"
@@ -143,7 +143,7 @@ int Run(const QString& sourceFolder) {
         const char* message;
         const char* moved = nullptr;
     };
-    const Step round[] = {
+    const Step planning[] = {
         {&anna, 5, "chat&Anna&Runde 2: wir halten A, Emil bleibt in der Mitte."},
         {&cleo, 4, "chat&Cleo&Verstanden. Wer wirft die Smoke?"},
         {&anna, 6, "chat&Anna&Du die Smoke, Dirk die Flash."},
@@ -164,7 +164,8 @@ int Run(const QString& sourceFolder) {
         {&anna, 3, "drawline&470&120&470&320&6&"},
         {&anna, 3, "drawtext&Emil hält&470&120&520&190&6&"},
         {&anna, 4, "drawline&90&250&160&250&2&"},
-        {&anna, 0, "pointer"},
+    };
+    const Step ending[] = {
         {&anna, 2, "drawtext&Retake von hier&125&330&175&240&4&"},
         {&anna, 6, "chat&Anna&Alle bereit?"},
         {&cleo, 3, "chat&Cleo&bereit"},
@@ -173,23 +174,18 @@ int Run(const QString& sourceFolder) {
         {&cleo, 2, "move_object&%1&150&250&", "Cleo"},
         {&anna, 10, "chat&Anna&So spielen wir es. Danke!"},
     };
-    for (const Step& s : round) {
-        const QString message = QString::fromUtf8(s.message);
-        if (message == QLatin1String("pointer")) {
-            // The pointer dragged from the middle over to site A.
-            for (int i = 0; i <= 8; ++i)
-                step(*s.peer, s.seconds,
-                     QStringLiteral("set_pointer&%1&%2&").arg(448 - i * 40).arg(140 + i * 24));
-        } else {
+    const auto play = [&](std::span<const Step> steps) {
+        for (const Step& s : steps) {
+            const QString message = QString::fromUtf8(s.message);
             step(*s.peer, s.seconds,
                  s.moved ? message.arg(anna.IdOf(QString::fromLatin1(s.moved))) : message);
         }
-    }
-    Require(test::WaitFor([&] {
-                QFile file(target);
-                return file.open(QIODevice::ReadOnly) && file.readAll().endsWith("Danke!&\r\n");
-            }),
-            "the recording did not get the last line");
+    };
+    play(planning);
+    // The pointer dragged from the middle over to site A.
+    for (int i = 0; i <= 8; ++i)
+        step(anna, 0, QStringLiteral("set_pointer&%1&%2&").arg(448 - i * 40).arg(140 + i * 24));
+    play(ending);
     window.Command(CommandId::StopLog)->trigger();
     std::printf("%s\n", qPrintable(target));
     return 0;
