@@ -24,6 +24,7 @@
 #include "app/icons.h"
 #include "app/session_window.h"
 #include "app/ui_fonts.h"
+#include "chat/ui/chat_log.h"
 #include "map/ui/map_tools.h"
 
 namespace kartoplan {
@@ -238,9 +239,9 @@ QWidget* TfrmMain::CreateChatPanel() {
 
     mem_chat_ = new QTextEdit;
     mem_chat_->setObjectName(QStringLiteral("mem_chat"));
-    mem_chat_->setReadOnly(true);
     mem_chat_->setFrameShape(QFrame::NoFrame);
     mem_chat_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MakeChatLogReadOnly(*mem_chat_);
     StyleChatControl(mem_chat_);
     // The scroll bar keeps the system's colours, not the log's.
     QPalette systemColours = QApplication::palette();

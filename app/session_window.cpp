@@ -314,7 +314,7 @@ ScenarioLoad SessionWindow::LoadScenario(std::string_view name) {
 
 void SessionWindow::AddPositionMarker(const PositionEntry& entry) {
     map_->AddPositionMarker(entry.id, QPoint(entry.x, entry.y), FromWire(entry.name), entry.IsCT(),
-                            tools_->MarkersTakeMouse());
+                            !state_.replaying);
 }
 
 void SessionWindow::MoveMarker(std::size_t index, int x, int y) {

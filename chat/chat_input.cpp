@@ -71,11 +71,10 @@ ChatEnterResult ChatInputEnter(std::string_view input, const ChatEnterContext& c
     }
     if (text.empty())
         return result;
-    if (!context.replaying) {
-        // The sender hears its own word through the relay when the word is a sound file.
-        const auto cue = CueOfChatText(text);
-        result.playTalk = !(cue && context.soundFileExists && context.soundFileExists(*cue));
-    }
+    // The input as typed names the file, blanks and all: "_add" finds "_add.wav" and plays
+    // no "_talk", " go" finds no " go.wav" and does.
+    if (!context.replaying)
+        result.playTalk = !(context.soundFileExists && context.soundFileExists(input));
     result.request = "chat&" + context.myName + "&" + text;
     return result;
 }

@@ -21,7 +21,7 @@ struct ChatEnterContext {
     std::string myName;
     bool canSpeak = false;
     bool replaying = false;
-    // Whether the sound folder holds <cue>.wav.
+    // Whether the sound folder holds <name>.wav (false for a name that could leave it).
     std::function<bool(std::string_view cue)> soundFileExists;
 };
 

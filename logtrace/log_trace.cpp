@@ -57,8 +57,7 @@ void LogTrace::StopRecording(const std::optional<TraceProblem>& writeProblem) {
 void LogTrace::Replay(const std::string& path) {
     if (flags_.replaying)
         return;
-    flags_.replaying = true;
-    flags_.replayWait = false;
+    flags_ = {.replaying = true};
     window_.SetCommandEnabled(TraceCommand::NewSession, false);
     window_.SetCommandEnabled(TraceCommand::JoinSession, false);
     window_.SetCommandEnabled(TraceCommand::StartLog, false);

@@ -60,7 +60,7 @@ class LogTrace {
     void Replay(const std::string& path);
 
     // A character key typed in the main window.
-    void KeyTyped() { flags_.replayWait = false; }
+    void KeyTyped() { flags_.KeyTyped(); }
     // A close of the window was asked for, whatever the answer: a running replay ends at its
     // next check and stops an open recording on its way out.
     void CloseRequested() { flags_ = {}; }

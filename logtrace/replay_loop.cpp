@@ -73,6 +73,8 @@ bool ReplayLoop::Apply(std::string_view message) {
 void ReplayLoop::Pause() {
     if (!flags_.replayWait)
         return;
+    if (std::exchange(flags_.keyPending, false))
+        flags_.replayWait = false;
     const int64_t start = Now();
     bool shown = false;
     while (flags_.replayWait && flags_.replaying) {
@@ -92,6 +94,7 @@ void ReplayLoop::Pause() {
         port_.HandleWindowEvents(std::min(wait, kLongestWaitMs));
     }
     flags_.replayWait = false;
+    flags_.keyPending = false;
     if (shown)
         port_.ShowKeyPicture(false);
     lastEventsMs_ = Now();
@@ -105,6 +108,7 @@ void ReplayLoop::HoldAfterPointer() {
             break;
         port_.HandleWindowEvents(kPointerHoldMs - elapsed);
     }
+    flags_.keyPending = false;
     lastEventsMs_ = Now();
 }
 

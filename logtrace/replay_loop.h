@@ -24,6 +24,14 @@ namespace kartoplan {
 struct ReplayFlags {
     bool replaying = false;   // cleared by "LogTrace beenden" and by closing the window
     bool replayWait = false;  // set while a pause waits; cleared by a typed key
+    // A key typed while lines were applied: the events handled between pauses take it from
+    // the queue, yet it still ends the next pause, unless a pointer hold uses it up first.
+    bool keyPending = false;
+
+    void KeyTyped() {
+        replayWait = false;
+        keyPending = true;
+    }
 };
 
 // What the replay needs from the window.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <sys/stat.h>
+
 namespace kartoplan {
 
 namespace {
@@ -31,10 +33,12 @@ std::optional<TraceProblem> TraceReader::Open(const std::string& path) {
     path_ = path;
     errno = 0;
     file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) {
+    struct stat status {};
+    if (file_ == nullptr || fstat(fileno(file_), &status) != 0) {
         Fail(TraceProblem::Kind::OpenFailed, errno);
         return problem_;
     }
+    unread_ = static_cast<uint64_t>(status.st_size);
     return std::nullopt;
 }
 
@@ -44,7 +48,8 @@ bool TraceReader::Fill() {
     if (file_ == nullptr || problem_)
         return false;
     errno = 0;
-    end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    end_ = std::fread(buffer_.data(), 1, std::min<uint64_t>(buffer_.size(), unread_), file_);
+    unread_ -= end_;
     begin_ = 0;
     if (end_ > 0)
         return true;

@@ -3,8 +3,11 @@
 // lone CR or at a lone LF; a break at the very end makes no empty last line, an empty line
 // inside is a line. Bytes pass unchanged (NUL and any other byte included). One line is held
 // whole up to a cap, beyond which the reader reports the file instead of growing without end.
+// Only the bytes the file held when it was opened are read: a recording still being written,
+// even by the replay itself, ends where it stood.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -51,6 +54,7 @@ class TraceReader final : public LineSource {
     std::vector<char> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    uint64_t unread_ = 0;  // of the bytes the file held when opened
     std::optional<TraceProblem> problem_;
 };
 

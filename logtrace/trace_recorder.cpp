@@ -1,5 +1,6 @@
 #include "logtrace/trace_recorder.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace kartoplan {
@@ -34,6 +35,13 @@ std::optional<TraceProblem> TraceRecorder::Create(const std::string& path) {
 std::optional<TraceProblem> TraceRecorder::WriteLine(std::string_view text) {
     if (file_ == nullptr)
         return std::nullopt;
+    std::string oneLine;
+    if (text.find_first_of("\r\n") != std::string_view::npos) {
+        oneLine.assign(text);
+        std::replace_if(oneLine.begin(), oneLine.end(), [](char c) { return c == '\r' || c == '\n'; },
+                        ' ');
+        text = oneLine;
+    }
     errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size() &&
                          std::fwrite("\r\n", 1, 2, file_) == 2 && std::fflush(file_) == 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Writes a LogTrace recording: every received message as one line, byte for byte, followed by
-// CR LF. Each line is flushed at once, so a failing disk shows at the message that hit it and
+// CR LF. A line end inside a message (only a raw peer sends one) is written as a blank, so
+// the message stays one line. Each line is flushed at once, so a failing disk shows at the message that hit it and
 // other programs can follow the file while it grows.
 
 #include <cstdio>

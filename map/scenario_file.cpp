@@ -30,11 +30,4 @@ ScenarioPicture LoadScenarioPicture(const std::filesystem::path& appFolder, std:
     return result;
 }
 
-std::string ScenarioFailureLine(const ScenarioPicture& result) {
-    if (result.status == ScenarioStatus::Undecodable) {
-        return "*** Szenario-Datei nicht lesbar: " + result.picture.error + ".";
-    }
-    return "*** Szenario-Datei nicht gefunden.";
-}
-
 }  // namespace kartoplan

@@ -29,7 +29,4 @@ std::filesystem::path ScenarioPath(const std::filesystem::path& appFolder, std::
 ScenarioPicture LoadScenarioPicture(const std::filesystem::path& appFolder, std::string_view name,
                                     const JpegLimits& limits = {});
 
-// The chat line that reports a failed load (Windows-1252).
-std::string ScenarioFailureLine(const ScenarioPicture& result);
-
 }  // namespace kartoplan

@@ -45,9 +45,11 @@
 // delivered as far as it came; its remainder starts no message and is dropped.
 //
 // Lines. CR and LF never occur in legitimate fields (every input refuses control
-// characters). They end the message in progress, which is delivered without them, and are
-// dropped between messages. So someone typing "enter&" and "chat&Anna&hallo" as lines into a
-// raw TCP connection gets exactly the messages he typed.
+// characters), but a raw peer may send them. Inside a message they are bytes of the field
+// like any other (the host cleans names of them); between messages they are dropped, and so
+// are line ends that close a message: the last bytes of an open tail or of a message that
+// stopped short, and a line end where a list could end. So someone typing "enter&" and
+// "chat&Anna&hallo" as lines into a raw TCP connection gets exactly the messages he typed.
 //
 // Memory. One message may hold maxBuffered bytes; more cuts the peer off. Garbage
 // is dropped as it comes, keeping only the last bytes that may begin a command word.
@@ -57,9 +59,6 @@ namespace {
 
 constexpr std::size_t kSliceBytes = 64 * 1024;
 
-bool IsStop(char c) {
-    return c == '&' || c == '\r' || c == '\n';
-}
 bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
@@ -216,11 +215,8 @@ bool MessageFramer::Step(const Deliver& deliver) {
         return StepEntryStart(deliver);
     if (phase_ == Phase::Ambiguous)
         return StepAmbiguous(deliver);
-    const auto* data = buffer_.data();
     const auto size = buffer_.size();
-    std::size_t at = scan_;
-    while (at < size && !IsStop(data[at]))
-        ++at;
+    const auto at = NextAmpersand(scan_);
     if (at == size) {
         scan_ = size;
         return false;
@@ -246,18 +242,13 @@ bool MessageFramer::Step(const Deliver& deliver) {
 }
 
 void MessageFramer::StepIdle(const Deliver& deliver, std::size_t at) {
-    if (buffer_[at] == '&' && BeginBefore(wordStart_, at, false, deliver))
+    if (BeginBefore(wordStart_, at, false, deliver))
         return;
     GoIdle(at + 1);
 }
 
 void MessageFramer::StepFields(const Deliver& deliver, std::size_t at) {
-    if (IsLineEnd(buffer_[at])) {
-        EndMessage(deliver, at);
-        GoIdle(at + 1);
-        return;
-    }
-    if (buffer_[at] == '&' && (shape_.numberMask >> fieldsDone_ & 1u)) {
+    if (shape_.numberMask >> fieldsDone_ & 1u) {
         // A number field ending in a command word: the message stopped short and the next one
         // began there ("move_object&5&6" then "drawline&..."). A number never holds a word.
         const std::string_view field(buffer_.data() + fieldStart_, at - fieldStart_);
@@ -273,18 +264,13 @@ void MessageFramer::StepFields(const Deliver& deliver, std::size_t at) {
 }
 
 void MessageFramer::StepTail(const Deliver& deliver, std::size_t at) {
-    if (buffer_[at] == '&' && BeginBefore(tailStart_, at, true, deliver))
+    if (BeginBefore(tailStart_, at, true, deliver))
         return;
     EndMessage(deliver, at);
     GoIdle(at + 1);
 }
 
-void MessageFramer::StepEntry(const Deliver& deliver, std::size_t at) {
-    if (IsLineEnd(buffer_[at])) {
-        EndMessage(deliver, at);
-        GoIdle(at + 1);
-        return;
-    }
+void MessageFramer::StepEntry(const Deliver&, std::size_t at) {
     scan_ = at + 1;
     if (++fieldsDone_ == shape_.entryFields) {
         phase_ = Phase::EntryStart;
@@ -308,21 +294,22 @@ bool MessageFramer::StepEntryStart(const Deliver& deliver) {
         }
         return true;
     }
-    // Text first: look ahead field by field until the fields tell entry from message.
+    // Text first: a line end where the list could end ends it; otherwise look ahead field by
+    // field until the fields tell entry from message.
+    if (boundary_ < size && IsLineEnd(buffer_[boundary_])) {
+        EndMessage(deliver, boundary_);
+        GoIdle(boundary_);
+        return true;
+    }
     while (true) {
-        std::size_t at = scan_;
-        while (at < size && !IsStop(buffer_[at]))
-            ++at;
+        const auto at = NextAmpersand(scan_);
         if (at == size) {
             scan_ = size;
             return false;
         }
-        Verdict verdict = Verdict::Cut;
-        if (buffer_[at] == '&') {
-            fieldEnds_[fieldsDone_++] = at;
-            scan_ = at + 1;
-            verdict = JudgeEntry();
-        }
+        fieldEnds_[fieldsDone_++] = at;
+        scan_ = at + 1;
+        const Verdict verdict = JudgeEntry();
         if (verdict == Verdict::Pending)
             continue;
         if (verdict == Verdict::Cut) {
@@ -343,27 +330,18 @@ bool MessageFramer::StepEntryStart(const Deliver& deliver) {
 bool MessageFramer::StepAmbiguous(const Deliver& deliver) {
     const auto size = buffer_.size();
     const auto longFields = ShapeOf(long_, incoming_).closedFields;
-    bool takeShort = false;
-    while (true) {
-        if (fieldsDone_ < longFields) {
-            std::size_t at = scan_;
-            while (at < size && !IsStop(buffer_[at]))
-                ++at;
-            if (at == size) {
-                scan_ = size;
-                return false;
-            }
-            if (IsLineEnd(buffer_[at]))
-                break;
-            ++fieldsDone_;
-            scan_ = at + 1;
-            continue;
-        }
-        if (scan_ >= size)
+    while (fieldsDone_ < longFields) {
+        const auto at = NextAmpersand(scan_);
+        if (at == size) {
+            scan_ = size;
             return false;
-        takeShort = IsNumberStart(buffer_[scan_]);
-        break;
+        }
+        ++fieldsDone_;
+        scan_ = at + 1;
     }
+    if (scan_ >= size)
+        return false;
+    const bool takeShort = IsNumberStart(buffer_[scan_]);
     const auto start = takeShort ? shortStart_ : longStart_;
     if (afterTail_)
         EndMessage(deliver, start);
@@ -458,9 +436,18 @@ void MessageFramer::EndMessage(const Deliver& deliver, std::size_t end) {
     // passed it is delivered any more.
     if (end - consumed_ > maxBuffered_)
         failed_ = true;
+    // Line ends that close the message are not its bytes.
+    std::size_t last = end;
+    while (last > consumed_ && IsLineEnd(buffer_[last - 1]))
+        --last;
     if (!failed_)
-        deliver(std::string_view(buffer_.data() + consumed_, end - consumed_));
+        deliver(std::string_view(buffer_.data() + consumed_, last - consumed_));
     consumed_ = end;
+}
+
+std::size_t MessageFramer::NextAmpersand(std::size_t from) const {
+    const auto found = buffer_.find('&', from);
+    return found == std::string::npos ? buffer_.size() : found;
 }
 
 void MessageFramer::GoIdle(std::size_t at) {

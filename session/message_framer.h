@@ -7,8 +7,8 @@
 // - A message starts with a command word valid in the incoming direction and "&".
 // - Closed fields are counted; a closed-field message is delivered when its last "&" arrives.
 // - An open tail ends where the next message begins: an "&" after it is preceded by the next
-//   command word. CR and LF end an open tail (and any message in progress); CR, LF and other
-//   bytes between messages that start no message are dropped, never delivered.
+//   command word. CR and LF inside a message are field bytes; line ends that close a message
+//   and bytes between messages that start no message are dropped, never delivered.
 // - A number field that ends in a command word ends its message short there: the next
 //   message began.
 // - A list is cut only at an entry boundary where what follows cannot continue as an entry.
@@ -91,6 +91,8 @@ class MessageFramer {
     Verdict JudgeEntry() const;
     bool PlausibleMessage(Command command, std::size_t firstField) const;
     std::string_view Field(std::size_t index) const;
+    // The position of the next "&" from `from` on, or the buffer's size.
+    std::size_t NextAmpersand(std::size_t from) const;
     void Compact();
 
     Direction incoming_;

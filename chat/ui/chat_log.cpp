@@ -1,5 +1,6 @@
 #include "chat/ui/chat_log.h"
 
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -8,21 +9,67 @@
 #include "platform/text/qt_text.h"
 
 namespace kartoplan {
+namespace {
+
+bool ReachesLog(int key) {
+    switch (key) {
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_End:
+        case Qt::Key_Home:
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+        case Qt::Key_C:
+            return true;
+        default:
+            return false;
+    }
+}
+
+class ChatLogKeyFilter : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+            return QObject::eventFilter(watched, event);
+        if (ReachesLog(static_cast<QKeyEvent*>(event)->key()))
+            return false;
+        // Not overridden: a shortcut of the window on that key still fires.
+        event->ignore();
+        return true;
+    }
+};
+
+}  // namespace
 
 void AddChatLine(QTextEdit& log, std::string_view text, bool plain) {
     const ChatLogLine line = FormatChatLine(text, plain);
     QTextCharFormat format;
     format.setForeground(QColor::fromRgb(ChatColorRgb(line.color)));
+    QTextCursor caret = log.textCursor();
+    caret.clearSelection();
+    caret.movePosition(QTextCursor::End);
+    log.setTextCursor(caret);
     QTextCursor cursor(log.document());
     cursor.movePosition(QTextCursor::End);
-    if (!log.document()->isEmpty())
-        cursor.insertBlock();
+    cursor.insertBlock();
     cursor.insertText(FromWire(line.text), format);
     ScrollChatLogToEnd(log);
 }
 
 void ScrollChatLogToEnd(QTextEdit& log) {
     log.verticalScrollBar()->setValue(log.verticalScrollBar()->maximum());
+}
+
+void MakeChatLogReadOnly(QTextEdit& log) {
+    log.setReadOnly(true);
+    log.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    log.installEventFilter(new ChatLogKeyFilter(&log));
 }
 
 }  // namespace kartoplan

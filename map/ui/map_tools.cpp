@@ -26,14 +26,14 @@ MapTools::MapTools(MapView& map, MapToolsHooks hooks, QObject* parent)
     connect(&map_, &MapView::MarkerMouseReleased, this, &MapTools::MarkerMouseUp);
 }
 
-// The marker sweep follows the tool for everybody, so that a user who becomes an editor later
-// finds the markers as the tool that is down wants them; only the cue needs the right.
+// A marker created later takes the mouse unless a replay runs, whatever tool is down, until
+// the next click here.
 void MapTools::tbtShowClick() {
-    if (hooks_.replaying())
+    if (!MayAct())
         return;
-    if (hooks_.canEdit())
-        hooks_.playCue("_click");
-    map_.SetMarkersTakeMouse(MarkersTakeMouse());
+    hooks_.playCue("_click");
+    const MapTool tool = hooks_.selectedTool();
+    map_.SetMarkersTakeMouse(tool == MapTool::Show || tool == MapTool::Position);
 }
 
 void MapTools::mnDeleteClick() {
@@ -46,13 +46,6 @@ void MapTools::mnDeleteClick() {
     if (marker == nullptr || std::find(markers.begin(), markers.end(), marker) == markers.end())
         return;
     hooks_.send(RemoveObjectMessage(marker->Id()));
-}
-
-bool MapTools::MarkersTakeMouse() const {
-    if (hooks_.replaying())
-        return false;
-    const MapTool tool = hooks_.selectedTool();
-    return tool == MapTool::Show || tool == MapTool::Position;
 }
 
 void MapTools::PaintBeneathRubberBand(const std::function<void()>& paint) {

@@ -50,9 +50,6 @@ class MapTools : public QObject {
     // "Löschen" of the marker popup.
     void mnDeleteClick();
 
-    // Whether markers take the mouse under the tool that is down; a new marker follows it too.
-    bool MarkersTakeMouse() const;
-
     // Runs a change of the map picture with the rubber band lifted off, so that inverting the
     // band later still restores every pixel.
     void PaintBeneathRubberBand(const std::function<void()>& paint);

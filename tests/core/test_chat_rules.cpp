@@ -85,13 +85,18 @@ TEST(ChatInput, EnterCases) {
          true},
         {"a word with a sound file is not followed by _talk", "boom", true, "chat&Anna&boom"},
         {"a word without a sound file plays _talk", "bumm", true, "chat&Anna&bumm", false, true},
-        {"a sound word with blanks around still finds its file", " boom ", true, "chat&Anna&boom"},
+        // The untrimmed input names the file; a sound word with blanks around names none.
+        {"blanks around a sound word play _talk", " boom ", true, "chat&Anna&boom", false, true},
+        {"a built-in cue's file counts too", "_add", true, "chat&Anna&_add"},
+        {"a trimmed sound word does not count", " go", true, "chat&Anna&go", false, true},
         {"pasted '&' is removed", "a&b", true, "chat&Anna&ab", false, true},
         {"only pasted '&' sends nothing", "&&", true, std::nullopt},
     };
     for (const auto& c : cases) {
         ChatEnterContext context{"Anna", c.canSpeak, false,
-                                 [](std::string_view cue) { return cue == "boom"; }};
+                                 [](std::string_view file) {
+                                     return file == "boom" || file == "_add" || file == "go";
+                                 }};
         const ChatEnterResult result = ChatInputEnter(c.input, context);
         EXPECT_EQ(result.request, c.request) << c.what;
         EXPECT_EQ(result.notice.has_value(), c.refused) << c.what;

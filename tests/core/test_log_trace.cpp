@@ -173,6 +173,19 @@ TEST_F(LogTraceTest, AReplayRunToItsEndLeavesARecordingOpen) {
     EXPECT_EQ(ReadBytes(recording), "msg&a\r\nchat&x&y&z\r\n");
 }
 
+TEST_F(LogTraceTest, ReplayingTheOpenRecordingStopsAtTheLinesItHeldWhenOpened) {
+    const std::string recording = folder.File("rec.ltr");
+    trace.StartRecording(recording);
+    trace.Record("msg&a");
+    trace.Record("chat&x&y&z");
+    window.log.clear();
+    // Every replayed line is recorded into the same file again.
+    trace.Replay(recording);
+    EXPECT_EQ(window.log, (Log{"handle msg&a @0", "handle chat&x&y&z @0",
+                               "line *** LogTrace beendet", "update commands"}));
+    EXPECT_EQ(ReadBytes(recording), "msg&a\r\nchat&x&y&z\r\nmsg&a\r\nchat&x&y&z\r\n");
+}
+
 TEST_F(LogTraceTest, ClosingTheWindowEndsTheReplayWithoutAResetAndClosesTheRecording) {
     const std::string recording = folder.File("rec.ltr");
     trace.StartRecording(recording);

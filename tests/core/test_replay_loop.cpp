@@ -56,7 +56,7 @@ class ReplayLoopTest : public ::testing::Test {
         return loop.Run(source);
     }
     void TypeKeyAt(int64_t ms) {
-        window.At(ms, [this] { flags.replayWait = false; });
+        window.At(ms, [this] { flags.KeyTyped(); });
     }
 
     Log Handled() const {
@@ -139,6 +139,21 @@ TEST_F(ReplayLoopTest, AKeyTypedBeforeAPauseEndsItAsItBegins) {
     TypeKeyAt(0);
     Run({"remove_all&", "msg&next"});
     EXPECT_EQ(window.log, (Log{"handle remove_all& @0", "handle msg&next @40"}));
+}
+
+TEST_F(ReplayLoopTest, AKeyTypedBetweenPausesEndsTheNextPauseUnlessAPointerHoldTakesIt) {
+    window.outcomes["drawline&"] = PauseRequested();
+    window.outcomes["set_pointer&1&1&"] = PointerMoved();
+    window.handleCostMs = 10;  // events are handled between the msg lines, the key with them
+    TypeKeyAt(15);
+    Run({"msg&1", "msg&2", "msg&3", "msg&4", "drawline&", "msg&5"});
+    EXPECT_EQ(WithoutKeyPicture().back(), "handle msg&5 @50") << "the pause ended as it began";
+
+    window.log.clear();
+    window.clock.now = 0;
+    TypeKeyAt(15);
+    Run({"msg&1", "msg&2", "msg&3", "msg&4", "set_pointer&1&1&", "drawline&", "msg&5"});
+    EXPECT_EQ(WithoutKeyPicture().back(), "handle msg&5 @2085") << "the hold used the key up";
 }
 
 TEST_F(ReplayLoopTest, StoppingDuringAPauseEndsTheLoopThere) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "map/scenario_file.h"
+#include "session/server_message_dispatcher.h"
 #include "support/jpeg_writer.h"
 
 namespace kartoplan {
@@ -51,23 +52,24 @@ TEST_F(ScenarioFileTest, LoadsOrTellsWhyNot) {
     struct Case {
         const char* name;
         ScenarioStatus status;
-        const char* line;  // the chat line of a failure
+        const char* line;  // the chat line the client shows for an undecodable file
     };
     const Case cases[] = {
         {"de_dust", ScenarioStatus::Loaded, ""},
         {"D\xFCne", ScenarioStatus::Loaded, ""},
-        {"nothing_here", ScenarioStatus::Missing, "*** Szenario-Datei nicht gefunden."},
-        {"Map.JPG", ScenarioStatus::Missing, "*** Szenario-Datei nicht gefunden."},
-        {"Map", ScenarioStatus::Missing, "*** Szenario-Datei nicht gefunden."},
-        {"folder", ScenarioStatus::Missing, "*** Szenario-Datei nicht gefunden."},
+        {"nothing_here", ScenarioStatus::Missing, ""},
+        {"Map.JPG", ScenarioStatus::Missing, ""},
+        {"Map", ScenarioStatus::Missing, ""},
+        {"folder", ScenarioStatus::Missing, ""},
         // Path characters are refused even where the file exists.
-        {"sub/inner", ScenarioStatus::Missing, "*** Szenario-Datei nicht gefunden."},
-        {"../outside", ScenarioStatus::Missing, "*** Szenario-Datei nicht gefunden."},
-        {"sub\\inner", ScenarioStatus::Missing, "*** Szenario-Datei nicht gefunden."},
-        {"C:de_dust", ScenarioStatus::Missing, "*** Szenario-Datei nicht gefunden."},
+        {"sub/inner", ScenarioStatus::Missing, ""},
+        {"../outside", ScenarioStatus::Missing, ""},
+        {"sub\\inner", ScenarioStatus::Missing, ""},
+        {"C:de_dust", ScenarioStatus::Missing, ""},
         {"broken", ScenarioStatus::Undecodable,
-         "*** Szenario-Datei nicht lesbar: keine JPEG-Datei."},
-        {"empty", ScenarioStatus::Undecodable, "*** Szenario-Datei nicht lesbar: Datei ist leer."},
+         "*** Szenario-Datei \"broken.jpg\" ist kein lesbares Bild: keine JPEG-Datei"},
+        {"empty", ScenarioStatus::Undecodable,
+         "*** Szenario-Datei \"empty.jpg\" ist kein lesbares Bild: Datei ist leer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,8 +78,8 @@ TEST_F(ScenarioFileTest, LoadsOrTellsWhyNot) {
         if (c.status == ScenarioStatus::Loaded) {
             EXPECT_EQ(result.picture.width, 40);
             EXPECT_EQ(result.picture.height, 30);
-        } else {
-            EXPECT_EQ(ScenarioFailureLine(result), c.line);
+        } else if (c.status == ScenarioStatus::Undecodable) {
+            EXPECT_EQ(ScenarioUndecodableLine(c.name, result.picture.error), c.line);
         }
     }
     const std::string withNul("de_dust\0x", 9);

@@ -75,6 +75,16 @@ TEST(TraceRecorder, ReplacesAnExistingFileAndKeepsLinesWhenDestroyedOpen) {
     EXPECT_EQ(ReadBytes(path), "enter&Anna\r\nleave&Anna\r\n");
 }
 
+TEST(TraceRecorder, ALineEndInsideAMessageKeepsItOneLine) {
+    TempFolder folder;
+    const std::string path = folder.File("raw.ltr");
+    TraceRecorder recorder;
+    ASSERT_FALSE(recorder.Create(path));
+    ASSERT_FALSE(recorder.WriteLine("chat&[s]&Jz&a\r\nb\rc\nd&"));
+    ASSERT_FALSE(recorder.Close());
+    EXPECT_EQ(ReadBytes(path), "chat&[s]&Jz&a  b c d&\r\n");
+}
+
 TEST(TraceRecorder, ReportsAFileThatCannotBeCreated) {
     TempFolder folder;
     const std::string path = folder.File("missing/session.ltr");

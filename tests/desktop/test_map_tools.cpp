@@ -286,7 +286,6 @@ TEST_F(MapToolsTest, WithoutTheRightOrDuringAReplayNothingHappens) {
         EXPECT_EQ(dialogs_ + menus_, 0);
         EXPECT_EQ(cues_, std::vector<std::string>{});
     }
-    EXPECT_FALSE(tools_->MarkersTakeMouse()) << "markers made during a replay take no mouse";
 }
 
 TEST_F(MapToolsTest, ToolButtonsClickAndSweepTheMarkers) {
@@ -298,14 +297,13 @@ TEST_F(MapToolsTest, ToolButtonsClickAndSweepTheMarkers) {
     for (const auto& [tool, takes] : tools) {
         Select(tool);
         EXPECT_EQ(marker->TakesMouse(), takes);
-        EXPECT_EQ(tools_->MarkersTakeMouse(), takes);
     }
-    EXPECT_EQ(cues_.size(), 4u);
-    EXPECT_EQ(cues_.front(), "_click");
+    EXPECT_EQ(cues_, std::vector<std::string>(4, "_click"));
+    // Like every action of the tools, the click needs the right to edit.
     canEdit_ = false;
     Select(MapTool::Line);
-    EXPECT_FALSE(marker->TakesMouse()) << "the sweep follows the tool for everybody";
-    EXPECT_EQ(cues_.size(), 4u) << "but only an editor hears the click";
+    EXPECT_TRUE(marker->TakesMouse());
+    EXPECT_EQ(cues_.size(), 4u);
 }
 
 struct MarkerCase {

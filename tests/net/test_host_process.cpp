@@ -200,6 +200,21 @@ TEST_F(HostProcessTest, JoinedAndSplitWrites) {
     EXPECT_TRUE(split.Receives("set_pointer&412&230&"));
 }
 
+// A line end between messages is dropped, one inside a field is a byte of it: names are then
+// cleaned of it like of any control character.
+TEST_F(HostProcessTest, LineBreaksInsideANameAreCleanedFromIt) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    Peer peer(port);
+    ASSERT_TRUE(peer.Receives("auth_beta4&"));
+    peer.Write("auth_beta4&Jz\r\n&x&\r\n");
+    ASSERT_TRUE(peer.Receives("session&Tactical Ops Server&Jz&"));
+    peer.Write("enter&\n");
+    ASSERT_TRUE(peer.Receives(" ** Jz hat die Session betreten."));
+    peer.WriteAlone("rename&Q\rz");
+    EXPECT_TRUE(peer.Receives(" ** Jz hat sich in Qz umbenannt.&Jz&Qz&"));
+}
+
 TEST_F(HostProcessTest, OversizedInputCutsOnlyThatPeerOff) {
     const quint16 port = Start();
     ASSERT_NE(port, 0);
