@@ -27,7 +27,7 @@ CommandEnables EnabledCommands(const CommandInputs& in) {
     on.loadScene = in.isOperator;
     on.stopSession = in.hostActive;
     on.joinSession = idle;
-    on.quitSession = in.clientActive && !in.hostActive;
+    on.quitSession = (in.clientActive || in.joinPending) && !in.hostActive;
     on.openLog = idle;
     on.startLog = in.clientActive && !in.recording;
     on.stopLog = in.recording;

@@ -10,6 +10,8 @@ namespace kartoplan {
 
 struct CommandInputs {
     bool clientActive = false;  // the client connection is established
+    // Connecting, or connected and waiting for the first user list: "Session verlassen" cancels.
+    bool joinPending = false;
     bool hostActive = false;    // the server listens
     bool isOperator = false;    // from the user list; false when it is empty
     bool canEdit = false;

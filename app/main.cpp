@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
         frame.moveCenter(screen->availableGeometry().center());
         window.move(frame.topLeft());
     }
-    kartoplan::SessionWindow session(window);
+    const kartoplan::SystemClock clock;
+    kartoplan::SessionWindow session(window, clock);
     window.AttachSession(&session);
     window.show();
     return app.exec();

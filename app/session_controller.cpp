@@ -3,9 +3,16 @@
 #include <QHostAddress>
 
 #include "platform/text/qt_text.h"
+#include "session/message_catalogue.h"
 #include "session/message_codec.h"
 
 namespace kartoplan {
+namespace {
+
+// How often a pending join looks at the clock; the silence it waits for is far longer.
+constexpr int kPendingWatchMs = 250;
+
+}  // namespace
 
 PortParse ParsePortText(const QString& text) {
     if (text.isEmpty())
@@ -23,19 +30,22 @@ SessionController::SessionController(ClientState& state, ClientView& view, const
     : QObject(parent),
       state_(state),
       view_(view),
+      clock_(clock),
       server_(clock, HostSettings{}, TcpHostServer::Limits{}),
       dispatcher_(state, view, *this, clock) {
     server_.SetLogSink([this](std::string_view line) { view_.AddChatLine(line, false); });
     failureFlush_.setInterval(1000);
     connect(&failureFlush_, &QTimer::timeout, this, [this] { dispatcher_.FlushFailureLines(); });
+    pendingWatch_.setInterval(kPendingWatchMs);
+    connect(&pendingWatch_, &QTimer::timeout, this, &SessionController::CheckPendingJoin);
     client_.SetHandlers({
-        .onMessage = [this](std::string_view message) { dispatcher_.HandleServerMessage(message); },
+        .onMessage = [this](std::string_view message) { OnMessage(message); },
         .onDisconnected = [this] { OnDisconnected(); },
         .onError =
             [this](const QString&) {
                 view_.AddChatLine(kTransferErrorLine, false);
                 if (!client_.IsActive())
-                    failureFlush_.stop();  // a failed connect: no disconnect follows
+                    OnConnectFailed();  // no disconnect follows
             },
     });
 }
@@ -47,15 +57,17 @@ bool SessionController::Host(const std::string& sessionName, const std::string& 
     server_.Host().SetSettings({sessionName, password});
     QString reason;
     if (!server_.Listen(QHostAddress::AnyIPv4, port, &reason)) {
-        *error = QStringLiteral(
-                     "Die Session kann nicht eröffnet werden: Port %1 ist belegt oder "
-                     "nicht verfügbar (%2).")
+        *error = tr("Die Session kann nicht eröffnet werden: Port %1 ist belegt oder "
+                    "nicht verfügbar (%2).")
                      .arg(port)
                      .arg(reason);
         return false;
     }
     state_.joinPassword = password;
-    Connect(QStringLiteral("localhost"), server_.Port());
+    if (!Connect(QStringLiteral("localhost"), server_.Port(), error)) {
+        server_.Stop();
+        return false;
+    }
     return true;
 }
 
@@ -65,21 +77,40 @@ bool SessionController::Join(const QString& hostAddress, const QString& portText
         *error = parsed.error;
         return false;
     }
-    Connect(hostAddress, parsed.port);
+    return Connect(hostAddress, parsed.port, error);
+}
+
+bool SessionController::Connect(const QString& host, quint16 port, QString* error) {
+    // A join still waiting for its host gives way to the new one.
+    if (pending_)
+        EndPendingJoin(tr("*** Verbindungsaufbau abgebrochen."));
+    if (!client_.Connect(host, port)) {
+        *error = tr("Es besteht schon eine Verbindung zu einem Host.");
+        return false;
+    }
+    pending_ = PendingJoin{QStringLiteral("%1:%2").arg(host).arg(port), clock_.MonotonicMs()};
+    pendingWatch_.start();
+    failureFlush_.start();
+    AddLine(tr("** Verbinde mit %1 ...").arg(pending_->where));
+    // "Session verlassen" cancels the pending join.
+    view_.UpdateCommandState();
     return true;
 }
 
-void SessionController::Connect(const QString& host, quint16 port) {
-    client_.Connect(host, port);
-    failureFlush_.start();
-}
-
 void SessionController::Quit() {
+    if (pending_) {
+        EndPendingJoin(tr("*** Verbindungsaufbau abgebrochen."));
+        return;
+    }
     client_.Deactivate();
 }
 
 void SessionController::StopHosting() {
     server_.Stop();
+    if (pending_ && !client_.IsActive()) {
+        EndPendingJoin(tr("*** Verbindungsaufbau abgebrochen."));
+        return;
+    }
     const bool disconnectFollows = client_.IsActive();
     client_.Deactivate();
     if (!disconnectFollows)
@@ -92,12 +123,73 @@ void SessionController::Send(std::string_view message) {
     client_.Send(message);
 }
 
+void SessionController::OnMessage(std::string_view message) {
+    if (pending_) {
+        pending_->lastHeardMs = clock_.MonotonicMs();
+        pending_->heardHost = true;
+    }
+    dispatcher_.HandleServerMessage(message);
+    // The first user list completes the join: from here on the session's commands apply.
+    if (pending_ && client_.IsActive() &&
+        FindCommand(SplitCommand(message).command) == Command::SendUserlist) {
+        pending_.reset();
+        pendingWatch_.stop();
+    }
+}
+
 void SessionController::OnDisconnected() {
+    pending_.reset();
+    pendingWatch_.stop();
     failureFlush_.stop();
     dispatcher_.FlushFailureLines();
     view_.AddChatLine(kConnectionEndedLine, false);
     view_.PlayCue("_disconnect");
     view_.UpdateCommandState();
+}
+
+void SessionController::OnConnectFailed() {
+    failureFlush_.stop();
+    pending_.reset();
+    pendingWatch_.stop();
+    view_.UpdateCommandState();
+}
+
+void SessionController::CheckPendingJoin() {
+    if (!pending_ || clock_.MonotonicMs() - pending_->lastHeardMs < kJoinSilenceMs)
+        return;
+    const int seconds = static_cast<int>(kJoinSilenceMs / 1000);
+    if (client_.IsConnecting()) {
+        EndPendingJoin(tr("*** Keine Verbindung zu %1: keine Antwort nach %2 Sekunden.")
+                           .arg(pending_->where)
+                           .arg(seconds));
+    } else if (!pending_->heardHost) {
+        EndPendingJoin(tr("*** %1 meldet sich nicht als Session-Host: keine Antwort nach %2 "
+                          "Sekunden.")
+                           .arg(pending_->where)
+                           .arg(seconds));
+    } else {
+        EndPendingJoin(tr("*** Der Host %1 antwortet nicht mehr: Anmeldung nach %2 Sekunden "
+                          "nicht abgeschlossen.")
+                           .arg(pending_->where)
+                           .arg(seconds));
+    }
+}
+
+void SessionController::EndPendingJoin(const QString& line) {
+    const bool wasConnected = client_.IsActive();
+    client_.Abort();
+    pending_.reset();
+    pendingWatch_.stop();
+    failureFlush_.stop();
+    dispatcher_.FlushFailureLines();
+    AddLine(line);
+    if (wasConnected)
+        view_.PlayCue("_disconnect");
+    view_.UpdateCommandState();
+}
+
+void SessionController::AddLine(const QString& line) {
+    view_.AddChatLine(ToWire(line), false);
 }
 
 }  // namespace kartoplan

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/net/client_connection.h"
@@ -28,6 +29,10 @@ PortParse ParsePortText(const QString& text);
 inline constexpr std::string_view kConnectionEndedLine = "*** Verbindung beendet";
 inline constexpr std::string_view kTransferErrorLine = "*** Error during transfer!";
 
+// A join is pending from the start of connecting until the first user list arrives. It ends
+// by itself when the host stays silent this long, at first or after any message of the chain.
+inline constexpr int64_t kJoinSilenceMs = 10000;
+
 class SessionController : public QObject, public MessageSender {
     Q_OBJECT
   public:
@@ -42,14 +47,19 @@ class SessionController : public QObject, public MessageSender {
               QString* error);
     // mnJoinSessionClick after the dialog.
     bool Join(const QString& hostAddress, const QString& portText, QString* error);
-    // mnQuitSessionClick; the disconnect handling follows.
+    // mnQuitSessionClick; the disconnect handling follows. A pending join is cancelled.
     void Quit();
+    // The client's own end of the connection (an error reply, its own kick): closed
+    // gracefully, the disconnect handling follows.
+    void Disconnect() { client_.Deactivate(); }
     // mnStopSessionClick: every connection is dropped without leave lines.
     void StopHosting();
 
     bool HostActive() const { return server_.IsListening(); }
     quint16 Port() const { return server_.Port(); }
     bool ClientActive() const { return client_.IsActive(); }
+    // Connecting or waiting for the chain up to the first user list.
+    bool JoinPending() const { return pending_.has_value(); }
     // Local reset of a copy that does not host: the host's lists go with the view.
     void ClearHostLists() { server_.Host().ResetLists(); }
     const SessionHost& Host() const { return server_.Host(); }
@@ -59,16 +69,31 @@ class SessionController : public QObject, public MessageSender {
     void Send(std::string_view message) override;
 
   private:
+    struct PendingJoin {
+        QString where;  // "host:port", for the lines
+        int64_t lastHeardMs = 0;
+        bool heardHost = false;
+    };
+
+    void OnMessage(std::string_view message);
     void OnDisconnected();
-    void Connect(const QString& host, quint16 port);
+    void OnConnectFailed();
+    bool Connect(const QString& host, quint16 port, QString* error);
+    void CheckPendingJoin();
+    // Ends a pending join at once with the line, then the local reset.
+    void EndPendingJoin(const QString& line);
+    void AddLine(const QString& line);
 
     ClientState& state_;
     ClientView& view_;
+    const Clock& clock_;
     TcpHostServer server_;
     ClientConnection client_;
     ServerMessageDispatcher dispatcher_;
     // Shows the count of held-back failure lines while the host is silent.
     QTimer failureFlush_;
+    std::optional<PendingJoin> pending_;
+    QTimer pendingWatch_;
 };
 
 }  // namespace kartoplan

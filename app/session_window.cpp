@@ -81,8 +81,9 @@ bool IsRightButtonEvent(const QEvent* event) {
 
 }  // namespace
 
-SessionWindow::SessionWindow(TfrmMain& window)
+SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock)
     : window_(window),
+      clock_(clock),
       map_(new MapView),
       sound_(std::make_unique<QtSoundOutput>()),
       passwords_(ProtectedStore::DefaultFolder()),
@@ -282,8 +283,7 @@ void SessionWindow::UpdateCommandState() {
 }
 
 void SessionWindow::Disconnect() {
-    if (session_.ClientActive())
-        session_.Quit();
+    session_.Disconnect();
 }
 
 void SessionWindow::HideMapPicture() {
@@ -397,6 +397,7 @@ bool SessionWindow::eventFilter(QObject* watched, QEvent* event) {
 
 CommandInputs SessionWindow::ReadCommandInputs() const {
     return {session_.ClientActive(),
+            session_.JoinPending(),
             session_.HostActive(),
             state_.IsOperator(),
             state_.CanEdit(),

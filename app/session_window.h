@@ -51,7 +51,8 @@ class SessionWindow final : public QObject,
                             public LogTraceWindow {
     Q_OBJECT
   public:
-    explicit SessionWindow(TfrmMain& window);
+    // The clock times the replay's pauses and a join that waits for its host.
+    SessionWindow(TfrmMain& window, const Clock& clock);
     ~SessionWindow() override;
 
     // Commands of the window.
@@ -149,7 +150,7 @@ class SessionWindow final : public QObject,
     void SyncReplaying() { state_.replaying = trace_.Replaying(); }
 
     TfrmMain& window_;
-    SystemClock clock_;
+    const Clock& clock_;
     ClientState state_;
     MapView* map_;
     MapTools* tools_ = nullptr;

@@ -52,10 +52,11 @@ class SilentBoxes : public MessageBoxes {
 };
 
 struct Copy {
-    Copy() : window(std::make_unique<NoStore>(), std::make_unique<SilentBoxes>()), session(window) {
+    Copy() : window(std::make_unique<NoStore>(), std::make_unique<SilentBoxes>()), session(window, clock) {
         window.AttachSession(&session);
         window.show();
     }
+    SystemClock clock;
     TfrmMain window;
     SessionWindow session;
 };

@@ -79,7 +79,8 @@ int Run(const QString& sourceFolder) {
     settings->WriteInteger(QStringLiteral("ChatSnd"), 0);
     settings->WriteInteger(QStringLiteral("MapSnd"), 0);
     TfrmMain window(std::move(settings));
-    SessionWindow session(window);
+    const SystemClock clock;
+    SessionWindow session(window, clock);
     window.AttachSession(&session);
     session.SetTracePathDialogs(
         [&](QWidget*) {

@@ -39,16 +39,30 @@ void ClientConnection::Send(std::string_view message) {
 }
 
 void ClientConnection::Deactivate() {
-    if (connecting_) {
-        connecting_->disconnect(this);
-        connecting_->abort();
-        connecting_->deleteLater();
-        connecting_ = nullptr;
-    }
+    DropConnecting();
     if (!IsActive())
         return;
     active_ = false;
     connection_->Close();
+}
+
+void ClientConnection::Abort() {
+    DropConnecting();
+    if (!connection_)
+        return;
+    connection_->Discard();
+    connection_->deleteLater();
+    connection_ = nullptr;
+    active_ = false;
+}
+
+void ClientConnection::DropConnecting() {
+    if (!connecting_)
+        return;
+    connecting_->disconnect(this);
+    connecting_->abort();
+    connecting_->deleteLater();
+    connecting_ = nullptr;
 }
 
 void ClientConnection::OnConnected() {

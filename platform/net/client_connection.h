@@ -49,8 +49,11 @@ class ClientConnection : public QObject {
     // Closes gracefully; onDisconnected follows once. A connect in progress is dropped
     // silently.
     void Deactivate();
+    // Drops a connection being made or established at once; no handler follows.
+    void Abort();
 
   private:
+    void DropConnecting();
     void OnConnected();
     void OnConnectFailed();
     void OnClosed();

@@ -53,6 +53,13 @@ TEST(CommandState, EnablesPerSituation) {
          {.clientActive = true, .hostActive = true, .isOperator = true, .canEdit = true},
          Enables({&E::stopSession, &E::startLog, &E::userListAndChatInput, &E::loadScene})},
         {"hosting, own client gone (kicked)", {.hostActive = true}, Enables({&E::stopSession})},
+        // While a join waits for its host, "Session verlassen" cancels it; nothing else changes.
+        {"joining, not yet connected",
+         {.joinPending = true},
+         Enables({&E::newSession, &E::joinSession, &E::openLog, &E::quitSession})},
+        {"hosting, own client not yet joined",
+         {.joinPending = true, .hostActive = true},
+         Enables({&E::stopSession})},
     };
     for (const auto& s : situations)
         EXPECT_EQ(EnabledCommands(s.in), s.expected) << s.what;

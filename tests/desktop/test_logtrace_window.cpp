@@ -128,7 +128,7 @@ class LogTraceWindow : public ::testing::Test {
         auto boxes = std::make_unique<RecordingBoxes>();
         boxes_ = boxes.get();
         window_ = std::make_unique<TfrmMain>(std::move(settings), std::move(boxes));
-        session_ = std::make_unique<SessionWindow>(*window_);
+        session_ = std::make_unique<SessionWindow>(*window_, clock_);
         window_->AttachSession(session_.get());
         session_->SetTracePathDialogs([this](QWidget*) { return recordTo_; },
                                       [this](QWidget*) { return replayFrom_; });
@@ -208,6 +208,7 @@ class LogTraceWindow : public ::testing::Test {
     std::optional<std::string> recordTo_;
     std::optional<std::string> replayFrom_;
     RecordingBoxes* boxes_ = nullptr;
+    SystemClock clock_;
     std::unique_ptr<TfrmMain> window_;
     std::unique_ptr<SessionWindow> session_;
 };

@@ -23,6 +23,7 @@
 #include "map/client_scene.h"
 #include "map/ui/map_view.h"
 #include "map/ui/position_marker.h"
+#include "support/fake_client_view.h"
 #include "support/memory_settings_store.h"
 #include "support/raw_peer.h"
 #include "support/wait.h"
@@ -53,7 +54,9 @@ std::unique_ptr<SettingsStore> StartedBefore() {
 
 // One copy of the program: its main window with the session side attached, shown.
 struct Copy {
-    Copy() : window(StartedBefore(), std::make_unique<RecordingBoxes>(errors)), session(window) {
+    Copy()
+        : window(StartedBefore(), std::make_unique<RecordingBoxes>(errors)),
+          session(window, clock) {
         window.AttachSession(&session);
         window.show();
     }
@@ -83,6 +86,7 @@ struct Copy {
     QImage MapPixels() { return session.Map().grab().toImage(); }
 
     std::vector<QString> errors;
+    test::FakeClock clock;
     TfrmMain window;
     SessionWindow session;
 };
@@ -200,6 +204,25 @@ TEST_F(SessionWindowTest, HostAndGuestChatChangeRolesAndShowTheSameRelayedScene)
     EXPECT_TRUE(test::WaitFor([&] { return late.MapPixels() == host.MapPixels(); }));
 }
 
+// The tool click sweeps the markers there are; one created afterwards takes the mouse whatever
+// tool is down, until the next click on a tool.
+TEST_F(SessionWindowTest, AMarkerCreatedUnderTheLineToolTakesTheMouse) {
+    Host();
+    host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
+    ASSERT_TRUE(test::WaitFor([&] { return host.session.Map().PictureShown(); }));
+    MapView& map = host.session.Map();
+    host.session.Session().Send("add_object&100&100&Alt&CT&");
+    ASSERT_TRUE(test::WaitFor([&] { return map.Markers().size() == 1; }));
+    host.window.findChild<QAction*>(QStringLiteral("tbtLine"))->trigger();
+    EXPECT_FALSE(map.Markers()[0]->TakesMouse());
+    host.session.Session().Send("add_object&300&300&Neu&TT&");
+    ASSERT_TRUE(test::WaitFor([&] { return map.Markers().size() == 2; }));
+    EXPECT_FALSE(map.Markers()[0]->TakesMouse());
+    EXPECT_TRUE(map.Markers()[1]->TakesMouse());
+    host.window.findChild<QAction*>(QStringLiteral("tbtText"))->trigger();
+    EXPECT_FALSE(map.Markers()[1]->TakesMouse());
+}
+
 TEST_F(SessionWindowTest, RightClickOnTheUserListKeepsTheSelection) {
     HostAndJoin();
     QListWidget* list = host.window.lbo_chat();
@@ -282,6 +305,104 @@ TEST_F(SessionWindowTest, StoppingAfterTheOwnClientWasKickedResetsTheHostToo) {
     host.window.mnStopSessionClick();
     ASSERT_TRUE(test::WaitFor([&] { return IsIdle(host) && IsIdle(guest); }));
     EXPECT_TRUE(host.session.Session().Host().Users().empty());
+}
+
+// Listens on loopback; what it does with a connection is the case's.
+enum class Listener { Silent, GreetsOnly, Full };
+
+struct StalledJoinCase {
+    const char* what;
+    Listener listener;
+    const char* line;  // after "*** " and before the seconds: what the red line names
+};
+
+// Joins that the host never completes end by themselves after its silence, or when the user
+// cancels; meanwhile "Session verlassen" is on and the log says whom it waits for.
+TEST_F(SessionWindowTest, AJoinThatTheHostNeverCompletesEndsAndCanBeCancelled) {
+    const StalledJoinCase cases[] = {
+        {"accepts and never speaks", Listener::Silent, "%1 meldet sich nicht als Session-Host"},
+        {"stops after its greeting", Listener::GreetsOnly, "Der Host %1 antwortet nicht mehr"},
+        {"drops the connection attempt", Listener::Full, "Keine Verbindung zu %1"},
+    };
+    for (const StalledJoinCase& c : cases) {
+        for (const bool cancel : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (cancel ? ", cancelled" : ", timed out"));
+            QTcpServer server;
+            server.setListenBacklogSize(0);
+            ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+            std::vector<std::unique_ptr<QTcpSocket>> fillers;
+            if (c.listener == Listener::Full) {
+                // Nobody takes connections; once the queue is full the kernel drops attempts.
+                server.pauseAccepting();
+                for (bool hangs = false; !hangs && fillers.size() < 8;) {
+                    auto& filler = fillers.emplace_back(std::make_unique<QTcpSocket>());
+                    filler->connectToHost(QHostAddress::LocalHost, server.serverPort());
+                    hangs = !test::WaitFor(
+                        [&] { return filler->state() == QAbstractSocket::ConnectedState; }, 300);
+                }
+                if (fillers.back()->state() == QAbstractSocket::ConnectedState)
+                    GTEST_SKIP() << "this system accepts every connection attempt";
+            }
+            std::vector<QTcpSocket*> accepted;
+            QObject::connect(&server, &QTcpServer::newConnection, [&] {
+                accepted.push_back(server.nextPendingConnection());
+                if (c.listener == Listener::GreetsOnly)
+                    accepted.back()->write("auth_beta4&");
+            });
+            const QString where = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+            guest.session.JoinWith(
+                {QStringLiteral("127.0.0.1"), QString::number(server.serverPort()), {}, "Bert"});
+            EXPECT_EQ(guest.Log().back(), QStringLiteral("** Verbinde mit %1 ...").arg(where));
+            EXPECT_TRUE(guest.Enabled(CommandId::QuitSession));
+            EXPECT_TRUE(guest.Enabled(CommandId::JoinSession));
+            if (c.listener == Listener::Silent)
+                ASSERT_TRUE(test::WaitFor([&] { return guest.session.ClientActive(); }));
+            if (c.listener == Listener::GreetsOnly) {
+                // The guest answered the greeting; then the host says nothing more.
+                ASSERT_TRUE(test::WaitFor(
+                    [&] { return !accepted.empty() && accepted.back()->bytesAvailable() > 0; }));
+            }
+            if (cancel) {
+                guest.window.mnQuitSessionClick();
+                EXPECT_EQ(guest.Log().back(), QStringLiteral("*** Verbindungsaufbau abgebrochen."));
+            } else {
+                guest.clock.nowMs += kJoinSilenceMs - 1000;
+                if (c.listener == Listener::Silent)
+                    EXPECT_FALSE(test::WaitFor([&] { return IsIdle(guest); }, 600)) << "too soon";
+                guest.clock.nowMs += 1000;
+                ASSERT_TRUE(test::WaitFor([&] { return IsIdle(guest); }));
+                const char* after = c.listener == Listener::GreetsOnly
+                                        ? ": Anmeldung nach 10 Sekunden nicht abgeschlossen."
+                                        : ": keine Antwort nach 10 Sekunden.";
+                EXPECT_EQ(guest.Log().back(), QStringLiteral("*** ") +
+                                                  QString::fromLatin1(c.line).arg(where) +
+                                                  QString::fromLatin1(after));
+            }
+            if (c.listener != Listener::Full) {
+                ASSERT_FALSE(accepted.empty());
+                EXPECT_TRUE(test::WaitFor([&] {
+                    return accepted.back()->state() == QAbstractSocket::UnconnectedState;
+                })) << "the guest let go of the connection";
+            }
+            EXPECT_TRUE(IsIdle(guest));
+            EXPECT_FALSE(guest.Logged(QStringLiteral("Verbindung beendet")));
+            EXPECT_TRUE(guest.errors.empty());
+        }
+    }
+}
+
+// A second join or hosting while a join waits ends the waiting one first.
+TEST_F(SessionWindowTest, HostingWhileAJoinWaitsEndsThatJoinFirst) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    guest.session.JoinWith(
+        {QStringLiteral("127.0.0.1"), QString::number(silent.serverPort()), {}, "Bert"});
+    ASSERT_TRUE(test::WaitFor([&] { return guest.session.ClientActive(); }));
+    guest.session.HostOnPort({QStringLiteral("Planung"), {}, QStringLiteral("Bert"), {}}, 0);
+    EXPECT_TRUE(guest.Logged(QStringLiteral("*** Verbindungsaufbau abgebrochen.")));
+    ASSERT_TRUE(test::WaitFor([&] { return guest.Users() == QStringList{"@Bert"}; }));
+    EXPECT_FALSE(guest.Enabled(CommandId::QuitSession));
+    EXPECT_TRUE(guest.Enabled(CommandId::StopSession));
 }
 
 struct PortCase {
