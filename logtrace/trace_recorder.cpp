@@ -1,5 +1,9 @@
 #include "logtrace/trace_recorder.h"
 
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -15,6 +19,34 @@ TraceProblem ProblemOf(TraceProblem::Kind kind, const std::string& path, int err
     return problem;
 }
 
+// Writes every byte of both pieces, resuming after short writes; false with errno set when
+// the file takes no more.
+bool WriteAll(int fd, std::string_view first, std::string_view second) {
+    iovec pieces[2] = {{const_cast<char*>(first.data()), first.size()},
+                       {const_cast<char*>(second.data()), second.size()}};
+    iovec* next = pieces;
+    int count = 2;
+    while (count > 0) {
+        const ssize_t written = ::writev(fd, next, count);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        auto left = static_cast<std::size_t>(written);
+        while (count > 0 && left >= next->iov_len) {
+            left -= next->iov_len;
+            ++next;
+            --count;
+        }
+        if (count > 0) {
+            next->iov_base = static_cast<char*>(next->iov_base) + left;
+            next->iov_len -= left;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 TraceRecorder::~TraceRecorder() {
@@ -24,47 +56,48 @@ TraceRecorder::~TraceRecorder() {
 std::optional<TraceProblem> TraceRecorder::Create(const std::string& path) {
     Close();
     errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
         return ProblemOf(TraceProblem::Kind::CreateFailed, path, errno);
-    file_ = file;
+    fd_ = fd;
     path_ = path;
+    wholeLines_ = 0;
     return std::nullopt;
 }
 
 std::optional<TraceProblem> TraceRecorder::WriteLine(std::string_view text) {
-    if (file_ == nullptr)
+    if (fd_ < 0)
         return std::nullopt;
     std::string oneLine;
     if (text.find_first_of("\r\n") != std::string_view::npos) {
         oneLine.assign(text);
-        std::replace_if(oneLine.begin(), oneLine.end(), [](char c) { return c == '\r' || c == '\n'; },
-                        ' ');
+        std::replace_if(
+            oneLine.begin(), oneLine.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
         text = oneLine;
     }
     errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size() &&
-                         std::fwrite("\r\n", 1, 2, file_) == 2 && std::fflush(file_) == 0;
-    if (written)
+    if (WriteAll(fd_, text, "\r\n")) {
+        wholeLines_ += static_cast<int64_t>(text.size() + 2);
         return std::nullopt;
+    }
     const int errorCode = errno;
-    std::fclose(file_);
-    file_ = nullptr;
+    // The part of the line that made it would be replayed as a message of its own.
+    [[maybe_unused]] const int cut = ::ftruncate(fd_, wholeLines_);
+    ::close(fd_);
+    fd_ = -1;
     return ProblemOf(TraceProblem::Kind::WriteFailed, path_, errorCode);
 }
 
 std::optional<TraceProblem> TraceRecorder::Close() {
-    if (file_ == nullptr)
+    if (fd_ < 0)
         return std::nullopt;
     errno = 0;
-    const bool clean = std::fflush(file_) == 0 && std::ferror(file_) == 0;
-    const int flushError = errno;
-    const bool closed = std::fclose(file_) == 0;
+    const bool closed = ::close(fd_) == 0;
     const int closeError = errno;
-    file_ = nullptr;
-    if (clean && closed)
+    fd_ = -1;
+    if (closed)
         return std::nullopt;
-    return ProblemOf(TraceProblem::Kind::CloseFailed, path_, clean ? closeError : flushError);
+    return ProblemOf(TraceProblem::Kind::CloseFailed, path_, closeError);
 }
 
 }  // namespace kartoplan

@@ -1,10 +1,11 @@
 #pragma once
 // Writes a LogTrace recording: every received message as one line, byte for byte, followed by
 // CR LF. A line end inside a message (only a raw peer sends one) is written as a blank, so
-// the message stays one line. Each line is flushed at once, so a failing disk shows at the message that hit it and
-// other programs can follow the file while it grows.
+// the message stays one line. Each line goes to the file at once, so a failing disk shows at
+// the message that hit it and other programs can follow the file while it grows; a write that
+// fails part-way is cut off again, so the file always ends with a whole line.
 
-#include <cstdio>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,25 +17,26 @@ namespace kartoplan {
 class TraceRecorder {
   public:
     TraceRecorder() = default;
-    ~TraceRecorder();  // closes an open file whole
+    ~TraceRecorder();  // closes an open file
     TraceRecorder(const TraceRecorder&) = delete;
     TraceRecorder& operator=(const TraceRecorder&) = delete;
 
     // Creates the file anew (an existing one is emptied). On failure nothing is open.
     std::optional<TraceProblem> Create(const std::string& path);
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }
 
-    // Appends text and CR LF. On failure the file is closed and the problem returned.
+    // Appends text and CR LF. On failure the file is cut back to its last whole line, closed,
+    // and the problem returned.
     std::optional<TraceProblem> WriteLine(std::string_view text);
 
-    // Writes what is buffered and closes; a problem means the file is incomplete. Closed after
-    // either way.
+    // Closes; a problem means the file may be incomplete. Closed after either way.
     std::optional<TraceProblem> Close();
 
   private:
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     std::string path_;
+    int64_t wholeLines_ = 0;  // the file's size up to the end of its last whole line
 };
 
 }  // namespace kartoplan

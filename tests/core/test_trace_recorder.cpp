@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,35 @@ TEST(TraceRecorder, AFailingWriteClosesTheRecording) {
     EXPECT_EQ(problem->errorCode, ENOSPC);
     EXPECT_FALSE(recorder.IsOpen());
     EXPECT_FALSE(recorder.Close());
+}
+
+// The disk fills in the middle of a line: the file is cut back to its last whole line, so a
+// replay never applies a half message.
+TEST(TraceRecorder, AWriteThatFailsPartWayLeavesOnlyWholeLines) {
+    TempFolder folder;
+    const std::string path = folder.File("full.ltr");
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 50;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    TraceRecorder recorder;
+    ASSERT_FALSE(recorder.Create(path));
+    const std::string line = "drawline&100&200&300&400&3&";  // 27 bytes and CR LF
+    std::optional<TraceProblem> problem;
+    int written = 0;
+    while (!(problem = recorder.WriteLine(line)))
+        ++written;
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(problem->kind, TraceProblem::Kind::WriteFailed);
+    EXPECT_EQ(problem->errorCode, EFBIG);
+    EXPECT_FALSE(recorder.IsOpen());
+    EXPECT_EQ(ReadBytes(path), line + "\r\n");
 }
 
 }  // namespace
