@@ -241,7 +241,7 @@ QWidget* TfrmMain::CreateChatPanel() {
     mem_chat_->setObjectName(QStringLiteral("mem_chat"));
     mem_chat_->setFrameShape(QFrame::NoFrame);
     mem_chat_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MakeChatLogReadOnly(*mem_chat_);
+    ConfigureChatLog(*mem_chat_);
     StyleChatControl(mem_chat_);
     // The scroll bar keeps the system's colours, not the log's.
     QPalette systemColours = QApplication::palette();

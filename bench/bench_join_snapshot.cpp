@@ -6,19 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
 
-#include "app/app_folder.h"
-#include "app/app_settings.h"
-#include "app/main_window.h"
-#include "app/session_window.h"
 #include "app/ui_fonts.h"
 #include "bench/ratio_reporter.h"
+#include "bench/window_copy.h"
 #include "map/ui/map_view.h"
 #include "session/message_codec.h"
 
@@ -27,45 +21,8 @@ namespace {
 
 constexpr int kLines = 10'000;
 
-// A store in memory; the benchmark keeps nothing.
-class NoStore : public SettingsStore {
-  public:
-    bool Contains(const QString& name) const override { return name == QStringLiteral("Version"); }
-    std::optional<QString> ReadString(const QString& name) const override {
-        if (name == QStringLiteral("Version"))
-            return QString::fromLatin1(kProgramVersion);
-        return std::nullopt;
-    }
-    std::optional<int32_t> ReadInteger(const QString&) const override { return std::nullopt; }
-    std::optional<QByteArray> ReadBinary(const QString&) const override { return std::nullopt; }
-    bool WriteString(const QString&, const QString&) override { return true; }
-    bool WriteInteger(const QString&, int32_t) override { return true; }
-    bool WriteBinary(const QString&, const QByteArray&) override { return true; }
-};
-
-class SilentBoxes : public MessageBoxes {
-  public:
-    Answer AskYesNo(QWidget*, const QString&) override { return Answer::Yes; }
-    void ShowError(QWidget*, const QString& text) override {
-        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
-    }
-};
-
-struct Copy {
-    Copy() : window(std::make_unique<NoStore>(), std::make_unique<SilentBoxes>()), session(window, clock) {
-        window.AttachSession(&session);
-        window.show();
-    }
-    SystemClock clock;
-    TfrmMain window;
-    SessionWindow session;
-};
-
-template <typename Predicate>
-void Await(Predicate&& done) {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
+using bench::Await;
+using bench::Copy;
 
 // The entries as drawline carries them, one each.
 std::vector<std::string> LineEntries() {
@@ -182,15 +139,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kartoplan::InstallUiFonts();
-    // The copies read de_dust from the folder beside the benchmark, as the program does.
-    const QString scenarios = kartoplan::AppFolder() + QStringLiteral("Szenarios");
-    const bool madeFolder = !QDir(scenarios).exists();
-    QDir().mkpath(scenarios);
-    // The build copies the data beside the program, one folder up.
-    QFile::copy(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../Szenarios/de_dust.jpg"),
-        scenarios + QStringLiteral("/de_dust.jpg"));
-
+    const kartoplan::bench::ScenarioFolder scenarios;
     benchmark::Initialize(&argc, argv);
     kartoplan::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -199,7 +148,5 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("Joining a host with 10,000 lines / RedrawMap",
                         "JoinSnapshot/iterations:20", "RedrawMapLines");
     benchmark::Shutdown();
-    if (madeFolder)
-        QDir(scenarios).removeRecursively();
     return 0;
 }

@@ -38,8 +38,10 @@ std::string BlankControlCharacters(std::string_view text) {
 }
 
 ChatLogLine FormatChatLine(std::string_view text, bool plain) {
-    ChatLogLine line{BlankControlCharacters(text), ChatColor::Lime};
-    line.color = ChatLineColor(line.text, plain);
+    ChatLogLine line{BlankControlCharacters(text.substr(0, kMaxShownLineBytes)),
+                     ChatLineColor(text, plain)};
+    if (text.size() > kMaxShownLineBytes)
+        line.text += kCutMark;
     return line;
 }
 

@@ -28,7 +28,14 @@ struct ChatLogLine {
     ChatColor color = ChatColor::Lime;
 };
 
-// What AddChatLine appends for (text, plain).
+// A longer line is shown cut, with the mark behind it (Windows-1252 "…"): laying out a line
+// costs time in its length, and the log must take a flood of long lines at once. A recording
+// keeps the whole text.
+inline constexpr std::size_t kMaxShownLineBytes = 2048;
+inline constexpr std::string_view kCutMark = "\x85";
+
+// What AddChatLine appends for (text, plain): cut, control characters as blanks, the colour
+// from the whole text.
 ChatLogLine FormatChatLine(std::string_view text, bool plain);
 
 // At most `maxPerWindow` failure lines per window; the failures held back are counted and

@@ -74,6 +74,10 @@ struct PointerPoint {
     int y = 0;
 };
 
+// A session holds at most this many positions; a client shows no more, whatever a host or a
+// recording sends.
+inline constexpr std::size_t kMaxPositions = 16;
+
 class ClientScene {
   public:
     // The scenario whose picture is shown; empty while none is.
@@ -88,6 +92,7 @@ class ClientScene {
     // Markers in creation order; the map view keeps its marker controls in the same order,
     // so an index here names the same marker there.
     const std::vector<PositionEntry>& Markers() const { return markers_; }
+    bool MarkersFull() const { return markers_.size() >= kMaxPositions; }
     void AddMarker(PositionEntry entry) { markers_.push_back(std::move(entry)); }
     std::optional<std::size_t> FirstMarkerWithId(int id) const;
     void MoveMarker(std::size_t index, int x, int y);

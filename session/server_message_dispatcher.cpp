@@ -42,6 +42,12 @@ std::string ScenarioUndecodableLine(std::string_view name, std::string_view reas
            ".jpg\" ist kein lesbares Bild: " + std::string(reason);
 }
 
+std::string LeftOutPositionsLine(int count) {
+    return "*** " + std::to_string(count) +
+           (count == 1 ? " Position" : " Positionen") + " vom Host nicht angezeigt: mehr als " +
+           std::to_string(kMaxPositions) + " Positionen.";
+}
+
 struct ServerMessageDispatcher::Handling {
     std::string_view word;
     std::string_view rest;
@@ -254,16 +260,17 @@ void ServerMessageDispatcher::OnSetScene(Handling& h) {
 }
 
 void ServerMessageDispatcher::OnObjectlist(Handling& h) {
+    int leftOut = 0;
     while (HasField(h.rest)) {
         const auto cut = CutPositionEntry(h.rest);
         if (!h.Accept(cut))
-            return;
-        state_.scene.AddMarker(*cut.entry);
-        view_.AddPositionMarker(*cut.entry);
-        view_.PlayCue("_add");
-        h.outcome.replayPause = true;
+            break;
+        if (!AddPosition(h, *cut.entry))
+            ++leftOut;
     }
-    Send("get_lineslist&");
+    ReportLeftOut(leftOut);
+    if (!h.outcome.failed)
+        Send("get_lineslist&");
 }
 
 void ServerMessageDispatcher::OnLineslist(Handling& h) {
@@ -305,13 +312,31 @@ void ServerMessageDispatcher::OnChat(Handling& h) {
 }
 
 void ServerMessageDispatcher::OnAddObject(Handling& h) {
-    h.outcome.replayPause = true;
     const auto cut = CutPositionEntry(h.rest);
-    if (!h.Accept(cut))
+    if (!h.Accept(cut)) {
+        h.outcome.replayPause = true;
         return;
-    state_.scene.AddMarker(*cut.entry);
-    view_.AddPositionMarker(*cut.entry);
+    }
+    if (!AddPosition(h, *cut.entry))
+        ReportLeftOut(1);
+}
+
+bool ServerMessageDispatcher::AddPosition(Handling& h, const PositionEntry& entry) {
+    if (state_.scene.MarkersFull())
+        return false;
+    state_.scene.AddMarker(entry);
+    view_.AddPositionMarker(entry);
     view_.PlayCue("_add");
+    h.outcome.replayPause = true;
+    return true;
+}
+
+void ServerMessageDispatcher::ReportLeftOut(int count) {
+    if (count == 0)
+        return;
+    // A flood of single positions gives a few lines a second, the rest counted.
+    for (const auto& line : failureLines_.Admit(LeftOutPositionsLine(count), clock_.MonotonicMs()))
+        view_.AddChatLine(line, false);
 }
 
 void ServerMessageDispatcher::OnMoveObject(Handling& h) {

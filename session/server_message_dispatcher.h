@@ -59,6 +59,9 @@ class ServerMessageDispatcher {
     void OnDrawtext(Handling& h);
     void OnRemoveFromList(Handling& h, std::vector<std::string>& list, bool wholeList);
     void OnRemoveAll(Handling& h);
+    // Shows a position unless the map holds its most already; false when it was left out.
+    bool AddPosition(Handling& h, const PositionEntry& entry);
+    void ReportLeftOut(int count);
 
     ClientState& state_;
     ClientView& view_;
@@ -73,5 +76,7 @@ std::string LoadingNotice(std::string_view name);
 inline constexpr std::string_view kScenarioMissingLine = "*** Szenario-Datei nicht gefunden.";
 // The red line for a scenario file that exists but is no readable picture.
 std::string ScenarioUndecodableLine(std::string_view name, std::string_view reason);
+// The red line for positions a host sent beyond the most a session holds.
+std::string LeftOutPositionsLine(int count);
 
 }  // namespace kartoplan

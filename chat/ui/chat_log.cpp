@@ -66,7 +66,8 @@ void ScrollChatLogToEnd(QTextEdit& log) {
     log.verticalScrollBar()->setValue(log.verticalScrollBar()->maximum());
 }
 
-void MakeChatLogReadOnly(QTextEdit& log) {
+void ConfigureChatLog(QTextEdit& log) {
+    log.document()->setMaximumBlockCount(kMaxChatLogLines);
     log.setReadOnly(true);
     log.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     log.installEventFilter(new ChatLogKeyFilter(&log));

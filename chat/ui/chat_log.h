@@ -9,14 +9,17 @@ class QTextEdit;
 namespace kartoplan {
 
 // AddChatLine: a line break, then the text in its colour (the colour rule unless plain;
-// control characters shown as blanks), so the log begins with one empty line. A selection is
-// collapsed first, so a new line never joins it.
+// control characters shown as blanks, a long line cut), so the log begins with one empty line.
+// A selection is collapsed first, so a new line never joins it.
 void AddChatLine(QTextEdit& log, std::string_view text, bool plain);
 void ScrollChatLogToEnd(QTextEdit& log);
 
-// Makes the log read-only but selectable by mouse and keys, and lets only the paging and arrow
-// keys and C (Ctrl+C copies) reach it; every other key, Ctrl+A among them, is dropped.
-// Shortcuts of the window still work from the log.
-void MakeChatLogReadOnly(QTextEdit& log);
+// The log keeps at most this many lines; the oldest go first.
+inline constexpr int kMaxChatLogLines = 5000;
+
+// Sets the log up: read-only but selectable by mouse and keys, only the paging and arrow keys
+// and C (Ctrl+C copies) reach it (every other key, Ctrl+A among them, is dropped; shortcuts of
+// the window still work from it), at most kMaxChatLogLines lines.
+void ConfigureChatLog(QTextEdit& log);
 
 }  // namespace kartoplan

@@ -34,6 +34,12 @@ TEST(ChatLog, ColourRuleAndShownText) {
         EXPECT_EQ(line.color, c.color) << c.text;
         EXPECT_EQ(line.text, c.shown.empty() ? c.text : c.shown) << c.text;
     }
+    // A long line is shown cut with the mark; its colour still comes from the whole text.
+    const std::string fits(kMaxShownLineBytes, 'w');
+    EXPECT_EQ(FormatChatLine(fits, false).text, fits);
+    const ChatLogLine cut = FormatChatLine(fits + "xyz *** gekickt", false);
+    EXPECT_EQ(cut.text, fits + "\x85");
+    EXPECT_EQ(cut.color, ChatColor::Red);
     EXPECT_EQ(ChatColorRgb(ChatColor::Lime), 0x00FF00U);
     EXPECT_EQ(ChatColorRgb(ChatColor::Red), 0xFF0000U);
     EXPECT_EQ(ChatColorRgb(ChatColor::Blue), 0x4040FFU);

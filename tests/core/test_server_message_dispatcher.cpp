@@ -43,6 +43,11 @@ void WithMarkers(ClientState& s) {
     s.scene.AddMarker({93015, 3, 3, "C", "TT"});
 }
 
+void FifteenMarkers(ClientState& s) {
+    for (int id = 100; id < 115; ++id)
+        s.scene.AddMarker({id, 1, 1, "M", "CT"});
+}
+
 void WithLinesAndTexts(ClientState& s) {
     s.scene.ShownLines() = {"1&2&3&4&1&", "5&6&7&8&2&"};
     s.scene.ShownTexts() = {"A&1&2&3&4&1&"};
@@ -205,6 +210,25 @@ const std::vector<Row>& Rows() {
          "add_object&093015&120&340&Alpha&CT&",
          {"marker:93015,120,340,Alpha,CT", "cue:_add"},
          true},
+        {"a 17th position is left out and counted",
+         FifteenMarkers,
+         "add_object&1&1&1&P&CT&",
+         {"marker:1,1,1,P,CT", "cue:_add"},
+         true},
+        {"positions beyond the 16th are left out, counted in one line",
+         FifteenMarkers,
+         "send_objectlist&1&1&1&P&CT&2&2&2&Q&TT&3&3&3&R&TT&",
+         {"marker:1,1,1,P,CT", "cue:_add",
+          "red:*** 2 Positionen vom Host nicht angezeigt: mehr als 16 Positionen.",
+          "send:get_lineslist&"},
+         true},
+        {"a relayed position on a full map is left out without a pause",
+         [](ClientState& s) {
+             FifteenMarkers(s);
+             s.scene.AddMarker({16, 1, 1, "P", "CT"});
+         },
+         "add_object&000017&1&1&Q&TT&",
+         {"red:*** 1 Position vom Host nicht angezeigt: mehr als 16 Positionen."}},
         {"move_object moves the first marker with the id",
          WithMarkers,
          "move_object&93015&5&6&",

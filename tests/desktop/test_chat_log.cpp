@@ -16,7 +16,7 @@ namespace {
 
 QTextEdit* MakeLog() {
     auto* log = new QTextEdit;
-    MakeChatLogReadOnly(*log);
+    ConfigureChatLog(*log);
     return log;
 }
 
@@ -35,6 +35,15 @@ TEST(ChatLog, BeginsWithOneEmptyLineAndColoursEachLine) {
             << block.text().toStdString();
         block = block.next();
     }
+}
+
+TEST(ChatLog, KeepsTheNewestLinesOnly) {
+    std::unique_ptr<QTextEdit> log(MakeLog());
+    for (int i = 0; i < kMaxChatLogLines + 10; ++i)
+        AddChatLine(*log, "Zeile " + std::to_string(i), true);
+    EXPECT_EQ(log->document()->blockCount(), kMaxChatLogLines);
+    EXPECT_EQ(log->document()->lastBlock().text(),
+              QString("Zeile %1").arg(kMaxChatLogLines + 9));
 }
 
 TEST(ChatLog, ANewLineCollapsesTheSelectionInsteadOfJoiningIt) {

@@ -29,6 +29,8 @@
 #include "map/ui/map_view.h"
 #include "map/ui/position_marker.h"
 #include "platform/net/tcp_host_server.h"
+#include "chat/chat_log_rules.h"
+#include "session/server_message_dispatcher.h"
 #include "support/memory_settings_store.h"
 #include "support/raw_peer.h"
 #include "support/wait.h"
@@ -360,6 +362,31 @@ TEST_F(LogTraceWindow, AutoPlayEndsAPauseAfterTwoSecondsWithTwoBlinks) {
     Replay(file);
     EXPECT_GE(elapsed.elapsed(), 2000);
     EXPECT_EQ(shows, 2);
+    EXPECT_TRUE(ChatLog().endsWith("*** LogTrace beendet"));
+}
+
+// A recording that holds a flood replays bounded: the 16 positions a session holds, one line
+// for those left out, a long chat line shown cut.
+TEST_F(LogTraceWindow, AFloodInARecordingIsShownBounded) {
+    Open();
+    const QString file = Path("flood.ltr");
+    QByteArray trace = "set_scene&de_dust\r\nsend_objectlist&";
+    for (int i = 0; i < 100'000; ++i)
+        trace += QByteArray::number(i) + "&300&200&P&TT&";
+    trace += "\r\nchat&[04.05.2024 20:15:30]&Anna&" + QByteArray(60'000, 'x') + "&\r\n";
+    WriteFile(file, trace);
+    PauseDriver driver(*window_, KeyPicture());
+    driver.AtPause([] {});  // the scenario
+    driver.AtPause([&] {
+        EXPECT_EQ(session_->Map().Markers().size(), 16u);
+        EXPECT_TRUE(ChatLog().endsWith(QString::fromStdString(LeftOutPositionsLine(99'984))));
+    });
+    Replay(file);
+    EXPECT_EQ(driver.unexpectedPauses, 0);
+    const QStringList lines = ChatLog().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith("[04.05.2024 20:15:30] <Anna> xxx"));
+    EXPECT_EQ(lines[lines.size() - 2].size(), static_cast<int>(kMaxShownLineBytes) + 1);
     EXPECT_TRUE(ChatLog().endsWith("*** LogTrace beendet"));
 }
 

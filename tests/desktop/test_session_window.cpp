@@ -20,11 +20,13 @@
 #include "app/main_window.h"
 #include "app/session_window.h"
 #include "app/ui_fonts.h"
+#include "chat/chat_log_rules.h"
 #include "map/client_scene.h"
 #include "map/ui/map_view.h"
 #include "map/ui/position_marker.h"
 #include "support/fake_client_view.h"
 #include "support/memory_settings_store.h"
+#include "support/raw_host.h"
 #include "support/raw_peer.h"
 #include "support/wait.h"
 
@@ -469,6 +471,34 @@ TEST_F(SessionWindowTest, MapFollowsSnapshotsAndRemovals) {
     ASSERT_TRUE(test::WaitFor([&] { return lines() == 2 && texts() == 1; }));
     dispatch.HandleServerMessage("remove_all&");
     ASSERT_TRUE(test::WaitFor([&] { return lines() == 0 && texts() == 0; }));
+}
+
+// What a hostile host may send in bulk: the map shows the 16 positions a session holds and
+// says how many it left out; chat lines of any length are shown cut.
+TEST_F(SessionWindowTest, FloodsFromAHostAreShownBounded) {
+    test::RawHost raw;
+    raw.AnswerJoin("Bert", "@Bert&");
+    QByteArray positions = "send_objectlist&";
+    for (int i = 0; i < 100'000; ++i)
+        positions += QByteArray::number(i) + "&" + QByteArray::number(i % 896) + "&40&P&CT&";
+    raw.replies["get_objectlist"] = positions;
+    guest.session.JoinWith({QStringLiteral("localhost"), QString::number(raw.Port()), {}, "Bert"});
+    const QString leftOut = QString::fromStdString(LeftOutPositionsLine(100'000 - 16));
+    ASSERT_TRUE(test::WaitFor([&] { return guest.Logged(leftOut); }, 30'000));
+    EXPECT_EQ(guest.session.Map().Markers().size(), 16u);
+    EXPECT_EQ(guest.session.State().scene.Markers().size(), 16u);
+    raw.Write("add_object&123456&5&5&Extra&TT&");
+    ASSERT_TRUE(test::WaitFor(
+        [&] { return guest.Log().back() == QString::fromStdString(LeftOutPositionsLine(1)); }));
+
+    const int before = guest.Log().size();
+    for (int i = 0; i < 60; ++i)
+        raw.Write("chat&[01.01.2027 20:00:01]&Anna&" + QByteArray(60'000, 'x') + "&");
+    ASSERT_TRUE(test::WaitFor([&] { return guest.Log().size() == before + 60; }, 30'000));
+    const QString shown = guest.Log().back();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("[01.01.2027 20:00:01] <Anna> xxx")));
+    EXPECT_EQ(shown.size(), static_cast<int>(kMaxShownLineBytes) + 1);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
 }
 
 TEST_F(SessionWindowTest, BadMessagesFromAHostGiveAFewRedLinesAndNoBoxes) {

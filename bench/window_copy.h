@@ -1,0 +1,80 @@
+#pragma once
+// One program copy for the window benchmarks: the real main window with its session side,
+// offscreen, keeping no settings and showing error boxes on standard error. Also the wait for
+// a condition and the scenario folder the copies read de_dust from.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <memory>
+
+#include "app/app_folder.h"
+#include "app/app_settings.h"
+#include "app/main_window.h"
+#include "app/session_window.h"
+
+namespace kartoplan::bench {
+
+class NoStore : public SettingsStore {
+  public:
+    bool Contains(const QString& name) const override { return name == QStringLiteral("Version"); }
+    std::optional<QString> ReadString(const QString& name) const override {
+        if (name == QStringLiteral("Version"))
+            return QString::fromLatin1(kProgramVersion);
+        return std::nullopt;
+    }
+    std::optional<int32_t> ReadInteger(const QString&) const override { return std::nullopt; }
+    std::optional<QByteArray> ReadBinary(const QString&) const override { return std::nullopt; }
+    bool WriteString(const QString&, const QString&) override { return true; }
+    bool WriteInteger(const QString&, int32_t) override { return true; }
+    bool WriteBinary(const QString&, const QByteArray&) override { return true; }
+};
+
+class SilentBoxes : public MessageBoxes {
+  public:
+    Answer AskYesNo(QWidget*, const QString&) override { return Answer::Yes; }
+    void ShowError(QWidget*, const QString& text) override {
+        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
+    }
+};
+
+struct Copy {
+    Copy()
+        : window(std::make_unique<NoStore>(), std::make_unique<SilentBoxes>()),
+          session(window, clock) {
+        window.AttachSession(&session);
+        window.show();
+    }
+    SystemClock clock;
+    TfrmMain window;
+    SessionWindow session;
+};
+
+template <typename Predicate>
+void Await(Predicate&& done) {
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+// The copies read de_dust from a "Szenarios" folder beside the benchmark, as the program
+// does; the build keeps the data one folder up. Removes a folder it made when it goes.
+class ScenarioFolder {
+  public:
+    ScenarioFolder() : path_(AppFolder() + QStringLiteral("Szenarios")) {
+        made_ = !QDir(path_).exists();
+        QDir().mkpath(path_);
+        QFile::copy(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../Szenarios/de_dust.jpg"),
+            path_ + QStringLiteral("/de_dust.jpg"));
+    }
+    ~ScenarioFolder() {
+        if (made_)
+            QDir(path_).removeRecursively();
+    }
+
+  private:
+    QString path_;
+    bool made_ = false;
+};
+
+}  // namespace kartoplan::bench
