@@ -7,14 +7,10 @@ namespace {
 
 void LocalReset(CommandStateWindow& window, bool hostActive) {
     window.EmptyUserList();
-    window.ClearShownLists();
     // A copy that still hosts goes on serving the others with its lists.
     if (!hostActive)
         window.ClearHostLists();
-    window.ReleaseAndHideMapPicture();
-    window.HidePointer();
-    window.DestroyAllMarkers();
-    window.ClearClientScene();
+    window.ClearScene();
     window.SetCaption(kWindowCaption);
 }
 

@@ -12,8 +12,8 @@ struct CommandInputs {
     bool clientActive = false;  // the client connection is established
     // Connecting, or connected and waiting for the first user list: "Session verlassen" cancels.
     bool joinPending = false;
-    bool hostActive = false;    // the server listens
-    bool isOperator = false;    // from the user list; false when it is empty
+    bool hostActive = false;  // the server listens
+    bool isOperator = false;  // from the user list; false when it is empty
     bool canEdit = false;
     bool sceneShown = false;  // ClientScene is not empty
     bool recording = false;   // a LogTrace recording is open
@@ -47,14 +47,11 @@ class CommandStateWindow {
     virtual CommandInputs ReadCommandInputs() const = 0;
 
     virtual void EmptyUserList() = 0;
-    virtual void ClearShownLists() = 0;  // ShownLines, ShownTexts
     // Users, UserConnections, SceneObjects, SceneLines, SceneTexts, ServerScene; only
     // called when this copy does not host.
     virtual void ClearHostLists() = 0;
-    virtual void ReleaseAndHideMapPicture() = 0;
-    virtual void HidePointer() = 0;
-    virtual void DestroyAllMarkers() = 0;
-    virtual void ClearClientScene() = 0;
+    // The client's scene: lines, text markers, picture, pointer, markers, scenario name.
+    virtual void ClearScene() = 0;
     virtual void SetCaption(std::string_view caption) = 0;
 };
 

@@ -25,14 +25,14 @@ PortParse ParsePortText(const QString& text) {
     return {static_cast<quint16>(*number), {}};
 }
 
-SessionController::SessionController(ClientState& state, ClientView& view, const Clock& clock,
-                                     QObject* parent)
+SessionController::SessionController(ClientState& state, ClientView& view,
+                                     ScenarioSource& scenarios, const Clock& clock, QObject* parent)
     : QObject(parent),
       state_(state),
       view_(view),
       clock_(clock),
       server_(clock, HostSettings{}, TcpHostServer::Limits{}),
-      dispatcher_(state, view, *this, clock) {
+      dispatcher_(state, view, scenarios, *this, clock) {
     server_.SetLogSink([this](std::string_view line) { view_.AddChatLine(line, false); });
     failureFlush_.setInterval(1000);
     connect(&failureFlush_, &QTimer::timeout, this, [this] { dispatcher_.FlushFailureLines(); });

@@ -36,8 +36,8 @@ inline constexpr int64_t kJoinSilenceMs = 10000;
 class SessionController : public QObject, public MessageSender {
     Q_OBJECT
   public:
-    SessionController(ClientState& state, ClientView& view, const Clock& clock,
-                      QObject* parent = nullptr);
+    SessionController(ClientState& state, ClientView& view, ScenarioSource& scenarios,
+                      const Clock& clock, QObject* parent = nullptr);
     ~SessionController() override;
 
     // mnHostSessionClick after the dialog, its port text checked with ParsePortText: listens on

@@ -21,10 +21,9 @@
 #include "chat/ui/chat_log.h"
 #include "logtrace/joined_messages.h"
 #include "logtrace/ui/key_picture.h"
-#include "map/scenario_file.h"
-#include "map/ui/kind_colors.h"
 #include "map/ui/map_tools.h"
 #include "map/ui/map_view.h"
+#include "map/ui/scene_presenter.h"
 #include "platform/sound/qt_sound_output.h"
 #include "platform/text/qt_text.h"
 #include "platform/text/text_input_filter.h"
@@ -34,37 +33,6 @@
 
 namespace kartoplan {
 namespace {
-
-MapLine ToMapLine(const LineEntry& e) {
-    return {QPoint(e.x1, e.y1), QPoint(e.x2, e.y2), KindColor(e.kind)};
-}
-
-MapText ToMapText(const TextEntry& e) {
-    return {FromWire(e.text), QPoint(e.x1, e.y1), QPoint(e.x2, e.y2), KindColor(e.kind)};
-}
-
-// The map items of stored entries; an entry whose numbers do not parse shows nothing.
-std::vector<MapLine> LinesOf(std::span<const std::string> stored) {
-    std::vector<MapLine> lines;
-    lines.reserve(stored.size());
-    for (const std::string& entry : stored)
-        if (const auto line = ParseLineEntry(entry))
-            lines.push_back(ToMapLine(*line));
-    return lines;
-}
-
-std::vector<MapText> TextsOf(std::span<const std::string> stored) {
-    std::vector<MapText> texts;
-    texts.reserve(stored.size());
-    for (const std::string& entry : stored)
-        if (const auto text = ParseTextEntry(entry))
-            texts.push_back(ToMapText(*text));
-    return texts;
-}
-
-bool StartsWith(const std::vector<std::string>& list, const std::vector<std::string>& prefix) {
-    return prefix.size() <= list.size() && std::equal(prefix.begin(), prefix.end(), list.begin());
-}
 
 bool IsRightButtonEvent(const QEvent* event) {
     switch (event->type()) {
@@ -85,14 +53,18 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock)
     : window_(window),
       clock_(clock),
       map_(new MapView),
+      presenter_(new ScenePresenter(
+          state_.scene, *map_, [this] { return !state_.replaying; }, this)),
       sound_(std::make_unique<QtSoundOutput>()),
+      scenarios_(AppFolderUtf8()),
       passwords_(ProtectedStore::DefaultFolder()),
-      session_(state_, *this, clock_),
+      session_(state_, *this, scenarios_, clock_),
       trace_(*this, clock_, SplitJoinedMessages),
       askReplayPath_([](QWidget* parent) {
           return AskReplayPath(parent, AppFolder() + QStringLiteral("LogTraces"));
       }) {
     window_.SetMapWidget(map_);
+    state_.scene.SetListener(presenter_);
     CreateMapTools();
     keyPicture_ = new KeyPicture(window_.scb());
     session_.Dispatcher().SetRecordHook([this](std::string_view text) { trace_.Record(text); });
@@ -224,10 +196,8 @@ void SessionWindow::ChatEnter() {
 }
 
 void SessionWindow::ShowSettingChanged() {
-    tools_->PaintBeneathRubberBand([this] {
-        map_->SetShowLines(window_.IsChecked(CommandId::ShowLines));
-        map_->SetShowTexts(window_.IsChecked(CommandId::ShowText));
-    });
+    presenter_->SetShowItems(window_.IsChecked(CommandId::ShowLines),
+                             window_.IsChecked(CommandId::ShowText));
     map_->SetShowPositions(window_.IsChecked(CommandId::ShowPos));
 }
 
@@ -286,106 +256,6 @@ void SessionWindow::Disconnect() {
     session_.Disconnect();
 }
 
-void SessionWindow::HideMapPicture() {
-    map_->HidePicture();
-}
-
-void SessionWindow::ShowMapPicture() {
-    if (!loadedPicture_)
-        return;
-    // The lists were emptied for the new scenario; the picture is drawn with what they hold.
-    SyncMapItems();
-    tools_->PaintBeneathRubberBand([this] { map_->ShowScenario(*loadedPicture_); });
-}
-
-ScenarioLoad SessionWindow::LoadScenario(std::string_view name) {
-    ScenarioPicture loaded = LoadScenarioPicture(std::filesystem::path(AppFolderUtf8()), name);
-    switch (loaded.status) {
-        case ScenarioStatus::Loaded:
-            loadedPicture_ = std::move(loaded.picture);
-            return {ScenarioLoad::Result::Loaded, {}};
-        case ScenarioStatus::Undecodable:
-            return {ScenarioLoad::Result::Undecodable, loaded.picture.error};
-        case ScenarioStatus::Missing:
-            break;
-    }
-    return {ScenarioLoad::Result::Missing, {}};
-}
-
-void SessionWindow::AddPositionMarker(const PositionEntry& entry) {
-    map_->AddPositionMarker(entry.id, QPoint(entry.x, entry.y), FromWire(entry.name), entry.IsCT(),
-                            !state_.replaying);
-}
-
-void SessionWindow::MoveMarker(std::size_t index, int x, int y) {
-    if (index < map_->Markers().size())
-        map_->PlaceMarker(map_->Markers()[index], QPoint(x, y));
-}
-
-void SessionWindow::DestroyMarker(std::size_t index) {
-    if (index < map_->Markers().size())
-        map_->RemoveMarkerAt(index);
-}
-
-void SessionWindow::DestroyAllMarkers() {
-    state_.scene.ClearMarkers();
-    map_->RemoveAllMarkers();
-}
-
-void SessionWindow::ShowPointer(int x, int y) {
-    map_->PlacePointer(QPoint(x, y));
-}
-
-void SessionWindow::PaintLine(const LineEntry& line) {
-    paintedLines_.push_back(ToMapLine(line));
-    ScheduleMapSync();
-}
-
-void SessionWindow::DrawTextMarker(const TextEntry&) {
-    ScheduleMapSync();
-}
-
-void SessionWindow::RedrawMap() {
-    ScheduleMapSync();
-}
-
-void SessionWindow::ScheduleMapSync() {
-    if (mapSyncPending_)
-        return;
-    mapSyncPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (mapSyncPending_)
-            SyncMapItems();
-    });
-}
-
-void SessionWindow::SyncMapItems() {
-    mapSyncPending_ = false;
-    const std::vector<std::string>& lines = state_.scene.ShownLines();
-    const std::vector<std::string>& texts = state_.scene.ShownTexts();
-    if (StartsWith(lines, mappedLines_) && StartsWith(texts, mappedTexts_)) {
-        // Only additions since the last time: painted on top.
-        const auto newLines = std::span(lines).subspan(mappedLines_.size());
-        const auto newTexts = std::span(texts).subspan(mappedTexts_.size());
-        // The dispatcher handed over every new entry already converted, unless one of them
-        // held a bad number.
-        tools_->PaintBeneathRubberBand([&] {
-            map_->AddLines(paintedLines_.size() == newLines.size() ? paintedLines_
-                                                                   : LinesOf(newLines));
-            map_->AddTexts(TextsOf(newTexts));
-        });
-        paintedLines_.clear();
-        mappedLines_.insert(mappedLines_.end(), newLines.begin(), newLines.end());
-        mappedTexts_.insert(mappedTexts_.end(), newTexts.begin(), newTexts.end());
-        return;
-    }
-    // Removed or replaced entries: one repaint from Backdrop.
-    paintedLines_.clear();
-    tools_->PaintBeneathRubberBand([&] { map_->ReplaceItems(LinesOf(lines), TextsOf(texts)); });
-    mappedLines_ = lines;
-    mappedTexts_ = texts;
-}
-
 bool SessionWindow::eventFilter(QObject* watched, QEvent* event) {
     // Qt's list views select on a right press; here it only opens the popup menu.
     if (watched == window_.lbo_chat()->viewport() && IsRightButtonEvent(event))
@@ -396,12 +266,8 @@ bool SessionWindow::eventFilter(QObject* watched, QEvent* event) {
 // --- CommandStateWindow ---
 
 CommandInputs SessionWindow::ReadCommandInputs() const {
-    return {session_.ClientActive(),
-            session_.JoinPending(),
-            session_.HostActive(),
-            state_.IsOperator(),
-            state_.CanEdit(),
-            !state_.scene.Scenario().empty(),
+    return {session_.ClientActive(), session_.JoinPending(), session_.HostActive(),
+            state_.IsOperator(),     state_.CanEdit(),       !state_.scene.Scenario().empty(),
             trace_.Recording()};
 }
 
@@ -410,32 +276,12 @@ void SessionWindow::EmptyUserList() {
     window_.lbo_chat()->clear();
 }
 
-void SessionWindow::ClearShownLists() {
-    state_.scene.ShownLines().clear();
-    state_.scene.ShownTexts().clear();
-}
-
 void SessionWindow::ClearHostLists() {
     session_.ClearHostLists();
 }
 
-void SessionWindow::ReleaseAndHideMapPicture() {
-    loadedPicture_.reset();
-    tools_->PaintBeneathRubberBand([this] { map_->Reset(); });
-    mappedLines_.clear();
-    mappedTexts_.clear();
-    paintedLines_.clear();
-}
-
-void SessionWindow::HidePointer() {
-    map_->HidePointer();
-    state_.scene.ClearPointer();
-}
-
-void SessionWindow::ClearClientScene() {
-    // Only the name: the other steps of the reset clear the rest, and a new recording keeps
-    // the map until the host's scenario answer rebuilds it.
-    state_.scene.SetScenario({});
+void SessionWindow::ClearScene() {
+    state_.scene.Clear();
 }
 
 }  // namespace kartoplan

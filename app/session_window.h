@@ -17,8 +17,7 @@
 #include "chat/user_list.h"
 #include "logtrace/log_trace.h"
 #include "logtrace/ui/trace_dialogs.h"
-#include "map/jpeg_picture.h"
-#include "map/ui/map_items.h"
+#include "map/scenario_file.h"
 #include "platform/settings/protected_store.h"
 #include "session/client_state.h"
 #include "session/client_view.h"
@@ -29,6 +28,7 @@ namespace kartoplan {
 class KeyPicture;
 class MapTools;
 class MapView;
+class ScenePresenter;
 class TfrmMain;
 
 // What the host and join dialogs give on "Ok".
@@ -103,26 +103,12 @@ class SessionWindow final : public QObject,
     void RefillUserList() override;
     void UpdateCommandState() override;
     void Disconnect() override;
-    void HideMapPicture() override;
-    void ShowMapPicture() override;
-    ScenarioLoad LoadScenario(std::string_view name) override;
-    void AddPositionMarker(const PositionEntry& entry) override;
-    void MoveMarker(std::size_t index, int x, int y) override;
-    void DestroyMarker(std::size_t index) override;
-    void DestroyAllMarkers() override;
-    void ShowPointer(int x, int y) override;
-    void PaintLine(const LineEntry& line) override;
-    void DrawTextMarker(const TextEntry& text) override;
-    void RedrawMap() override;
 
     // CommandStateWindow
     CommandInputs ReadCommandInputs() const override;
     void EmptyUserList() override;
-    void ClearShownLists() override;
     void ClearHostLists() override;
-    void ReleaseAndHideMapPicture() override;
-    void HidePointer() override;
-    void ClearClientScene() override;
+    void ClearScene() override;
 
     // LogTraceWindow
     DispatchOutcome HandleReplayedMessage(std::string_view message) override;
@@ -131,6 +117,7 @@ class SessionWindow final : public QObject,
     void ShowKeyPicture(bool shown) override;
     void AddChatLine(std::string_view line) override { AddChatLine(line, false); }
     void SetCommandEnabled(TraceCommand command, bool enabled) override;
+    void ClearClientScene() override { state_.scene.ForgetScenarioName(); }
     void SendToHost(std::string_view text) override { session_.Send(text); }
     void ShowProblem(const TraceProblem& problem) override;
 
@@ -140,10 +127,6 @@ class SessionWindow final : public QObject,
   private:
     void ShowError(const QString& text);
     void CreateMapTools();
-    // The map's lines and text markers follow the shown lists once the message that changed
-    // them has been handled: a snapshot paints in one pass, a removal repaints once.
-    void ScheduleMapSync();
-    void SyncMapItems();
     std::string AppFolderUtf8() const;
     // The dispatcher, the sender and the markers read the replay state from ClientState;
     // LogTrace owns it, so it is copied after every change.
@@ -153,21 +136,17 @@ class SessionWindow final : public QObject,
     const Clock& clock_;
     ClientState state_;
     MapView* map_;
+    ScenePresenter* presenter_;
     MapTools* tools_ = nullptr;
     KeyPicture* keyPicture_;
     std::unique_ptr<SoundOutput> sound_;
+    ScenarioFolder scenarios_;
     ProtectedStore passwords_;
     SessionController session_;
     LogTrace trace_;
     AskTracePath askRecordingPath_ = AskRecordingPath;
     AskTracePath askReplayPath_;
     bool closing_ = false;
-    std::optional<DecodedPicture> loadedPicture_;
-    // The shown lists as the map last took them over.
-    std::vector<std::string> mappedLines_;
-    std::vector<std::string> mappedTexts_;
-    std::vector<MapLine> paintedLines_;  // handed to PaintLine since then
-    bool mapSyncPending_ = false;
 };
 
 }  // namespace kartoplan

@@ -45,18 +45,24 @@ Copy& Host() {
         copy->session.HostOnPort({QStringLiteral("Bench"), {}, QStringLiteral("Host"), {}}, 0);
         Await([&] { return copy->session.State().IsOperator(); });
         copy->session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
-        Await([&] { return copy->session.Map().PictureShown(); });
+        Await([&] { return copy->session.State().scene.PictureShown(); });
         for (const std::string& entry : LineEntries())
             copy->session.Session().Send("drawline&" + entry);
-        Await([&] { return copy->session.Map().Canvas().Lines().size() == kLines; });
+        Await([&] { return copy->session.State().scene.Lines().size() == kLines; });
         return copy;
     }();
     return *host;
 }
 
-bool WholeScenePainted(Copy& copy) {
-    MapView& map = copy.session.Map();
-    return map.PictureShown() && map.Canvas().Lines().size() == kLines;
+bool WholeSceneIn(Copy& copy) {
+    const ClientScene& scene = copy.session.State().scene;
+    return scene.PictureShown() && scene.Lines().size() == kLines;
+}
+
+// What the scene presenter has gathered is painted, and the map repainted on the screen.
+void PaintNow(Copy& copy) {
+    QCoreApplication::sendPostedEvents();
+    copy.session.Map().repaint();
 }
 
 // From "Session beitreten" to the scene painted on the (offscreen) screen.
@@ -68,8 +74,8 @@ void JoinSnapshot(benchmark::State& state) {
         state.ResumeTiming();
         guest->session.JoinWith(
             {QStringLiteral("localhost"), QString::number(port), {}, QStringLiteral("Gast")});
-        Await([&] { return WholeScenePainted(*guest); });
-        guest->session.Map().repaint();
+        Await([&] { return WholeSceneIn(*guest); });
+        PaintNow(*guest);
         state.PauseTiming();
         guest->session.QuitSession();
         Await([&] { return !guest->session.ClientActive(); });
@@ -105,10 +111,9 @@ void ApplyLinesSnapshot(benchmark::State& state) {
     ServerMessageDispatcher& dispatcher = copy.session.Session().Dispatcher();
     for (auto _ : state) {
         dispatcher.HandleServerMessage(snapshot);
-        QCoreApplication::sendPostedEvents();
-        copy.session.Map().repaint();
+        PaintNow(copy);
         state.PauseTiming();
-        if (copy.session.Map().Canvas().Lines().size() != kLines)
+        if (copy.session.State().scene.Lines().size() != kLines)
             state.SkipWithError("snapshot not shown");
         dispatcher.HandleServerMessage("remove_lines&");
         QCoreApplication::processEvents();
@@ -123,7 +128,7 @@ void RedrawMapLines(benchmark::State& state) {
     copy.session.Session().Dispatcher().HandleServerMessage(LinesSnapshot());
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        copy.session.Map().RedrawMap();
+        copy.session.ShowSettingChanged();  // redraws from Backdrop
         copy.session.Map().repaint();
     }
     copy.session.Session().Dispatcher().HandleServerMessage("remove_lines&");

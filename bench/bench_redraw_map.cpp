@@ -86,7 +86,7 @@ const std::vector<MapText>& Texts() {
 
 void Floor(benchmark::State& state) {
     MapCanvas canvas;
-    canvas.LoadScenario(Scenario());
+    canvas.LoadBackdrop(Scenario());
     std::map<QRgb, std::vector<QLine>> byColour;
     for (const MapLine& line : Lines())
         byColour[line.color].emplace_back(line.from, line.to);
@@ -106,12 +106,11 @@ BENCHMARK(Floor)->Unit(benchmark::kMillisecond);
 
 void RedrawMapScene(benchmark::State& state, bool withTexts) {
     MapCanvas canvas;
-    canvas.LoadScenario(Scenario());
-    canvas.AddLines(Lines());
-    if (withTexts)
-        canvas.AddTexts(Texts());
+    canvas.LoadBackdrop(Scenario());
+    const std::span<const MapText> texts =
+        withTexts ? std::span(Texts()) : std::span<const MapText>();
     for (auto _ : state) {
-        canvas.RedrawMap();
+        canvas.Redraw(Lines(), texts);
         benchmark::DoNotOptimize(canvas.Picture().constBits());
     }
 }
@@ -130,14 +129,16 @@ BENCHMARK(RedrawMapLines)->Unit(benchmark::kMillisecond);
 void ApplyLinesSnapshot(benchmark::State& state) {
     const std::string payload = LinesPayload();
     MapView view;
-    view.ShowScenario(Scenario());
+    view.LoadBackdrop(Scenario());
+    view.RedrawItems({}, {});
+    view.ShowPicture();
     view.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        view.AddLines(ParseLines(payload));
+        view.AddItems(ParseLines(payload), {});
         view.repaint();
         state.PauseTiming();
-        view.ClearLines();
+        view.RedrawItems({}, {});
         QApplication::processEvents();
         state.ResumeTiming();
     }

@@ -1,5 +1,7 @@
 // Feeds arbitrary host messages (one per input line) to the client's dispatcher, with and
-// without replay, against a view that checks the marker indices it is given.
+// without replay, and checks the scene model after each: at most 16 positions, every change it
+// tells names an entry that exists, and a listener that follows the changes alone ends up with
+// as many entries as the model holds.
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,45 +13,81 @@ namespace {
 
 using namespace kartoplan;
 
-class CheckingView final : public ClientView, public MessageSender {
+void Check(bool holds) {
+    if (!holds)
+        std::abort();
+}
+
+class CheckingView final : public ClientView,
+                           public MessageSender,
+                           public ScenarioSource,
+                           public SceneListener {
   public:
-    std::size_t markers = 0;
+    explicit CheckingView(const ClientScene& scene) : scene_(scene) {}
+
+    std::size_t positions = 0;
+    std::size_t lines = 0;
+    std::size_t texts = 0;
 
     void Send(std::string_view) override {}
     void AddChatLine(std::string_view text, bool plain) override {
         const auto line = FormatChatLine(text, plain);
-        for (const char c : line.text) {
-            if (c == '\r' || c == '\n')
-                std::abort();
-        }
+        for (const char c : line.text)
+            Check(c != '\r' && c != '\n');
     }
     void PlayCue(std::string_view) override {}
     void SetCaption(std::string_view) override {}
     void RefillUserList() override {}
     void UpdateCommandState() override {}
     void Disconnect() override {}
-    void HideMapPicture() override {}
-    void ShowMapPicture() override {}
-    ScenarioLoad LoadScenario(std::string_view name) override {
-        if (name.find_first_of("\\/:") != std::string_view::npos)
-            std::abort();
-        return {name.size() % 2 ? ScenarioLoad::Result::Loaded : ScenarioLoad::Result::Missing, {}};
+    ScenarioPicture Load(std::string_view name) override {
+        Check(IsScenarioNameSafe(name));
+        return {name.size() % 2 ? ScenarioStatus::Loaded : ScenarioStatus::Missing, {}};
     }
-    void AddPositionMarker(const PositionEntry&) override { ++markers; }
-    void MoveMarker(std::size_t index, int, int) override {
-        if (index >= markers)
-            std::abort();
+
+    void SceneChanged(const SceneChange& change) override {
+        switch (change.item) {
+            case SceneItem::Position:
+                Follow(change, positions, scene_.Positions().size());
+                Check(positions <= kMaxPositions);
+                break;
+            case SceneItem::Line:
+                Follow(change, lines, scene_.Lines().size());
+                break;
+            case SceneItem::Text:
+                Follow(change, texts, scene_.Texts().size());
+                break;
+            case SceneItem::Scenario:
+            case SceneItem::Pointer:
+                break;
+        }
     }
-    void DestroyMarker(std::size_t index) override {
-        if (index >= markers)
-            std::abort();
-        --markers;
+
+  private:
+    static void Follow(const SceneChange& change, std::size_t& count, std::size_t size) {
+        switch (change.kind) {
+            case SceneChangeKind::Appended:
+                Check(change.index == count);
+                ++count;
+                break;
+            case SceneChangeKind::Moved:
+                Check(change.index < count);
+                break;
+            case SceneChangeKind::Removed:
+                Check(change.index < count);
+                --count;
+                break;
+            case SceneChangeKind::Replaced:
+                count = size;
+                break;
+            case SceneChangeKind::Cleared:
+                count = 0;
+                break;
+        }
+        Check(count == size);
     }
-    void DestroyAllMarkers() override { markers = 0; }
-    void ShowPointer(int, int) override {}
-    void PaintLine(const LineEntry&) override {}
-    void DrawTextMarker(const TextEntry&) override {}
-    void RedrawMap() override {}
+
+    const ClientScene& scene_;
 };
 
 class StillClock final : public Clock {
@@ -65,14 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ClientState state;
     state.myName = "Anna";
     state.replaying = !input.empty() && input.front() == 'R';
-    CheckingView view;
+    CheckingView view(state.scene);
+    state.scene.SetListener(&view);
     StillClock clock;
-    ServerMessageDispatcher dispatcher(state, view, view, clock);
+    ServerMessageDispatcher dispatcher(state, view, view, view, clock);
     while (!input.empty()) {
         const auto end = input.find('\n');
         dispatcher.HandleServerMessage(input.substr(0, end));
-        if (state.scene.Markers().size() != view.markers)
-            std::abort();
+        Check(state.scene.Positions().size() <= kMaxPositions);
         input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
     }
     return 0;

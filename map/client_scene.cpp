@@ -1,146 +1,134 @@
 #include "map/client_scene.h"
 
-#include <array>
-
-#include "session/message_codec.h"
-
 namespace kartoplan {
-namespace {
 
-// Cuts N fields off rest (missing ones come out empty) and keeps them as cut.
-template <std::size_t N>
-std::array<std::string_view, N> CutFields(std::string_view& rest, std::string& asCut) {
-    std::array<std::string_view, N> fields;
-    for (auto& field : fields) {
-        field = NextField(rest);
-        AppendField(asCut, field);
-    }
-    return fields;
+void ClientScene::Tell(SceneItem item, SceneChangeKind kind, std::size_t index) {
+    if (listener_ != nullptr)
+        listener_->SceneChanged({item, kind, index});
 }
 
-// Converts the named fields in order; stops at the first that is no number.
-template <std::size_t N, std::size_t M>
-bool ConvertNumbers(const std::array<std::string_view, N>& fields,
-                    const std::array<std::size_t, M>& which, std::array<int, M>& out,
-                    std::string& badField) {
-    for (std::size_t i = 0; i < M; ++i) {
-        const auto value = ParseNumber(fields[which[i]]);
-        if (!value) {
-            badField = std::string(fields[which[i]]);
-            return false;
-        }
-        out[i] = *value;
-    }
-    return true;
+void ClientScene::LeaveScenario() {
+    pictureShown_ = false;
+    Tell(SceneItem::Scenario, SceneChangeKind::Cleared);
+    ClearPositions();
+    ClearLines();
+    ClearTexts();
 }
 
-}  // namespace
-
-std::string LineEntry::Format() const {
-    std::string out;
-    AppendField(out, FormatNumber(x1));
-    AppendField(out, FormatNumber(y1));
-    AppendField(out, FormatNumber(x2));
-    AppendField(out, FormatNumber(y2));
-    AppendField(out, kind);
-    return out;
+void ClientScene::ShowScenario(std::string name, DecodedPicture picture) {
+    scenario_ = std::move(name);
+    picture_ = std::move(picture);
+    pictureShown_ = true;
+    Tell(SceneItem::Scenario, SceneChangeKind::Replaced);
 }
 
-CutEntry<PositionEntry> CutPositionEntry(std::string_view& rest) {
-    CutEntry<PositionEntry> result;
-    const auto f = CutFields<5>(rest, result.fields);
-    std::array<int, 3> n{};
-    if (!ConvertNumbers(f, std::array<std::size_t, 3>{0, 1, 2}, n, result.badField))
-        return result;
-    result.entry = PositionEntry{n[0], n[1], n[2], std::string(f[3]), std::string(f[4])};
-    return result;
+void ClientScene::ShowScenarioAgain() {
+    if (scenario_.empty())
+        return;
+    pictureShown_ = true;
+    Tell(SceneItem::Scenario, SceneChangeKind::Replaced);
 }
 
-CutEntry<LineEntry> CutLineEntry(std::string_view& rest) {
-    CutEntry<LineEntry> result;
-    const auto f = CutFields<5>(rest, result.fields);
-    std::array<int, 4> n{};
-    if (!ConvertNumbers(f, std::array<std::size_t, 4>{0, 1, 2, 3}, n, result.badField)) {
-        return result;
-    }
-    result.entry = LineEntry{n[0], n[1], n[2], n[3], std::string(f[4])};
-    return result;
+void ClientScene::AddPosition(PositionEntry entry) {
+    positions_.push_back(std::move(entry));
+    Tell(SceneItem::Position, SceneChangeKind::Appended, positions_.size() - 1);
 }
 
-CutEntry<TextEntry> CutTextEntry(std::string_view& rest) {
-    CutEntry<TextEntry> result;
-    const auto f = CutFields<6>(rest, result.fields);
-    std::array<int, 4> n{};
-    if (!ConvertNumbers(f, std::array<std::size_t, 4>{1, 2, 3, 4}, n, result.badField)) {
-        return result;
-    }
-    result.entry = TextEntry{std::string(f[0]), n[0], n[1], n[2], n[3], std::string(f[5])};
-    return result;
-}
-
-std::optional<LineEntry> ParseLineEntry(std::string_view stored) {
-    return CutLineEntry(stored).entry;
-}
-
-std::optional<TextEntry> ParseTextEntry(std::string_view stored) {
-    return CutTextEntry(stored).entry;
-}
-
-uint32_t LineColor(std::string_view kind) {
-    if (kind.size() == 1) {
-        switch (kind.front()) {
-            case '1':
-                return 0x00FF0000;  // blue
-            case '2':
-                return 0x0000FF00;  // green
-            case '3':
-                return 0x00FF00FF;  // purple
-            case '4':
-                return 0x000000FF;  // red
-            case '5':
-                return 0x00FFFFFF;  // white
-            case '6':
-                return 0x0000FFFF;  // yellow
-            default:
-                break;
-        }
-    }
-    return kFallbackLineColor;
-}
-
-std::string_view LineCue(std::string_view kind) {
-    if (kind == "3")
-        return "_smoke";
-    if (kind == "4")
-        return "_he";
-    if (kind == "5")
-        return "_flash";
-    return "_line";
-}
-
-std::optional<std::size_t> ClientScene::FirstMarkerWithId(int id) const {
-    for (std::size_t i = 0; i < markers_.size(); ++i) {
-        if (markers_[i].id == id)
+std::optional<std::size_t> ClientScene::FirstPositionWithId(int id) const {
+    for (std::size_t i = 0; i < positions_.size(); ++i) {
+        if (positions_[i].id == id)
             return i;
     }
     return std::nullopt;
 }
 
-void ClientScene::MoveMarker(std::size_t index, int x, int y) {
-    markers_.at(index).x = x;
-    markers_.at(index).y = y;
+void ClientScene::MovePosition(std::size_t index, int x, int y) {
+    positions_.at(index).x = x;
+    positions_.at(index).y = y;
+    Tell(SceneItem::Position, SceneChangeKind::Moved, index);
 }
 
-void ClientScene::RemoveMarker(std::size_t index) {
-    markers_.erase(markers_.begin() + static_cast<std::ptrdiff_t>(index));
+void ClientScene::RemovePosition(std::size_t index) {
+    positions_.erase(positions_.begin() + static_cast<std::ptrdiff_t>(index));
+    Tell(SceneItem::Position, SceneChangeKind::Removed, index);
+}
+
+void ClientScene::ClearPositions() {
+    if (positions_.empty())
+        return;
+    positions_.clear();
+    Tell(SceneItem::Position, SceneChangeKind::Cleared);
+}
+
+void ClientScene::AppendLine(SceneLine line) {
+    lines_.push_back(std::move(line));
+    Tell(SceneItem::Line, SceneChangeKind::Appended, lines_.size() - 1);
+}
+
+void ClientScene::ReplaceLines(std::vector<SceneLine> lines) {
+    lines_ = std::move(lines);
+    Tell(SceneItem::Line, SceneChangeKind::Replaced);
+}
+
+bool ClientScene::RemoveLastLine() {
+    if (lines_.empty())
+        return false;
+    lines_.pop_back();
+    Tell(SceneItem::Line, SceneChangeKind::Removed, lines_.size());
+    return true;
+}
+
+bool ClientScene::ClearLines() {
+    if (lines_.empty())
+        return false;
+    lines_.clear();
+    Tell(SceneItem::Line, SceneChangeKind::Cleared);
+    return true;
+}
+
+void ClientScene::AppendText(SceneText text) {
+    texts_.push_back(std::move(text));
+    Tell(SceneItem::Text, SceneChangeKind::Appended, texts_.size() - 1);
+}
+
+void ClientScene::ReplaceTexts(std::vector<SceneText> texts) {
+    texts_ = std::move(texts);
+    Tell(SceneItem::Text, SceneChangeKind::Replaced);
+}
+
+bool ClientScene::RemoveLastText() {
+    if (texts_.empty())
+        return false;
+    texts_.pop_back();
+    Tell(SceneItem::Text, SceneChangeKind::Removed, texts_.size());
+    return true;
+}
+
+bool ClientScene::ClearTexts() {
+    if (texts_.empty())
+        return false;
+    texts_.clear();
+    Tell(SceneItem::Text, SceneChangeKind::Cleared);
+    return true;
+}
+
+void ClientScene::SetPointer(PointerPoint point) {
+    pointer_ = point;
+    Tell(SceneItem::Pointer, SceneChangeKind::Moved);
 }
 
 void ClientScene::Clear() {
     scenario_.clear();
-    shownLines_.clear();
-    shownTexts_.clear();
-    markers_.clear();
-    pointer_.reset();
+    picture_ = {};
+    pictureShown_ = false;
+    Tell(SceneItem::Scenario, SceneChangeKind::Cleared);
+    ClearPositions();
+    ClearLines();
+    ClearTexts();
+    if (pointer_) {
+        pointer_.reset();
+        Tell(SceneItem::Pointer, SceneChangeKind::Cleared);
+    }
 }
 
 }  // namespace kartoplan

@@ -7,7 +7,11 @@
 namespace kartoplan {
 
 bool IsScenarioNameSafe(std::string_view name) {
-    return name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
+    for (const char c : name) {
+        if (c == '\\' || c == '/' || c == ':' || IsControlByte(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
 }
 
 std::filesystem::path ScenarioPath(const std::filesystem::path& appFolder, std::string_view name) {

@@ -17,8 +17,8 @@ struct ScenarioPicture {
     DecodedPicture picture;  // decoded pixels when Loaded, the decoder's reason when Undecodable
 };
 
-// False for names holding a path character ("\", "/", ":") or a NUL byte, which would cut the
-// path short in the system call.
+// False for names holding a path character ("\", "/", ":") or a control character (NUL
+// would cut the path short in the system call).
 bool IsScenarioNameSafe(std::string_view name);
 
 // `name` is Windows-1252 as it travels; the path is in the file system's encoding.
@@ -28,5 +28,24 @@ std::filesystem::path ScenarioPath(const std::filesystem::path& appFolder, std::
 // there but is no picture we can show.
 ScenarioPicture LoadScenarioPicture(const std::filesystem::path& appFolder, std::string_view name,
                                     const JpegLimits& limits = {});
+
+// Where the client finds the picture of a scenario named by its host.
+class ScenarioSource {
+  public:
+    virtual ~ScenarioSource() = default;
+    virtual ScenarioPicture Load(std::string_view name) = 0;
+};
+
+// The scenario folder beside the program.
+class ScenarioFolder final : public ScenarioSource {
+  public:
+    explicit ScenarioFolder(std::filesystem::path appFolder) : appFolder_(std::move(appFolder)) {}
+    ScenarioPicture Load(std::string_view name) override {
+        return LoadScenarioPicture(appFolder_, name);
+    }
+
+  private:
+    std::filesystem::path appFolder_;
+};
 
 }  // namespace kartoplan

@@ -5,7 +5,6 @@
 #include "chat/chat_input.h"
 #include "session/message_catalogue.h"
 #include "session/message_codec.h"
-#include "session/windows1252.h"
 
 namespace kartoplan {
 namespace {
@@ -20,17 +19,6 @@ std::string QuoteField(std::string_view field) {
     return "\"" + quoted + "\"";
 }
 
-// A scenario name may only name a file in the scenario folder.
-bool HoldsPathCharacter(std::string_view name) {
-    for (const char c : name) {
-        if (c == '\\' || c == '/' || c == ':')
-            return true;
-        if (IsControlByte(static_cast<unsigned char>(c)))
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 std::string LoadingNotice(std::string_view name) {
@@ -43,9 +31,8 @@ std::string ScenarioUndecodableLine(std::string_view name, std::string_view reas
 }
 
 std::string LeftOutPositionsLine(int count) {
-    return "*** " + std::to_string(count) +
-           (count == 1 ? " Position" : " Positionen") + " vom Host nicht angezeigt: mehr als " +
-           std::to_string(kMaxPositions) + " Positionen.";
+    return "*** " + std::to_string(count) + (count == 1 ? " Position" : " Positionen") +
+           " vom Host nicht angezeigt: mehr als " + std::to_string(kMaxPositions) + " Positionen.";
 }
 
 struct ServerMessageDispatcher::Handling {
@@ -76,8 +63,9 @@ struct ServerMessageDispatcher::Handling {
 };
 
 ServerMessageDispatcher::ServerMessageDispatcher(ClientState& state, ClientView& view,
-                                                 MessageSender& sender, const Clock& clock)
-    : state_(state), view_(view), sender_(sender), clock_(clock) {}
+                                                 ScenarioSource& scenarios, MessageSender& sender,
+                                                 const Clock& clock)
+    : state_(state), view_(view), scenarios_(scenarios), sender_(sender), clock_(clock) {}
 
 void ServerMessageDispatcher::Send(std::string_view message) {
     if (!state_.replaying)
@@ -161,16 +149,16 @@ DispatchOutcome ServerMessageDispatcher::HandleServerMessage(std::string_view te
             OnDrawtext(h);
             break;
         case Command::RemoveLines:
-            OnRemoveFromList(h, state_.scene.ShownLines(), true);
+            OnRemoved(h, state_.scene.ClearLines());
             break;
         case Command::RemoveText:
-            OnRemoveFromList(h, state_.scene.ShownTexts(), true);
+            OnRemoved(h, state_.scene.ClearTexts());
             break;
         case Command::RemoveLastLine:
-            OnRemoveFromList(h, state_.scene.ShownLines(), false);
+            OnRemoved(h, state_.scene.RemoveLastLine());
             break;
         case Command::RemoveLastText:
-            OnRemoveFromList(h, state_.scene.ShownTexts(), false);
+            OnRemoved(h, state_.scene.RemoveLastText());
             break;
         case Command::RemoveAll:
             OnRemoveAll(h);
@@ -224,34 +212,23 @@ void ServerMessageDispatcher::OnSetScene(Handling& h) {
     if (name == scene.Scenario()) {
         // The chooser hid its picture when it asked for the scenario already shown; the
         // relay of that name shows it again. Nothing is fetched anew.
-        if (!name.empty())
-            view_.ShowMapPicture();
+        scene.ShowScenarioAgain();
         return;
     }
-    view_.HideMapPicture();
-    scene.ClearMarkers();
-    view_.DestroyAllMarkers();
-    scene.ShownLines().clear();
-    scene.ShownTexts().clear();
+    scene.LeaveScenario();
     view_.AddChatLine(LoadingNotice(name), false);
-
-    if (HoldsPathCharacter(name)) {
-        view_.AddChatLine(kScenarioMissingLine, false);
-        return;
-    }
-    const ScenarioLoad load = view_.LoadScenario(name);
-    switch (load.result) {
-        case ScenarioLoad::Result::Missing:
+    ScenarioPicture load = IsScenarioNameSafe(name) ? scenarios_.Load(name) : ScenarioPicture{};
+    switch (load.status) {
+        case ScenarioStatus::Missing:
             view_.AddChatLine(kScenarioMissingLine, false);
             return;
-        case ScenarioLoad::Result::Undecodable:
-            view_.AddChatLine(ScenarioUndecodableLine(name, load.reason), false);
+        case ScenarioStatus::Undecodable:
+            view_.AddChatLine(ScenarioUndecodableLine(name, load.picture.error), false);
             return;
-        case ScenarioLoad::Result::Loaded:
+        case ScenarioStatus::Loaded:
             break;
     }
-    scene.SetScenario(std::string(name));
-    view_.ShowMapPicture();
+    scene.ShowScenario(std::string(name), std::move(load.picture));
     h.outcome.replayPause = true;
     if (state_.replaying)
         return;
@@ -274,31 +251,32 @@ void ServerMessageDispatcher::OnObjectlist(Handling& h) {
 }
 
 void ServerMessageDispatcher::OnLineslist(Handling& h) {
-    auto& lines = state_.scene.ShownLines();
-    lines.clear();
+    // Rebuilt from the converted numbers; what was read before a failure is kept.
+    std::vector<SceneLine> lines;
     while (HasField(h.rest)) {
-        const auto cut = CutLineEntry(h.rest);
+        auto cut = CutLineEntry(h.rest);
         if (!h.Accept(cut))
-            return;
-        lines.push_back(cut.entry->Format());
-        view_.PaintLine(*cut.entry);
-        h.outcome.replayPause = true;
+            break;
+        lines.push_back({cut.entry->Format(), std::move(cut.entry)});
     }
-    Send("get_textlist&");
+    h.outcome.replayPause = !lines.empty();
+    state_.scene.ReplaceLines(std::move(lines));
+    if (!h.outcome.failed)
+        Send("get_textlist&");
 }
 
 void ServerMessageDispatcher::OnTextlist(Handling& h) {
-    auto& texts = state_.scene.ShownTexts();
-    texts.clear();
+    std::vector<SceneText> texts;
     while (HasField(h.rest)) {
-        const auto cut = CutTextEntry(h.rest);
+        auto cut = CutTextEntry(h.rest);
         if (!h.Accept(cut))
-            return;
-        view_.DrawTextMarker(*cut.entry);
-        texts.push_back(cut.fields);
-        h.outcome.replayPause = true;
+            break;
+        texts.push_back({std::move(cut.fields), std::move(cut.entry)});
     }
-    Send("get_pointer&");
+    h.outcome.replayPause = !texts.empty();
+    state_.scene.ReplaceTexts(std::move(texts));
+    if (!h.outcome.failed)
+        Send("get_pointer&");
 }
 
 void ServerMessageDispatcher::OnChat(Handling& h) {
@@ -322,10 +300,9 @@ void ServerMessageDispatcher::OnAddObject(Handling& h) {
 }
 
 bool ServerMessageDispatcher::AddPosition(Handling& h, const PositionEntry& entry) {
-    if (state_.scene.MarkersFull())
+    if (state_.scene.PositionsFull())
         return false;
-    state_.scene.AddMarker(entry);
-    view_.AddPositionMarker(entry);
+    state_.scene.AddPosition(entry);
     view_.PlayCue("_add");
     h.outcome.replayPause = true;
     return true;
@@ -349,11 +326,10 @@ void ServerMessageDispatcher::OnMoveObject(Handling& h) {
     const auto y = h.Number(NextField(h.rest));
     if (!y)
         return;
-    const auto index = state_.scene.FirstMarkerWithId(*id);
+    const auto index = state_.scene.FirstPositionWithId(*id);
     if (!index)
         return;
-    state_.scene.MoveMarker(*index, *x, *y);
-    view_.MoveMarker(*index, *x, *y);
+    state_.scene.MovePosition(*index, *x, *y);
     view_.PlayCue("_move");
     h.outcome.replayPause = true;
 }
@@ -362,11 +338,10 @@ void ServerMessageDispatcher::OnRemoveObject(Handling& h) {
     const auto id = h.Number(NextField(h.rest));
     if (!id)
         return;
-    const auto index = state_.scene.FirstMarkerWithId(*id);
+    const auto index = state_.scene.FirstPositionWithId(*id);
     if (!index)
         return;
-    state_.scene.RemoveMarker(*index);
-    view_.DestroyMarker(*index);
+    state_.scene.RemovePosition(*index);
     view_.PlayCue("_remove");
     h.outcome.replayPause = true;
 }
@@ -379,7 +354,6 @@ void ServerMessageDispatcher::OnSetPointer(Handling& h) {
     if (!y)
         return;
     state_.scene.SetPointer({*x, *y});
-    view_.ShowPointer(*x, *y);
     h.outcome.pointerMoved = true;
 }
 
@@ -399,44 +373,36 @@ void ServerMessageDispatcher::OnKick(Handling& h) {
 
 void ServerMessageDispatcher::OnDrawline(Handling& h) {
     h.outcome.replayPause = true;
-    state_.scene.ShownLines().emplace_back(h.rest);
-    const auto cut = CutLineEntry(h.rest);
-    if (!h.Accept(cut))
-        return;
-    view_.PaintLine(*cut.entry);
-    view_.PlayCue(LineCue(cut.entry->kind));
+    std::string_view fields = h.rest;
+    auto cut = CutLineEntry(fields);
+    const bool converted = h.Accept(cut);
+    const std::string kind = converted ? cut.entry->kind : std::string();
+    // Kept as received, also when a number failed: "remove last" removes it first.
+    state_.scene.AppendLine({std::string(h.rest), std::move(cut.entry)});
+    if (converted)
+        view_.PlayCue(LineCue(kind));
 }
 
 void ServerMessageDispatcher::OnDrawtext(Handling& h) {
     h.outcome.replayPause = true;
-    state_.scene.ShownTexts().emplace_back(h.rest);
-    const auto cut = CutTextEntry(h.rest);
-    if (!h.Accept(cut))
-        return;
-    view_.DrawTextMarker(*cut.entry);
+    std::string_view fields = h.rest;
+    auto cut = CutTextEntry(fields);
+    h.Accept(cut);
+    state_.scene.AppendText({std::string(h.rest), std::move(cut.entry)});
 }
 
-void ServerMessageDispatcher::OnRemoveFromList(Handling& h, std::vector<std::string>& list,
-                                               bool wholeList) {
-    if (list.empty())
+void ServerMessageDispatcher::OnRemoved(Handling& h, bool removed) {
+    if (!removed)
         return;
-    if (wholeList) {
-        list.clear();
-    } else {
-        list.pop_back();
-    }
-    view_.RedrawMap();
     view_.PlayCue("_remove2");
     h.outcome.replayPause = true;
 }
 
 void ServerMessageDispatcher::OnRemoveAll(Handling& h) {
     ClientScene& scene = state_.scene;
-    scene.ShownTexts().clear();
-    scene.ShownLines().clear();
-    scene.ClearMarkers();
-    view_.DestroyAllMarkers();
-    view_.RedrawMap();
+    scene.ClearTexts();
+    scene.ClearLines();
+    scene.ClearPositions();
     view_.PlayCue("_disconnect");
     h.outcome.replayPause = true;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "chat/chat_log_rules.h"
+#include "map/scenario_file.h"
 #include "session/client_state.h"
 #include "session/client_view.h"
 #include "session/clock.h"
@@ -20,8 +21,8 @@ class ServerMessageDispatcher {
     // while it runs and ignores it otherwise.
     using RecordHook = std::function<void(std::string_view text)>;
 
-    ServerMessageDispatcher(ClientState& state, ClientView& view, MessageSender& sender,
-                            const Clock& clock);
+    ServerMessageDispatcher(ClientState& state, ClientView& view, ScenarioSource& scenarios,
+                            MessageSender& sender, const Clock& clock);
 
     void SetRecordHook(RecordHook hook) { record_ = std::move(hook); }
 
@@ -57,7 +58,8 @@ class ServerMessageDispatcher {
     void OnKick(Handling& h);
     void OnDrawline(Handling& h);
     void OnDrawtext(Handling& h);
-    void OnRemoveFromList(Handling& h, std::vector<std::string>& list, bool wholeList);
+    // A removal of lines or text markers: heard and paused for when it removed something.
+    void OnRemoved(Handling& h, bool removed);
     void OnRemoveAll(Handling& h);
     // Shows a position unless the map holds its most already; false when it was left out.
     bool AddPosition(Handling& h, const PositionEntry& entry);
@@ -65,6 +67,7 @@ class ServerMessageDispatcher {
 
     ClientState& state_;
     ClientView& view_;
+    ScenarioSource& scenarios_;
     MessageSender& sender_;
     const Clock& clock_;
     RecordHook record_;

@@ -17,95 +17,57 @@ QImage BlackPicture() {
 
 MapCanvas::MapCanvas() : backdrop_(BlackPicture()), picture_(backdrop_) {}
 
-void MapCanvas::LoadScenario(const DecodedPicture& picture) {
-    if (picture.width > 0 && picture.height > 0) {
-        const QImage source(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width,
-                            picture.height, picture.width * 4, QImage::Format_RGB32);
-        QPainter painter(&backdrop_);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, source);
-    }
-    RedrawMap();
+void MapCanvas::LoadBackdrop(const DecodedPicture& picture) {
+    if (picture.width <= 0 || picture.height <= 0)
+        return;
+    const QImage source(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width,
+                        picture.height, picture.width * 4, QImage::Format_RGB32);
+    QPainter painter(&backdrop_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, source);
 }
 
-void MapCanvas::Clear() {
-    lines_.clear();
-    texts_.clear();
-    picture_ = BlackPicture();
+void MapCanvas::Redraw(std::span<const MapLine> lines, std::span<const MapText> texts) {
+    picture_ = backdrop_.copy();
+    PaintLines(picture_, lines);
+    PaintTextMarkers(picture_, texts);
+    InvertBand();
 }
 
 QRect MapCanvas::AddLines(std::span<const MapLine> lines) {
-    lines_.insert(lines_.end(), lines.begin(), lines.end());
-    if (!showLines_ || lines.empty())
+    if (lines.empty())
         return {};
-    return PaintLines(picture_, lines);
+    return BeneathBand([&] { return PaintLines(picture_, lines); });
 }
 
 QRect MapCanvas::AddTexts(std::span<const MapText> texts) {
-    texts_.insert(texts_.end(), texts.begin(), texts.end());
-    if (!showTexts_ || texts.empty())
+    if (texts.empty())
         return {};
-    return PaintTextMarkers(picture_, texts);
+    return BeneathBand([&] { return PaintTextMarkers(picture_, texts); });
 }
 
-bool MapCanvas::RemoveLastLine() {
-    if (lines_.empty())
-        return false;
-    lines_.pop_back();
-    RedrawMap();
-    return true;
+QRect MapCanvas::ShowRubberBand(QPoint from, QPoint to) {
+    QRect changed = HideRubberBand();
+    band_ = Band{from, to};
+    return changed | InvertBand();
 }
 
-bool MapCanvas::RemoveLastText() {
-    if (texts_.empty())
-        return false;
-    texts_.pop_back();
-    RedrawMap();
-    return true;
+QRect MapCanvas::HideRubberBand() {
+    const QRect changed = InvertBand();
+    band_.reset();
+    return changed;
 }
 
-bool MapCanvas::ClearLines() {
-    if (lines_.empty())
-        return false;
-    lines_.clear();
-    RedrawMap();
-    return true;
+QRect MapCanvas::InvertBand() {
+    return band_ ? InvertLine(picture_, band_->from, band_->to) : QRect();
 }
 
-bool MapCanvas::ClearTexts() {
-    if (texts_.empty())
-        return false;
-    texts_.clear();
-    RedrawMap();
-    return true;
-}
-
-void MapCanvas::SetShowLines(bool show) {
-    showLines_ = show;
-    RedrawMap();
-}
-
-void MapCanvas::SetShowTexts(bool show) {
-    showTexts_ = show;
-    RedrawMap();
-}
-
-void MapCanvas::ReplaceItems(std::vector<MapLine> lines, std::vector<MapText> texts) {
-    lines_ = std::move(lines);
-    texts_ = std::move(texts);
-    RedrawMap();
-}
-
-void MapCanvas::RedrawMap() {
-    picture_ = backdrop_.copy();
-    if (showLines_)
-        PaintLines(picture_, lines_);
-    if (showTexts_)
-        PaintTextMarkers(picture_, texts_);
-}
-
-QRect MapCanvas::InvertLine(QPoint from, QPoint to) {
-    return kartoplan::InvertLine(picture_, from, to);
+template <typename Paint>
+QRect MapCanvas::BeneathBand(Paint&& paint) {
+    const QRect lifted = InvertBand();
+    const QRect painted = paint();
+    InvertBand();
+    return lifted | painted;
 }
 
 }  // namespace kartoplan

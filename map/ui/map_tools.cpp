@@ -48,15 +48,6 @@ void MapTools::mnDeleteClick() {
     hooks_.send(RemoveObjectMessage(marker->Id()));
 }
 
-void MapTools::PaintBeneathRubberBand(const std::function<void()>& paint) {
-    const std::optional<QPoint> end = rubberEnd_;
-    if (end)
-        map_.InvertLine(rubberStart_, *end);
-    paint();
-    if (end)
-        map_.InvertLine(rubberStart_, *end);
-}
-
 void MapTools::imgMouseDown(Qt::MouseButton button, QPoint at) {
     downPoint_ = at;
     if (!MayAct() || button != Qt::LeftButton)
@@ -140,15 +131,14 @@ bool MapTools::DrawingTool() const {
 }
 
 void MapTools::DrawRubberBand(QPoint to) {
-    rubberStart_ = downPoint_;
     rubberEnd_ = to;
-    map_.InvertLine(rubberStart_, to);
+    map_.ShowRubberBand(downPoint_, to);
 }
 
 void MapTools::EraseRubberBand() {
     if (!rubberEnd_)
         return;
-    map_.InvertLine(rubberStart_, *rubberEnd_);
+    map_.HideRubberBand();
     rubberEnd_.reset();
 }
 

@@ -50,10 +50,6 @@ class MapTools : public QObject {
     // "Löschen" of the marker popup.
     void mnDeleteClick();
 
-    // Runs a change of the map picture with the rubber band lifted off, so that inverting the
-    // band later still restores every pixel.
-    void PaintBeneathRubberBand(const std::function<void()>& paint);
-
   private:
     void imgMouseDown(Qt::MouseButton button, QPoint at);
     void imgMouseMove(Qt::MouseButtons buttons, QPoint at);
@@ -73,10 +69,9 @@ class MapTools : public QObject {
 
     QPoint downPoint_;  // DownPoint
     // RubberEnd: the end of the rubber band now on the picture, none when none is. The band
-    // runs from rubberStart_, the DownPoint it was drawn from; a press of another button while
-    // drawing moves DownPoint but not the band already there.
+    // keeps the DownPoint it was drawn from; a press of another button while drawing moves
+    // DownPoint but not the band already there.
     std::optional<QPoint> rubberEnd_;
-    QPoint rubberStart_;
     bool drawing_ = false;                    // Drawing
     bool markerMoved_ = false;                // MarkerMoved
     QPointer<PositionMarker> pressedMarker_;  // PressedMarker; null once destroyed

@@ -35,15 +35,19 @@ MapView::MapView(QWidget* parent)
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
+    picture_->setObjectName(QStringLiteral("img"));
+    pointer_->setObjectName(QStringLiteral("img_pointer"));
     picture_->hide();
     connect(picture_, &PictureWidget::Pressed, this, &MapView::PictureMousePressed);
     connect(picture_, &PictureWidget::Moved, this, &MapView::PictureMouseMoved);
     connect(picture_, &PictureWidget::Released, this, &MapView::PictureMouseReleased);
 }
 
-void MapView::ShowScenario(const DecodedPicture& picture) {
-    canvas_.LoadScenario(picture);
-    Repaint(picture_->rect());
+void MapView::LoadBackdrop(const DecodedPicture& picture) {
+    canvas_.LoadBackdrop(picture);
+}
+
+void MapView::ShowPicture() {
     picture_->show();
 }
 
@@ -51,76 +55,21 @@ void MapView::HidePicture() {
     picture_->hide();
 }
 
-bool MapView::PictureShown() const {
-    return picture_->isVisibleTo(this);
-}
-
-void MapView::AddLine(const MapLine& line) {
-    Repaint(canvas_.AddLine(line));
-}
-
-void MapView::AddLines(std::span<const MapLine> lines) {
-    Repaint(canvas_.AddLines(lines));
-}
-
-void MapView::AddText(const MapText& text) {
-    Repaint(canvas_.AddText(text));
-}
-
-void MapView::AddTexts(std::span<const MapText> texts) {
-    Repaint(canvas_.AddTexts(texts));
-}
-
-bool MapView::RemoveLastLine() {
-    if (!canvas_.RemoveLastLine())
-        return false;
-    Repaint(picture_->rect());
-    return true;
-}
-
-bool MapView::RemoveLastText() {
-    if (!canvas_.RemoveLastText())
-        return false;
-    Repaint(picture_->rect());
-    return true;
-}
-
-bool MapView::ClearLines() {
-    if (!canvas_.ClearLines())
-        return false;
-    Repaint(picture_->rect());
-    return true;
-}
-
-bool MapView::ClearTexts() {
-    if (!canvas_.ClearTexts())
-        return false;
-    Repaint(picture_->rect());
-    return true;
-}
-
-void MapView::RedrawMap() {
-    canvas_.RedrawMap();
+void MapView::RedrawItems(std::span<const MapLine> lines, std::span<const MapText> texts) {
+    canvas_.Redraw(lines, texts);
     Repaint(picture_->rect());
 }
 
-void MapView::ReplaceItems(std::vector<MapLine> lines, std::vector<MapText> texts) {
-    canvas_.ReplaceItems(std::move(lines), std::move(texts));
-    Repaint(picture_->rect());
+void MapView::AddItems(std::span<const MapLine> lines, std::span<const MapText> texts) {
+    Repaint(canvas_.AddLines(lines) | canvas_.AddTexts(texts));
 }
 
-void MapView::InvertLine(QPoint from, QPoint to) {
-    Repaint(canvas_.InvertLine(from, to));
+void MapView::ShowRubberBand(QPoint from, QPoint to) {
+    Repaint(canvas_.ShowRubberBand(from, to));
 }
 
-void MapView::SetShowLines(bool show) {
-    canvas_.SetShowLines(show);
-    Repaint(picture_->rect());
-}
-
-void MapView::SetShowTexts(bool show) {
-    canvas_.SetShowTexts(show);
-    Repaint(picture_->rect());
+void MapView::HideRubberBand() {
+    Repaint(canvas_.HideRubberBand());
 }
 
 void MapView::SetShowPositions(bool show) {
@@ -129,8 +78,8 @@ void MapView::SetShowPositions(bool show) {
         marker->setVisible(show);
 }
 
-PositionMarker* MapView::AddPositionMarker(int id, QPoint at, const QString& name, bool isCT,
-                                           bool takesMouse) {
+void MapView::AddPositionMarker(int id, QPoint at, const QString& name, bool isCT,
+                                bool takesMouse) {
     auto* marker = new PositionMarker(id, name, isCT, this);
     marker->SetTakesMouse(takesMouse);
     marker->move(MovedCorner(*marker, at) + QPoint(1, 0));
@@ -140,22 +89,6 @@ PositionMarker* MapView::AddPositionMarker(int id, QPoint at, const QString& nam
     marker->raise();
     marker->setVisible(showPositions_);
     markers_.push_back(marker);
-    return marker;
-}
-
-PositionMarker* MapView::FindMarker(int id) const {
-    const auto found =
-        std::find_if(markers_.begin(), markers_.end(),
-                     [id](const PositionMarker* marker) { return marker->Id() == id; });
-    return found != markers_.end() ? *found : nullptr;
-}
-
-bool MapView::MoveMarker(int id, QPoint at) {
-    PositionMarker* marker = FindMarker(id);
-    if (marker == nullptr)
-        return false;
-    PlaceMarker(marker, at);
-    return true;
 }
 
 bool MapView::PlaceMarker(PositionMarker* marker, QPoint at) {
@@ -163,15 +96,6 @@ bool MapView::PlaceMarker(PositionMarker* marker, QPoint at) {
     if (corner == marker->pos())
         return false;
     marker->move(corner);
-    return true;
-}
-
-bool MapView::RemoveMarker(int id) {
-    PositionMarker* marker = FindMarker(id);
-    if (marker == nullptr)
-        return false;
-    markers_.erase(std::find(markers_.begin(), markers_.end(), marker));
-    DestroyMarker(marker);
     return true;
 }
 
@@ -198,21 +122,6 @@ void MapView::PlacePointer(QPoint tip) {
 
 void MapView::HidePointer() {
     pointer_->Withdraw();
-}
-
-bool MapView::PointerShown() const {
-    return pointer_->isVisibleTo(this);
-}
-
-QPoint MapView::PointerTip() const {
-    return pointer_->Tip();
-}
-
-void MapView::Reset() {
-    canvas_.Clear();
-    picture_->hide();
-    pointer_->Withdraw();
-    RemoveAllMarkers();
 }
 
 void MapView::Repaint(QRect area) {

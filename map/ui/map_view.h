@@ -2,7 +2,7 @@
 // The content of the map area `scb`: the map picture `img` with its lines and text markers,
 // the pointer above it and the position markers above both, later markers on top. Everything
 // is placed in map coordinates; the scroll area around it does the scrolling. The view only
-// shows what the client's handler tells it and reports the mouse to the map tools.
+// shows what the scene presenter tells it and reports the mouse to the map tools.
 
 #include <QWidget>
 #include <span>
@@ -23,62 +23,35 @@ class MapView : public QWidget {
   public:
     explicit MapView(QWidget* parent = nullptr);
 
-    const MapCanvas& Canvas() const { return canvas_; }
-
-    // The scenario picture. ShowScenario draws it onto Backdrop, repaints the map picture from
-    // there and shows it; the lines and markers are the caller's to clear beforehand.
-    void ShowScenario(const DecodedPicture& picture);
+    // The scenario picture onto Backdrop; shown with the next RedrawItems.
+    void LoadBackdrop(const DecodedPicture& picture);
+    void ShowPicture();
     void HidePicture();
-    bool PictureShown() const;
 
-    // Lines and text markers, in the order received. Additions paint on top of the picture
-    // (a snapshot in one go); removals repaint it from Backdrop and report whether anything
-    // was removed.
-    void AddLine(const MapLine& line);
-    void AddLines(std::span<const MapLine> lines);
-    void AddText(const MapText& text);
-    void AddTexts(std::span<const MapText> texts);
-    bool RemoveLastLine();
-    bool RemoveLastText();
-    bool ClearLines();
-    bool ClearTexts();
-    void RedrawMap();
-    // The shown lists after a removal, repainted from Backdrop in one go.
-    void ReplaceItems(std::vector<MapLine> lines, std::vector<MapText> texts);
-    // The rubber band of the line and text tools; inverting the same line again restores it.
-    void InvertLine(QPoint from, QPoint to);
+    // The picture from Backdrop with these items, or the items painted on top.
+    void RedrawItems(std::span<const MapLine> lines, std::span<const MapText> texts);
+    void AddItems(std::span<const MapLine> lines, std::span<const MapText> texts);
+    // The rubber band of the line and text tools, on top of every change until hidden.
+    void ShowRubberBand(QPoint from, QPoint to);
+    void HideRubberBand();
 
-    // "Linien anzeigen", "Positionen anzeigen", "Textmarkierungen anzeigen".
-    void SetShowLines(bool show);
+    // "Positionen anzeigen".
     void SetShowPositions(bool show);
-    void SetShowTexts(bool show);
-    bool ShowPositions() const { return showPositions_; }
 
     // Position markers, in creation order. A new marker is placed with its centre one pixel
-    // right of where a move would put it; it takes the mouse unless told otherwise (a replay).
-    PositionMarker* AddPositionMarker(int id, QPoint at, const QString& name, bool isCT,
-                                      bool takesMouse);
-    // The first marker, in creation order, with the id; nullptr when none has it.
-    PositionMarker* FindMarker(int id) const;
-    bool MoveMarker(int id, QPoint at);
+    // right of where a move would put it.
+    void AddPositionMarker(int id, QPoint at, const QString& name, bool isCT, bool takesMouse);
     // The placement rule of a move, also for a marker dragged by hand; false when it stayed.
     bool PlaceMarker(PositionMarker* marker, QPoint at);
-    bool RemoveMarker(int id);
     void RemoveMarkerAt(std::size_t index);
     void RemoveAllMarkers();
     // The tool buttons' sweep: markers take the mouse only with "Zeigen" and "Position".
     void SetMarkersTakeMouse(bool takes);
     const std::vector<PositionMarker*>& Markers() const { return markers_; }
 
-    // The pointer: shown with its tip at the point; hidden only by the local reset.
+    // The pointer: shown with its tip at the point, until hidden.
     void PlacePointer(QPoint tip);
     void HidePointer();
-    bool PointerShown() const;
-    QPoint PointerTip() const;
-
-    // The local reset: lines and text markers gone, picture emptied and hidden, pointer hidden,
-    // markers destroyed. Backdrop keeps the last scenario.
-    void Reset();
 
   signals:
     void PictureMousePressed(Qt::MouseButton button, QPoint mapPoint);

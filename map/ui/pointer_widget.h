@@ -19,8 +19,6 @@ class PointerWidget : public QWidget {
     void PlaceAt(QPoint tip);
     // Hidden until the next placement; a placement still waiting is dropped.
     void Withdraw();
-    // The last point asked for, placed or still waiting for the frame's end.
-    QPoint Tip() const { return tip_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

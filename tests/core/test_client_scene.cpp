@@ -33,30 +33,83 @@ TEST(Entries, CutOneAtATimeAndStopAtANonNumber) {
     EXPECT_EQ(text.fields, " zwei Worte &1&2&3&4&6&");
     EXPECT_TRUE(rest.empty());
 
-    EXPECT_EQ(ParseLineEntry("007&1&2&3&4&")->Format(), "7&1&2&3&4&");
-    EXPECT_FALSE(ParseLineEntry("1&2&3&"));
-    EXPECT_FALSE(ParseTextEntry("T&1&2&3&x&1&"));
+    std::string_view line = "007&1&2&3&4&";
+    EXPECT_EQ(CutLineEntry(line).entry->Format(), "7&1&2&3&4&");
+    line = "1&2&3&";
+    EXPECT_FALSE(CutLineEntry(line));
+    std::string_view textRest = "T&1&2&3&x&1&";
+    EXPECT_FALSE(CutTextEntry(textRest));
 }
 
-TEST(ClientScene, MarkersInCreationOrderAndTheReset) {
-    ClientScene scene;
-    scene.AddMarker({5, 0, 0, "A", "CT"});
-    scene.AddMarker({0, 0, 0, "B", "TT"});
-    scene.AddMarker({5, 0, 0, "C", "TT"});
-    EXPECT_EQ(scene.FirstMarkerWithId(5), 0U);
-    EXPECT_EQ(scene.FirstMarkerWithId(0), 1U);
-    EXPECT_FALSE(scene.FirstMarkerWithId(6));
-    scene.RemoveMarker(0);
-    EXPECT_EQ(scene.FirstMarkerWithId(5), 1U);
+// Writes down every change it is told of.
+class ChangeLog : public SceneListener {
+  public:
+    void SceneChanged(const SceneChange& change) override {
+        static constexpr const char* kItems[] = {"scenario", "position", "line", "text", "pointer"};
+        static constexpr const char* kKinds[] = {"appended", "moved", "removed", "replaced",
+                                                 "cleared"};
+        told.push_back(std::string(kItems[static_cast<int>(change.item)]) + " " +
+                       kKinds[static_cast<int>(change.kind)] + " " + std::to_string(change.index));
+    }
+    std::vector<std::string> told;
+};
 
-    scene.SetScenario("de_dust");
-    scene.ShownLines().push_back("1&2&3&4&1&");
-    scene.SetPointer({1, 2});
+using Told = std::vector<std::string>;
+
+TEST(ClientScene, TellsEveryChangeOnceAndOnlyWhenSomethingChanged) {
+    ClientScene scene;
+    ChangeLog log;
+    scene.SetListener(&log);
+    scene.ShowScenario("de_dust", {});
+    scene.AddPosition({5, 0, 0, "A", "CT"});
+    scene.AddPosition({0, 0, 0, "B", "TT"});
+    scene.AddPosition({5, 0, 0, "C", "TT"});
+    scene.MovePosition(2, 4, 4);
+    scene.RemovePosition(0);
+    scene.AppendLine({"1&2&3&4&1&", LineEntry{1, 2, 3, 4, "1"}});
+    scene.AppendLine({"x&2&3&4&1&", std::nullopt});  // counts, shows nothing
+    EXPECT_TRUE(scene.RemoveLastLine());
+    scene.ReplaceTexts({{"T&1&2&3&4&1&", TextEntry{"T", 1, 2, 3, 4, "1"}}});
+    EXPECT_TRUE(scene.ClearTexts());
+    EXPECT_FALSE(scene.ClearTexts());
+    EXPECT_FALSE(scene.RemoveLastText());
+    scene.SetPointer({7, 8});
+    EXPECT_EQ(log.told, (Told{"scenario replaced 0", "position appended 0", "position appended 1",
+                              "position appended 2", "position moved 2", "position removed 0",
+                              "line appended 0", "line appended 1", "line removed 1",
+                              "text replaced 0", "text cleared 0", "pointer moved 0"}));
+    EXPECT_EQ(scene.FirstPositionWithId(5), 1U);
+    EXPECT_EQ(scene.FirstPositionWithId(0), 0U);
+    EXPECT_FALSE(scene.FirstPositionWithId(6));
+    ASSERT_EQ(scene.Lines().size(), 1U);
+    EXPECT_EQ(scene.Lines()[0].wire, "1&2&3&4&1&");
+
+    // Another scenario: picture hidden, entries gone, the name and the pointer stay until a
+    // picture shows.
+    log.told.clear();
+    scene.LeaveScenario();
+    EXPECT_EQ(log.told, (Told{"scenario cleared 0", "position cleared 0", "line cleared 0"}));
+    EXPECT_EQ(scene.Scenario(), "de_dust");
+    EXPECT_FALSE(scene.PictureShown());
+    scene.ShowScenarioAgain();
+    EXPECT_TRUE(scene.PictureShown());
+
+    log.told.clear();
     scene.Clear();
+    EXPECT_EQ(log.told, (Told{"scenario cleared 0", "pointer cleared 0"}));
     EXPECT_EQ(scene.Scenario(), "");
-    EXPECT_TRUE(scene.Markers().empty());
-    EXPECT_TRUE(scene.ShownLines().empty());
     EXPECT_FALSE(scene.Pointer());
+    scene.ShowScenarioAgain();  // nothing loaded: nothing to show
+    EXPECT_FALSE(scene.PictureShown());
+}
+
+TEST(ClientScene, HoldsAtMostSixteenPositions) {
+    ClientScene scene;
+    for (int id = 0; id < 16; ++id) {
+        EXPECT_FALSE(scene.PositionsFull());
+        scene.AddPosition({id, 0, 0, "P", "CT"});
+    }
+    EXPECT_TRUE(scene.PositionsFull());
 }
 
 }  // namespace

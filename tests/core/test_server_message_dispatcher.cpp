@@ -20,37 +20,38 @@ struct Client {
     ClientState state;
     FakeClientView view{state};
     FakeClock clock;
-    ServerMessageDispatcher dispatcher{state, view, view, clock};
+    ServerMessageDispatcher dispatcher{state, view, view, view, clock};
 
     Client() {
         state.myName = "Anna";
         state.joinPassword = "geheim";
-        view.scenarios["de_dust"] = {ScenarioLoad::Result::Loaded, {}};
-        view.scenarios["kaputt"] = {ScenarioLoad::Result::Undecodable, "kein JPEG"};
+        view.scenarios["de_dust"] = {ScenarioStatus::Loaded, {}};
+        view.scenarios["kaputt"] = {ScenarioStatus::Undecodable, {0, 0, {}, "kein JPEG"}};
     }
 
     DispatchOutcome Receive(std::string_view text) { return dispatcher.HandleServerMessage(text); }
 };
 
 void ShowingDust(ClientState& s) {
-    s.scene.SetScenario("de_dust");
+    s.scene.ShowScenario("de_dust", {});
 }
 
 // Markers 93015, 7 and 93015 again (two positions added in the same second).
 void WithMarkers(ClientState& s) {
-    s.scene.AddMarker({93015, 1, 1, "A", "CT"});
-    s.scene.AddMarker({7, 2, 2, "B", "TT"});
-    s.scene.AddMarker({93015, 3, 3, "C", "TT"});
+    s.scene.AddPosition({93015, 1, 1, "A", "CT"});
+    s.scene.AddPosition({7, 2, 2, "B", "TT"});
+    s.scene.AddPosition({93015, 3, 3, "C", "TT"});
 }
 
 void FifteenMarkers(ClientState& s) {
     for (int id = 100; id < 115; ++id)
-        s.scene.AddMarker({id, 1, 1, "M", "CT"});
+        s.scene.AddPosition({id, 1, 1, "M", "CT"});
 }
 
 void WithLinesAndTexts(ClientState& s) {
-    s.scene.ShownLines() = {"1&2&3&4&1&", "5&6&7&8&2&"};
-    s.scene.ShownTexts() = {"A&1&2&3&4&1&"};
+    s.scene.ReplaceLines(
+        {{"1&2&3&4&1&", LineEntry{1, 2, 3, 4, "1"}}, {"5&6&7&8&2&", LineEntry{5, 6, 7, 8, "2"}}});
+    s.scene.ReplaceTexts({{"A&1&2&3&4&1&", TextEntry{"A", 1, 2, 3, 4, "1"}}});
 }
 
 struct Row {
@@ -121,22 +122,22 @@ const std::vector<Row>& Rows() {
         {"set_scene without the file",
          ShowingDust,
          "set_scene&de_aztec",
-         {"hide-map", "destroy-all", "blue:** Lade Szenario \"de_aztec\" ...", "load:de_aztec",
+         {"hide-map", "blue:** Lade Szenario \"de_aztec\" ...", "load:de_aztec",
           "red:*** Szenario-Datei nicht gefunden."}},
         {"set_scene with an unreadable file names the failure",
          {},
          "set_scene&kaputt",
-         {"hide-map", "destroy-all", "blue:** Lade Szenario \"kaputt\" ...", "load:kaputt",
+         {"hide-map", "blue:** Lade Szenario \"kaputt\" ...", "load:kaputt",
           "red:*** Szenario-Datei \"kaputt.jpg\" ist kein lesbares Bild: kein JPEG"}},
         {"set_scene with a path character is a missing file",
          {},
          "set_scene&..\\de_dust",
-         {"hide-map", "destroy-all", "blue:** Lade Szenario \"..\\de_dust\" ...",
+         {"hide-map", "blue:** Lade Szenario \"..\\de_dust\" ...",
           "red:*** Szenario-Datei nicht gefunden."}},
         {"set_scene with a drive letter is a missing file",
          {},
          "set_scene&c:de_dust",
-         {"hide-map", "destroy-all", "blue:** Lade Szenario \"c:de_dust\" ...",
+         {"hide-map", "blue:** Lade Szenario \"c:de_dust\" ...",
           "red:*** Szenario-Datei nicht gefunden."}},
         {"an empty set_scene without a scenario shown does nothing", {}, "set_scene&", {}},
         {"the scenario already shown only shows the picture again",
@@ -149,7 +150,7 @@ const std::vector<Row>& Rows() {
         {"scenario names compare with letter case",
          ShowingDust,
          "set_scene&DE_DUST",
-         {"hide-map", "destroy-all", "blue:** Lade Szenario \"DE_DUST\" ...", "load:DE_DUST",
+         {"hide-map", "blue:** Lade Szenario \"DE_DUST\" ...", "load:DE_DUST",
           "red:*** Szenario-Datei nicht gefunden."}},
         {"send_objectlist creates a marker per entry",
          {},
@@ -225,7 +226,7 @@ const std::vector<Row>& Rows() {
         {"a relayed position on a full map is left out without a pause",
          [](ClientState& s) {
              FifteenMarkers(s);
-             s.scene.AddMarker({16, 1, 1, "P", "CT"});
+             s.scene.AddPosition({16, 1, 1, "P", "CT"});
          },
          "add_object&000017&1&1&Q&TT&",
          {"red:*** 1 Position vom Host nicht angezeigt: mehr als 16 Positionen."}},
@@ -285,7 +286,15 @@ const std::vector<Row>& Rows() {
         {"remove_all sounds like a disconnect, even on an empty map",
          {},
          "remove_all&",
-         {"destroy-all", "redraw", "cue:_disconnect"},
+         {"cue:_disconnect"},
+         true},
+        {"remove_all empties the map",
+         [](ClientState& s) {
+             WithMarkers(s);
+             WithLinesAndTexts(s);
+         },
+         "remove_all&",
+         {"redraw", "redraw", "destroy-all", "cue:_disconnect"},
          true},
         {"an unknown command does nothing", {}, "remove_everything&", {}},
         {"a request word of the other direction does nothing", {}, "get_scene&", {}},
@@ -301,6 +310,7 @@ TEST(HandleServerMessage, EveryMessageLiveAndReplayed) {
             Client client;
             if (row.given)
                 row.given(client.state);
+            client.view.Take();
             client.state.replaying = replaying;
             const DispatchOutcome outcome = client.Receive(row.message);
             const Events expected = replaying ? WithoutSends(row.live) : row.live;
@@ -313,36 +323,56 @@ TEST(HandleServerMessage, EveryMessageLiveAndReplayed) {
     }
 }
 
+std::vector<std::string> Wires(const std::vector<SceneLine>& lines) {
+    std::vector<std::string> wires;
+    for (const SceneLine& line : lines)
+        wires.push_back(line.wire);
+    return wires;
+}
+
+std::vector<std::string> Wires(const std::vector<SceneText>& texts) {
+    std::vector<std::string> wires;
+    for (const SceneText& text : texts)
+        wires.push_back(text.wire);
+    return wires;
+}
+
 TEST(HandleServerMessage, SceneStateAfterMapMessages) {
     Client c;
     WithMarkers(c.state);
     c.Receive("move_object&93015&50&60&");
     c.Receive("remove_object&93015&");  // the first one, now at 50,60
-    ASSERT_EQ(c.state.scene.Markers().size(), 2U);
-    EXPECT_EQ(c.state.scene.Markers()[0].id, 7);
-    EXPECT_EQ(c.state.scene.Markers()[1].name, "C");  // the second 93015 was never touched
-    EXPECT_EQ(c.state.scene.Markers()[1].x, 3);
+    ASSERT_EQ(c.state.scene.Positions().size(), 2U);
+    EXPECT_EQ(c.state.scene.Positions()[0].id, 7);
+    EXPECT_EQ(c.state.scene.Positions()[1].name, "C");  // the second 93015 was never touched
+    EXPECT_EQ(c.state.scene.Positions()[1].x, 3);
 
     // A relayed line is kept as received, a listed one as converted.
     c.Receive("drawline&007&+2&3&4&1&");
-    EXPECT_EQ(c.state.scene.ShownLines(), (std::vector<std::string>{"007&+2&3&4&1&"}));
+    EXPECT_EQ(Wires(c.state.scene.Lines()), (std::vector<std::string>{"007&+2&3&4&1&"}));
     c.Receive("send_lineslist&007&+2&3&4&1&");
-    EXPECT_EQ(c.state.scene.ShownLines(), (std::vector<std::string>{"7&2&3&4&1&"}));
+    EXPECT_EQ(Wires(c.state.scene.Lines()), (std::vector<std::string>{"7&2&3&4&1&"}));
     c.Receive("drawline&9&9&9&9&6&");
     c.Receive("remove_last_line&");
-    EXPECT_EQ(c.state.scene.ShownLines(), (std::vector<std::string>{"7&2&3&4&1&"}));
+    EXPECT_EQ(Wires(c.state.scene.Lines()), (std::vector<std::string>{"7&2&3&4&1&"}));
+    // A relayed line whose numbers fail still counts: "remove last" removes it first.
+    c.Receive("drawline&1&x&3&4&1&");
+    ASSERT_EQ(c.state.scene.Lines().size(), 2U);
+    EXPECT_FALSE(c.state.scene.Lines()[1].entry);
+    c.Receive("remove_last_line&");
+    EXPECT_EQ(Wires(c.state.scene.Lines()), (std::vector<std::string>{"7&2&3&4&1&"}));
 
     c.Receive("send_textlist& a b &1&2&3&4&6&Z&5&6&7&8&1&");
-    EXPECT_EQ(c.state.scene.ShownTexts(),
+    EXPECT_EQ(Wires(c.state.scene.Texts()),
               (std::vector<std::string>{" a b &1&2&3&4&6&", "Z&5&6&7&8&1&"}));
     c.Receive("set_pointer&-5&700&");
     ASSERT_TRUE(c.state.scene.Pointer());
     EXPECT_EQ(c.state.scene.Pointer()->x, -5);
 
     c.Receive("remove_all&");
-    EXPECT_TRUE(c.state.scene.Markers().empty());
-    EXPECT_TRUE(c.state.scene.ShownLines().empty());
-    EXPECT_TRUE(c.state.scene.ShownTexts().empty());
+    EXPECT_TRUE(c.state.scene.Positions().empty());
+    EXPECT_TRUE(c.state.scene.Lines().empty());
+    EXPECT_TRUE(c.state.scene.Texts().empty());
     EXPECT_TRUE(c.state.scene.Pointer());  // the pointer stays
 }
 
@@ -353,18 +383,20 @@ TEST(HandleServerMessage, ScenarioChangeKeepsPointerAndForgetsTheRest) {
     WithLinesAndTexts(c.state);
     c.state.scene.SetPointer({4, 5});
 
-    c.Receive("set_scene&de_aztec");  // missing: the former name stays
+    c.Receive("set_scene&de_aztec");  // missing: the former name stays, its picture hidden
     EXPECT_EQ(c.state.scene.Scenario(), "de_dust");
-    EXPECT_TRUE(c.state.scene.Markers().empty());
-    EXPECT_TRUE(c.state.scene.ShownLines().empty());
-    EXPECT_TRUE(c.state.scene.ShownTexts().empty());
+    EXPECT_FALSE(c.state.scene.PictureShown());
+    EXPECT_TRUE(c.state.scene.Positions().empty());
+    EXPECT_TRUE(c.state.scene.Lines().empty());
+    EXPECT_TRUE(c.state.scene.Texts().empty());
     EXPECT_TRUE(c.state.scene.Pointer());
 
     c.Receive("set_scene&kaputt");
     EXPECT_EQ(c.state.scene.Scenario(), "de_dust");
-    c.state.scene.SetScenario("");
+    c.state.scene.ForgetScenarioName();  // as a new recording does
     c.Receive("set_scene&de_dust");
     EXPECT_EQ(c.state.scene.Scenario(), "de_dust");
+    EXPECT_TRUE(c.state.scene.PictureShown());
 }
 
 TEST(HandleServerMessage, NamesFromSessionAndRename) {
@@ -438,16 +470,16 @@ TEST(JoinChain, FromAuthenticationToThePointer) {
                       "get_objectlist&", "get_lineslist&", "get_textlist&", "get_pointer&"}));
     EXPECT_EQ(c.state.scene.Scenario(), "de_dust");
     EXPECT_TRUE(c.state.IsOperator());
-    EXPECT_EQ(c.state.scene.Markers().size(), 1U);
-    EXPECT_EQ(c.state.scene.ShownLines().size(), 1U);
-    EXPECT_EQ(c.state.scene.ShownTexts().size(), 1U);
+    EXPECT_EQ(c.state.scene.Positions().size(), 1U);
+    EXPECT_EQ(c.state.scene.Lines().size(), 1U);
+    EXPECT_EQ(c.state.scene.Texts().size(), 1U);
     EXPECT_TRUE(c.state.scene.Pointer());
 
     // Another participant arrives: the chain restarts at the user list and ends at the
     // unchanged scenario without reloading anything.
     EXPECT_EQ(RunJoinChain(c, "de_dust", "enter&[s] ** Bob hat die Session betreten."),
               (Events{"get_userlist&", "get_scene&"}));
-    EXPECT_EQ(c.state.scene.Markers().size(), 1U);
+    EXPECT_EQ(c.state.scene.Positions().size(), 1U);
 }
 
 TEST(JoinChain, WithoutScenarioEndsAtTheUserList) {
@@ -481,12 +513,14 @@ TEST(HandleServerMessage, NoNumberStopsTheMessageAndIsReportedOnce) {
         {"send_objectlist&1&2&3&A&CT&9&", {"marker:1,2,3,A,CT", "cue:_add"}, "\"\""},
         {"send_lineslist&1&2&3&4&1&1&2&99999999999&4&1&", {"paint:1,2,3,4,1"}, "\"99999999999\""},
         {"send_textlist&T&1&x&3&4&1&", {}, "\"x\""},
-        {"drawline&1&2&3&-&1&", {}, "\"-\""},
-        {"drawtext&T&1&2&3&&1&", {}, "\"\""},
+        // Kept, so that "remove last" removes them first; they show nothing.
+        {"drawline&1&2&3&-&1&", {"paint:? 1&2&3&-&1&"}, "\"-\""},
+        {"drawtext&T&1&2&3&&1&", {"text:? T&1&2&3&&1&"}, "\"\""},
     };
     for (const auto& row : rows) {
         Client c;
         WithMarkers(c.state);
+        c.view.Take();
         const DispatchOutcome outcome = c.Receive(row.message);
         EXPECT_TRUE(outcome.failed) << row.message;
         EXPECT_NE(outcome.error.find(row.badField), std::string::npos) << outcome.error;
@@ -500,7 +534,7 @@ TEST(HandleServerMessage, NoNumberStopsTheMessageAndIsReportedOnce) {
     // A bad relayed line is kept as received; nothing is painted or played.
     Client c;
     c.Receive("drawline&1&2&3&-&1&");
-    EXPECT_EQ(c.state.scene.ShownLines(), (std::vector<std::string>{"1&2&3&-&1&"}));
+    EXPECT_EQ(Wires(c.state.scene.Lines()), (std::vector<std::string>{"1&2&3&-&1&"}));
 }
 
 TEST(HandleServerMessage, FailureQuotesAreShortAndBlank) {

@@ -76,12 +76,8 @@ class FakeWindow : public CommandStateWindow {
         steps.emplace_back("user list");
         state.isOperator = state.canEdit = false;
     }
-    void ClearShownLists() override { steps.emplace_back("shown lists"); }
     void ClearHostLists() override { steps.emplace_back("host lists"); }
-    void ReleaseAndHideMapPicture() override { steps.emplace_back("map picture"); }
-    void HidePointer() override { steps.emplace_back("pointer"); }
-    void DestroyAllMarkers() override { steps.emplace_back("markers"); }
-    void ClearClientScene() override {
+    void ClearScene() override {
         steps.emplace_back("scene");
         state.sceneShown = false;
     }
@@ -100,8 +96,7 @@ TEST(CommandState, ResetRunsOnlyWithoutClientAndInOrder) {
     FakeWindow ended;
     ended.state = {.isOperator = true, .canEdit = true, .sceneShown = true, .recording = true};
     const CommandEnables after = UpdateCommandState(ended);
-    EXPECT_EQ(ended.steps, (std::vector<std::string>{"user list", "shown lists", "host lists",
-                                                     "map picture", "pointer", "markers", "scene",
+    EXPECT_EQ(ended.steps, (std::vector<std::string>{"user list", "host lists", "scene",
                                                      "caption Kartoplan Beta 4"}));
     // The rights went with the user list; the recording can still be stopped.
     EXPECT_EQ(after, Enables({&E::newSession, &E::joinSession, &E::openLog, &E::stopLog}));
@@ -112,7 +107,7 @@ TEST(CommandState, HostingCopyKeepsItsListsWhenItsClientEnds) {
     window.state = {.hostActive = true, .isOperator = true, .canEdit = true};
     const CommandEnables after = UpdateCommandState(window);
     EXPECT_EQ(std::count(window.steps.begin(), window.steps.end(), "host lists"), 0);
-    EXPECT_EQ(window.steps.size(), 7U);
+    EXPECT_EQ(window.steps.size(), 3U);
     EXPECT_EQ(after, Enables({&E::stopSession}));
 }
 

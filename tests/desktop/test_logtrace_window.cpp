@@ -26,11 +26,12 @@
 
 #include "app/main_window.h"
 #include "app/session_window.h"
+#include "chat/chat_log_rules.h"
 #include "map/ui/map_view.h"
 #include "map/ui/position_marker.h"
 #include "platform/net/tcp_host_server.h"
-#include "chat/chat_log_rules.h"
 #include "session/server_message_dispatcher.h"
+#include "support/map_probe.h"
 #include "support/memory_settings_store.h"
 #include "support/raw_peer.h"
 #include "support/wait.h"
@@ -198,10 +199,10 @@ class LogTraceWindow : public ::testing::Test {
     // The local reset after a replay: the map is empty, the chat log is kept.
     void ExpectResetMap() const {
         EXPECT_TRUE(Scene().Scenario().empty());
-        EXPECT_TRUE(Scene().Markers().empty());
-        EXPECT_TRUE(Scene().ShownLines().empty());
+        EXPECT_TRUE(Scene().Positions().empty());
+        EXPECT_TRUE(Scene().Lines().empty());
         EXPECT_TRUE(session_->Map().Markers().empty());
-        EXPECT_FALSE(session_->Map().PictureShown());
+        EXPECT_FALSE(test::PictureShown(session_->Map()));
         EXPECT_EQ(window_->windowTitle(), "Kartoplan Beta 4");
         EXPECT_FALSE(session_->State().replaying);
     }
@@ -239,7 +240,7 @@ TEST_F(LogTraceWindow, RecordsWhatTheClientReceivesAndKeepsRecordingIntoAReplay)
     JoinThroughDialog(host->Port(), "Bert");
     ASSERT_TRUE(
         WaitFor([&] { return Scene().Pointer().has_value() && Enabled(CommandId::StartLog); }));
-    EXPECT_EQ(Scene().Markers().size(), 2u);
+    EXPECT_EQ(Scene().Positions().size(), 2u);
 
     const QString recording = Path("sitzung.ltr");
     WriteFile(recording, "old content that is replaced\r\n");
@@ -252,7 +253,7 @@ TEST_F(LogTraceWindow, RecordsWhatTheClientReceivesAndKeepsRecordingIntoAReplay)
     ASSERT_TRUE(WaitFor([&] { return ReadFile(recording).endsWith("set_pointer&400&300&\r\n"); }));
     anna.Send("chat&Anna&Los geht's");
     anna.Send("drawline&300&400&320&420&4&");
-    ASSERT_TRUE(WaitFor([&] { return Scene().ShownLines().size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return Scene().Lines().size() == 2; }));
 
     // The host goes away: the recording stays open, only its stop is offered.
     host.reset();
@@ -316,7 +317,7 @@ TEST_F(LogTraceWindow, ReplayPausesUntilAKeyAndEndsWithTheLocalReset) {
     PauseDriver driver(*window_, KeyPicture());
     driver.AtPause([&] {
         EXPECT_EQ(Scene().Scenario(), "de_dust");
-        EXPECT_TRUE(Scene().Markers().empty());
+        EXPECT_TRUE(Scene().Positions().empty());
         EXPECT_EQ(window_->windowTitle(), "Kartoplan Beta 4 - Abend");
         ExpectReplayCommands();
         EXPECT_EQ(KeyPicture().parentWidget(), area->viewport());
@@ -329,9 +330,9 @@ TEST_F(LogTraceWindow, ReplayPausesUntilAKeyAndEndsWithTheLocalReset) {
     });
     driver.AtPause([&] {
         EXPECT_TRUE(ChatLog().contains("<Anna> eins\n[04.05.2024 20:15:31] <Anna> zwei"));
-        EXPECT_TRUE(Scene().ShownLines().empty());
+        EXPECT_TRUE(Scene().Lines().empty());
     });
-    driver.AtPause([&] { EXPECT_EQ(Scene().ShownLines().size(), 1u); });
+    driver.AtPause([&] { EXPECT_EQ(Scene().Lines().size(), 1u); });
     Replay(file);
 
     EXPECT_EQ(driver.pausesSeen, 4);
@@ -472,7 +473,7 @@ TEST_F(LogTraceWindow, TheShippedExampleReplaysToItsEnd) {
     PauseDriver driver(*window_, KeyPicture());
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        mostLines = std::max(mostLines, Scene().ShownLines().size());
+        mostLines = std::max(mostLines, Scene().Lines().size());
         mostMarkers = std::max(mostMarkers, session_->Map().Markers().size());
     });
     watch.start(5);

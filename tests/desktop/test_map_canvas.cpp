@@ -1,5 +1,6 @@
 // The map picture on pixels: lines without their end point, text markers with their labels on
-// the right side, the kinds' colours, and repaints from Backdrop that equal painting on top.
+// the right side, the kinds' colours, redraws from Backdrop that equal painting on top, and the
+// rubber band that every change keeps on top.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,13 @@ DecodedPicture Flat(int width, int height, QRgb color) {
 
 class MapCanvasTest : public ::testing::Test {
   protected:
-    void SetUp() override { canvas_.LoadScenario(Flat(kMapWidth, kMapHeight, kGround)); }
+    void SetUp() override { Load(canvas_, Flat(kMapWidth, kMapHeight, kGround)); }
+    static void Load(MapCanvas& canvas, const DecodedPicture& picture) {
+        canvas.LoadBackdrop(picture);
+        canvas.Redraw({}, {});
+    }
+    void Add(const MapLine& line) { canvas_.AddLines({&line, 1}); }
+    void Add(const MapText& text) { canvas_.AddTexts({&text, 1}); }
     QRgb At(int x, int y) const { return canvas_.Picture().pixel(x, y); }
     // Painted pixels in a rectangle (inclusive), anything that is not the ground.
     int PaintedIn(int left, int top, int right, int bottom) const {
@@ -44,11 +51,11 @@ class MapCanvasTest : public ::testing::Test {
 
 TEST_F(MapCanvasTest, LinesPaintTheirStartButNotTheirEndPoint) {
     const QRgb white = KindColor("5");
-    canvas_.AddLine({{10, 10}, {20, 10}, white});
-    canvas_.AddLine({{30, 40}, {30, 30}, white});
-    canvas_.AddLine({{50, 50}, {60, 60}, white});
-    canvas_.AddLine({{70, 70}, {70, 70}, white});
-    canvas_.AddLine({{120, 120}, {100, 110}, white});
+    Add({{10, 10}, {20, 10}, white});
+    Add({{30, 40}, {30, 30}, white});
+    Add({{50, 50}, {60, 60}, white});
+    Add({{70, 70}, {70, 70}, white});
+    Add({{120, 120}, {100, 110}, white});
     for (int x = 10; x < 20; ++x)
         EXPECT_EQ(At(x, 10), white) << x;
     EXPECT_EQ(At(20, 10), kGround);
@@ -98,7 +105,7 @@ TEST_F(MapCanvasTest, EveryKindHasItsColourAndStrangeKindsOneFallback) {
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.kind);
         EXPECT_EQ(KindColor(k.kind), k.color);
-        canvas_.AddLine({{100, y}, {110, y}, KindColor(k.kind)});
+        Add({{100, y}, {110, y}, KindColor(k.kind)});
         EXPECT_EQ(At(105, y), k.color);
         y += 3;
     }
@@ -136,10 +143,10 @@ TEST_F(MapCanvasTest, TextMarkersPutTheirLabelBesideTheLeaderEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        canvas_.AddText({QString(), c.spot, c.end, red});
+        Add({QString(), c.spot, c.end, red});
         const QImage withoutLabel = canvas_.Picture().copy();
         SetUp();
-        canvas_.AddText({label, c.spot, c.end, red});
+        Add({label, c.spot, c.end, red});
 
         // The 2 x 2 dot at the spot.
         for (const QPoint d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
@@ -165,8 +172,8 @@ TEST_F(MapCanvasTest, TextMarkersPutTheirLabelBesideTheLeaderEnd) {
 }
 
 TEST_F(MapCanvasTest, LabelsPastTheEdgeAreCutOff) {
-    canvas_.AddText({QStringLiteral("Ganz rechts am Rand"), {880, 10}, {890, 5}, 0xFFFFFFFF});
-    canvas_.AddText({QStringLiteral("Ganz links"), {5, 660}, {2, 670}, 0xFFFFFFFF});
+    Add({QStringLiteral("Ganz rechts am Rand"), {880, 10}, {890, 5}, 0xFFFFFFFF});
+    Add({QStringLiteral("Ganz links"), {5, 660}, {2, 670}, 0xFFFFFFFF});
     EXPECT_EQ(canvas_.Picture().size(), QSize(kMapWidth, kMapHeight));
     EXPECT_EQ(At(894, 5), 0xFFFFFFFF);
 }
@@ -197,114 +204,67 @@ TEST_F(MapCanvasTest, RedrawEqualsPaintingEachAdditionOnTop) {
     const auto lines = RandomLines(300, random);
     const auto texts = RandomTexts(60, random);
     for (const MapLine& line : lines)
-        canvas_.AddLine(line);
+        Add(line);
     for (const MapText& text : texts)
-        canvas_.AddText(text);
+        Add(text);
     const QImage incremental = canvas_.Picture().copy();
 
-    canvas_.RedrawMap();
+    canvas_.Redraw(lines, texts);
     EXPECT_EQ(canvas_.Picture(), incremental);
 
     MapCanvas batched;
-    batched.LoadScenario(Flat(kMapWidth, kMapHeight, kGround));
+    Load(batched, Flat(kMapWidth, kMapHeight, kGround));
     batched.AddLines(lines);
     batched.AddTexts(texts);
     EXPECT_EQ(batched.Picture(), incremental);
 }
 
-TEST_F(MapCanvasTest, RemovalsRepaintFromBackdrop) {
-    const MapLine first{{10, 10}, {200, 10}, KindColor("1")};
-    const MapLine last{{10, 10}, {200, 10}, KindColor("4")};
-    const MapText text{QStringLiteral("HE"), {50, 100}, {80, 90}, KindColor("3")};
-    canvas_.AddLine(first);
-    const QImage withFirst = canvas_.Picture().copy();
-    canvas_.AddLine(last);
-    canvas_.AddText(text);
-    const QImage withAll = canvas_.Picture().copy();
-
-    EXPECT_TRUE(canvas_.RemoveLastText());
-    EXPECT_TRUE(canvas_.RemoveLastLine());
-    EXPECT_EQ(canvas_.Picture(), withFirst);
-    EXPECT_FALSE(canvas_.RemoveLastText());
-    EXPECT_TRUE(canvas_.ClearLines());
-    EXPECT_EQ(canvas_.Picture(), canvas_.Backdrop());
-    EXPECT_FALSE(canvas_.ClearLines());
-
-    canvas_.AddLine(first);
-    canvas_.AddLine(last);
-    canvas_.AddText(text);
-    EXPECT_EQ(canvas_.Picture(), withAll);
-    EXPECT_TRUE(canvas_.ClearTexts());
-    EXPECT_EQ(canvas_.Texts().size(), 0u);
-    EXPECT_EQ(canvas_.Lines().size(), 2u);
-}
-
-TEST_F(MapCanvasTest, ShowSettingsHideWhatTheyGovernAndKeepAdditions) {
-    const MapLine line{{10, 20}, {100, 20}, KindColor("2")};
-    const MapText text{QStringLiteral("Sicht"), {300, 300}, {350, 300}, KindColor("6")};
-    canvas_.AddLine(line);
-    canvas_.AddText(text);
-    const QImage both = canvas_.Picture().copy();
-
-    canvas_.SetShowLines(false);
-    EXPECT_EQ(At(50, 20), kGround);
-    EXPECT_EQ(At(300, 300), KindColor("6"));
-    canvas_.SetShowTexts(false);
-    EXPECT_EQ(canvas_.Picture(), canvas_.Backdrop());
-
-    // Added while hidden: stored, not painted, painted by the redraw once shown again.
-    const MapLine hidden{{10, 40}, {100, 40}, KindColor("1")};
-    canvas_.AddLine(hidden);
-    EXPECT_EQ(At(50, 40), kGround);
-    canvas_.SetShowTexts(true);
-    canvas_.SetShowLines(true);
-    EXPECT_EQ(At(50, 40), KindColor("1"));
-    EXPECT_EQ(At(50, 20), KindColor("2"));
-    canvas_.RemoveLastLine();
-    EXPECT_EQ(canvas_.Picture(), both);
-}
-
 TEST_F(MapCanvasTest, ScenarioPicturesOfOtherSizesAreNotScaled) {
-    canvas_.AddLine({{0, 0}, {800, 0}, 0xFFFFFFFF});
-    canvas_.LoadScenario(Flat(1000, 800, 0xFF112233));  // cut at the right and bottom
+    canvas_.LoadBackdrop(Flat(1000, 800, 0xFF112233));  // cut at the right and bottom
     EXPECT_EQ(canvas_.Backdrop().size(), QSize(kMapWidth, kMapHeight));
     EXPECT_EQ(canvas_.Backdrop().pixel(895, 671), 0xFF112233);
-    EXPECT_EQ(At(10, 0), 0xFFFFFFFF) << "lines stay the caller's to clear";
+    EXPECT_EQ(At(10, 0), kGround) << "the picture changes with the next redraw";
 
-    canvas_.ClearLines();
-    canvas_.LoadScenario(Flat(100, 50, 0xFF445566));  // the rest of Backdrop stays as it was
+    Load(canvas_, Flat(100, 50, 0xFF445566));  // the rest of Backdrop stays as it was
     EXPECT_EQ(At(99, 49), 0xFF445566);
     EXPECT_EQ(At(100, 49), 0xFF112233);
     EXPECT_EQ(At(99, 50), 0xFF112233);
 }
 
-TEST_F(MapCanvasTest, RubberBandInvertsAndRestores) {
-    canvas_.AddLine({{0, 100}, {400, 100}, KindColor("3")});
+// The band inverts its pixels; whatever is painted or redrawn meanwhile, hiding it leaves the
+// picture as if it had never been there.
+TEST_F(MapCanvasTest, TheRubberBandStaysOnTopAndHidesWithoutATrace) {
+    const MapLine underneath{{0, 100}, {400, 100}, KindColor("3")};
+    const MapLine crossing{{100, 0}, {100, 300}, KindColor("1")};
+    Add(underneath);
     const QImage before = canvas_.Picture().copy();
-    canvas_.InvertLine({50, 50}, {300, 150});
-    EXPECT_NE(canvas_.Picture(), before);
+    canvas_.ShowRubberBand({50, 50}, {300, 150});
     EXPECT_EQ(At(50, 50), ~kGround | 0xFF000000);
-    canvas_.InvertLine({50, 50}, {300, 150});
+    canvas_.ShowRubberBand({50, 50}, {320, 160});  // the next drag point
+    canvas_.HideRubberBand();
     EXPECT_EQ(canvas_.Picture(), before);
+
+    MapCanvas reference;
+    Load(reference, Flat(kMapWidth, kMapHeight, kGround));
+    reference.AddLines(std::vector<MapLine>{underneath, crossing});
+    canvas_.ShowRubberBand({50, 50}, {300, 150});
+    Add(crossing);
+    canvas_.HideRubberBand();
+    EXPECT_EQ(canvas_.Picture(), reference.Picture());
+    canvas_.ShowRubberBand({50, 50}, {300, 150});
+    const MapLine both[] = {underneath, crossing};
+    canvas_.Redraw(both, {});
+    canvas_.HideRubberBand();
+    EXPECT_EQ(canvas_.Picture(), reference.Picture());
 }
 
 TEST_F(MapCanvasTest, ExtremeCoordinatesPaintWithoutHanging) {
-    canvas_.AddLine({{INT32_MIN, 5}, {INT32_MAX, 7}, 0xFFFFFFFF});
-    canvas_.AddLine({{-100000, -100000}, {100000, 100000}, 0xFFFFFFFF});
-    canvas_.AddText(
-        {QStringLiteral("weit weg"), {INT32_MAX, INT32_MIN}, {INT32_MIN, 0}, 0xFFFFFFFF});
-    canvas_.RedrawMap();
+    Add({{INT32_MIN, 5}, {INT32_MAX, 7}, 0xFFFFFFFF});
+    Add({{-100000, -100000}, {100000, 100000}, 0xFFFFFFFF});
+    Add({QStringLiteral("weit weg"), {INT32_MAX, INT32_MIN}, {INT32_MIN, 0}, 0xFFFFFFFF});
+    const MapLine far{{-100000, -100000}, {100000, 100000}, 0xFFFFFFFF};
+    canvas_.Redraw({&far, 1}, {});
     EXPECT_EQ(At(300, 300), 0xFFFFFFFF);
-}
-
-TEST_F(MapCanvasTest, ClearEmptiesPictureAndLists) {
-    canvas_.AddLine({{0, 0}, {10, 10}, 0xFFFFFFFF});
-    canvas_.AddText({QStringLiteral("x"), {0, 0}, {10, 10}, 0xFFFFFFFF});
-    canvas_.Clear();
-    EXPECT_TRUE(canvas_.Lines().empty());
-    EXPECT_TRUE(canvas_.Texts().empty());
-    EXPECT_EQ(At(5, 5), 0xFF000000);
-    EXPECT_EQ(canvas_.Backdrop().pixel(5, 5), kGround) << "Backdrop keeps the last scenario";
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "map/client_scene.h"
 #include "map/ui/map_tools.h"
 #include "map/ui/map_view.h"
 #include "map/ui/position_marker.h"
+#include "map/ui/scene_presenter.h"
 #include "support/wait.h"
 
 namespace kartoplan {
@@ -34,7 +36,9 @@ using Sent = std::vector<std::string>;
 class MapToolsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        view_.ShowScenario(Pattern());
+        scene_.SetListener(&presenter_);
+        scene_.ShowScenario("muster", Pattern());
+        QCoreApplication::sendPostedEvents();
         view_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
         MapToolsHooks hooks;
@@ -76,9 +80,16 @@ class MapToolsTest : public ::testing::Test {
         cursor_ = view_.mapToGlobal(at);
         QTest::mouseRelease(Window(), button, {}, at);
     }
-    QImage Picture() const { return view_.Canvas().Picture().copy(); }
+    QImage Picture() { return view_.findChild<QWidget*>("img")->grab().toImage(); }
+    // A marker the scene shows, as a relayed position creates it.
+    PositionMarker* AddMarker(int id, QPoint at, const char* name, bool isCT) {
+        scene_.AddPosition({id, at.x(), at.y(), name, isCT ? "CT" : "TT"});
+        return view_.Markers().back();
+    }
 
+    ClientScene scene_;
     MapView view_;
+    ScenePresenter presenter_{scene_, view_, [] { return true; }};
     std::unique_ptr<MapTools> tools_;
     Sent sent_;
     std::vector<std::string> cues_;
@@ -289,7 +300,7 @@ TEST_F(MapToolsTest, WithoutTheRightOrDuringAReplayNothingHappens) {
 }
 
 TEST_F(MapToolsTest, ToolButtonsClickAndSweepTheMarkers) {
-    PositionMarker* marker = view_.AddPositionMarker(1, {300, 300}, "A", true, true);
+    PositionMarker* marker = AddMarker(1, {300, 300}, "A", true);
     const std::pair<MapTool, bool> tools[] = {{MapTool::Line, false},
                                               {MapTool::Show, true},
                                               {MapTool::Text, false},
@@ -320,8 +331,8 @@ TEST_F(MapToolsTest, APressOnAMarkerDragsItOrStartsALineBeneathIt) {
     };
     for (const MarkerCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.tool));
-        view_.RemoveAllMarkers();
-        PositionMarker* marker = view_.AddPositionMarker(93015, {200, 200}, "Ziel", true, true);
+        scene_.ClearPositions();
+        PositionMarker* marker = AddMarker(93015, {200, 200}, "Ziel", true);
         Select(c.tool);
         sent_.clear();
         dialogs_ = 0;
@@ -339,7 +350,7 @@ TEST_F(MapToolsTest, APressOnAMarkerDragsItOrStartsALineBeneathIt) {
 }
 
 TEST_F(MapToolsTest, AMarkerMovesOnlyWhenDraggedWithTheLeftButton) {
-    PositionMarker* marker = view_.AddPositionMarker(42, {200, 200}, "Ziel", false, true);
+    PositionMarker* marker = AddMarker(42, {200, 200}, "Ziel", false);
     const QPoint start = marker->pos();
     Press({200, 200});
     Release({200, 200});
@@ -358,8 +369,8 @@ TEST_F(MapToolsTest, AMarkerMovesOnlyWhenDraggedWithTheLeftButton) {
 }
 
 TEST_F(MapToolsTest, DeleteActsOnThePressedMarkerWhileItExists) {
-    view_.AddPositionMarker(5, {100, 100}, "Eins", true, true);
-    view_.AddPositionMarker(6, {300, 300}, "Zwei", true, true);
+    AddMarker(5, {100, 100}, "Eins", true);
+    AddMarker(6, {300, 300}, "Zwei", true);
     tools_->mnDeleteClick();
     EXPECT_EQ(sent_, Sent{}) << "no marker pressed yet";
     Press({300, 300}, Qt::RightButton);
@@ -369,7 +380,7 @@ TEST_F(MapToolsTest, DeleteActsOnThePressedMarkerWhileItExists) {
 
     // Destroyed by a relayed message while the popup was open: before and after its deletion.
     sent_.clear();
-    view_.RemoveMarker(6);
+    scene_.RemovePosition(1);
     tools_->mnDeleteClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     tools_->mnDeleteClick();
@@ -384,23 +395,28 @@ TEST_F(MapToolsTest, DeleteActsOnThePressedMarkerWhileItExists) {
 
 // A relayed change painted while the band is shown must survive the band's erasing.
 TEST_F(MapToolsTest, RelayedPaintingDuringADragKeepsEveryPixel) {
-    const MapLine crossing{{100, 300}, {500, 100}, 0xFFFF0000};
+    const LineEntry crossing{100, 300, 500, 100, "4"};
+    ClientScene referenceScene;
     MapView reference;
-    reference.ShowScenario(Pattern());
-    reference.AddLine(crossing);
-    reference.ReplaceItems({crossing}, {});
+    ScenePresenter referencePresenter(referenceScene, reference, [] { return true; });
+    referenceScene.SetListener(&referencePresenter);
+    referenceScene.ShowScenario("muster", Pattern());
+    referenceScene.AppendLine({crossing.Format(), crossing});
+    QCoreApplication::sendPostedEvents();
 
     Select(MapTool::Line);
     Press({100, 100});
     Move({400, 400});
-    tools_->PaintBeneathRubberBand([&] { view_.AddLine(crossing); });
+    scene_.AppendLine({crossing.Format(), crossing});  // painted on top
+    QCoreApplication::sendPostedEvents();
     Move({500, 300});
     Press({50, 50}, Qt::RightButton);  // moves DownPoint, not the band already drawn
-    tools_->PaintBeneathRubberBand([&] { view_.ReplaceItems({crossing}, {}); });
+    scene_.ReplaceLines({{crossing.Format(), crossing}});  // redrawn from Backdrop
+    QCoreApplication::sendPostedEvents();
     Move({450, 250});
     Release({450, 250});
     Release({450, 250}, Qt::RightButton);
-    EXPECT_EQ(Picture(), reference.Canvas().Picture());
+    EXPECT_EQ(Picture(), reference.findChild<QWidget*>("img")->grab().toImage());
     EXPECT_EQ(sent_, Sent{"drawline&50&50&450&250&6&"}) << "the release ends the drawing";
 }
 

@@ -22,9 +22,11 @@
 #include "app/ui_fonts.h"
 #include "chat/chat_log_rules.h"
 #include "map/client_scene.h"
+#include "map/ui/kind_colors.h"
 #include "map/ui/map_view.h"
 #include "map/ui/position_marker.h"
 #include "support/fake_client_view.h"
+#include "support/map_probe.h"
 #include "support/memory_settings_store.h"
 #include "support/raw_host.h"
 #include "support/raw_peer.h"
@@ -118,7 +120,7 @@ class SessionWindowTest : public ::testing::Test {
         SessionWindow& s = copy.session;
         return !s.ClientActive() && !s.HostActive() && copy.window.windowTitle() == kIdleCaption &&
                copy.Users().isEmpty() && s.State().scene.Scenario().empty() &&
-               !s.Map().PictureShown() && s.Map().Markers().empty() &&
+               !test::PictureShown(s.Map()) && s.Map().Markers().empty() &&
                copy.Enabled(CommandId::HostSession) && copy.Enabled(CommandId::JoinSession) &&
                !copy.Enabled(CommandId::StopSession) && !copy.Enabled(CommandId::QuitSession) &&
                !copy.window.edi_chat()->isEnabled();
@@ -159,8 +161,9 @@ TEST_F(SessionWindowTest, HostAndGuestChatChangeRolesAndShowTheSameRelayedScene)
     }));
 
     host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
-    ASSERT_TRUE(test::WaitFor(
-        [&] { return host.session.Map().PictureShown() && guest.session.Map().PictureShown(); }));
+    ASSERT_TRUE(test::WaitFor([&] {
+        return test::PictureShown(host.session.Map()) && test::PictureShown(guest.session.Map());
+    }));
     for (Copy* copy : {&host, &guest}) {
         EXPECT_EQ(copy->session.State().scene.Scenario(), "de_dust");
         EXPECT_TRUE(copy->Logged(QStringLiteral("** Lade Szenario \"de_dust\" ...")));
@@ -180,17 +183,20 @@ TEST_F(SessionWindowTest, HostAndGuestChatChangeRolesAndShowTheSameRelayedScene)
     ASSERT_TRUE(test::WaitFor([&] {
         for (Copy* copy : {&host, &guest}) {
             MapView& map = copy->session.Map();
-            if (map.Canvas().Lines().size() != 1 || map.Canvas().Texts().size() != 1 ||
-                map.Markers().size() != 1 || map.PointerTip() != QPoint(400, 300))
+            const ClientScene& scene = copy->session.State().scene;
+            if (scene.Lines().size() != 1 || scene.Texts().size() != 1 ||
+                map.Markers().size() != 1 || test::PointerTip(map) != QPoint(400, 300))
                 return false;
         }
         return true;
     }));
     EXPECT_EQ(host.session.Map().Markers().front()->pos(),
               guest.session.Map().Markers().front()->pos());
-    EXPECT_EQ(guest.session.State().scene.Markers().front().name, "Rush");
-    const QRgb smoke = host.session.Map().Canvas().Picture().pixel(10, 20);
-    EXPECT_NE(smoke, host.session.Map().Canvas().Backdrop().pixel(10, 20));
+    EXPECT_EQ(guest.session.State().scene.Positions().front().name, "Rush");
+    EXPECT_TRUE(test::WaitFor([&] {
+        return test::MapPicture(host.session.Map()).grab().toImage().pixel(10, 20) ==
+               KindColor("3");
+    })) << "the smoke line's first pixel";
     // Both copies show the same picture; the pointer may still wait for its frame.
     EXPECT_TRUE(test::WaitFor([&] { return host.MapPixels() == guest.MapPixels(); }));
 
@@ -199,9 +205,9 @@ TEST_F(SessionWindowTest, HostAndGuestChatChangeRolesAndShowTheSameRelayedScene)
     Join(late, QStringLiteral("Dora"));
     ASSERT_TRUE(test::WaitFor([&] {
         return late.session.Map().Markers().size() == 1 &&
-               late.session.Map().Canvas().Lines().size() == 1 &&
-               late.session.Map().Canvas().Texts().size() == 1 &&
-               late.session.Map().PointerTip() == QPoint(400, 300);
+               late.session.State().scene.Lines().size() == 1 &&
+               late.session.State().scene.Texts().size() == 1 &&
+               test::PointerTip(late.session.Map()) == QPoint(400, 300);
     }));
     EXPECT_TRUE(test::WaitFor([&] { return late.MapPixels() == host.MapPixels(); }));
 }
@@ -211,7 +217,7 @@ TEST_F(SessionWindowTest, HostAndGuestChatChangeRolesAndShowTheSameRelayedScene)
 TEST_F(SessionWindowTest, AMarkerCreatedUnderTheLineToolTakesTheMouse) {
     Host();
     host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
-    ASSERT_TRUE(test::WaitFor([&] { return host.session.Map().PictureShown(); }));
+    ASSERT_TRUE(test::WaitFor([&] { return test::PictureShown(host.session.Map()); }));
     MapView& map = host.session.Map();
     host.session.Session().Send("add_object&100&100&Alt&CT&");
     ASSERT_TRUE(test::WaitFor([&] { return map.Markers().size() == 1; }));
@@ -246,7 +252,7 @@ TEST_F(SessionWindowTest, RightClickOnTheUserListKeepsTheSelection) {
 TEST_F(SessionWindowTest, KickEndsTheGuestsSessionAndResetsItsView) {
     HostAndJoin();
     host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
-    ASSERT_TRUE(test::WaitFor([&] { return guest.session.Map().PictureShown(); }));
+    ASSERT_TRUE(test::WaitFor([&] { return test::PictureShown(guest.session.Map()); }));
     host.Moderate(QStringLiteral("Bert"), &TfrmMain::mnKickClick);
     ASSERT_TRUE(test::WaitFor([&] { return IsIdle(guest); }));
     const QStringList log = guest.Log();
@@ -256,7 +262,7 @@ TEST_F(SessionWindowTest, KickEndsTheGuestsSessionAndResetsItsView) {
     EXPECT_TRUE(guest.Logged(QStringLiteral("** Lade Szenario")));  // the log survives the reset
     ASSERT_TRUE(test::WaitFor([&] { return host.Users() == QStringList{"@Anna"}; }));
     EXPECT_TRUE(host.Logged(QStringLiteral(" ** Bert hat die Session verlassen")));
-    EXPECT_TRUE(host.session.Map().PictureShown());
+    EXPECT_TRUE(test::PictureShown(host.session.Map()));
 }
 
 TEST_F(SessionWindowTest, LeavingEndsTheSessionAndTheHostAnnouncesIt) {
@@ -452,25 +458,45 @@ TEST_F(SessionWindowTest, BadPortsStartNothing) {
     EXPECT_TRUE(IsIdle(guest));
 }
 
-// What the map shows follows the shown lists, whatever order the host's messages come in.
-TEST_F(SessionWindowTest, MapFollowsSnapshotsAndRemovals) {
-    ServerMessageDispatcher& dispatch = guest.session.Session().Dispatcher();
-    const auto lines = [&] { return guest.session.Map().Canvas().Lines().size(); };
-    const auto texts = [&] { return guest.session.Map().Canvas().Texts().size(); };
-    dispatch.HandleServerMessage("drawline&1&1&50&50&1&");
-    dispatch.HandleServerMessage("drawline&2&2&60&60&2&");
-    dispatch.HandleServerMessage("drawtext&A&5&5&40&40&1&");
-    ASSERT_TRUE(test::WaitFor([&] { return lines() == 2 && texts() == 1; }));
-    // A snapshot replaces what was shown.
-    dispatch.HandleServerMessage("send_lineslist&7&7&70&70&4&");
-    dispatch.HandleServerMessage("send_textlist&B&1&1&9&9&2&C&2&2&8&8&3&");
-    ASSERT_TRUE(test::WaitFor([&] { return lines() == 1 && texts() == 2; }));
-    EXPECT_EQ(guest.session.Map().Canvas().Lines().front().from, QPoint(7, 7));
-    dispatch.HandleServerMessage("remove_last_text&");
-    dispatch.HandleServerMessage("drawline&3&3&30&30&1&");
-    ASSERT_TRUE(test::WaitFor([&] { return lines() == 2 && texts() == 1; }));
-    dispatch.HandleServerMessage("remove_all&");
-    ASSERT_TRUE(test::WaitFor([&] { return lines() == 0 && texts() == 0; }));
+// From the wire to the pixel: a line, a text marker and a position sent by a host land where
+// their numbers say, both ends of a line and of a leader included, checked against fixed
+// coordinates; a snapshot and the removals after it leave the picture of what is listed.
+TEST_F(SessionWindowTest, ItemsFromTheWireLandOnTheirPixels) {
+    test::RawHost raw;
+    raw.AnswerJoin("Bert", "*Bert&");
+    guest.session.JoinWith({QStringLiteral("localhost"), QString::number(raw.Port()), {}, "Bert"});
+    ASSERT_TRUE(test::WaitFor(
+        [&] { return !raw.requests.empty() && raw.requests.back() == "get_pointer&"; }));
+    MapView& map = guest.session.Map();
+    const auto picture = [&] { return test::MapPicture(map).grab().toImage(); };
+    ASSERT_TRUE(test::WaitFor([&] { return test::PictureShown(map); }));
+    const QImage ground = picture();
+    const QRgb white = KindColor("5");
+
+    raw.Write("drawline&100&200&150&250&5&");
+    raw.Write("drawline&400&300&350&250&5&");  // the other way round
+    raw.Write("drawtext&Ziel&600&100&650&120&5&");
+    raw.Write("add_object&093015&500&400&Alpha&CT&");
+    ASSERT_TRUE(test::WaitFor([&] {
+        return picture().pixel(100, 200) == white && picture().pixel(600, 100) == white &&
+               map.Markers().size() == 1;
+    }));
+    const QImage shown = picture();
+    EXPECT_EQ(shown.pixel(149, 249), white);
+    EXPECT_EQ(shown.pixel(150, 250), ground.pixel(150, 250)) << "the end point is left out";
+    EXPECT_EQ(shown.pixel(400, 300), white);
+    EXPECT_EQ(shown.pixel(351, 251), white);
+    EXPECT_EQ(shown.pixel(350, 250), ground.pixel(350, 250));
+    for (const QPoint dot : {QPoint(600, 100), QPoint(601, 101)})
+        EXPECT_EQ(shown.pixel(dot), white) << "the marked spot";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(shown.pixel(650 + i, 120), white) << "the tick at the leader's end";
+    EXPECT_EQ(map.Markers().front()->geometry(), QRect(500 - 24 + 1, 400 - 9 + 4, 48, 19));
+
+    raw.Write("send_lineslist&100&200&150&250&5&");
+    raw.Write("send_textlist&");
+    raw.Write("remove_all&");
+    ASSERT_TRUE(test::WaitFor([&] { return picture() == ground && map.Markers().empty(); }));
 }
 
 // What a hostile host may send in bulk: the map shows the 16 positions a session holds and
@@ -486,7 +512,7 @@ TEST_F(SessionWindowTest, FloodsFromAHostAreShownBounded) {
     const QString leftOut = QString::fromStdString(LeftOutPositionsLine(100'000 - 16));
     ASSERT_TRUE(test::WaitFor([&] { return guest.Logged(leftOut); }, 30'000));
     EXPECT_EQ(guest.session.Map().Markers().size(), 16u);
-    EXPECT_EQ(guest.session.State().scene.Markers().size(), 16u);
+    EXPECT_EQ(guest.session.State().scene.Positions().size(), 16u);
     raw.Write("add_object&123456&5&5&Extra&TT&");
     ASSERT_TRUE(test::WaitFor(
         [&] { return guest.Log().back() == QString::fromStdString(LeftOutPositionsLine(1)); }));

@@ -1,7 +1,8 @@
 #pragma once
-// A ClientView and MessageSender that write everything asked of them into one timeline of
-// short strings, so tests can compare whole sequences: "send:enter&", "cue:_add",
-// "red:*** Verbindung beendet" (chat lines carry the colour and the text as the log shows it).
+// A ClientView, MessageSender, ScenarioSource and listener of the client's scene that write
+// everything asked of them into one timeline of short strings, so tests can compare whole
+// sequences: "send:enter&", "cue:_add", "red:*** Verbindung beendet" (chat lines carry the
+// colour and the text as the log shows it), "marker:7,1,2,A,CT" (the scene's changes).
 
 #include <map>
 #include <string>
@@ -9,19 +10,25 @@
 #include <vector>
 
 #include "chat/chat_log_rules.h"
+#include "map/scenario_file.h"
 #include "session/client_state.h"
 #include "session/client_view.h"
 #include "session/clock.h"
 
 namespace kartoplan::test {
 
-class FakeClientView : public ClientView, public MessageSender {
+class FakeClientView : public ClientView,
+                       public MessageSender,
+                       public ScenarioSource,
+                       public SceneListener {
   public:
-    explicit FakeClientView(const ClientState& state) : state_(state) {}
+    // Listens to the state's scene.
+    explicit FakeClientView(ClientState& state) : state_(state) { state.scene.SetListener(this); }
 
     std::vector<std::string> events;
-    // Scenario files and what loading them gives; a name not listed is missing.
-    std::map<std::string, ScenarioLoad, std::less<>> scenarios;
+    // Scenario files and their status; a name not listed is missing. An undecodable file's
+    // reason is the picture's error.
+    std::map<std::string, ScenarioPicture, std::less<>> scenarios;
 
     void Send(std::string_view message) override { Add("send:", message); }
 
@@ -43,33 +50,83 @@ class FakeClientView : public ClientView, public MessageSender {
     void UpdateCommandState() override { events.emplace_back("update"); }
     void Disconnect() override { events.emplace_back("disconnect"); }
 
-    void HideMapPicture() override { events.emplace_back("hide-map"); }
-    void ShowMapPicture() override { events.emplace_back("show-map"); }
-    ScenarioLoad LoadScenario(std::string_view name) override {
+    ScenarioPicture Load(std::string_view name) override {
         Add("load:", name);
         const auto found = scenarios.find(name);
-        return found == scenarios.end() ? ScenarioLoad{} : found->second;
+        return found == scenarios.end() ? ScenarioPicture{} : found->second;
     }
-    void AddPositionMarker(const PositionEntry& e) override {
-        Add("marker:", Join({e.id, e.x, e.y}) + "," + e.name + (e.IsCT() ? ",CT" : ",TT"));
+
+    void SceneChanged(const SceneChange& change) override {
+        const ClientScene& scene = state_.scene;
+        switch (change.item) {
+            case SceneItem::Scenario:
+                events.emplace_back(change.kind == SceneChangeKind::Cleared ? "hide-map"
+                                                                            : "show-map");
+                break;
+            case SceneItem::Position:
+                Position(change, scene);
+                break;
+            case SceneItem::Line:
+                Items(change, scene.Lines(), "paint:");
+                break;
+            case SceneItem::Text:
+                Items(change, scene.Texts(), "text:");
+                break;
+            case SceneItem::Pointer:
+                if (scene.Pointer())
+                    Add("pointer:", Join({scene.Pointer()->x, scene.Pointer()->y}));
+                break;
+        }
     }
-    void MoveMarker(std::size_t index, int x, int y) override {
-        Add("move:", Join({static_cast<int>(index), x, y}));
-    }
-    void DestroyMarker(std::size_t index) override { Add("destroy:", std::to_string(index)); }
-    void DestroyAllMarkers() override { events.emplace_back("destroy-all"); }
-    void ShowPointer(int x, int y) override { Add("pointer:", Join({x, y})); }
-    void PaintLine(const LineEntry& l) override {
-        Add("paint:", Join({l.x1, l.y1, l.x2, l.y2}) + "," + l.kind);
-    }
-    void DrawTextMarker(const TextEntry& t) override {
-        Add("text:", t.text + "," + Join({t.x1, t.y1, t.x2, t.y2}) + "," + t.kind);
-    }
-    void RedrawMap() override { events.emplace_back("redraw"); }
 
     std::vector<std::string> Take() { return std::exchange(events, {}); }
 
   private:
+    void Position(const SceneChange& change, const ClientScene& scene) {
+        switch (change.kind) {
+            case SceneChangeKind::Appended: {
+                const PositionEntry& e = scene.Positions()[change.index];
+                Add("marker:", Join({e.id, e.x, e.y}) + "," + e.name + (e.IsCT() ? ",CT" : ",TT"));
+                break;
+            }
+            case SceneChangeKind::Moved: {
+                const PositionEntry& e = scene.Positions()[change.index];
+                Add("move:", Join({static_cast<int>(change.index), e.x, e.y}));
+                break;
+            }
+            case SceneChangeKind::Removed:
+                Add("destroy:", std::to_string(change.index));
+                break;
+            case SceneChangeKind::Replaced:
+            case SceneChangeKind::Cleared:
+                events.emplace_back("destroy-all");
+                break;
+        }
+    }
+    // An added entry as what it shows; a new list entry by entry; anything else redraws.
+    template <typename Stored>
+    void Items(const SceneChange& change, const std::vector<Stored>& list, const char* what) {
+        if (change.kind == SceneChangeKind::Appended) {
+            Add(what, Describe(list[change.index]));
+        } else if (change.kind == SceneChangeKind::Replaced) {
+            for (const Stored& entry : list)
+                Add(what, Describe(entry));
+        } else {
+            events.emplace_back("redraw");
+        }
+    }
+    static std::string Describe(const SceneLine& line) {
+        if (!line.entry)
+            return "? " + line.wire;
+        const LineEntry& l = *line.entry;
+        return Join({l.x1, l.y1, l.x2, l.y2}) + "," + l.kind;
+    }
+    static std::string Describe(const SceneText& text) {
+        if (!text.entry)
+            return "? " + text.wire;
+        const TextEntry& t = *text.entry;
+        return t.text + "," + Join({t.x1, t.y1, t.x2, t.y2}) + "," + t.kind;
+    }
     void Add(const char* what, std::string_view detail) {
         events.push_back(what + std::string(detail));
     }
@@ -80,7 +137,7 @@ class FakeClientView : public ClientView, public MessageSender {
         return out;
     }
 
-    const ClientState& state_;
+    ClientState& state_;
 };
 
 class FakeClock : public Clock {
