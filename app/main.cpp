@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/session_window.h"
 #include "app/ui_fonts.h"
+#include "logtrace/ui/window_events.h"
 #include "platform/settings/qsettings_store.h"
 
 namespace {
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
         window.move(frame.topLeft());
     }
     const kartoplan::SystemClock clock;
-    kartoplan::SessionWindow session(window, clock);
+    kartoplan::ApplicationEvents events;
+    kartoplan::SessionWindow session(window, clock, events);
     window.AttachSession(&session);
     window.show();
     return app.exec();

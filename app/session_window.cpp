@@ -49,9 +49,10 @@ bool IsRightButtonEvent(const QEvent* event) {
 
 }  // namespace
 
-SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock)
+SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents& events)
     : window_(window),
       clock_(clock),
+      events_(events),
       map_(new MapView),
       presenter_(new ScenePresenter(
           state_.scene, *map_, [this] { return !state_.replaying; }, this)),

@@ -26,6 +26,7 @@
 namespace kartoplan {
 
 class KeyPicture;
+class WindowEvents;
 class MapTools;
 class MapView;
 class ScenePresenter;
@@ -51,8 +52,9 @@ class SessionWindow final : public QObject,
                             public LogTraceWindow {
     Q_OBJECT
   public:
-    // The clock times the replay's pauses and a join that waits for its host.
-    SessionWindow(TfrmMain& window, const Clock& clock);
+    // The clock times the replay's pauses and a join that waits for its host; the replay waits
+    // through events.
+    SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents& events);
     ~SessionWindow() override;
 
     // Commands of the window.
@@ -134,6 +136,7 @@ class SessionWindow final : public QObject,
 
     TfrmMain& window_;
     const Clock& clock_;
+    WindowEvents& events_;
     ClientState state_;
     MapView* map_;
     ScenePresenter* presenter_;

@@ -73,7 +73,7 @@ DispatchOutcome SessionWindow::HandleReplayedMessage(std::string_view message) {
 }
 
 void SessionWindow::HandleWindowEvents(int64_t maxWaitMs) {
-    kartoplan::HandleWindowEvents(maxWaitMs);
+    events_.Handle(maxWaitMs);
 }
 
 bool SessionWindow::AutoPlay() const {

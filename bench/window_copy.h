@@ -12,6 +12,7 @@
 #include "app/app_settings.h"
 #include "app/main_window.h"
 #include "app/session_window.h"
+#include "logtrace/ui/window_events.h"
 
 namespace kartoplan::bench {
 
@@ -41,11 +42,12 @@ class SilentBoxes : public MessageBoxes {
 struct Copy {
     Copy()
         : window(std::make_unique<NoStore>(), std::make_unique<SilentBoxes>()),
-          session(window, clock) {
+          session(window, clock, events) {
         window.AttachSession(&session);
         window.show();
     }
     SystemClock clock;
+    ApplicationEvents events;
     TfrmMain window;
     SessionWindow session;
 };

@@ -17,6 +17,7 @@
 #include "app/app_settings.h"
 #include "app/main_window.h"
 #include "app/session_window.h"
+#include "logtrace/ui/window_events.h"
 #include "platform/net/tcp_host_server.h"
 #include "platform/settings/qsettings_store.h"
 #include "platform/text/qt_text.h"
@@ -80,7 +81,8 @@ int Run(const QString& sourceFolder) {
     settings->WriteInteger(QStringLiteral("MapSnd"), 0);
     TfrmMain window(std::move(settings));
     const SystemClock clock;
-    SessionWindow session(window, clock);
+    ApplicationEvents events;
+    SessionWindow session(window, clock, events);
     window.AttachSession(&session);
     session.SetTracePathDialogs(
         [&](QWidget*) {

@@ -6,7 +6,7 @@
 
 namespace kartoplan {
 
-void HandleWindowEvents(int64_t maxWaitMs) {
+void ApplicationEvents::Handle(int64_t maxWaitMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (maxWaitMs <= 0)
         return;

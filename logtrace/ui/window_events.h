@@ -6,8 +6,18 @@
 
 namespace kartoplan {
 
-// Handles the pending window events; then, when maxWaitMs > 0 and nothing was pending, sleeps
-// until an event arrives or maxWaitMs have passed.
-void HandleWindowEvents(int64_t maxWaitMs);
+class WindowEvents {
+  public:
+    virtual ~WindowEvents() = default;
+    // Handles the pending window events; then, when maxWaitMs > 0 and nothing was pending,
+    // waits until an event arrives or maxWaitMs have passed.
+    virtual void Handle(int64_t maxWaitMs) = 0;
+};
+
+// The event loop of the application, sleeping while nothing happens.
+class ApplicationEvents final : public WindowEvents {
+  public:
+    void Handle(int64_t maxWaitMs) override;
+};
 
 }  // namespace kartoplan

@@ -150,7 +150,7 @@ TEST_F(ReplayLoopTest, AKeyTypedBetweenPausesEndsTheNextPauseUnlessAPointerHoldT
     EXPECT_EQ(WithoutKeyPicture().back(), "handle msg&5 @50") << "the pause ended as it began";
 
     window.log.clear();
-    window.clock.now = 0;
+    window.clock.ms = 0;
     TypeKeyAt(15);
     Run({"msg&1", "msg&2", "msg&3", "msg&4", "set_pointer&1&1&", "drawline&", "msg&5"});
     EXPECT_EQ(WithoutKeyPicture().back(), "handle msg&5 @2085") << "the hold used the key up";
@@ -175,7 +175,7 @@ TEST_F(ReplayLoopTest, AFloodWithoutPausesStillHandlesEventsAndCanBeStopped) {
     window.At(5000, [this] { flags.replaying = false; });
     EXPECT_EQ(Run(std::vector<std::string>(100'000, "chat&x")).end, ReplayEnd::Stopped);
     EXPECT_GE(window.eventHandlings, 5000 / static_cast<int>(ReplayLoop::kEventsEveryMs));
-    EXPECT_LT(window.clock.now, 5000 + 2 * ReplayLoop::kEventsEveryMs);
+    EXPECT_LT(window.clock.ms, 5000 + 2 * ReplayLoop::kEventsEveryMs);
 }
 
 TEST_F(ReplayLoopTest, AFailingMessageEndsTheLoopAtThatMessage) {

@@ -4,6 +4,7 @@
 
 #include "session/server_message_dispatcher.h"
 #include "support/fake_client_view.h"
+#include "support/fake_clock.h"
 
 namespace kartoplan {
 namespace {
@@ -552,11 +553,11 @@ TEST(HandleServerMessage, FailureLinesAreLimitedAndCounted) {
         EXPECT_TRUE(c.Receive("remove_object&x&").failed);
     EXPECT_EQ(c.view.Take().size(), 3U);
 
-    c.clock.nowMs = 400;
+    c.clock.ms = 400;
     c.Receive("msg&[s] ** ruhig");
     EXPECT_EQ(c.view.Take(), (Events{"blue:[s] ** ruhig"}));  // the window still runs
 
-    c.clock.nowMs = 1000;
+    c.clock.ms = 1000;
     c.Receive("msg&[s] ** weiter");
     EXPECT_EQ(c.view.Take(),
               (Events{"red:*** 7 weitere fehlerhafte Nachrichten vom Host nicht angezeigt.",

@@ -18,6 +18,7 @@
 
 #include "logtrace/log_trace.h"
 #include "session/clock.h"
+#include "support/fake_clock.h"
 
 namespace kartoplan::test {
 
@@ -52,25 +53,18 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-class ManualClock final : public Clock {
-  public:
-    LocalDateTime Now() const override { return {}; }
-    int64_t MonotonicMs() const override { return now; }
-    int64_t now = 0;
-};
-
 class FakeTraceWindow final : public LogTraceWindow {
   public:
     // Far beyond any pause a test expects: a replay still waiting then is a hang.
     static constexpr int64_t kGiveUpMs = 600'000;
 
-    std::string Stamp() const { return " @" + std::to_string(clock.now); }
+    std::string Stamp() const { return " @" + std::to_string(clock.ms); }
 
     DispatchOutcome HandleReplayedMessage(std::string_view message) override {
         log.push_back("handle " + std::string(message) + Stamp());
         if (onHandled)
             onHandled(message);
-        clock.now += handleCostMs;
+        clock.ms += handleCostMs;
         const auto found = outcomes.find(std::string(message));
         return found == outcomes.end() ? DispatchOutcome{} : found->second;
     }
@@ -82,16 +76,16 @@ class FakeTraceWindow final : public LogTraceWindow {
     void HandleWindowEvents(int64_t maxWaitMs) override {
         ++eventHandlings;
         if (!RunDueActions()) {
-            const int64_t until = clock.now + maxWaitMs;
-            clock.now = actions.empty() ? until : std::min(until, actions.begin()->first);
+            const int64_t until = clock.ms + maxWaitMs;
+            clock.ms = actions.empty() ? until : std::min(until, actions.begin()->first);
             RunDueActions();
         }
-        if (clock.now > kGiveUpMs)
+        if (clock.ms > kGiveUpMs)
             throw std::runtime_error("replay never ended");
     }
     bool RunDueActions() {
         bool ran = false;
-        while (!actions.empty() && actions.begin()->first <= clock.now) {
+        while (!actions.empty() && actions.begin()->first <= clock.ms) {
             auto action = actions.begin()->second;
             actions.erase(actions.begin());
             action();
@@ -119,7 +113,7 @@ class FakeTraceWindow final : public LogTraceWindow {
         actions.emplace(atMs, std::move(action));
     }
 
-    ManualClock clock;
+    FakeClock clock;
     std::vector<std::string> log;
     std::map<std::string, DispatchOutcome> outcomes;  // by message; none: nothing requested
     std::function<void(std::string_view)> onHandled;

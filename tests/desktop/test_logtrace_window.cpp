@@ -31,9 +31,12 @@
 #include "map/ui/position_marker.h"
 #include "platform/net/tcp_host_server.h"
 #include "session/server_message_dispatcher.h"
+#include "support/fake_clock.h"
+#include "support/jumping_events.h"
 #include "support/map_probe.h"
 #include "support/memory_settings_store.h"
 #include "support/raw_peer.h"
+#include "support/recording_boxes.h"
 #include "support/wait.h"
 
 namespace kartoplan {
@@ -41,28 +44,6 @@ namespace {
 
 using test::RawPeer;
 using test::WaitFor;
-
-// The host's stamps and position ids come from this fixed time of day.
-class FixedTimeClock final : public Clock {
-  public:
-    LocalDateTime Now() const override { return {2024, 5, 4, 20, 15, 30}; }
-    int64_t MonotonicMs() const override { return system_.MonotonicMs(); }
-
-  private:
-    SystemClock system_;
-};
-
-class RecordingBoxes final : public MessageBoxes {
-  public:
-    Answer AskYesNo(QWidget*, const QString& question) override {
-        questions.push_back(question);
-        return Answer::Yes;
-    }
-    void ShowError(QWidget*, const QString& text) override { errors.push_back(text); }
-
-    std::vector<QString> questions;
-    std::vector<QString> errors;
-};
 
 // Acts at each pause of a replay, recognised by the blinking key picture: checks what the
 // window shows then and types a key. A pause nobody expected is counted and ended, and a
@@ -72,8 +53,9 @@ class PauseDriver {
     using Step = std::function<void()>;
 
     PauseDriver(TfrmMain& window, QLabel& keyPicture) : window_(window), keyPicture_(keyPicture) {
+        // At every turn of the event loop: the replay's waits jump the clock, not sleep.
         QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-        timer_.start(5);
+        timer_.start(0);
         sinceLastPause_.start();
     }
 
@@ -128,10 +110,10 @@ class LogTraceWindow : public ::testing::Test {
         settings->Set("AutoPlay", int32_t{autoPlay ? 1 : 0});
         settings->Set("ChatSnd", int32_t{0});
         settings->Set("MapSnd", int32_t{0});
-        auto boxes = std::make_unique<RecordingBoxes>();
+        auto boxes = std::make_unique<test::RecordingBoxes>();
         boxes_ = boxes.get();
         window_ = std::make_unique<TfrmMain>(std::move(settings), std::move(boxes));
-        session_ = std::make_unique<SessionWindow>(*window_, clock_);
+        session_ = std::make_unique<SessionWindow>(*window_, clock_, events_);
         window_->AttachSession(session_.get());
         session_->SetTracePathDialogs([this](QWidget*) { return recordTo_; },
                                       [this](QWidget*) { return replayFrom_; });
@@ -210,8 +192,9 @@ class LogTraceWindow : public ::testing::Test {
     QTemporaryDir files_;
     std::optional<std::string> recordTo_;
     std::optional<std::string> replayFrom_;
-    RecordingBoxes* boxes_ = nullptr;
-    SystemClock clock_;
+    test::RecordingBoxes* boxes_ = nullptr;
+    test::FakeClock clock_;
+    test::JumpingEvents events_{clock_};
     std::unique_ptr<TfrmMain> window_;
     std::unique_ptr<SessionWindow> session_;
 };
@@ -221,7 +204,9 @@ class LogTraceWindow : public ::testing::Test {
 // stopped during a pause, which stops the recording too.
 TEST_F(LogTraceWindow, RecordsWhatTheClientReceivesAndKeepsRecordingIntoAReplay) {
     Open();
-    FixedTimeClock clock;
+    // The host's stamps and position ids come from this fixed time of day.
+    test::FakeClock clock;
+    clock.now = {2024, 5, 4, 20, 15, 30};
     auto host =
         std::make_unique<TcpHostServer>(clock, HostSettings{"Abend", ""}, TcpHostServer::Limits{});
     QString error;
@@ -357,11 +342,10 @@ TEST_F(LogTraceWindow, AutoPlayEndsAPauseAfterTwoSecondsWithTwoBlinks) {
             ++shows;
         wasShown = KeyPicture().isVisible();
     });
-    watch.start(5);
-    QElapsedTimer elapsed;
-    elapsed.start();
+    watch.start(0);
+    const int64_t start = clock_.ms;
     Replay(file);
-    EXPECT_GE(elapsed.elapsed(), 2000);
+    EXPECT_GE(clock_.ms - start, 2000);
     EXPECT_EQ(shows, 2);
     EXPECT_TRUE(ChatLog().endsWith("*** LogTrace beendet"));
 }
@@ -476,7 +460,7 @@ TEST_F(LogTraceWindow, TheShippedExampleReplaysToItsEnd) {
         mostLines = std::max(mostLines, Scene().Lines().size());
         mostMarkers = std::max(mostMarkers, session_->Map().Markers().size());
     });
-    watch.start(5);
+    watch.start(0);
     Replay(file);
     EXPECT_GT(driver.pausesSeen, 20);
     EXPECT_EQ(mostMarkers, 5u);

@@ -24,6 +24,7 @@
 #include "app/main_window.h"
 #include "app/ui_fonts.h"
 #include "platform/settings/qsettings_store.h"
+#include "support/recording_boxes.h"
 #include "support/wait.h"
 
 namespace kartoplan {
@@ -73,21 +74,6 @@ class MemoryStore : public SettingsStore {
     }
 };
 
-// Message boxes answered by the test.
-class ScriptedBoxes : public MessageBoxes {
-  public:
-    explicit ScriptedBoxes(Answer answer) : answer_(answer) {}
-    Answer AskYesNo(QWidget*, const QString& question) override {
-        questions_.push_back(question);
-        return answer_;
-    }
-    void ShowError(QWidget*, const QString& text) override { errors_.push_back(text); }
-
-    Answer answer_;
-    std::vector<QString> questions_;
-    std::vector<QString> errors_;
-};
-
 class MainWindow : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { InstallUiFonts(); }
@@ -96,7 +82,7 @@ class MainWindow : public ::testing::Test {
         auto store = std::make_unique<MemoryStore>();
         store_ = store.get();
         store_->values_ = stored_;
-        auto boxes = std::make_unique<ScriptedBoxes>(answer);
+        auto boxes = std::make_unique<test::RecordingBoxes>(answer);
         boxes_ = boxes.get();
         window_ = std::make_unique<TfrmMain>(std::move(store), std::move(boxes));
     }
@@ -110,7 +96,7 @@ class MainWindow : public ::testing::Test {
 
     std::map<QString, QVariant> stored_;
     MemoryStore* store_ = nullptr;
-    ScriptedBoxes* boxes_ = nullptr;
+    test::RecordingBoxes* boxes_ = nullptr;
     std::unique_ptr<TfrmMain> window_;
 };
 
@@ -325,7 +311,7 @@ TEST_F(MainWindow, AToggleIsWrittenAtOnce) {
     autoPlay->trigger();
     EXPECT_EQ(store_->values_.at("AutoPlay"), QVariant(1));
     EXPECT_EQ(store_->writes_, std::vector<QString>({"AutoPlay", "AutoPlay"}));
-    EXPECT_TRUE(boxes_->errors_.empty());
+    EXPECT_TRUE(boxes_->errors.empty());
 }
 
 TEST_F(MainWindow, AToggleThatCannotBeWrittenFlipsItsMarkAndShowsAnError) {
@@ -333,8 +319,8 @@ TEST_F(MainWindow, AToggleThatCannotBeWrittenFlipsItsMarkAndShowsAnError) {
     store_->refuseWrites_ = true;
     window_->Command(CommandId::ShowLines)->trigger();
     EXPECT_FALSE(window_->IsChecked(CommandId::ShowLines));
-    ASSERT_EQ(boxes_->errors_.size(), 1u);
-    EXPECT_TRUE(boxes_->errors_.front().contains("ShowLines"));
+    ASSERT_EQ(boxes_->errors.size(), 1u);
+    EXPECT_TRUE(boxes_->errors.front().contains("ShowLines"));
 }
 
 TEST(MainWindowRestart, TogglesAndVersionSurviveARestartThroughTheFile) {
@@ -377,11 +363,11 @@ TEST_F(MainWindow, ClosingAsksTheQuestionOfTheActiveConnection) {
         EXPECT_EQ(window_->close(), c.closes);
         EXPECT_EQ(window_->isVisible(), !c.closes);
         if (c.questionStart == nullptr) {
-            EXPECT_TRUE(boxes_->questions_.empty());
+            EXPECT_TRUE(boxes_->questions.empty());
         } else {
-            ASSERT_EQ(boxes_->questions_.size(), 1u);
-            EXPECT_TRUE(boxes_->questions_.front().startsWith(c.questionStart));
-            EXPECT_TRUE(boxes_->questions_.front().endsWith(
+            ASSERT_EQ(boxes_->questions.size(), 1u);
+            EXPECT_TRUE(boxes_->questions.front().startsWith(c.questionStart));
+            EXPECT_TRUE(boxes_->questions.front().endsWith(
                 QString::fromUtf8("Möchtest du das Programm wirklich beenden?")));
         }
     }
@@ -393,7 +379,7 @@ TEST_F(MainWindow, ExitRequestsTheCloseLikeTheCloseBox) {
     window_->show();
     window_->Command(CommandId::Exit)->trigger();
     EXPECT_TRUE(window_->isVisible());
-    EXPECT_EQ(boxes_->questions_.size(), 1u);
+    EXPECT_EQ(boxes_->questions.size(), 1u);
 }
 
 // The real box: only No declines, Escape lets the close go on.

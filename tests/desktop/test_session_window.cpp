@@ -25,11 +25,13 @@
 #include "map/ui/kind_colors.h"
 #include "map/ui/map_view.h"
 #include "map/ui/position_marker.h"
-#include "support/fake_client_view.h"
+#include "support/fake_clock.h"
+#include "support/jumping_events.h"
 #include "support/map_probe.h"
 #include "support/memory_settings_store.h"
 #include "support/raw_host.h"
 #include "support/raw_peer.h"
+#include "support/recording_boxes.h"
 #include "support/wait.h"
 
 namespace kartoplan {
@@ -38,17 +40,6 @@ namespace {
 const QString kSessionCaption = QStringLiteral("Kartoplan Beta 4 - Planung");
 const QString kIdleCaption = QStringLiteral("Kartoplan Beta 4");
 const QString kPassword = QStringLiteral("geheim");
-
-// Error boxes are recorded, questions answered Yes.
-class RecordingBoxes : public MessageBoxes {
-  public:
-    explicit RecordingBoxes(std::vector<QString>& errors) : errors_(errors) {}
-    Answer AskYesNo(QWidget*, const QString&) override { return Answer::Yes; }
-    void ShowError(QWidget*, const QString& text) override { errors_.push_back(text); }
-
-  private:
-    std::vector<QString>& errors_;
-};
 
 std::unique_ptr<SettingsStore> StartedBefore() {
     auto store = std::make_unique<test::MemorySettingsStore>();
@@ -59,8 +50,13 @@ std::unique_ptr<SettingsStore> StartedBefore() {
 // One copy of the program: its main window with the session side attached, shown.
 struct Copy {
     Copy()
-        : window(StartedBefore(), std::make_unique<RecordingBoxes>(errors)),
-          session(window, clock) {
+        : window(StartedBefore(),
+                 [this] {
+                     auto boxes = std::make_unique<test::RecordingBoxes>();
+                     this->boxes = boxes.get();
+                     return boxes;
+                 }()),
+          session(window, clock, events) {
         window.AttachSession(&session);
         window.show();
     }
@@ -89,8 +85,9 @@ struct Copy {
     }
     QImage MapPixels() { return session.Map().grab().toImage(); }
 
-    std::vector<QString> errors;
+    test::RecordingBoxes* boxes = nullptr;
     test::FakeClock clock;
+    test::JumpingEvents events{clock};
     TfrmMain window;
     SessionWindow session;
 };
@@ -284,7 +281,7 @@ TEST_F(SessionWindowTest, WrongPasswordShowsTheHostsLineAndEnds) {
     EXPECT_EQ(log.back(), QStringLiteral("*** Verbindung beendet"));
     EXPECT_TRUE(IsIdle(guest));
     EXPECT_EQ(host.Users(), QStringList{"@Anna"});
-    EXPECT_TRUE(guest.errors.empty());
+    EXPECT_TRUE(guest.boxes->errors.empty());
 }
 
 TEST_F(SessionWindowTest, StoppingTheHostEndsEverySessionWithoutLeaveLines) {
@@ -374,10 +371,10 @@ TEST_F(SessionWindowTest, AJoinThatTheHostNeverCompletesEndsAndCanBeCancelled) {
                 guest.window.mnQuitSessionClick();
                 EXPECT_EQ(guest.Log().back(), QStringLiteral("*** Verbindungsaufbau abgebrochen."));
             } else {
-                guest.clock.nowMs += kJoinSilenceMs - 1000;
+                guest.clock.ms += kJoinSilenceMs - 1000;
                 if (c.listener == Listener::Silent)
                     EXPECT_FALSE(test::WaitFor([&] { return IsIdle(guest); }, 600)) << "too soon";
-                guest.clock.nowMs += 1000;
+                guest.clock.ms += 1000;
                 ASSERT_TRUE(test::WaitFor([&] { return IsIdle(guest); }));
                 const char* after = c.listener == Listener::GreetsOnly
                                         ? ": Anmeldung nach 10 Sekunden nicht abgeschlossen."
@@ -394,7 +391,7 @@ TEST_F(SessionWindowTest, AJoinThatTheHostNeverCompletesEndsAndCanBeCancelled) {
             }
             EXPECT_TRUE(IsIdle(guest));
             EXPECT_FALSE(guest.Logged(QStringLiteral("Verbindung beendet")));
-            EXPECT_TRUE(guest.errors.empty());
+            EXPECT_TRUE(guest.boxes->errors.empty());
         }
     }
 }
@@ -429,17 +426,18 @@ TEST_F(SessionWindowTest, BadPortsStartNothing) {
         {"", "Es ist keine Portnummer angegeben."},
     };
     for (const PortCase& c : hostCases) {
-        host.errors.clear();
+        host.boxes->errors.clear();
         host.session.HostWith(
             {QStringLiteral("Planung"), {}, QStringLiteral("Anna"), QString::fromUtf8(c.portText)});
-        ASSERT_EQ(host.errors.size(), 1u) << c.portText;
-        EXPECT_EQ(host.errors.front(), QString::fromUtf8(c.error));
+        ASSERT_EQ(host.boxes->errors.size(), 1u) << c.portText;
+        EXPECT_EQ(host.boxes->errors.front(), QString::fromUtf8(c.error));
         EXPECT_FALSE(host.session.HostActive());
     }
-    host.errors.clear();
+    host.boxes->errors.clear();
     host.session.HostWith({QStringLiteral("Planung"), {}, QStringLiteral("Anna"), takenPort});
-    ASSERT_EQ(host.errors.size(), 1u);
-    EXPECT_TRUE(host.errors.front().contains(QStringLiteral("Port ") + takenPort + " ist belegt"));
+    ASSERT_EQ(host.boxes->errors.size(), 1u);
+    EXPECT_TRUE(
+        host.boxes->errors.front().contains(QStringLiteral("Port ") + takenPort + " ist belegt"));
     EXPECT_FALSE(host.session.HostActive());
 
     const PortCase joinCases[] = {
@@ -448,11 +446,11 @@ TEST_F(SessionWindowTest, BadPortsStartNothing) {
         {"65536", "Der Port 65536 liegt nicht zwischen 1 und 65535."},
     };
     for (const PortCase& c : joinCases) {
-        guest.errors.clear();
+        guest.boxes->errors.clear();
         guest.session.JoinWith(
             {QStringLiteral("localhost"), QString::fromUtf8(c.portText), {}, QStringLiteral("B")});
-        ASSERT_EQ(guest.errors.size(), 1u) << c.portText;
-        EXPECT_EQ(guest.errors.front(), QString::fromUtf8(c.error));
+        ASSERT_EQ(guest.boxes->errors.size(), 1u) << c.portText;
+        EXPECT_EQ(guest.boxes->errors.front(), QString::fromUtf8(c.error));
     }
     EXPECT_TRUE(IsIdle(host));
     EXPECT_TRUE(IsIdle(guest));
@@ -536,7 +534,7 @@ TEST_F(SessionWindowTest, BadMessagesFromAHostGiveAFewRedLinesAndNoBoxes) {
         failureLines += line.startsWith(QStringLiteral("*** Fehlerhafte Nachricht")) ? 1 : 0;
     EXPECT_GE(failureLines, 1);
     EXPECT_LE(failureLines, 3);
-    EXPECT_TRUE(guest.errors.empty());
+    EXPECT_TRUE(guest.boxes->errors.empty());
 }
 
 }  // namespace

@@ -107,14 +107,15 @@ TEST(KeyPicture, ShowsYellowLettersAtTheTopRightOfTheVisibleMap) {
 TEST(WindowEvents, AWaitEndsWithTheFirstEvent) {
     bool pending = false;
     QTimer::singleShot(0, [&] { pending = true; });
-    HandleWindowEvents(0);
+    ApplicationEvents events;
+    events.Handle(0);
     EXPECT_TRUE(pending);
 
     // Would sleep a minute if the timer's event did not end the wait.
     bool later = false;
     QTimer::singleShot(20, [&] { later = true; });
     while (!later)
-        HandleWindowEvents(60'000);
+        events.Handle(60'000);
 }
 
 TEST(TraceProblemText, NamesTheFileAndDecodesTheHandlersText) {

@@ -13,7 +13,6 @@
 #include "map/scenario_file.h"
 #include "session/client_state.h"
 #include "session/client_view.h"
-#include "session/clock.h"
 
 namespace kartoplan::test {
 
@@ -138,13 +137,6 @@ class FakeClientView : public ClientView,
     }
 
     ClientState& state_;
-};
-
-class FakeClock : public Clock {
-  public:
-    int64_t nowMs = 0;
-    LocalDateTime Now() const override { return {}; }
-    int64_t MonotonicMs() const override { return nowMs; }
 };
 
 }  // namespace kartoplan::test
