@@ -25,11 +25,17 @@ CommandEnables EnabledCommands(const CommandInputs& in) {
     on.joinSession = idle;
     on.quitSession = (in.clientActive || in.joinPending) && !in.hostActive;
     on.openLog = idle;
-    on.startLog = in.clientActive && !in.recording;
-    on.stopLog = in.recording;
     on.removeCommands = in.canEdit && in.sceneShown;
     on.userListAndChatInput = in.clientActive;
+    ApplyTraceChange(on, in);
     return on;
+}
+
+void ApplyTraceChange(CommandEnables& on, const CommandInputs& in) {
+    on.startLog = in.clientActive && !in.recording && !in.replaying;
+    on.stopLog = in.recording || in.replaying;
+    if (in.replaying)
+        on.newSession = on.joinSession = on.openLog = false;
 }
 
 CommandEnables UpdateCommandState(CommandStateWindow& window) {

@@ -17,6 +17,7 @@ struct CommandInputs {
     bool canEdit = false;
     bool sceneShown = false;  // ClientScene is not empty
     bool recording = false;   // a LogTrace recording is open
+    bool replaying = false;   // a LogTrace replay runs
 };
 
 struct CommandEnables {
@@ -37,7 +38,13 @@ struct CommandEnables {
     bool operator==(const CommandEnables&) const = default;
 };
 
+// While a replay runs, nothing that would start a session or another replay, and no recording
+// start; its stop is on.
 CommandEnables EnabledCommands(const CommandInputs& in);
+
+// Between the moments of UpdateCommandState only recording and replaying change commands:
+// those they govern follow them, the rest stays as it was.
+void ApplyTraceChange(CommandEnables& on, const CommandInputs& in);
 
 // The window the routine works on. The reset steps are called in the order declared.
 class CommandStateWindow {

@@ -63,7 +63,6 @@ int main(int argc, char** argv) {
     const kartoplan::SystemClock clock;
     kartoplan::ApplicationEvents events;
     kartoplan::SessionWindow session(window, clock, events);
-    window.AttachSession(&session);
     window.show();
     return app.exec();
 }

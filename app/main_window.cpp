@@ -4,12 +4,14 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -22,10 +24,10 @@
 #include "app/close_question.h"
 #include "app/help_window.h"
 #include "app/icons.h"
-#include "app/session_window.h"
 #include "app/ui_fonts.h"
 #include "chat/ui/chat_log.h"
-#include "map/ui/map_tools.h"
+#include "platform/text/qt_text.h"
+#include "platform/text/text_input_filter.h"
 
 namespace kartoplan {
 
@@ -80,6 +82,24 @@ void StyleChatControl(QWidget* control) {
 // The slot of a command, as the string-based connect expects it.
 QByteArray HandlerSlot(const CommandEntry& entry) {
     return QByteArray("1") + entry.name + "Click()";
+}
+
+bool IsRightButtonEvent(const QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
+        case QEvent::MouseMove:
+            return static_cast<const QMouseEvent*>(event)->buttons().testFlag(Qt::RightButton);
+        default:
+            return false;
+    }
+}
+
+QString DownButton(const QActionGroup& group) {
+    const QAction* down = group.checkedAction();
+    return down != nullptr ? down->objectName() : QString();
 }
 
 }  // namespace
@@ -203,7 +223,11 @@ void TfrmMain::CreateToolColumn() {
     tbrSec_->setFixedWidth(kToolColumnWidth);
     tbrSec_->setIconSize(QSize(16, 16));
     toolButtons_ = new QActionGroup(this);
+    toolButtons_->setObjectName(QStringLiteral("tools"));
     lineKindButtons_ = new QActionGroup(this);
+    lineKindButtons_->setObjectName(QStringLiteral("lineKinds"));
+    connect(toolButtons_, &QActionGroup::triggered, this, &TfrmMain::ToolClicked);
+    connect(lineKindButtons_, &QActionGroup::triggered, this, &TfrmMain::ToolClicked);
     for (const ToolColumnEntry& entry : ToolColumn()) {
         QActionGroup* group = entry.group == ToolGroup::Tool ? toolButtons_ : lineKindButtons_;
         if (group == lineKindButtons_ && lineKindButtons_->actions().isEmpty()) {
@@ -235,6 +259,8 @@ QWidget* TfrmMain::CreateChatPanel() {
     lbo_chat_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lbo_chat_, &QListWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pmChat_->popup(lbo_chat_->viewport()->mapToGlobal(at)); });
+    // The moderation commands act on the entry selected before the menu was opened.
+    lbo_chat_->viewport()->installEventFilter(this);
     StyleChatControl(lbo_chat_);
 
     mem_chat_ = new QTextEdit;
@@ -253,6 +279,8 @@ QWidget* TfrmMain::CreateChatPanel() {
     edi_chat_->setFrame(false);
     edi_chat_->setFixedHeight(kChatInputHeight);
     edi_chat_->setTextMargins(0, 0, 0, 0);
+    TextInputFilter::Install(edi_chat_, QStringLiteral("&"));
+    connect(edi_chat_, &QLineEdit::returnPressed, this, &TfrmMain::TakeChatInput);
     StyleChatControl(edi_chat_);
 
     auto* right = new QVBoxLayout;
@@ -325,14 +353,85 @@ bool TfrmMain::IsChecked(CommandId id) const {
     return Command(id)->isChecked();
 }
 
+void TfrmMain::ShowCommandEnables(const CommandEnables& on) {
+    const std::pair<CommandId, bool> commands[] = {
+        {CommandId::HostSession, on.newSession},
+        {CommandId::LoadScene, on.loadScene},
+        {CommandId::StopSession, on.stopSession},
+        {CommandId::JoinSession, on.joinSession},
+        {CommandId::QuitSession, on.quitSession},
+        {CommandId::OpenLog, on.openLog},
+        {CommandId::StartLog, on.startLog},
+        {CommandId::StopLog, on.stopLog},
+        {CommandId::RemoveLastLine, on.removeCommands},
+        {CommandId::RemoveLastText, on.removeCommands},
+        {CommandId::RemoveLines, on.removeCommands},
+        {CommandId::RemoveText, on.removeCommands},
+        {CommandId::RemoveAll, on.removeCommands},
+    };
+    for (const auto& [id, enabled] : commands)
+        SetCommandEnabled(id, enabled);
+    lbo_chat_->setEnabled(on.userListAndChatInput);
+    edi_chat_->setEnabled(on.userListAndChatInput);
+    if (on.userListAndChatInput && isVisible())
+        edi_chat_->setFocus();
+}
+
 void TfrmMain::ReportError(const QString& text) {
     boxes_->ShowError(this, text);
 }
 
-void TfrmMain::SetConnectionProbes(std::function<bool()> hostActive,
-                                   std::function<bool()> clientActive) {
-    hostActive_ = std::move(hostActive);
-    clientActive_ = std::move(clientActive);
+MapTool TfrmMain::SelectedTool() const {
+    const QString down = DownButton(*toolButtons_);
+    if (down == QLatin1String("tbtPos"))
+        return MapTool::Position;
+    if (down == QLatin1String("tbtLine"))
+        return MapTool::Line;
+    if (down == QLatin1String("tbtText"))
+        return MapTool::Text;
+    return MapTool::Show;
+}
+
+int TfrmMain::SelectedLineKind() const {
+    // The colour buttons stand for the LineKinds 1 to 6 in this order.
+    static constexpr const char* kButtons[] = {"tbtBlue", "tbtGreen", "tbtLila",
+                                               "tbtRed",  "tbtWhite", "tbtYellow"};
+    const QString down = DownButton(*lineKindButtons_);
+    for (int i = 0; i < 6; ++i) {
+        if (down == QLatin1String(kButtons[i]))
+            return i + 1;
+    }
+    return 6;
+}
+
+void TfrmMain::PopupMarkerMenu() {
+    pmPos_->popup(QCursor::pos());
+}
+
+void TfrmMain::AddChatLine(std::string_view text, bool plain) {
+    kartoplan::AddChatLine(*mem_chat_, text, plain);
+}
+
+void TfrmMain::ShowUsers(const std::vector<std::string>& entries) {
+    lbo_chat_->setUpdatesEnabled(false);
+    lbo_chat_->clear();
+    for (const std::string& entry : entries)
+        lbo_chat_->addItem(FromWire(entry));
+    lbo_chat_->setCurrentRow(-1);
+    lbo_chat_->setUpdatesEnabled(true);
+}
+
+std::optional<std::string> TfrmMain::SelectedUser() const {
+    const QListWidgetItem* item = lbo_chat_->currentItem();
+    if (item == nullptr || !item->isSelected())
+        return std::nullopt;
+    return ToWire(item->text());
+}
+
+void TfrmMain::TakeChatInput() {
+    const std::string text = ToWire(edi_chat_->text());
+    edi_chat_->clear();
+    emit ChatEntered(text);
 }
 
 void TfrmMain::SetMapWidget(QWidget* map) {
@@ -364,16 +463,18 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     // FormClose: a running replay ends at its next check, whatever the answer.
-    if (session_)
-        session_->CloseRequested();
+    if (closeGuard_)
+        closeGuard_->CloseRequested();
     const std::optional<QString> question =
-        closeConfirmed_ ? std::nullopt : CloseQuestion(hostActive_(), clientActive_());
+        closeConfirmed_ || !closeGuard_
+            ? std::nullopt
+            : CloseQuestion(closeGuard_->HostActive(), closeGuard_->ClientActive());
     if (question && boxes_->AskYesNo(this, *question) == Answer::No) {
         event->ignore();
         return;
     }
     // A replay handler still running below closes the window again once it returns.
-    if (session_ && !session_->CloseNow()) {
+    if (closeGuard_ && !closeGuard_->CloseNow()) {
         closeConfirmed_ = true;
         event->ignore();
         QTimer::singleShot(0, this, &QWidget::close);
@@ -389,17 +490,16 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // Qt's list views select on a right press; here it only opens the popup menu.
+    if (watched == lbo_chat_->viewport() && IsRightButtonEvent(event))
+        return true;
+    // FormKeyPress sees every character typed in this window first.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this &&
         !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
-        FormKeyPress();
+        emit CharacterTyped();
     }
     return false;
-}
-
-void TfrmMain::FormKeyPress() {
-    if (session_)
-        session_->KeyTyped();
 }
 
 void TfrmMain::mnExitClick() {
@@ -417,18 +517,15 @@ void TfrmMain::mnMapSndClick() {
 }
 void TfrmMain::mnShowLinesClick() {
     StoreToggle(CommandId::ShowLines);
-    if (session_)
-        session_->ShowSettingChanged();
+    emit ShowSettingsChanged();
 }
 void TfrmMain::mnShowPosClick() {
     StoreToggle(CommandId::ShowPos);
-    if (session_)
-        session_->ShowSettingChanged();
+    emit ShowSettingsChanged();
 }
 void TfrmMain::mnShowTextClick() {
     StoreToggle(CommandId::ShowText);
-    if (session_)
-        session_->ShowSettingChanged();
+    emit ShowSettingsChanged();
 }
 
 void TfrmMain::Hilfe2Click() {
@@ -440,84 +537,6 @@ void TfrmMain::Hilfe2Click() {
 void TfrmMain::tim2Timer() {
     tim2_->stop();
     ShowHelpWindow(this, AppFolder(), HelpPage::WhatsNew);
-}
-
-// Commands carried out by the session side.
-void TfrmMain::mnHostSessionClick() {
-    if (session_)
-        session_->HostSession();
-}
-void TfrmMain::mnLoadSceneClick() {
-    if (session_)
-        session_->LoadScene();
-}
-void TfrmMain::mnStopSessionClick() {
-    if (session_)
-        session_->StopSession();
-}
-void TfrmMain::mnJoinSessionClick() {
-    if (session_)
-        session_->JoinSession();
-}
-void TfrmMain::mnQuitSessionClick() {
-    if (session_)
-        session_->QuitSession();
-}
-void TfrmMain::mnRemoveLastLineClick() {
-    if (session_)
-        session_->SendRemove(kartoplan::Command::RemoveLastLine);
-}
-void TfrmMain::mnRemoveLastTextClick() {
-    if (session_)
-        session_->SendRemove(kartoplan::Command::RemoveLastText);
-}
-void TfrmMain::mnRemoveLinesClick() {
-    if (session_)
-        session_->SendRemove(kartoplan::Command::RemoveLines);
-}
-void TfrmMain::mnRemoveTextClick() {
-    if (session_)
-        session_->SendRemove(kartoplan::Command::RemoveText);
-}
-void TfrmMain::mnRemoveAllClick() {
-    if (session_)
-        session_->SendRemove(kartoplan::Command::RemoveAll);
-}
-void TfrmMain::mnOpenLogClick() {
-    if (session_)
-        session_->OpenLog();
-}
-void TfrmMain::mnStartLogClick() {
-    if (session_)
-        session_->StartLog();
-}
-void TfrmMain::mnStopLogClick() {
-    if (session_)
-        session_->StopLog();
-}
-void TfrmMain::pmOpClick() {
-    if (session_)
-        session_->Moderate(Moderation::MakeOperator);
-}
-void TfrmMain::pmEdClick() {
-    if (session_)
-        session_->Moderate(Moderation::MakeEditor);
-}
-void TfrmMain::pmUsClick() {
-    if (session_)
-        session_->Moderate(Moderation::MakeUser);
-}
-void TfrmMain::pmNoClick() {
-    if (session_)
-        session_->Moderate(Moderation::MakeNone);
-}
-void TfrmMain::mnKickClick() {
-    if (session_)
-        session_->Moderate(Moderation::Kick);
-}
-void TfrmMain::mnDeleteClick() {
-    if (session_)
-        session_->Tools().mnDeleteClick();
 }
 
 }  // namespace kartoplan

@@ -1,14 +1,20 @@
 #pragma once
 // The main window: menus, tool bar, tool column, map area and chat panel. It shows state and
-// forwards commands to their handlers; the logic behind them lives in widget-free classes.
+// forwards the user's actions as signals; what they do is decided elsewhere.
 
 #include <QMainWindow>
-#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/app_settings.h"
+#include "app/command_state.h"
 #include "app/command_table.h"
 #include "app/message_boxes.h"
+#include "chat/user_list.h"
+#include "map/ui/map_tools.h"
 
 class QAction;
 class QActionGroup;
@@ -21,10 +27,19 @@ class QTimer;
 class QToolBar;
 
 namespace kartoplan {
-class SessionWindow;
-}
 
-namespace kartoplan {
+// What decides whether the window may close; the session side answers.
+class CloseGuard {
+  public:
+    virtual ~CloseGuard() = default;
+    virtual bool HostActive() const = 0;
+    virtual bool ClientActive() const = 0;
+    // A close was asked for, before any question: a running replay ends at its next check.
+    virtual void CloseRequested() = 0;
+    // The close was confirmed; false while a handler that must return first still runs (the
+    // window then closes again once it has).
+    virtual bool CloseNow() = 0;
+};
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -38,54 +53,62 @@ class TfrmMain : public QMainWindow {
 
     // The action of a command; its menu entry and tool button share it, and so its enabling.
     QAction* Command(CommandId id) const;
-    void SetCommandEnabled(CommandId id, bool enabled);
     // The check mark of a toggle, which is the setting while the program runs.
     bool IsChecked(CommandId id) const;
+    // Every command, the user list and the chat input as the command state says; the chat
+    // input takes the focus when it is enabled and the window is shown.
+    void ShowCommandEnables(const CommandEnables& on);
 
     SettingsStore& SettingsKey() { return *settingsKey_; }
     bool VersionChanged() const { return versionChanged_; }
     MessageBoxes& Boxes() { return *boxes_; }
-
     // The general error handler: shows text in the error box.
     void ReportError(const QString& text);
+    void SetCloseGuard(CloseGuard* guard) { closeGuard_ = guard; }
 
-    // Which connections are active, asked when the window is about to close.
-    void SetConnectionProbes(std::function<bool()> hostActive, std::function<bool()> clientActive);
-
-    // The session side that carries out the commands; without one they do nothing.
-    void AttachSession(SessionWindow* session) { session_ = session; }
-
-    // Puts the map picture into the map area, replacing the empty start content.
+    // The map area: the map widget replaces the empty start content.
     void SetMapWidget(QWidget* map);
+    QScrollArea* MapArea() const { return scb_; }
+    MapTool SelectedTool() const;
+    int SelectedLineKind() const;  // SelectedLineKind: 1 to 6
+    // The popup "Löschen" of a position marker at the cursor, not waiting for a choice.
+    void PopupMarkerMenu();
 
-    // The controls, under their names.
-    QToolBar* tbrMain() const { return tbrMain_; }
-    QToolBar* tbrSec() const { return tbrSec_; }
-    QActionGroup* ToolButtons() const { return toolButtons_; }
-    QActionGroup* LineKindButtons() const { return lineKindButtons_; }
-    QScrollArea* scb() const { return scb_; }
-    QListWidget* lbo_chat() const { return lbo_chat_; }
-    QTextEdit* mem_chat() const { return mem_chat_; }
-    QLineEdit* edi_chat() const { return edi_chat_; }
-    QMenu* pmChat() const { return pmChat_; }
-    QMenu* pmPos() const { return pmPos_; }
-    QTimer* tim2() const { return tim2_; }
+    // The chat panel. Lines are Windows-1252 as they travel.
+    void AddChatLine(std::string_view text, bool plain);
+    void ShowUsers(const std::vector<std::string>& entries);
+    // The entry selected in the user list, as shown; nothing when none is.
+    std::optional<std::string> SelectedUser() const;
+
+  signals:
+    // A command of the table other than a toggle, "Programm beenden" and "Hilfe".
+    void CommandChosen(CommandId id);
+    void ModerationChosen(Moderation command);
+    void MarkerDeleteChosen();
+    // A click on any button of the tool column.
+    void ToolClicked();
+    // "Linien anzeigen", "Positionen anzeigen" or "Textmarkierungen anzeigen" changed.
+    void ShowSettingsChanged();
+    // Enter in the chat input; the input is empty again. Windows-1252.
+    void ChatEntered(const std::string& text);
+    // FormKeyPress: a character key typed anywhere in the window.
+    void CharacterTyped();
 
   public slots:
-    void mnHostSessionClick();
-    void mnLoadSceneClick();
-    void mnStopSessionClick();
-    void mnJoinSessionClick();
-    void mnQuitSessionClick();
+    void mnHostSessionClick() { emit CommandChosen(CommandId::HostSession); }
+    void mnLoadSceneClick() { emit CommandChosen(CommandId::LoadScene); }
+    void mnStopSessionClick() { emit CommandChosen(CommandId::StopSession); }
+    void mnJoinSessionClick() { emit CommandChosen(CommandId::JoinSession); }
+    void mnQuitSessionClick() { emit CommandChosen(CommandId::QuitSession); }
     void mnExitClick();
-    void mnRemoveLastLineClick();
-    void mnRemoveLastTextClick();
-    void mnRemoveLinesClick();
-    void mnRemoveTextClick();
-    void mnRemoveAllClick();
-    void mnOpenLogClick();
-    void mnStartLogClick();
-    void mnStopLogClick();
+    void mnRemoveLastLineClick() { emit CommandChosen(CommandId::RemoveLastLine); }
+    void mnRemoveLastTextClick() { emit CommandChosen(CommandId::RemoveLastText); }
+    void mnRemoveLinesClick() { emit CommandChosen(CommandId::RemoveLines); }
+    void mnRemoveTextClick() { emit CommandChosen(CommandId::RemoveText); }
+    void mnRemoveAllClick() { emit CommandChosen(CommandId::RemoveAll); }
+    void mnOpenLogClick() { emit CommandChosen(CommandId::OpenLog); }
+    void mnStartLogClick() { emit CommandChosen(CommandId::StartLog); }
+    void mnStopLogClick() { emit CommandChosen(CommandId::StopLog); }
     void mnAutoPlayClick();
     void mnChatSndClick();
     void mnMapSndClick();
@@ -94,12 +117,12 @@ class TfrmMain : public QMainWindow {
     void mnShowTextClick();
     void Hilfe2Click();
     void tim2Timer();
-    void pmOpClick();
-    void pmEdClick();
-    void pmUsClick();
-    void pmNoClick();
-    void mnKickClick();
-    void mnDeleteClick();
+    void pmOpClick() { emit ModerationChosen(Moderation::MakeOperator); }
+    void pmEdClick() { emit ModerationChosen(Moderation::MakeEditor); }
+    void pmUsClick() { emit ModerationChosen(Moderation::MakeUser); }
+    void pmNoClick() { emit ModerationChosen(Moderation::MakeNone); }
+    void mnKickClick() { emit ModerationChosen(Moderation::Kick); }
+    void mnDeleteClick() { emit MarkerDeleteChosen(); }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -117,9 +140,10 @@ class TfrmMain : public QMainWindow {
     void CreatePopupMenus();
     void ReadToggles();
     void ApplyStartEnabling();
+    void SetCommandEnabled(CommandId id, bool enabled);
+    void TakeChatInput();
 
     void FormShow();
-    void FormKeyPress();
     // Writes a toggle's new check mark to its setting at once.
     void StoreToggle(CommandId id);
 
@@ -128,8 +152,7 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<MessageBoxes> boxes_;
     bool versionChanged_ = false;
     bool shown_ = false;
-    std::function<bool()> hostActive_ = [] { return false; };
-    std::function<bool()> clientActive_ = [] { return false; };
+    CloseGuard* closeGuard_ = nullptr;
 
     std::vector<QAction*> commands_;
     QToolBar* tbrMain_ = nullptr;
@@ -143,7 +166,6 @@ class TfrmMain : public QMainWindow {
     QMenu* pmChat_ = nullptr;
     QMenu* pmPos_ = nullptr;
     QTimer* tim2_ = nullptr;
-    SessionWindow* session_ = nullptr;
     bool closeConfirmed_ = false;  // asked once; a close waiting for a replay asks no more
 };
 

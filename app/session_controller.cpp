@@ -118,8 +118,6 @@ void SessionController::StopHosting() {
 }
 
 void SessionController::Send(std::string_view message) {
-    if (state_.replaying)
-        return;
     client_.Send(message);
 }
 

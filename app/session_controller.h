@@ -65,7 +65,8 @@ class SessionController : public QObject, public MessageSender {
     const SessionHost& Host() const { return server_.Host(); }
 
     ServerMessageDispatcher& Dispatcher() { return dispatcher_; }
-    // Sends on the client connection; nothing while none is active or while replaying.
+    // Sends on the client connection; nothing while none is active (as during a replay, which
+    // only runs without one).
     void Send(std::string_view message) override;
 
   private:

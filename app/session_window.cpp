@@ -1,24 +1,13 @@
 #include "app/session_window.h"
 
-#include <QAction>
 #include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMouseEvent>
 #include <QPointer>
-#include <QScrollArea>
-#include <QTextEdit>
-#include <QTimer>
-#include <algorithm>
-#include <span>
 
 #include "app/app_folder.h"
-#include "app/main_window.h"
 #include "chat/chat_input.h"
-#include "chat/ui/chat_log.h"
 #include "logtrace/joined_messages.h"
 #include "logtrace/ui/key_picture.h"
 #include "map/ui/map_tools.h"
@@ -26,28 +15,11 @@
 #include "map/ui/scene_presenter.h"
 #include "platform/sound/qt_sound_output.h"
 #include "platform/text/qt_text.h"
-#include "platform/text/text_input_filter.h"
 #include "session/message_codec.h"
 #include "session/ui/host_session_dialog.h"
 #include "session/ui/join_session_dialog.h"
 
 namespace kartoplan {
-namespace {
-
-bool IsRightButtonEvent(const QEvent* event) {
-    switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            return static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
-        case QEvent::MouseMove:
-            return static_cast<const QMouseEvent*>(event)->buttons().testFlag(Qt::RightButton);
-        default:
-            return false;
-    }
-}
-
-}  // namespace
 
 SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents& events)
     : window_(window),
@@ -55,30 +27,33 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
       events_(events),
       map_(new MapView),
       presenter_(new ScenePresenter(
-          state_.scene, *map_, [this] { return !state_.replaying; }, this)),
+          state_.scene, *map_, [this] { return !state_.replay.replaying; }, this)),
       sound_(std::make_unique<QtSoundOutput>()),
       scenarios_(AppFolderUtf8()),
       passwords_(ProtectedStore::DefaultFolder()),
       session_(state_, *this, scenarios_, clock_),
-      trace_(*this, clock_, SplitJoinedMessages),
+      trace_(*this, state_.replay, clock_, SplitJoinedMessages),
       askReplayPath_([](QWidget* parent) {
           return AskReplayPath(parent, AppFolder() + QStringLiteral("LogTraces"));
       }) {
     window_.SetMapWidget(map_);
     state_.scene.SetListener(presenter_);
     CreateMapTools();
-    keyPicture_ = new KeyPicture(window_.scb());
+    keyPicture_ = new KeyPicture(window_.MapArea());
     session_.Dispatcher().SetRecordHook([this](std::string_view text) { trace_.Record(text); });
-    TextInputFilter::Install(window_.edi_chat(), QStringLiteral("&"));
-    connect(window_.edi_chat(), &QLineEdit::returnPressed, this, &SessionWindow::ChatEnter);
-    window_.SetConnectionProbes([this] { return HostActive(); }, [this] { return ClientActive(); });
-    // The moderation commands act on the entry selected before the menu was opened.
-    window_.lbo_chat()->viewport()->installEventFilter(this);
+    window_.SetCloseGuard(this);
+    connect(&window_, &TfrmMain::CommandChosen, this, &SessionWindow::Carry);
+    connect(&window_, &TfrmMain::ModerationChosen, this, &SessionWindow::Moderate);
+    connect(&window_, &TfrmMain::ChatEntered, this, &SessionWindow::ChatEnter);
+    connect(&window_, &TfrmMain::ShowSettingsChanged, this, &SessionWindow::ShowSettingChanged);
+    connect(&window_, &TfrmMain::CharacterTyped, this, [this] { trace_.KeyTyped(); });
     ShowSettingChanged();
     UpdateCommandState();
 }
 
-SessionWindow::~SessionWindow() = default;
+SessionWindow::~SessionWindow() {
+    window_.SetCloseGuard(nullptr);
+}
 
 std::string SessionWindow::AppFolderUtf8() const {
     return AppFolder().toStdString();
@@ -89,6 +64,52 @@ void SessionWindow::ShowError(const QString& text) {
 }
 
 // --- commands ---
+
+void SessionWindow::Carry(CommandId command) {
+    switch (command) {
+        case CommandId::HostSession:
+            HostSession();
+            break;
+        case CommandId::LoadScene:
+            LoadScene();
+            break;
+        case CommandId::StopSession:
+            session_.StopHosting();
+            break;
+        case CommandId::JoinSession:
+            JoinSession();
+            break;
+        case CommandId::QuitSession:
+            session_.Quit();
+            break;
+        case CommandId::RemoveLastLine:
+            SendRemove(Command::RemoveLastLine);
+            break;
+        case CommandId::RemoveLastText:
+            SendRemove(Command::RemoveLastText);
+            break;
+        case CommandId::RemoveLines:
+            SendRemove(Command::RemoveLines);
+            break;
+        case CommandId::RemoveText:
+            SendRemove(Command::RemoveText);
+            break;
+        case CommandId::RemoveAll:
+            SendRemove(Command::RemoveAll);
+            break;
+        case CommandId::OpenLog:
+            OpenLog();
+            break;
+        case CommandId::StartLog:
+            StartLog();
+            break;
+        case CommandId::StopLog:
+            trace_.StopClick();
+            break;
+        default:
+            break;  // the window's own: toggles, exit, help
+    }
+}
 
 void SessionWindow::HostSession() {
     TfrmHostSession dialog(window_.SettingsKey(), passwords_, &window_);
@@ -128,14 +149,6 @@ void SessionWindow::JoinWith(const JoinChoice& choice) {
         ShowError(error);
 }
 
-void SessionWindow::QuitSession() {
-    session_.Quit();
-}
-
-void SessionWindow::StopSession() {
-    session_.StopHosting();
-}
-
 void SessionWindow::LoadScene() {
     const QString folder = AppFolder() + QStringLiteral("Szenarios");
     QFileDialog dialog(&window_, QStringLiteral("Szenario auswählen"), folder,
@@ -172,21 +185,15 @@ void SessionWindow::SendRemove(Command command) {
 }
 
 void SessionWindow::Moderate(Moderation command) {
-    std::optional<std::string> selected;
-    if (const QListWidgetItem* item = window_.lbo_chat()->currentItem();
-        item != nullptr && item->isSelected())
-        selected = ToWire(item->text());
-    if (const auto request = ModerationRequest(command, selected, state_.IsOperator()))
+    if (const auto request =
+            ModerationRequest(command, window_.SelectedUser(), state_.IsOperator()))
         session_.Send(*request);
 }
 
-void SessionWindow::ChatEnter() {
-    QLineEdit* input = window_.edi_chat();
-    const std::string text = ToWire(input->text());
-    input->clear();
+void SessionWindow::ChatEnter(const std::string& text) {
     const std::string folder = AppFolderUtf8();
     const ChatEnterResult result = ChatInputEnter(
-        text, {state_.myName, state_.CanSpeak(), state_.replaying,
+        text, {state_.myName, state_.CanSpeak(), state_.replay.replaying,
                [this, &folder](std::string_view cue) { return HasCueFile(*sound_, folder, cue); }});
     if (result.notice)
         AddChatLine(*result.notice, false);
@@ -205,7 +212,7 @@ void SessionWindow::ShowSettingChanged() {
 // --- ClientView ---
 
 void SessionWindow::AddChatLine(std::string_view text, bool plain) {
-    kartoplan::AddChatLine(*window_.mem_chat(), text, plain);
+    window_.AddChatLine(text, plain);
 }
 
 void SessionWindow::PlayCue(std::string_view name) {
@@ -219,49 +226,16 @@ void SessionWindow::SetCaption(std::string_view caption) {
 }
 
 void SessionWindow::RefillUserList() {
-    QListWidget* list = window_.lbo_chat();
-    list->setUpdatesEnabled(false);
-    list->clear();
-    for (const std::string& entry : state_.users.Entries())
-        list->addItem(FromWire(entry));
-    list->setCurrentRow(-1);
-    list->setUpdatesEnabled(true);
+    window_.ShowUsers(state_.users.Entries());
 }
 
 void SessionWindow::UpdateCommandState() {
-    const CommandEnables on = kartoplan::UpdateCommandState(*this);
-    const std::pair<CommandId, bool> commands[] = {
-        {CommandId::HostSession, on.newSession && !trace_.Replaying()},
-        {CommandId::LoadScene, on.loadScene},
-        {CommandId::StopSession, on.stopSession},
-        {CommandId::JoinSession, on.joinSession && !trace_.Replaying()},
-        {CommandId::QuitSession, on.quitSession},
-        {CommandId::OpenLog, on.openLog && !trace_.Replaying()},
-        {CommandId::StartLog, on.startLog && !trace_.Replaying()},
-        {CommandId::StopLog, on.stopLog || trace_.Replaying()},
-        {CommandId::RemoveLastLine, on.removeCommands},
-        {CommandId::RemoveLastText, on.removeCommands},
-        {CommandId::RemoveLines, on.removeCommands},
-        {CommandId::RemoveText, on.removeCommands},
-        {CommandId::RemoveAll, on.removeCommands},
-    };
-    for (const auto& [id, enabled] : commands)
-        window_.SetCommandEnabled(id, enabled);
-    window_.lbo_chat()->setEnabled(on.userListAndChatInput);
-    window_.edi_chat()->setEnabled(on.userListAndChatInput);
-    if (on.userListAndChatInput && window_.isVisible())
-        window_.edi_chat()->setFocus();
+    enables_ = kartoplan::UpdateCommandState(*this);
+    window_.ShowCommandEnables(enables_);
 }
 
 void SessionWindow::Disconnect() {
     session_.Disconnect();
-}
-
-bool SessionWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Qt's list views select on a right press; here it only opens the popup menu.
-    if (watched == window_.lbo_chat()->viewport() && IsRightButtonEvent(event))
-        return true;
-    return QObject::eventFilter(watched, event);
 }
 
 // --- CommandStateWindow ---
@@ -269,12 +243,12 @@ bool SessionWindow::eventFilter(QObject* watched, QEvent* event) {
 CommandInputs SessionWindow::ReadCommandInputs() const {
     return {session_.ClientActive(), session_.JoinPending(), session_.HostActive(),
             state_.IsOperator(),     state_.CanEdit(),       !state_.scene.Scenario().empty(),
-            trace_.Recording()};
+            trace_.Recording(),      state_.replay.replaying};
 }
 
 void SessionWindow::EmptyUserList() {
     state_.users.Clear();
-    window_.lbo_chat()->clear();
+    window_.ShowUsers({});
 }
 
 void SessionWindow::ClearHostLists() {

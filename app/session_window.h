@@ -1,8 +1,8 @@
 #pragma once
-// The window side of a session: shows what the dispatcher, the command state and LogTrace
-// ask for on the main window's widgets and the map view, and carries out the commands of
-// hosting, joining, chatting, moderating and LogTrace. The logic stays in the widget-free
-// classes it drives.
+// The window side of a session: carries out the commands the main window forwards (hosting,
+// joining, chatting, moderating, the map tools and LogTrace), shows what the dispatcher, the
+// command state and LogTrace ask for on the main window and the map, and answers whether the
+// window may close. The logic stays in the widget-free classes it drives.
 
 #include <QObject>
 #include <QString>
@@ -12,6 +12,8 @@
 #include <string>
 
 #include "app/command_state.h"
+#include "app/command_table.h"
+#include "app/main_window.h"
 #include "app/session_controller.h"
 #include "chat/sound_cues.h"
 #include "chat/user_list.h"
@@ -26,11 +28,10 @@
 namespace kartoplan {
 
 class KeyPicture;
-class WindowEvents;
 class MapTools;
 class MapView;
 class ScenePresenter;
-class TfrmMain;
+class WindowEvents;
 
 // What the host and join dialogs give on "Ok".
 struct HostChoice {
@@ -49,20 +50,15 @@ struct JoinChoice {
 class SessionWindow final : public QObject,
                             public ClientView,
                             public CommandStateWindow,
-                            public LogTraceWindow {
+                            public LogTraceWindow,
+                            public CloseGuard {
     Q_OBJECT
   public:
-    // The clock times the replay's pauses and a join that waits for its host; the replay waits
-    // through events.
+    // Takes over the window's commands. The clock times the replay's pauses and a join that
+    // waits for its host; the replay waits through events.
     SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents& events);
     ~SessionWindow() override;
 
-    // Commands of the window.
-    void HostSession();
-    void JoinSession();
-    void QuitSession();
-    void StopSession();
-    void LoadScene();
     // The commands after their dialogs. Errors go to the window's error box; nothing starts
     // or connects then.
     void HostWith(const HostChoice& choice);
@@ -71,30 +67,15 @@ class SessionWindow final : public QObject,
     void JoinWith(const JoinChoice& choice);
     // Asks the host for the scenario of a chosen picture file.
     void LoadSceneFile(const QString& path);
-    void SendRemove(Command command);
-    void Moderate(Moderation command);
-    void ChatEnter();
-    void StartLog();
-    void OpenLog();
-    void StopLog();
-    void ShowSettingChanged();
-    void KeyTyped() { trace_.KeyTyped(); }
-    // FormClose, before any question: a running replay ends at its next check.
-    void CloseRequested();
-    // Closing was confirmed: closes a recording whole, and a LogTrace dialog still open
-    // starts nothing. False while a replay handler still runs; the window closes again once
-    // it has returned.
-    bool CloseNow();
 
     // Where "LogTrace starten" records and what "LogTrace öffnen..." replays: the file
     // dialogs, unless tests give the paths.
     using AskTracePath = std::function<std::optional<std::string>(QWidget* parent)>;
     void SetTracePathDialogs(AskTracePath recording, AskTracePath replay);
 
-    bool HostActive() const { return session_.HostActive(); }
+    bool HostActive() const override { return session_.HostActive(); }
     bool ClientActive() const override { return session_.ClientActive(); }
     MapView& Map() { return *map_; }
-    MapTools& Tools() { return *tools_; }
     const ClientState& State() const { return state_; }
     SessionController& Session() { return session_; }
 
@@ -118,21 +99,29 @@ class SessionWindow final : public QObject,
     bool AutoPlay() const override;
     void ShowKeyPicture(bool shown) override;
     void AddChatLine(std::string_view line) override { AddChatLine(line, false); }
-    void SetCommandEnabled(TraceCommand command, bool enabled) override;
+    void TraceStateChanged() override;
     void ClearClientScene() override { state_.scene.ForgetScenarioName(); }
     void SendToHost(std::string_view text) override { session_.Send(text); }
     void ShowProblem(const TraceProblem& problem) override;
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // CloseGuard
+    void CloseRequested() override;
+    bool CloseNow() override;
 
   private:
+    void Carry(CommandId command);
+    void HostSession();
+    void JoinSession();
+    void LoadScene();
+    void SendRemove(Command command);
+    void Moderate(Moderation command);
+    void ChatEnter(const std::string& text);
+    void StartLog();
+    void OpenLog();
+    void ShowSettingChanged();
     void ShowError(const QString& text);
     void CreateMapTools();
     std::string AppFolderUtf8() const;
-    // The dispatcher, the sender and the markers read the replay state from ClientState;
-    // LogTrace owns it, so it is copied after every change.
-    void SyncReplaying() { state_.replaying = trace_.Replaying(); }
 
     TfrmMain& window_;
     const Clock& clock_;
@@ -147,6 +136,9 @@ class SessionWindow final : public QObject,
     ProtectedStore passwords_;
     SessionController session_;
     LogTrace trace_;
+    // The commands as the window shows them; UpdateCommandState sets them all, recording and
+    // replaying their own.
+    CommandEnables enables_;
     AskTracePath askRecordingPath_ = AskRecordingPath;
     AskTracePath askReplayPath_;
     bool closing_ = false;

@@ -55,8 +55,10 @@ void JoinWithPositions(benchmark::State& state) {
         host.replies["get_objectlist"] = list;
         auto guest = std::make_unique<Copy>();
         state.ResumeTiming();
-        guest->session.JoinWith(
-            {QStringLiteral("localhost"), QString::number(host.Port()), {}, QStringLiteral("Gast")});
+        guest->session.JoinWith({QStringLiteral("localhost"),
+                                 QString::number(host.Port()),
+                                 {},
+                                 QStringLiteral("Gast")});
         Await([&] { return ChainDone(host); });
         state.PauseTiming();
         answer = AnswerMs();
@@ -80,7 +82,7 @@ void SixtyChats(benchmark::State& state) {
     Await([&] { return guest.session.State().CanSpeak(); });
     const QByteArray chat =
         "chat&[01.01.2027 20:00:00]&Anna&" + QByteArray(state.range(0), 'x') + "&";
-    QTextDocument& chatLog = *guest.window.mem_chat()->document();
+    QTextDocument& chatLog = *guest.window.findChild<QTextEdit*>("mem_chat")->document();
     double answer = 0;
     for (auto _ : state) {
         const int before = chatLog.blockCount();
@@ -108,7 +110,8 @@ int main(int argc, char** argv) {
     kartoplan::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("Joining with 100,000 positions / with 16",
-                        "JoinWithPositions/100000/iterations:5", "JoinWithPositions/16/iterations:5");
+                        "JoinWithPositions/100000/iterations:5",
+                        "JoinWithPositions/16/iterations:5");
     reporter.PrintRatio("60 chat lines of 60,000 bytes / of 2,048 bytes",
                         "SixtyChats/60000/iterations:5", "SixtyChats/2048/iterations:5");
     benchmark::Shutdown();

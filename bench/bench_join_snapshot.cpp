@@ -77,7 +77,7 @@ void JoinSnapshot(benchmark::State& state) {
         Await([&] { return WholeSceneIn(*guest); });
         PaintNow(*guest);
         state.PauseTiming();
-        guest->session.QuitSession();
+        guest->window.mnQuitSessionClick();
         Await([&] { return !guest->session.ClientActive(); });
         guest.reset();
         QCoreApplication::processEvents();
@@ -128,7 +128,7 @@ void RedrawMapLines(benchmark::State& state) {
     copy.session.Session().Dispatcher().HandleServerMessage(LinesSnapshot());
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        copy.session.ShowSettingChanged();  // redraws from Backdrop
+        emit copy.window.ShowSettingsChanged();  // redraws from Backdrop
         copy.session.Map().repaint();
     }
     copy.session.Session().Dispatcher().HandleServerMessage("remove_lines&");

@@ -43,7 +43,6 @@ struct Copy {
     Copy()
         : window(std::make_unique<NoStore>(), std::make_unique<SilentBoxes>()),
           session(window, clock, events) {
-        window.AttachSession(&session);
         window.show();
     }
     SystemClock clock;

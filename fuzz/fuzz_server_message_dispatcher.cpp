@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     ClientState state;
     state.myName = "Anna";
-    state.replaying = !input.empty() && input.front() == 'R';
+    state.replay.replaying = !input.empty() && input.front() == 'R';
     CheckingView view(state.scene);
     state.scene.SetListener(&view);
     StillClock clock;

@@ -25,7 +25,7 @@ class FuzzClock final : public Clock {
 
 class FuzzPort final : public ReplayPort {
   public:
-    FuzzPort(ReplayFlags& flags, FuzzClock& clock) : flags_(flags), clock_(clock) {}
+    FuzzPort(ReplayState& flags, FuzzClock& clock) : flags_(flags), clock_(clock) {}
     DispatchOutcome HandleReplayedMessage(std::string_view message) override {
         const unsigned hash = message.empty() ? 0u : static_cast<unsigned char>(message.back());
         DispatchOutcome outcome;
@@ -45,7 +45,7 @@ class FuzzPort final : public ReplayPort {
     void ShowKeyPicture(bool) override {}
 
   private:
-    ReplayFlags& flags_;
+    ReplayState& flags_;
     FuzzClock& clock_;
     unsigned calls_ = 0;
 };
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (written) {
         TraceReader reader(4096);
         if (!reader.Open(path)) {
-            ReplayFlags flags;
+            ReplayState flags;
             flags.replaying = true;
             FuzzClock clock;
             FuzzPort port(flags, clock);

@@ -6,8 +6,9 @@
 
 namespace kartoplan {
 
-LogTrace::LogTrace(LogTraceWindow& window, const Clock& clock, MessageSplitter split)
-    : window_(window), clock_(clock), split_(std::move(split)) {}
+LogTrace::LogTrace(LogTraceWindow& window, ReplayState& replay, const Clock& clock,
+                   MessageSplitter split)
+    : window_(window), clock_(clock), split_(std::move(split)), flags_(replay) {}
 
 void LogTrace::StartRecording(const std::string& path) {
     if (Recording())
@@ -17,8 +18,7 @@ void LogTrace::StartRecording(const std::string& path) {
         return;
     }
     window_.AddChatLine(kTraceStartedLine);
-    window_.SetCommandEnabled(TraceCommand::StopLog, true);
-    window_.SetCommandEnabled(TraceCommand::StartLog, false);
+    window_.TraceStateChanged();
     // With no scenario shown the host's answer is applied as new, so the whole scene is
     // requested again and lands in the file.
     window_.ClearClientScene();
@@ -48,8 +48,7 @@ void LogTrace::StopRecording(const std::optional<TraceProblem>& writeProblem) {
         problem = closeProblem;
     window_.AddChatLine(kTraceStoppedLine);
     // A failed write can stop the recording during a replay, which still needs its stop.
-    window_.SetCommandEnabled(TraceCommand::StopLog, flags_.replaying);
-    window_.SetCommandEnabled(TraceCommand::StartLog, window_.ClientActive() && !flags_.replaying);
+    window_.TraceStateChanged();
     if (problem)
         window_.ShowProblem(*problem);
 }
@@ -58,11 +57,7 @@ void LogTrace::Replay(const std::string& path) {
     if (flags_.replaying)
         return;
     flags_ = {.replaying = true};
-    window_.SetCommandEnabled(TraceCommand::NewSession, false);
-    window_.SetCommandEnabled(TraceCommand::JoinSession, false);
-    window_.SetCommandEnabled(TraceCommand::StartLog, false);
-    window_.SetCommandEnabled(TraceCommand::OpenLog, false);
-    window_.SetCommandEnabled(TraceCommand::StopLog, true);
+    window_.TraceStateChanged();
 
     // A file that cannot be read, or a message that fails, leaves the replay state in place
     // until the user stops it, with no end line.

@@ -19,14 +19,11 @@
 
 namespace kartoplan {
 
-// The commands whose enabling LogTrace changes (each with its tool button).
-enum class TraceCommand : uint8_t { NewSession, JoinSession, StartLog, OpenLog, StopLog };
-
 class LogTraceWindow : public ReplayPort {
   public:
     virtual void AddChatLine(std::string_view line) = 0;  // with the colour rule
-    virtual void SetCommandEnabled(TraceCommand command, bool enabled) = 0;
-    virtual bool ClientActive() const = 0;
+    // Recording or replaying started or stopped: the commands they change follow.
+    virtual void TraceStateChanged() = 0;
     virtual void ClearClientScene() = 0;
     virtual void SendToHost(std::string_view text) = 0;
     virtual void UpdateCommandState() = 0;
@@ -41,11 +38,12 @@ inline constexpr std::string_view kReplayEndedLine = "*** LogTrace beendet";
 
 class LogTrace {
   public:
-    LogTrace(LogTraceWindow& window, const Clock& clock, MessageSplitter split);
+    // replay: the client's replay state, which this class changes.
+    LogTrace(LogTraceWindow& window, ReplayState& replay, const Clock& clock,
+             MessageSplitter split);
 
     bool Recording() const { return recorder_.IsOpen(); }
     bool Replaying() const { return flags_.replaying; }
-    bool ReplayWait() const { return flags_.replayWait; }
     // The replay handler is still on the stack: the window must not be destroyed yet.
     bool ReplayRunning() const { return replayRunning_; }
 
@@ -75,7 +73,7 @@ class LogTrace {
     const Clock& clock_;
     MessageSplitter split_;
     TraceRecorder recorder_;
-    ReplayFlags flags_;
+    ReplayState& flags_;
     bool replayRunning_ = false;
 };
 

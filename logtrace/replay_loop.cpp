@@ -6,7 +6,7 @@
 
 namespace kartoplan {
 
-ReplayLoop::ReplayLoop(ReplayPort& port, ReplayFlags& flags, const Clock& clock,
+ReplayLoop::ReplayLoop(ReplayPort& port, ReplayState& flags, const Clock& clock,
                        MessageSplitter split)
     : port_(port), flags_(flags), clock_(clock), split_(std::move(split)) {}
 

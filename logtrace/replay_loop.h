@@ -17,22 +17,9 @@
 #include "logtrace/trace_reader.h"
 #include "session/clock.h"
 #include "session/dispatch_outcome.h"
+#include "session/replay_state.h"
 
 namespace kartoplan {
-
-// Owned by the main window; event handling may change both while the loop waits.
-struct ReplayFlags {
-    bool replaying = false;   // cleared by "LogTrace beenden" and by closing the window
-    bool replayWait = false;  // set while a pause waits; cleared by a typed key
-    // A key typed while lines were applied: the events handled between pauses take it from
-    // the queue, yet it still ends the next pause, unless a pointer hold uses it up first.
-    bool keyPending = false;
-
-    void KeyTyped() {
-        replayWait = false;
-        keyPending = true;
-    }
-};
 
 // What the replay needs from the window.
 class ReplayPort {
@@ -68,7 +55,7 @@ class ReplayLoop {
     // No single wait for events is longer, so a missed wake-up costs little.
     static constexpr int64_t kLongestWaitMs = 100;
 
-    ReplayLoop(ReplayPort& port, ReplayFlags& flags, const Clock& clock, MessageSplitter split);
+    ReplayLoop(ReplayPort& port, ReplayState& flags, const Clock& clock, MessageSplitter split);
 
     ReplayResult Run(LineSource& lines);
 
@@ -83,7 +70,7 @@ class ReplayLoop {
     int64_t Now() const { return clock_.MonotonicMs(); }
 
     ReplayPort& port_;
-    ReplayFlags& flags_;
+    ReplayState& flags_;
     const Clock& clock_;
     MessageSplitter split_;
     bool afterChat_ = false;

@@ -7,6 +7,7 @@
 
 #include "chat/user_list.h"
 #include "map/client_scene.h"
+#include "session/replay_state.h"
 
 namespace kartoplan {
 
@@ -15,7 +16,7 @@ inline constexpr std::string_view kWindowCaption = "Kartoplan Beta 4";
 struct ClientState {
     std::string myName;        // confirmed by the host's session reply, changed by renames
     std::string joinPassword;  // sent in auth_beta4
-    bool replaying = false;    // a LogTrace replay feeds the dispatcher; nothing is sent
+    ReplayState replay;        // a LogTrace replay feeds the dispatcher; nothing is sent
     UserList users;
     ClientScene scene;
 

@@ -68,7 +68,7 @@ ServerMessageDispatcher::ServerMessageDispatcher(ClientState& state, ClientView&
     : state_(state), view_(view), scenarios_(scenarios), sender_(sender), clock_(clock) {}
 
 void ServerMessageDispatcher::Send(std::string_view message) {
-    if (!state_.replaying)
+    if (!state_.replay.replaying)
         sender_.Send(message);
 }
 
@@ -201,7 +201,7 @@ void ServerMessageDispatcher::OnAnnouncement(Handling& h, std::string_view cue) 
 void ServerMessageDispatcher::OnUserlist(Handling& h) {
     state_.users.Replace(h.rest);
     view_.RefillUserList();
-    if (!state_.replaying)
+    if (!state_.replay.replaying)
         view_.UpdateCommandState();
     Send("get_scene&");
 }
@@ -230,7 +230,7 @@ void ServerMessageDispatcher::OnSetScene(Handling& h) {
     }
     scene.ShowScenario(std::string(name), std::move(load.picture));
     h.outcome.replayPause = true;
-    if (state_.replaying)
+    if (state_.replay.replaying)
         return;
     view_.UpdateCommandState();
     Send("get_objectlist&");

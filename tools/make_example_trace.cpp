@@ -83,7 +83,6 @@ int Run(const QString& sourceFolder) {
     const SystemClock clock;
     ApplicationEvents events;
     SessionWindow session(window, clock, events);
-    window.AttachSession(&session);
     session.SetTracePathDialogs(
         [&](QWidget*) {
             return std::optional<std::string>(QFile::encodeName(target).toStdString());

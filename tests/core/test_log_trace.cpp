@@ -24,12 +24,11 @@ void WholeLine(std::string_view line, const EachMessage& each) {
 
 class LogTraceTest : public ::testing::Test {
   protected:
-    LogTraceTest() : trace(window, window.clock, WholeLine) {
+    LogTraceTest() : trace(window, replay, window.clock, WholeLine) {
         // As the message handler does: every message reaches the recording hook first.
         window.onHandled = [this](std::string_view message) { trace.Record(message); };
     }
 
-    bool Enabled(TraceCommand command) { return window.commands.at(command); }
     bool Logged(const std::string& entry) const {
         return std::find(window.log.begin(), window.log.end(), entry) != window.log.end();
     }
@@ -41,53 +40,42 @@ class LogTraceTest : public ::testing::Test {
 
     TempFolder folder;
     FakeTraceWindow window;
+    ReplayState replay;
     LogTrace trace;
 };
 
 TEST_F(LogTraceTest, StartingRecordsAFreshSceneAndStoppingClosesTheFile) {
-    window.clientActive = true;
     const std::string path = folder.File("rec.ltr");
     trace.StartRecording(path);
     EXPECT_TRUE(trace.Recording());
     EXPECT_EQ(window.log, (Log{"line ** LogTrace gestartet", "clear scene", "send get_scene&"}));
-    EXPECT_TRUE(Enabled(TraceCommand::StopLog));
-    EXPECT_FALSE(Enabled(TraceCommand::StartLog));
+    EXPECT_EQ(window.traceStateChanges, 1);
 
     trace.Record("set_scene&de_dust");
     trace.Record("chat&[01.02.2027 10:00:00]&Anna&hallo");
     trace.StopClick();
     EXPECT_FALSE(trace.Recording());
     EXPECT_EQ(window.log.back(), "line ** LogTrace beendet");
-    EXPECT_FALSE(Enabled(TraceCommand::StopLog));
-    EXPECT_TRUE(Enabled(TraceCommand::StartLog));
+    EXPECT_EQ(window.traceStateChanges, 2);
     EXPECT_EQ(ReadBytes(path), "set_scene&de_dust\r\nchat&[01.02.2027 10:00:00]&Anna&hallo\r\n");
-
-    // After the connection was lost, stopping leaves "LogTrace starten" off.
-    trace.StartRecording(path);
-    window.clientActive = false;
-    trace.StopClick();
-    EXPECT_FALSE(Enabled(TraceCommand::StartLog));
     EXPECT_TRUE(window.problems.empty());
 }
 
 TEST_F(LogTraceTest, AFileThatCannotBeCreatedStartsNothing) {
-    window.clientActive = true;
     trace.StartRecording(folder.File("no/such/folder.ltr"));
     EXPECT_FALSE(trace.Recording());
     EXPECT_TRUE(window.log.empty());
-    EXPECT_TRUE(window.commands.empty());
+    EXPECT_EQ(window.traceStateChanges, 0);
     ASSERT_EQ(window.problems.size(), 1u);
     EXPECT_EQ(window.problems[0].kind, TraceProblem::Kind::CreateFailed);
 }
 
 TEST_F(LogTraceTest, AFailingWriteStopsTheRecordingAndReportsIt) {
-    window.clientActive = true;
     trace.StartRecording("/dev/full");
     trace.Record("msg&hallo");
     EXPECT_FALSE(trace.Recording());
     EXPECT_EQ(window.log.back(), "line ** LogTrace beendet");
-    EXPECT_FALSE(Enabled(TraceCommand::StopLog));
-    EXPECT_TRUE(Enabled(TraceCommand::StartLog));
+    EXPECT_EQ(window.traceStateChanges, 2);
     ASSERT_EQ(window.problems.size(), 1u);
     EXPECT_EQ(window.problems[0].kind, TraceProblem::Kind::WriteFailed);
 }
@@ -106,8 +94,9 @@ TEST_F(LogTraceTest, AFailingWriteDuringAReplayKeepsTheReplayStoppable) {
     window.outcomes["remove_all&"] = PauseRequested();
     window.autoPlay = false;
     window.At(100, [this] {
-        EXPECT_TRUE(Enabled(TraceCommand::StopLog));
-        EXPECT_FALSE(Enabled(TraceCommand::StartLog));
+        // The recording has stopped; the replay still needs its stop.
+        EXPECT_FALSE(trace.Recording());
+        EXPECT_TRUE(trace.Replaying());
         trace.StopClick();
     });
     trace.Replay(ReplayFile("remove_all&\r\n"));
@@ -131,11 +120,7 @@ TEST_F(LogTraceTest, AReplayDisablesSessionCommandsWhileItRuns) {
     window.At(0, [this] {
         EXPECT_TRUE(trace.Replaying());
         EXPECT_TRUE(trace.ReplayRunning());
-        EXPECT_FALSE(Enabled(TraceCommand::NewSession));
-        EXPECT_FALSE(Enabled(TraceCommand::JoinSession));
-        EXPECT_FALSE(Enabled(TraceCommand::StartLog));
-        EXPECT_FALSE(Enabled(TraceCommand::OpenLog));
-        EXPECT_TRUE(Enabled(TraceCommand::StopLog));
+        EXPECT_EQ(window.traceStateChanges, 1) << "the commands follow the replay's start";
         trace.KeyTyped();
     });
     window.outcomes["drawline&1&1&2&2&1&"] = PauseRequested();

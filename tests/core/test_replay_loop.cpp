@@ -78,7 +78,7 @@ class ReplayLoopTest : public ::testing::Test {
     }
 
     FakeTraceWindow window;
-    ReplayFlags flags;
+    ReplayState flags;
 };
 
 TEST_F(ReplayLoopTest, AnAutoPlayPauseLastsTwoSecondsAndShowsTheKeyTwice) {

@@ -312,7 +312,7 @@ TEST(HandleServerMessage, EveryMessageLiveAndReplayed) {
             if (row.given)
                 row.given(client.state);
             client.view.Take();
-            client.state.replaying = replaying;
+            client.state.replay.replaying = replaying;
             const DispatchOutcome outcome = client.Receive(row.message);
             const Events expected = replaying ? WithoutSends(row.live) : row.live;
             const auto where = std::string(replaying ? "replayed: " : "live: ") + row.what;

@@ -99,10 +99,7 @@ class FakeTraceWindow final : public LogTraceWindow {
     }
 
     void AddChatLine(std::string_view line) override { log.push_back("line " + std::string(line)); }
-    void SetCommandEnabled(TraceCommand command, bool enabled) override {
-        commands[command] = enabled;
-    }
-    bool ClientActive() const override { return clientActive; }
+    void TraceStateChanged() override { ++traceStateChanges; }
     void ClearClientScene() override { log.push_back("clear scene"); }
     void SendToHost(std::string_view text) override { log.push_back("send " + std::string(text)); }
     void UpdateCommandState() override { log.push_back("update commands"); }
@@ -119,10 +116,9 @@ class FakeTraceWindow final : public LogTraceWindow {
     std::function<void(std::string_view)> onHandled;
     int64_t handleCostMs = 0;
     bool autoPlay = true;
-    bool clientActive = false;
     int eventHandlings = 0;
     std::multimap<int64_t, std::function<void()>> actions;
-    std::map<TraceCommand, bool> commands;
+    int traceStateChanges = 0;
     std::vector<TraceProblem> problems;
 };
 

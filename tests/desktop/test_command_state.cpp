@@ -65,6 +65,45 @@ TEST(CommandState, EnablesPerSituation) {
         EXPECT_EQ(EnabledCommands(s.in), s.expected) << s.what;
 }
 
+// Recording and replaying change only their commands between the moments of the whole update;
+// a replay also keeps sessions and a second replay from starting.
+TEST(CommandState, RecordingAndReplayingChangeTheirCommandsOnly) {
+    const CommandEnables joined = EnabledCommands({.clientActive = true, .canEdit = true});
+    const CommandEnables idle = EnabledCommands({});
+    struct Case {
+        const char* what;
+        CommandEnables before;
+        CommandInputs now;
+        CommandEnables expected;
+    };
+    const Case cases[] = {
+        {"a recording starts",
+         joined,
+         {.clientActive = true, .recording = true},
+         Enables({&E::quitSession, &E::stopLog, &E::userListAndChatInput})},
+        {"a recording stops", joined, {.clientActive = true}, joined},
+        {"the connection was lost, then the recording stops",
+         joined,
+         {},
+         [&] {
+             CommandEnables on = joined;
+             on.startLog = false;
+             return on;
+         }()},
+        {"a replay starts", idle, {.replaying = true}, Enables({&E::stopLog})},
+        {"a recording open during a replay fails",
+         idle,
+         {.replaying = true},
+         Enables({&E::stopLog})},
+    };
+    for (const Case& c : cases) {
+        CommandEnables on = c.before;
+        ApplyTraceChange(on, c.now);
+        EXPECT_EQ(on, c.expected) << c.what;
+    }
+    EXPECT_EQ(EnabledCommands({.replaying = true}), Enables({&E::stopLog}));
+}
+
 // A window whose state the reset steps change, recording the steps in order.
 class FakeWindow : public CommandStateWindow {
   public:

@@ -31,6 +31,7 @@
 #include "map/ui/position_marker.h"
 #include "platform/net/tcp_host_server.h"
 #include "session/server_message_dispatcher.h"
+#include "support/controls.h"
 #include "support/fake_clock.h"
 #include "support/jumping_events.h"
 #include "support/map_probe.h"
@@ -78,7 +79,7 @@ class PauseDriver {
                 steps_.pop_front();
                 step();
             }
-            QTest::keyClick(window_.mem_chat(), Qt::Key_X);
+            QTest::keyClick(test::Find<QTextEdit>(window_, "mem_chat"), Qt::Key_X);
         }
         if (!keyPicture_.isVisible())
             inPause_ = false;
@@ -114,7 +115,6 @@ class LogTraceWindow : public ::testing::Test {
         boxes_ = boxes.get();
         window_ = std::make_unique<TfrmMain>(std::move(settings), std::move(boxes));
         session_ = std::make_unique<SessionWindow>(*window_, clock_, events_);
-        window_->AttachSession(session_.get());
         session_->SetTracePathDialogs([this](QWidget*) { return recordTo_; },
                                       [this](QWidget*) { return replayFrom_; });
         window_->show();
@@ -158,8 +158,10 @@ class LogTraceWindow : public ::testing::Test {
         window_->Command(CommandId::JoinSession)->trigger();
     }
 
-    QLabel& KeyPicture() const { return *window_->scb()->findChild<QLabel*>("img_key"); }
-    QString ChatLog() const { return window_->mem_chat()->toPlainText(); }
+    QLabel& KeyPicture() const {
+        return *test::Find<QScrollArea>(*window_, "scb")->findChild<QLabel*>("img_key");
+    }
+    QString ChatLog() const { return test::Find<QTextEdit>(*window_, "mem_chat")->toPlainText(); }
     bool Enabled(CommandId id) const { return window_->Command(id)->isEnabled(); }
     const ClientScene& Scene() const { return session_->State().scene; }
 
@@ -186,7 +188,7 @@ class LogTraceWindow : public ::testing::Test {
         EXPECT_TRUE(session_->Map().Markers().empty());
         EXPECT_FALSE(test::PictureShown(session_->Map()));
         EXPECT_EQ(window_->windowTitle(), "Kartoplan Beta 4");
-        EXPECT_FALSE(session_->State().replaying);
+        EXPECT_FALSE(session_->State().replay.replaying);
     }
 
     QTemporaryDir files_;
@@ -294,7 +296,7 @@ TEST_F(LogTraceWindow, ReplayPausesUntilAKeyAndEndsWithTheLocalReset) {
               "move_object&999&5&5&\r"
               "Chat&kein Chat\r\n");
     // The key picture sits at the top right of the visible part, wherever the map is scrolled.
-    QScrollArea* area = window_->scb();
+    QScrollArea* area = test::Find<QScrollArea>(*window_, "scb");
     area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     ASSERT_GT(area->horizontalScrollBar()->value(), 0);
@@ -391,7 +393,7 @@ TEST_F(LogTraceWindow, ClosingDuringAReplayOrItsDialogEndsThenCloses) {
         EXPECT_FALSE(ChatLog().contains("nie"));
         EXPECT_TRUE(ChatLog().endsWith("*** LogTrace beendet"));
         EXPECT_EQ(Scene().Scenario(), "de_dust");  // no reset on the way out
-        EXPECT_FALSE(session_->State().replaying);
+        EXPECT_FALSE(session_->State().replay.replaying);
         EXPECT_TRUE(WaitFor([&] { return !window_->isVisible(); }));
         EXPECT_TRUE(boxes_->questions.empty());
     }
@@ -437,7 +439,7 @@ TEST_F(LogTraceWindow, AFailingReplayIsReportedAndStaysUntilStopped) {
         EXPECT_FALSE(ChatLog().contains("nachher"));
         EXPECT_FALSE(ChatLog().contains("LogTrace beendet"));
         ExpectReplayCommands();
-        EXPECT_TRUE(session_->State().replaying);
+        EXPECT_TRUE(session_->State().replay.replaying);
 
         window_->Command(CommandId::StopLog)->trigger();
         ExpectResetMap();

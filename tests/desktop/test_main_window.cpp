@@ -24,6 +24,7 @@
 #include "app/main_window.h"
 #include "app/ui_fonts.h"
 #include "platform/settings/qsettings_store.h"
+#include "support/controls.h"
 #include "support/recording_boxes.h"
 #include "support/wait.h"
 
@@ -72,6 +73,20 @@ class MemoryStore : public SettingsStore {
         writes_.push_back(name);
         return true;
     }
+};
+
+// A session side that only tells which connections are active.
+class Connections final : public CloseGuard {
+  public:
+    Connections(bool host, bool client) : host_(host), client_(client) {}
+    bool HostActive() const override { return host_; }
+    bool ClientActive() const override { return client_; }
+    void CloseRequested() override {}
+    bool CloseNow() override { return true; }
+
+  private:
+    bool host_;
+    bool client_;
 };
 
 class MainWindow : public ::testing::Test {
@@ -192,7 +207,7 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
     EXPECT_EQ(menus[3], QStringList({"mnChatSnd", "mnMapSnd", "-", "mnShowLines", "mnShowPos",
                                      "mnShowText"}));
     EXPECT_EQ(menus[4], QStringList({"Hilfe2"}));
-    EXPECT_EQ(Entries(window_->tbrMain()->actions()),
+    EXPECT_EQ(Entries(test::Find<QToolBar>(*window_, "tbrMain")->actions()),
               QStringList({"mnHostSession", "mnLoadScene", "-", "mnJoinSession", "-", "mnOpenLog",
                            "-", "mnRemoveLastLine", "mnRemoveLastText", "mnRemoveLines",
                            "mnRemoveText", "-", "mnRemoveAll", "-", "mnStartLog", "mnStopLog"}));
@@ -200,15 +215,15 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
 
 TEST_F(MainWindow, EnablingACommandEnablesItsToolButton) {
     Open();
-    window_->SetCommandEnabled(CommandId::RemoveAll, true);
+    window_->Command(CommandId::RemoveAll)->setEnabled(true);
     EXPECT_TRUE(Find<QToolButton>("tbtRemoveAll")->isEnabled());
-    window_->SetCommandEnabled(CommandId::HostSession, false);
+    window_->Command(CommandId::HostSession)->setEnabled(false);
     EXPECT_FALSE(Find<QToolButton>("tbtHostSession")->isEnabled());
 }
 
 TEST_F(MainWindow, ToolColumnHoldsTwoExclusiveGroups) {
     Open();
-    EXPECT_EQ(Entries(window_->tbrSec()->actions()),
+    EXPECT_EQ(Entries(test::Find<QToolBar>(*window_, "tbrSec")->actions()),
               QStringList({"tbtShow", "tbtPos", "tbtLine", "tbtText", "-", "tbtBlue", "tbtGreen",
                            "tbtLila", "tbtRed", "tbtWhite", "tbtYellow"}));
     const std::pair<const char*, const char*> hints[] = {
@@ -231,27 +246,32 @@ TEST_F(MainWindow, ToolColumnHoldsTwoExclusiveGroups) {
         EXPECT_FALSE(button->icon().isNull()) << name;
         EXPECT_EQ(button->height(), 23) << name;
     }
-    EXPECT_EQ(window_->ToolButtons()->checkedAction()->objectName(), "tbtShow");
-    EXPECT_EQ(window_->LineKindButtons()->checkedAction()->objectName(), "tbtYellow");
+    EXPECT_EQ(test::Find<QActionGroup>(*window_, "tools")->checkedAction()->objectName(),
+              "tbtShow");
+    EXPECT_EQ(test::Find<QActionGroup>(*window_, "lineKinds")->checkedAction()->objectName(),
+              "tbtYellow");
 
     window_->show();
     QTest::mouseClick(Find<QToolButton>("tbtLine"), Qt::LeftButton);
     QTest::mouseClick(Find<QToolButton>("tbtRed"), Qt::LeftButton);
     QTest::mouseClick(Find<QToolButton>("tbtRed"), Qt::LeftButton);  // stays down
-    EXPECT_EQ(window_->ToolButtons()->checkedAction()->objectName(), "tbtLine");
-    EXPECT_EQ(window_->LineKindButtons()->checkedAction()->objectName(), "tbtRed");
+    EXPECT_EQ(test::Find<QActionGroup>(*window_, "tools")->checkedAction()->objectName(),
+              "tbtLine");
+    EXPECT_EQ(test::Find<QActionGroup>(*window_, "lineKinds")->checkedAction()->objectName(),
+              "tbtRed");
     EXPECT_FALSE(Find<QAction>("tbtShow")->isChecked());
 }
 
 TEST_F(MainWindow, PopupMenusHoldTheirEntries) {
     Open();
     QStringList chat;
-    for (QAction* action : window_->pmChat()->actions()) {
+    for (QAction* action : test::Find<QMenu>(*window_, "pmChat")->actions()) {
         chat << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
     EXPECT_EQ(chat, QStringList({"Operator", "Editor", "User", "None", "-", "Kick"}));
-    ASSERT_EQ(window_->pmPos()->actions().size(), 1);
-    EXPECT_EQ(window_->pmPos()->actions().front()->text(), QString::fromUtf8("Löschen"));
+    ASSERT_EQ(test::Find<QMenu>(*window_, "pmPos")->actions().size(), 1);
+    EXPECT_EQ(test::Find<QMenu>(*window_, "pmPos")->actions().front()->text(),
+              QString::fromUtf8("Löschen"));
 }
 
 TEST_F(MainWindow, LayoutFollowsTheGivenSizesColoursAndFonts) {
@@ -262,24 +282,25 @@ TEST_F(MainWindow, LayoutFollowsTheGivenSizesColoursAndFonts) {
     const int menuHeight = window_->menuBar()->height();
     EXPECT_EQ(window_->size(), QSize(772, 514 + menuHeight));
     EXPECT_EQ(window_->minimumSize(), window_->size());
-    EXPECT_EQ(window_->tbrMain()->height(), 29);
-    EXPECT_EQ(window_->tbrMain()->width(), 772);
-    EXPECT_EQ(window_->tbrSec()->width(), 29);
+    EXPECT_EQ(test::Find<QToolBar>(*window_, "tbrMain")->height(), 29);
+    EXPECT_EQ(test::Find<QToolBar>(*window_, "tbrMain")->width(), 772);
+    EXPECT_EQ(test::Find<QToolBar>(*window_, "tbrSec")->width(), 29);
     auto* pan = Find<QWidget>("pan");
     // Beneath the tool bar: the map area, a rule and the chat panel.
     EXPECT_EQ(pan->geometry(), QRect(0, 514 - 29 - 106, 772, 106));
-    EXPECT_EQ(window_->lbo_chat()->width(), 121);
-    EXPECT_EQ(window_->lbo_chat()->height(), 106);
-    EXPECT_EQ(window_->edi_chat()->height(), 13);
-    EXPECT_EQ(window_->mem_chat()->height() + 2 + 13, 106);
-    const QRect map = window_->scb()->geometry();
+    EXPECT_EQ(test::Find<QListWidget>(*window_, "lbo_chat")->width(), 121);
+    EXPECT_EQ(test::Find<QListWidget>(*window_, "lbo_chat")->height(), 106);
+    EXPECT_EQ(test::Find<QLineEdit>(*window_, "edi_chat")->height(), 13);
+    EXPECT_EQ(test::Find<QTextEdit>(*window_, "mem_chat")->height() + 2 + 13, 106);
+    const QRect map = test::Find<QScrollArea>(*window_, "scb")->geometry();
     EXPECT_EQ(map, QRect(29, 0, 772 - 29, 514 - 29 - 2 - 106));
-    EXPECT_EQ(window_->scb()->frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(window_->scb()->grab().toImage().pixelColor(10, 10), QColor(Qt::black));
+    EXPECT_EQ(test::Find<QScrollArea>(*window_, "scb")->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(test::Find<QScrollArea>(*window_, "scb")->grab().toImage().pixelColor(10, 10),
+              QColor(Qt::black));
 
-    for (QWidget* control :
-         {static_cast<QWidget*>(window_->lbo_chat()), static_cast<QWidget*>(window_->mem_chat()),
-          static_cast<QWidget*>(window_->edi_chat())}) {
+    for (QWidget* control : {static_cast<QWidget*>(test::Find<QListWidget>(*window_, "lbo_chat")),
+                             static_cast<QWidget*>(test::Find<QTextEdit>(*window_, "mem_chat")),
+                             static_cast<QWidget*>(test::Find<QLineEdit>(*window_, "edi_chat"))}) {
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_EQ(control->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::black));
         EXPECT_EQ(control->palette().color(QPalette::Active, QPalette::Text), QColor(0, 255, 0));
@@ -358,7 +379,8 @@ TEST_F(MainWindow, ClosingAsksTheQuestionOfTheActiveConnection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.host << c.client << (c.answer == Answer::Yes));
         Open(c.answer);
-        window_->SetConnectionProbes([&] { return c.host; }, [&] { return c.client; });
+        Connections connections(c.host, c.client);
+        window_->SetCloseGuard(&connections);
         window_->show();
         EXPECT_EQ(window_->close(), c.closes);
         EXPECT_EQ(window_->isVisible(), !c.closes);
@@ -375,7 +397,8 @@ TEST_F(MainWindow, ClosingAsksTheQuestionOfTheActiveConnection) {
 
 TEST_F(MainWindow, ExitRequestsTheCloseLikeTheCloseBox) {
     Open(Answer::No);
-    window_->SetConnectionProbes([] { return false; }, [] { return true; });
+    Connections connections(false, true);
+    window_->SetCloseGuard(&connections);
     window_->show();
     window_->Command(CommandId::Exit)->trigger();
     EXPECT_TRUE(window_->isVisible());
@@ -406,7 +429,7 @@ TEST_F(MainWindow, ATypedCharacterStillReachesTheInput) {
     Open();
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    QLineEdit* input = window_->edi_chat();
+    QLineEdit* input = test::Find<QLineEdit>(*window_, "edi_chat");
     input->setEnabled(true);
     input->setFocus();
     QTest::keyClicks(input, QStringLiteral("a"));
@@ -417,13 +440,13 @@ TEST_F(MainWindow, TheWhatsNewTimerStartsOnlyForANewVersion) {
     stored_ = {{"Version", QStringLiteral("beta4")}};
     Open();
     window_->show();
-    EXPECT_FALSE(window_->tim2()->isActive());
+    EXPECT_FALSE(test::Find<QTimer>(*window_, "tim2")->isActive());
 
     stored_ = {};
     Open();
     window_->show();
-    EXPECT_TRUE(window_->tim2()->isActive());
-    EXPECT_EQ(window_->tim2()->interval(), 125);
+    EXPECT_TRUE(test::Find<QTimer>(*window_, "tim2")->isActive());
+    EXPECT_EQ(test::Find<QTimer>(*window_, "tim2")->interval(), 125);
     // F1 opens the help on "About" and cancels the pending notice.
     QString openedPage;
     QTimer::singleShot(0, [&] {
@@ -435,7 +458,7 @@ TEST_F(MainWindow, TheWhatsNewTimerStartsOnlyForANewVersion) {
     });
     window_->Command(CommandId::Help)->trigger();
     EXPECT_EQ(openedPage, "About");
-    EXPECT_FALSE(window_->tim2()->isActive());
+    EXPECT_FALSE(test::Find<QTimer>(*window_, "tim2")->isActive());
 
     // Left alone, the notice opens the help once, on "What's new".
     stored_ = {};
@@ -453,7 +476,8 @@ TEST_F(MainWindow, TheWhatsNewTimerStartsOnlyForANewVersion) {
     });
     closer.start(5);
     window_->show();
-    ASSERT_TRUE(test::WaitFor([&] { return openings == 1 && !window_->tim2()->isActive(); }));
+    ASSERT_TRUE(test::WaitFor(
+        [&] { return openings == 1 && !test::Find<QTimer>(*window_, "tim2")->isActive(); }));
     EXPECT_EQ(openedPage, "What's new");
     EXPECT_FALSE(test::WaitFor([&] { return openings > 1; }, 300));
 }
@@ -463,7 +487,7 @@ TEST_F(MainWindow, AMapWidgetReplacesTheStartContent) {
     auto* map = new QWidget;
     map->setFixedSize(896, 672);
     window_->SetMapWidget(map);
-    EXPECT_EQ(window_->scb()->widget(), map);
+    EXPECT_EQ(test::Find<QScrollArea>(*window_, "scb")->widget(), map);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "map/ui/kind_colors.h"
 #include "map/ui/map_view.h"
 #include "map/ui/position_marker.h"
+#include "support/controls.h"
 #include "support/fake_clock.h"
 #include "support/jumping_events.h"
 #include "support/map_probe.h"
@@ -57,30 +58,32 @@ struct Copy {
                      return boxes;
                  }()),
           session(window, clock, events) {
-        window.AttachSession(&session);
         window.show();
     }
 
     QStringList Users() const {
         QStringList users;
-        for (int row = 0; row < window.lbo_chat()->count(); ++row)
-            users << window.lbo_chat()->item(row)->text();
+        for (int row = 0; row < test::Find<QListWidget>(window, "lbo_chat")->count(); ++row)
+            users << test::Find<QListWidget>(window, "lbo_chat")->item(row)->text();
         return users;
     }
-    QStringList Log() const { return window.mem_chat()->toPlainText().split(QLatin1Char('\n')); }
+    QStringList Log() const {
+        return test::Find<QTextEdit>(window, "mem_chat")->toPlainText().split(QLatin1Char('\n'));
+    }
     bool Logged(const QString& part) const {
-        return window.mem_chat()->toPlainText().contains(part);
+        return test::Find<QTextEdit>(window, "mem_chat")->toPlainText().contains(part);
     }
     bool Enabled(CommandId id) const { return window.Command(id)->isEnabled(); }
     void Say(const QString& text) {
-        window.edi_chat()->setText(text);
-        QTest::keyClick(window.edi_chat(), Qt::Key_Return);
+        test::Find<QLineEdit>(window, "edi_chat")->setText(text);
+        QTest::keyClick(test::Find<QLineEdit>(window, "edi_chat"), Qt::Key_Return);
     }
     // The popup's commands act on the selected entry.
     void Moderate(const QString& entry, void (TfrmMain::*command)()) {
-        const auto found = window.lbo_chat()->findItems(entry, Qt::MatchExactly);
+        const auto found =
+            test::Find<QListWidget>(window, "lbo_chat")->findItems(entry, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << entry.toStdString();
-        window.lbo_chat()->setCurrentItem(found.front());
+        test::Find<QListWidget>(window, "lbo_chat")->setCurrentItem(found.front());
         (window.*command)();
     }
     QImage MapPixels() { return session.Map().grab().toImage(); }
@@ -120,7 +123,7 @@ class SessionWindowTest : public ::testing::Test {
                !test::PictureShown(s.Map()) && s.Map().Markers().empty() &&
                copy.Enabled(CommandId::HostSession) && copy.Enabled(CommandId::JoinSession) &&
                !copy.Enabled(CommandId::StopSession) && !copy.Enabled(CommandId::QuitSession) &&
-               !copy.window.edi_chat()->isEnabled();
+               !test::Find<QLineEdit>(copy.window, "edi_chat")->isEnabled();
     }
 
     Copy host;
@@ -138,7 +141,7 @@ TEST_F(SessionWindowTest, HostAndGuestChatChangeRolesAndShowTheSameRelayedScene)
     EXPECT_TRUE(guest.Enabled(CommandId::QuitSession));
     EXPECT_FALSE(guest.Enabled(CommandId::LoadScene));
     EXPECT_FALSE(guest.Enabled(CommandId::HostSession));
-    EXPECT_TRUE(guest.window.edi_chat()->isEnabled());
+    EXPECT_TRUE(test::Find<QLineEdit>(guest.window, "edi_chat")->isEnabled());
 
     // A newcomer has Role none until the operator raises him.
     guest.Say(QStringLiteral("Hallo"));
@@ -230,7 +233,7 @@ TEST_F(SessionWindowTest, AMarkerCreatedUnderTheLineToolTakesTheMouse) {
 
 TEST_F(SessionWindowTest, RightClickOnTheUserListKeepsTheSelection) {
     HostAndJoin();
-    QListWidget* list = host.window.lbo_chat();
+    QListWidget* list = test::Find<QListWidget>(host.window, "lbo_chat");
     list->setCurrentRow(1);
     const QPoint onAnna = list->visualItemRect(list->item(0)).center();
     // Through the window, as the window system delivers it, so the context menu follows.
@@ -239,8 +242,9 @@ TEST_F(SessionWindowTest, RightClickOnTheUserListKeepsTheSelection) {
     EXPECT_EQ(list->currentRow(), 1);
     EXPECT_TRUE(list->item(1)->isSelected());
     EXPECT_FALSE(list->item(0)->isSelected());
-    EXPECT_TRUE(test::WaitFor([&] { return host.window.pmChat()->isVisible(); }));
-    host.window.pmChat()->hide();
+    EXPECT_TRUE(
+        test::WaitFor([&] { return test::Find<QMenu>(host.window, "pmChat")->isVisible(); }));
+    test::Find<QMenu>(host.window, "pmChat")->hide();
     // A left click still selects.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, onAnna);
     EXPECT_EQ(list->currentRow(), 0);
