@@ -7,6 +7,14 @@
 #include "platform/net/framed_connection.h"
 
 namespace kartoplan {
+namespace {
+
+// Connections the kernel may hold ready to be accepted (it caps this at net.core.somaxconn).
+// Qt's default of 50 fills within a moment under a flood of refused connections, and then a
+// newcomer's connection attempt waits for its retransmission, a second or more.
+constexpr int kListenBacklog = 1024;
+
+}  // namespace
 
 TcpHostServer::TcpHostServer(const Clock& clock, HostSettings settings, Limits limits,
                              QObject* parent)
@@ -28,6 +36,7 @@ TcpHostServer::~TcpHostServer() {
 }
 
 bool TcpHostServer::Listen(const QHostAddress& address, quint16 port, QString* error) {
+    server_.setListenBacklogSize(kListenBacklog);
     if (server_.listen(address, port))
         return true;
     if (error != nullptr)
