@@ -134,11 +134,12 @@ class SessionHost {
     AdmissionLimits limits_;
 
     std::vector<Connection> connections_;  // in the order of acceptance
-    std::map<std::string, std::size_t, std::less<>> waitingByAddress_;
-    std::size_t lastFound_ = 0;       // index of the connection FindConnection found last
-    std::vector<std::string> users_;  // Users: Role prefix + name, in the order of joining
+    std::size_t lastFound_ = 0;            // index of the connection FindConnection found last
+    std::vector<std::string> users_;       // Users: Role prefix + name, in the order of joining
     std::vector<ConnectionId> userConnections_;  // UserConnections, index-parallel to users_
     HostScene scene_;
+    // How many connections from each address have never logged in.
+    std::map<std::string, std::size_t, std::less<>> waitingByAddress_;
 
     int handlerDepth_ = 0;
     std::vector<ConnectionId> deferredClosed_;
