@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 closePeer(peer);
                 peer.id = nextId++;
                 peer.framer = std::make_unique<MessageFramer>(Direction::ToHost, kMaxInput);
-                host.OnConnected(peer.id);
+                host.OnConnected(peer.id, "127.0.0.1");
                 break;
             case 1:
                 closePeer(peer);

@@ -51,9 +51,10 @@ std::size_t EntryList::FindByFirstField(std::string_view key) const {
     return starts_.size();
 }
 
-void AppendExactFields(std::string& out, std::string_view payload, int count) {
-    for (int i = 0; i < count; ++i)
-        AppendField(out, NextField(payload));
+void AppendExactFields(std::string& out, std::string_view payload,
+                       std::span<const std::size_t> maxBytes) {
+    for (const std::size_t limit : maxBytes)
+        AppendField(out, NextField(payload).substr(0, limit));
 }
 
 }  // namespace kartoplan

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,10 @@ class EntryList {
     std::vector<std::size_t> starts_;  // offset of each entry in text_
 };
 
-// Appends exactly `count` fields cut from payload with NextField, each followed by "&": fields
-// the payload lacks are written empty, fields beyond count are dropped.
-void AppendExactFields(std::string& out, std::string_view payload, int count);
+// Appends one field per entry of maxBytes, taken from payload with NextField and cut to that
+// many bytes, each followed by "&": fields the payload lacks are written empty, fields beyond
+// them are dropped.
+void AppendExactFields(std::string& out, std::string_view payload,
+                       std::span<const std::size_t> maxBytes);
 
 }  // namespace kartoplan

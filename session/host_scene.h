@@ -1,6 +1,7 @@
 #pragma once
 // The canonical scene a session host keeps: scenario name, positions, lines, text markers and
-// the pointer. Entries are stored with exactly the fields of their form.
+// the pointer. Entries are stored with exactly the fields of their form. The lists are bounded;
+// the host refuses a request that would pass a bound before it stores anything.
 
 #include <cstddef>
 #include <string>
@@ -13,6 +14,8 @@ namespace kartoplan {
 class HostScene {
   public:
     static constexpr std::size_t kMaxPositions = 16;
+    static constexpr std::size_t kMaxLines = 20000;
+    static constexpr std::size_t kMaxTexts = 2000;
 
     const std::string& ServerScene() const { return serverScene_; }
     const EntryList& SceneObjects() const { return sceneObjects_; }
@@ -35,6 +38,8 @@ class HostScene {
     bool MovePosition(std::string_view id, std::string_view x, std::string_view y);
     bool RemovePosition(std::string_view id);
 
+    bool LinesFull() const { return sceneLines_.Size() >= kMaxLines; }
+    bool TextsFull() const { return sceneTexts_.Size() >= kMaxTexts; }
     void AddLine(std::string_view entry) { sceneLines_.Append(entry); }
     void AddText(std::string_view entry) { sceneTexts_.Append(entry); }
     void RemoveLines() { sceneLines_.Clear(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "session/field_limits.h"
 #include "session/message_codec.h"
 #include "session/user_names.h"
 #include "session/windows1252.h"
@@ -15,6 +16,10 @@ constexpr std::string_view kWrongPassword =
     " *** Das Passwort f\xFCr diese Session war nicht korrekt!";
 constexpr std::string_view kTooManyPositions =
     " *** Die Anzahl der Positionen ist auf 16 beschr\xE4nkt.";
+constexpr std::string_view kTooManyLines =
+    " *** Die Anzahl der Linien ist auf 20000 beschr\xE4nkt.";
+constexpr std::string_view kTooManyTexts =
+    " *** Die Anzahl der Textmarkierungen ist auf 2000 beschr\xE4nkt.";
 
 // Compares without an early exit, so the time taken tells nothing about where a guess went
 // wrong (only, at most, its length).
@@ -33,6 +38,16 @@ bool EqualsConstantTime(std::string_view a, std::string_view b) {
 // further, and anything behind it would count as extra fields.
 std::string_view TailAsField(std::string_view tail) {
     return tail.substr(0, tail.find('&'));
+}
+
+// The address an IPv4-mapped IPv6 form stands for ("::ffff:10.0.0.7" is "10.0.0.7"); any
+// other address as given.
+std::string_view AddressKey(std::string_view peerAddress) {
+    constexpr std::string_view kMapped = "::ffff:";
+    const bool mapped = peerAddress.size() > kMapped.size() &&
+                        EqualsIgnoreCase(peerAddress.substr(0, kMapped.size()), kMapped) &&
+                        peerAddress.find('.') != std::string_view::npos;
+    return mapped ? peerAddress.substr(kMapped.size()) : peerAddress;
 }
 
 bool SameTime(const LocalDateTime& a, const LocalDateTime& b) {
@@ -75,12 +90,22 @@ class SessionHost::EventScope {
     SessionHost& host_;
 };
 
-SessionHost::SessionHost(HostTransport& transport, const Clock& clock, HostSettings settings)
-    : transport_(transport), clock_(clock), settings_(std::move(settings)) {}
+SessionHost::SessionHost(HostTransport& transport, const Clock& clock, HostSettings settings,
+                         AdmissionLimits limits)
+    : transport_(transport), clock_(clock), settings_(std::move(settings)), limits_(limits) {}
 
-void SessionHost::OnConnected(ConnectionId id) {
+bool SessionHost::Admits(std::string_view peerAddress) const {
+    if (connections_.size() >= limits_.maxConnections)
+        return false;
+    const auto found = waitingByAddress_.find(AddressKey(peerAddress));
+    return found == waitingByAddress_.end() || found->second < limits_.maxPendingPerAddress;
+}
+
+void SessionHost::OnConnected(ConnectionId id, std::string_view peerAddress) {
     EventScope scope(*this);
-    connections_.push_back({id, clock_.MonotonicMs(), false, false});
+    Connection connection{id, clock_.MonotonicMs(), std::string(AddressKey(peerAddress))};
+    ++waitingByAddress_.try_emplace(connection.address, 0).first->second;
+    connections_.push_back(std::move(connection));
     Reply(id, Begin(Command::AuthBeta4));
 }
 
@@ -126,10 +151,11 @@ void SessionHost::OnError(ConnectionId /*id*/, std::string_view peerAddress) {
 void SessionHost::Tick() {
     EventScope scope(*this);
     const int64_t now = clock_.MonotonicMs();
+    const int64_t timeout = LoginTimeoutMs();
     for (std::size_t i = 0; i < connections_.size(); ++i) {
         Connection& connection = connections_[i];
         if (!connection.authenticated && !connection.closing &&
-            now - connection.connectedMs >= kLoginTimeoutMs) {
+            now - connection.connectedMs >= timeout) {
             CloseConnection(connection);
         }
     }
@@ -139,7 +165,7 @@ int64_t SessionHost::NextLoginDeadlineMs() const {
     // Connections are kept in the order of acceptance, so the first one waiting is due first.
     for (const Connection& connection : connections_) {
         if (!connection.authenticated && !connection.closing) {
-            return connection.connectedMs + kLoginTimeoutMs;
+            return connection.connectedMs + LoginTimeoutMs();
         }
     }
     return -1;
@@ -147,6 +173,7 @@ int64_t SessionHost::NextLoginDeadlineMs() const {
 
 void SessionHost::Stop() {
     connections_.clear();
+    waitingByAddress_.clear();
     users_.clear();
     userConnections_.clear();
     deferredClosed_.clear();
@@ -256,7 +283,7 @@ void SessionHost::Authenticate(Connection& connection, std::string_view rest) {
         CloseConnection(connection);
         return;
     }
-    std::string name = CleanUserName(requested);
+    std::string name = RequestedUserName(requested);
     if (name.empty())
         name = kUnnamedUser;
     name = UniqueUserName(name, users_);
@@ -266,6 +293,7 @@ void SessionHost::Authenticate(Connection& connection, std::string_view rest) {
     users_.push_back(std::move(entry));
     userConnections_.push_back(connection.id);
     connection.authenticated = true;
+    StopWaiting(connection);
     UsersChanged();
 
     AppendField(Begin(Command::Session), settings_.sessionName);
@@ -279,7 +307,7 @@ void SessionHost::HandleChat(std::size_t user, std::string_view rest) {
         return;
     AppendField(Begin(Command::Chat), Stamp());
     AppendField(out_, name);
-    AppendField(out_, TailAsField(rest));
+    AppendField(out_, CutTo(TailAsField(rest), kMaxChatTextBytes));
     Broadcast();
 }
 
@@ -314,7 +342,7 @@ void SessionHost::HandleSetMode(std::size_t user, std::string_view rest) {
 }
 
 void SessionHost::HandleRename(std::size_t user, std::string_view rest) {
-    const std::string name = CleanUserName(rest);
+    const std::string name = RequestedUserName(rest);
     if (name.empty() || IsNameTaken(name, users_, user))
         return;
     const std::string old(UserNameOf(user));
@@ -331,15 +359,16 @@ void SessionHost::HandleRename(std::size_t user, std::string_view rest) {
 }
 
 void SessionHost::HandleKick(std::size_t user, std::string_view rest) {
-    const std::string_view name = NameOfEntry(TailAsField(rest));
+    const std::string_view wanted = NameOfEntry(TailAsField(rest));
+    const auto found = std::find_if(users_.begin(), users_.end(), [&](const std::string& entry) {
+        return NameOfEntry(entry) == wanted;
+    });
+    // A name that nobody has is announced all the same, cut like a name asked for.
+    const std::string_view name = found == users_.end() ? CutTo(wanted, kMaxUserNameBytes) : wanted;
     BeginAnnouncement(Command::Kick).append(" ** ").append(UserNameOf(user)).append(" hat ");
     out_.append(name).append(" gekickt.&");
     AppendField(out_, name);
     Broadcast();
-
-    const auto found = std::find_if(users_.begin(), users_.end(), [&](const std::string& entry) {
-        return NameOfEntry(entry) == name;
-    });
     if (found == users_.end())
         return;
     const auto index = static_cast<std::size_t>(found - users_.begin());
@@ -351,66 +380,67 @@ void SessionHost::HandleKick(std::size_t user, std::string_view rest) {
         CloseConnection(*connection);
 }
 
-void SessionHost::RelayClosed(Command command, std::string_view rest) {
-    // Exactly the fields that were taken, each closed: a peer's unclosed last field would
-    // otherwise glue the next relayed message onto this one on every client.
-    AppendExactFields(Begin(command), rest, ShapeOf(command, Direction::ToClient).closedFields);
-    Broadcast();
+std::string_view SessionHost::BeginRelay(Command command, std::string_view rest) {
+    // Each field closed: a peer's unclosed last field would otherwise glue the next relayed
+    // message onto this one on every client.
+    const std::size_t start = Begin(command).size();
+    AppendExactFields(out_, rest, FieldLimitsOf(command));
+    return std::string_view(out_).substr(start);
 }
 
 void SessionHost::HandleScene(ConnectionId id, Command command, std::string_view rest) {
     switch (command) {
-        case Command::SetScene:
+        case Command::SetScene: {
+            const std::string_view name = CutTo(rest, kMaxScenarioNameBytes);
             // The same scenario again empties the lists, but clients that already show it do
             // not fetch them anew; tell them to empty theirs.
-            if (rest == scene_.ServerScene()) {
+            if (name == scene_.ServerScene()) {
                 Begin(Command::RemoveAll);
                 Broadcast();
             }
-            scene_.SetScenario(rest);
-            Begin(Command::SetScene).append(rest);
+            scene_.SetScenario(name);
+            Begin(Command::SetScene).append(name);
             Broadcast();
             break;
+        }
         case Command::AddObject:
             HandleAddObject(id, rest);
             break;
         case Command::MoveObject: {
-            std::string_view fields = rest;
+            std::string_view fields = BeginRelay(command, rest);
             const std::string_view positionId = NextField(fields);
             const std::string_view x = NextField(fields);
             const std::string_view y = NextField(fields);
             scene_.MovePosition(positionId, x, y);
-            RelayClosed(command, rest);
-            break;
-        }
-        case Command::RemoveObject: {
-            std::string_view fields = rest;
-            scene_.RemovePosition(NextField(fields));
-            RelayClosed(command, rest);
-            break;
-        }
-        case Command::SetPointer: {
-            std::string_view fields = rest;
-            const std::string_view x = NextField(fields);
-            const std::string_view y = NextField(fields);
-            scene_.SetPointer(x, y);
-            RelayClosed(command, rest);
-            break;
-        }
-        case Command::Drawline:
-        case Command::Drawtext: {
-            const bool line = command == Command::Drawline;
-            const std::size_t start = Begin(command).size();
-            AppendExactFields(out_, rest, line ? kLineEntryFields : kTextEntryFields);
-            const std::string_view entry = std::string_view(out_).substr(start);
-            if (line) {
-                scene_.AddLine(entry);
-            } else {
-                scene_.AddText(entry);
-            }
             Broadcast();
             break;
         }
+        case Command::RemoveObject: {
+            std::string_view fields = BeginRelay(command, rest);
+            scene_.RemovePosition(NextField(fields));
+            Broadcast();
+            break;
+        }
+        case Command::SetPointer: {
+            std::string_view fields = BeginRelay(command, rest);
+            const std::string_view x = NextField(fields);
+            const std::string_view y = NextField(fields);
+            scene_.SetPointer(x, y);
+            Broadcast();
+            break;
+        }
+        case Command::Drawline:
+            if (RefuseWhenFull(id, scene_.LinesFull(), kTooManyLines))
+                break;
+            scene_.AddLine(BeginRelay(command, rest));
+            Broadcast();
+            break;
+        case Command::Drawtext:
+            if (RefuseWhenFull(id, scene_.TextsFull(), kTooManyTexts))
+                break;
+            scene_.AddText(BeginRelay(command, rest));
+            Broadcast();
+            break;
         case Command::RemoveLines:
             scene_.RemoveLines();
             Begin(command);
@@ -444,25 +474,31 @@ void SessionHost::HandleScene(ConnectionId id, Command command, std::string_view
 }
 
 void SessionHost::HandleAddObject(ConnectionId id, std::string_view rest) {
-    if (scene_.PositionsFull()) {
-        BeginAnnouncement(Command::Msg).append(kTooManyPositions);
-        Reply(id, out_);
+    if (RefuseWhenFull(id, scene_.PositionsFull(), kTooManyPositions))
         return;
-    }
     const LocalDateTime now = clock_.Now();
     // Ids are seconds of the day; positions added within one second get the following ones.
     const int positionId = scene_.FreePositionId(PositionIdValue(now.hour, now.minute, now.second));
     AppendField(Begin(Command::AddObject), PositionIdWire(positionId));
     const std::size_t start = out_.size();
-    AppendExactFields(out_, rest, kPositionEntryFields - 1);
+    AppendExactFields(out_, rest, FieldLimitsOf(Command::AddObject));
     scene_.AddPosition(positionId, std::string_view(out_).substr(start));
     Broadcast();
+}
+
+bool SessionHost::RefuseWhenFull(ConnectionId id, bool full, std::string_view refusal) {
+    if (!full)
+        return false;
+    BeginAnnouncement(Command::Msg).append(refusal);
+    Reply(id, out_);
+    return true;
 }
 
 void SessionHost::HandleClosed(ConnectionId id) {
     Connection* connection = FindConnection(id);
     if (connection == nullptr)
         return;
+    StopWaiting(*connection);
     connections_.erase(connections_.begin() + (connection - connections_.data()));
     const std::size_t user = UserIndexOf(id);
     if (user != kNone)
@@ -474,6 +510,20 @@ void SessionHost::CloseConnection(Connection& connection) {
         return;
     connection.closing = true;
     transport_.Close(connection.id);
+}
+
+void SessionHost::StopWaiting(Connection& connection) {
+    if (!connection.waiting)
+        return;
+    connection.waiting = false;
+    const auto found = waitingByAddress_.find(connection.address);
+    if (--found->second == 0)
+        waitingByAddress_.erase(found);
+}
+
+int64_t SessionHost::LoginTimeoutMs() const {
+    const bool busy = connections_.size() * 4 > limits_.maxConnections * 3;
+    return busy ? kBusyLoginTimeoutMs : kLoginTimeoutMs;
 }
 
 void SessionHost::EndParticipation(std::size_t userIndex) {

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,19 +25,36 @@ struct HostSettings {
     std::string password;  // empty: any password is accepted
 };
 
+// Who gets in. The cap per address keeps one address from filling the connection limit with
+// connections that never log in.
+struct AdmissionLimits {
+    std::size_t maxConnections = 1024;
+    std::size_t maxPendingPerAddress = 16;  // connections that have not logged in yet
+};
+
 class SessionHost {
   public:
-    // A connection that has not authenticated by then is closed.
+    // A connection that has not authenticated by then is closed. While more than three quarters
+    // of the connection limit are in use, the busy time holds for every waiting connection, so
+    // that connections that never log in make room for newcomers sooner.
     static constexpr int64_t kLoginTimeoutMs = 30000;
+    static constexpr int64_t kBusyLoginTimeoutMs = 5000;
 
-    SessionHost(HostTransport& transport, const Clock& clock, HostSettings settings = {});
+    SessionHost(HostTransport& transport, const Clock& clock, HostSettings settings = {},
+                AdmissionLimits limits = {});
 
     // For the next hosting period; the lists are left as they are.
     void SetSettings(HostSettings settings) { settings_ = std::move(settings); }
     const HostSettings& Settings() const { return settings_; }
 
+    // Whether a new connection from peerAddress may come in: not at the connection limit, nor
+    // while maxPendingPerAddress connections from that address have not logged in yet. An
+    // IPv4-mapped IPv6 address ("::ffff:10.0.0.7") counts as its IPv4 address. The socket
+    // layer drops a connection refused here without a word and never reports it.
+    bool Admits(std::string_view peerAddress) const;
+
     // Connection events from the socket layer.
-    void OnConnected(ConnectionId id);
+    void OnConnected(ConnectionId id, std::string_view peerAddress);
     void OnMessage(ConnectionId id, std::string_view message);
     void OnClosed(ConnectionId id);
     void OnError(ConnectionId id, std::string_view peerAddress);
@@ -65,6 +84,8 @@ class SessionHost {
     struct Connection {
         ConnectionId id = 0;
         int64_t connectedMs = 0;
+        std::string address;         // as counted in waitingByAddress_
+        bool waiting = true;         // has never logged in; counted in waitingByAddress_
         bool authenticated = false;  // stands in userConnections_
         bool closing = false;        // closed by the host; messages are ignored until it is gone
     };
@@ -77,10 +98,13 @@ class SessionHost {
     std::size_t UserIndexOf(ConnectionId id) const;
     std::string_view UserNameOf(std::size_t userIndex) const;
     void Dispatch(ConnectionId id, std::size_t user, Command command, std::string_view rest);
-    // Relays a closed-field message with exactly its shape's fields.
-    void RelayClosed(Command command, std::string_view rest);
+    // Starts the relay of a scene request in out_: exactly its closed fields, each cut to its
+    // length limit and closed. Gives the fields as written, which is what the scene stores.
+    std::string_view BeginRelay(Command command, std::string_view rest);
     void HandleClosed(ConnectionId id);
     void CloseConnection(Connection& connection);
+    void StopWaiting(Connection& connection);
+    int64_t LoginTimeoutMs() const;
     void EndParticipation(std::size_t userIndex);
 
     void Authenticate(Connection& connection, std::string_view rest);
@@ -90,6 +114,9 @@ class SessionHost {
     void HandleKick(std::size_t user, std::string_view rest);
     void HandleScene(ConnectionId id, Command command, std::string_view rest);
     void HandleAddObject(ConnectionId id, std::string_view rest);
+    // Answers the sender alone with the refusal when the list is full; true then, and nothing
+    // is stored or relayed.
+    bool RefuseWhenFull(ConnectionId id, bool full, std::string_view refusal);
 
     // Starts a message in out_ with "command&".
     std::string& Begin(Command command);
@@ -104,12 +131,15 @@ class SessionHost {
     HostTransport& transport_;
     const Clock& clock_;
     HostSettings settings_;
+    AdmissionLimits limits_;
 
     std::vector<Connection> connections_;  // in the order of acceptance
     std::size_t lastFound_ = 0;            // index of the connection FindConnection found last
     std::vector<std::string> users_;       // Users: Role prefix + name, in the order of joining
     std::vector<ConnectionId> userConnections_;  // UserConnections, index-parallel to users_
     HostScene scene_;
+    // How many connections from each address have never logged in.
+    std::map<std::string, std::size_t, std::less<>> waitingByAddress_;
 
     int handlerDepth_ = 0;
     std::vector<ConnectionId> deferredClosed_;

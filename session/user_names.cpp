@@ -1,6 +1,9 @@
 #include "session/user_names.h"
 
+#include <algorithm>
+
 #include "chat/roles.h"
+#include "session/field_limits.h"
 #include "session/message_catalogue.h"
 #include "session/windows1252.h"
 
@@ -8,6 +11,12 @@ namespace kartoplan {
 namespace {
 
 constexpr std::string_view kDuplicateMark = "(d)";
+constexpr unsigned char kNoBreakSpace = 0xA0;
+constexpr unsigned char kSoftHyphen = 0xAD;
+
+bool IsBlank(unsigned char byte) {
+    return byte == ' ' || byte == kNoBreakSpace;
+}
 
 // How many "(d)" stand in front of name in candidate, or -1 when candidate is not name
 // behind a run of marks.
@@ -34,11 +43,19 @@ std::string CleanUserName(std::string_view name) {
     clean.reserve(name.size());
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        if (IsRolePrefix(c) || c == '&' || c == ' ' || IsControlByte(byte))
+        if (IsRolePrefix(c) || c == '&' || IsBlank(byte) || IsControlByte(byte) ||
+            byte == kSoftHyphen) {
             continue;
+        }
         clean.push_back(c);
     }
     return clean;
+}
+
+std::string RequestedUserName(std::string_view requested) {
+    std::string name = CleanUserName(requested);
+    name.resize(std::min(name.size(), kMaxUserNameBytes));
+    return name;
 }
 
 bool IsReservedName(std::string_view name) {

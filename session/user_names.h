@@ -11,8 +11,13 @@ namespace kartoplan {
 
 inline constexpr std::string_view kUnnamedUser = "Unbenannt";
 
-// Drops "@", "*", "+", "&", blanks and control characters.
+// Drops "@", "*", "+", "&", blanks and control characters. The no-break space counts as a
+// blank and the soft hyphen as a control character: both would make a look-alike of a name.
 std::string CleanUserName(std::string_view name);
+
+// A name as a participant asks for it (joining or renaming), as the host takes it: cleaned,
+// then cut to kMaxUserNameBytes. The "(d)" marks that make a joining name unique come on top.
+std::string RequestedUserName(std::string_view requested);
 
 // True when name equals one of the command words, letter case ignored.
 bool IsReservedName(std::string_view name);

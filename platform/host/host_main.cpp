@@ -81,7 +81,12 @@ HostOptions ParseOptions(const QCoreApplication& app) {
     const QCommandLineOption maxConnections(
         QStringLiteral("max-connections"),
         QStringLiteral("Most connections served at once (default 1024)."), QStringLiteral("N"));
-    parser.addOptions({port, bind, session, passwordFile, maxConnections});
+    const QCommandLineOption maxPendingPerAddress(
+        QStringLiteral("max-pending-per-address"),
+        QStringLiteral("Most connections from one address that have not logged in yet "
+                       "(default 16)."),
+        QStringLiteral("N"));
+    parser.addOptions({port, bind, session, passwordFile, maxConnections, maxPendingPerAddress});
 
     if (!parser.parse(app.arguments()))
         Fail(parser.errorText());
@@ -121,6 +126,15 @@ HostOptions ParseOptions(const QCoreApplication& app) {
             Fail(QStringLiteral("bad connection limit %1").arg(parser.value(maxConnections)));
         }
         options.limits.maxConnections = value;
+    }
+    if (parser.isSet(maxPendingPerAddress)) {
+        bool ok = false;
+        const uint value = parser.value(maxPendingPerAddress).toUInt(&ok);
+        if (!ok || value == 0) {
+            Fail(
+                QStringLiteral("bad per-address limit %1").arg(parser.value(maxPendingPerAddress)));
+        }
+        options.limits.maxPendingPerAddress = value;
     }
     options.settings.password = ReadPassword(parser.value(passwordFile));
     return options;

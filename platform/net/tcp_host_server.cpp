@@ -2,17 +2,27 @@
 
 #include <QTcpSocket>
 #include <algorithm>
+#include <string>
 
 #include "platform/net/framed_connection.h"
 
 namespace kartoplan {
+namespace {
+
+// Connections the kernel may hold ready to be accepted (it caps this at net.core.somaxconn).
+// Qt's default of 50 fills within a moment under a flood of refused connections, and then a
+// newcomer's connection attempt waits for its retransmission, a second or more.
+constexpr int kListenBacklog = 1024;
+
+}  // namespace
 
 TcpHostServer::TcpHostServer(const Clock& clock, HostSettings settings, Limits limits,
                              QObject* parent)
     : QObject(parent),
       clock_(clock),
       limits_(limits),
-      host_(static_cast<HostTransport&>(*this), clock, std::move(settings)) {
+      host_(static_cast<HostTransport&>(*this), clock, std::move(settings),
+            {limits.maxConnections, limits.maxPendingPerAddress}) {
     loginTimer_.setSingleShot(true);
     connect(&loginTimer_, &QTimer::timeout, this, [this] {
         host_.Tick();
@@ -26,6 +36,7 @@ TcpHostServer::~TcpHostServer() {
 }
 
 bool TcpHostServer::Listen(const QHostAddress& address, quint16 port, QString* error) {
+    server_.setListenBacklogSize(kListenBacklog);
     if (server_.listen(address, port))
         return true;
     if (error != nullptr)
@@ -46,16 +57,18 @@ void TcpHostServer::Stop() {
 
 void TcpHostServer::AcceptPending() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        if (connections_.size() >= limits_.maxConnections) {
+        // Refused before anything is set up for it: a flood costs as little as it can.
+        const std::string address = socket->peerAddress().toString().toStdString();
+        if (!host_.Admits(address)) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        Accept(socket);
+        Accept(socket, address);
     }
 }
 
-void TcpHostServer::Accept(QTcpSocket* socket) {
+void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
     const ConnectionId id = nextId_++;
     auto* connection =
         new FramedConnection(socket, Direction::ToHost, limits_.maxInput, limits_.maxOutput, this);
@@ -67,9 +80,9 @@ void TcpHostServer::Accept(QTcpSocket* socket) {
             host_.OnError(id, connection->PeerAddress().toStdString());
         },
     });
-    host_.OnConnected(id);
-    if (!loginTimer_.isActive())
-        ArmLoginTimer();
+    host_.OnConnected(id, peerAddress);
+    // Each newcomer may have shortened the login time.
+    ArmLoginTimer();
 }
 
 void TcpHostServer::ConnectionClosed(ConnectionId id) {

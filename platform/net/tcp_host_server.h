@@ -22,6 +22,7 @@ class TcpHostServer final : public QObject, private HostTransport {
   public:
     struct Limits {
         std::size_t maxConnections = 1024;
+        std::size_t maxPendingPerAddress = 16;  // connections not logged in yet, per address
         std::size_t maxInput = FramedConnection::kMaxFromClient;  // one unfinished message
         std::size_t maxOutput = FramedConnection::kMaxUnsent;     // unsent bytes before a cut-off
     };
@@ -49,7 +50,7 @@ class TcpHostServer final : public QObject, private HostTransport {
     void Log(std::string_view line) override;
 
     void AcceptPending();
-    void Accept(QTcpSocket* socket);
+    void Accept(QTcpSocket* socket, std::string_view peerAddress);
     void ConnectionClosed(ConnectionId id);
     void ArmLoginTimer();
     // The connection with that id, or nullptr.

@@ -10,6 +10,7 @@ namespace kartoplan {
 namespace {
 
 constexpr std::string_view kStamp = "[07.03.2003 21:05:09]";
+constexpr std::string_view kPeerAddress = "127.0.0.1";
 
 class FakeClock final : public Clock {
   public:
@@ -66,11 +67,19 @@ std::string S(std::string_view a, std::string_view b = {}, std::string_view c = 
     return std::string(a).append(b).append(c);
 }
 
+// "a&b&...&"
+std::string Fields(std::initializer_list<std::string_view> fields) {
+    std::string out;
+    for (const auto field : fields)
+        out.append(field).push_back('&');
+    return out;
+}
+
 class SessionHostTest : public ::testing::Test {
   protected:
     // Connects and authenticates; returns the confirmed name.
     std::string Join(ConnectionId id, std::string_view name, std::string_view password = "") {
-        host.OnConnected(id);
+        host.OnConnected(id, kPeerAddress);
         host.OnMessage(id, S("auth_beta4&", name, "&").append(password).append("&"));
         const auto texts = transport.To(id);
         transport.Forget();
@@ -110,7 +119,7 @@ class SessionHostTest : public ::testing::Test {
 };
 
 TEST_F(SessionHostTest, HandshakeMakesTheFirstParticipantOperator) {
-    host.OnConnected(7);
+    host.OnConnected(7, kPeerAddress);
     EXPECT_EQ(transport.To(7), Texts{"auth_beta4&"});
     Send(7, "auth_beta4&Anna&&");
     EXPECT_EQ(transport.To(7), (Texts{"auth_beta4&", "session&Tactical Ops Server&Anna&"}));
@@ -148,7 +157,7 @@ TEST_F(SessionHostTest, PasswordGetsOneTry) {
     for (const auto& c : cases) {
         FakeTransport t;
         SessionHost h(t, clock, {"S", std::string(c.sessionPassword)});
-        h.OnConnected(1);
+        h.OnConnected(1, kPeerAddress);
         h.OnMessage(1, S("auth_beta4&Anna&", c.given, "&"));
         if (c.accepted) {
             EXPECT_EQ(t.To(1).back(), "session&S&Anna&") << c.given;
@@ -173,6 +182,11 @@ TEST_F(SessionHostTest, NamesAreCleanedAndMadeUnique) {
         Texts present;
         std::string_view requested, confirmed;
     };
+    // Names no dialog sends: longer than the host keeps, cleaned before they are cut.
+    const std::string name64(64, 'n');
+    const std::string name65 = name64 + "x";
+    const std::string padded = std::string(10, '@') + " \xA0" + name65;
+    const std::string marked = "(d)" + name64;
     const Case cases[] = {
         {{"Anna"}, "Anna", "(d)Anna"},
         {{"Anna"}, "anna", "(d)anna"},
@@ -193,16 +207,25 @@ TEST_F(SessionHostTest, NamesAreCleanedAndMadeUnique) {
         {{}, "send_userlist", "(d)send_userlist"},
         {{"(d)enter"}, "enter", "(d)(d)enter"},
         {{}, "enterprise", "enterprise"},
+        {{}, name64, name64},
+        {{}, name65, name64},
+        {{}, padded, name64},
+        {{name64}, name65, marked},  // the marks come on top of the cut name
+        // Look-alikes: the no-break space is a blank, the soft hyphen a control character.
+        {{"Op"}, "Op\xA0", "(d)Op"},
+        {{"Op"}, "O\xADp", "(d)Op"},
+        {{}, "\xA0\xAD", "Unbenannt"},
+        {{}, "J\xFCrgen\xA0", "J\xFCrgen"},
     };
     for (const auto& c : cases) {
         FakeTransport t;
         SessionHost h(t, clock);
         ConnectionId id = 1;
         for (const auto& name : c.present) {
-            h.OnConnected(id);
+            h.OnConnected(id, kPeerAddress);
             h.OnMessage(id++, S("auth_beta4&", name, "&&"));
         }
-        h.OnConnected(id);
+        h.OnConnected(id, kPeerAddress);
         h.OnMessage(id, S("auth_beta4&", c.requested, "&&"));
         EXPECT_EQ(t.To(id).back(), S("session&Tactical Ops Server&", c.confirmed, "&"))
             << c.requested;
@@ -246,7 +269,7 @@ TEST_F(SessionHostTest, RequestsNeedTheirRole) {
             // A fresh session per sender, with a line and a text to remove.
             const char* names[] = {"Op", "Ed", "Us", "No"};
             for (ConnectionId i = 1; i <= 4; ++i) {
-                h.OnConnected(i);
+                h.OnConnected(i, kPeerAddress);
                 h.OnMessage(i, S("auth_beta4&", names[i - 1], "&&"));
             }
             h.OnMessage(1, "set_mode&Ed&editor&");
@@ -266,7 +289,7 @@ TEST_F(SessionHostTest, RequestsNeedTheirRole) {
 }
 
 TEST_F(SessionHostTest, NothingCountsBeforeAuthenticationNorASecondAuth) {
-    host.OnConnected(1);
+    host.OnConnected(1, kPeerAddress);
     transport.Forget();
     for (const char* message : {"enter&", "get_userlist&", "chat&x&hi", "x", "", "&&&"}) {
         Send(1, message);
@@ -376,9 +399,9 @@ TEST_F(SessionHostTest, SceneCommandsChangeTheListsAndRelay) {
         SCOPED_TRACE(c.message);
         FakeTransport t;
         SessionHost h(t, clock);
-        h.OnConnected(1);
+        h.OnConnected(1, kPeerAddress);
         h.OnMessage(1, "auth_beta4&Op&&");
-        h.OnConnected(2);
+        h.OnConnected(2, kPeerAddress);
         h.OnMessage(2, "auth_beta4&Other&&");
         for (const auto& message : c.before)
             h.OnMessage(1, message);
@@ -389,6 +412,90 @@ TEST_F(SessionHostTest, SceneCommandsChangeTheListsAndRelay) {
         EXPECT_EQ(h.Scene().SceneObjects().Text(), c.objects);
         EXPECT_EQ(h.Scene().SceneLines().Text(), c.lines);
         EXPECT_EQ(h.Scene().SceneTexts().Text(), c.texts);
+    }
+}
+
+TEST_F(SessionHostTest, LongFieldsAreCutInWhatIsStoredAndRelayed) {
+    // A field at its limit stays whole; one byte more is cut off.
+    const std::string n11 = "-1234567890", n12 = n11 + "1";
+    const std::string team11 = "CTCTCTCTCTC", team12 = team11 + "T";
+    const std::string name64(64, 'p'), text256(256, 't'), scene255(255, 's'), chat4096(4096, 'c');
+    const std::string lines = Fields({n11, n11, n11, n11, n11});
+    const std::string text = Fields({text256, n11, n11, n11, n11, n11});
+    const std::string position = Fields({"210509", n11, n11, name64, team11});
+    const std::string pointer = Fields({n11, n11});
+    struct Case {
+        Texts before;
+        std::string message;
+        std::string relayed;        // to every participant
+        std::string query, answer;  // what a newcomer is told; no query: nothing is stored
+    };
+    const Case cases[] = {
+        {{},
+         "drawline&" + Fields({n12, n12, n12, n12, n12}),
+         "drawline&" + lines,
+         "get_lineslist&",
+         "send_lineslist&" + lines},
+        {{}, "drawline&" + lines, "drawline&" + lines, "get_lineslist&", "send_lineslist&" + lines},
+        {{},
+         "drawtext&" + Fields({text256 + "t", n12, n12, n12, n12, n12}),
+         "drawtext&" + text,
+         "get_textlist&",
+         "send_textlist&" + text},
+        {{}, "drawtext&" + text, "drawtext&" + text, "get_textlist&", "send_textlist&" + text},
+        {{},
+         "add_object&" + Fields({n12, n12, name64 + "p", team12}),
+         "add_object&" + position,
+         "get_objectlist&",
+         "send_objectlist&" + position},
+        {{},
+         "add_object&" + Fields({n11, n11, name64, team11}),
+         "add_object&" + position,
+         "get_objectlist&",
+         "send_objectlist&" + position},
+        {{"add_object&1&1&A&CT&"},
+         "move_object&" + Fields({"210509", n12, n12}),
+         "move_object&" + Fields({"210509", n11, n11}),
+         "get_objectlist&",
+         "send_objectlist&" + Fields({"210509", n11, n11, "A", "CT"})},
+        {{}, "remove_object&" + Fields({n12}), "remove_object&" + Fields({n11}), "", ""},
+        {{},
+         "set_pointer&" + Fields({n12, n12}),
+         "set_pointer&" + pointer,
+         "get_pointer&",
+         "set_pointer&" + pointer},
+        {{},
+         "set_scene&" + scene255 + "s",
+         "set_scene&" + scene255,
+         "get_scene&",
+         "set_scene&" + scene255},
+        {{},
+         "set_scene&" + scene255,
+         "set_scene&" + scene255,
+         "get_scene&",
+         "set_scene&" + scene255},
+        {{}, "chat&Op&" + chat4096 + "c", S("chat&", kStamp, "&Op&") + chat4096 + "&", "", ""},
+        {{}, "chat&Op&" + chat4096, S("chat&", kStamp, "&Op&") + chat4096 + "&", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.substr(0, 20));
+        FakeTransport t;
+        SessionHost h(t, clock);
+        h.OnConnected(1, kPeerAddress);
+        h.OnMessage(1, "auth_beta4&Op&&");
+        h.OnConnected(2, kPeerAddress);
+        h.OnMessage(2, "auth_beta4&Other&&");
+        for (const auto& message : c.before)
+            h.OnMessage(1, message);
+        t.sent.clear();
+        h.OnMessage(1, c.message);
+        EXPECT_EQ(t.To(1), Texts{c.relayed});
+        EXPECT_EQ(t.To(2), Texts{c.relayed});
+        if (c.query.empty())
+            continue;
+        t.sent.clear();
+        h.OnMessage(2, c.query);
+        EXPECT_EQ(t.To(2), Texts{c.answer});
     }
 }
 
@@ -434,7 +541,7 @@ TEST_F(SessionHostTest, PositionIdsAreDistinctSecondsOfTheDay) {
     for (const auto& c : cases) {
         FakeTransport t;
         SessionHost h(t, clock);
-        h.OnConnected(1);
+        h.OnConnected(1, kPeerAddress);
         h.OnMessage(1, "auth_beta4&Op&&");
         clock.SetTime(c.hour, c.minute, c.second);
         for (const auto& id : c.ids) {
@@ -449,7 +556,7 @@ TEST_F(SessionHostTest, PositionIdsAreDistinctSecondsOfTheDay) {
     // Moving the second of two positions of one second moves that one.
     FakeTransport t;
     SessionHost h(t, clock);
-    h.OnConnected(1);
+    h.OnConnected(1, kPeerAddress);
     h.OnMessage(1, "auth_beta4&Op&&");
     clock.SetTime(9, 30, 15);
     h.OnMessage(1, "add_object&1&1&A&CT&");
@@ -478,6 +585,45 @@ TEST_F(SessionHostTest, SixteenPositionsAtMost) {
     transport.Forget();
     Send(1, "add_object&1&1&Q&CT&");
     EXPECT_EQ(transport.To(2), Texts{"add_object&210510&1&1&Q&CT&"});
+}
+
+TEST_F(SessionHostTest, LinesAndTextMarkersAreBounded) {
+    struct Case {
+        std::string_view add;
+        std::size_t bound;
+        std::string_view refusal;
+        std::string_view removeLast;
+        const EntryList& (HostScene::*list)() const;
+    };
+    const Case cases[] = {
+        {"drawline&1&2&3&4&1&", 20000, " *** Die Anzahl der Linien ist auf 20000 beschr\xE4nkt.",
+         "remove_last_line&", &HostScene::SceneLines},
+        {"drawtext&t&1&2&3&4&1&", 2000,
+         " *** Die Anzahl der Textmarkierungen ist auf 2000 beschr\xE4nkt.", "remove_last_text&",
+         &HostScene::SceneTexts},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.add);
+        FakeTransport t;
+        SessionHost h(t, clock);
+        h.OnConnected(1, kPeerAddress);
+        h.OnMessage(1, "auth_beta4&Op&&");
+        h.OnConnected(2, kPeerAddress);
+        h.OnMessage(2, "auth_beta4&Bob&&");
+        for (std::size_t i = 0; i < c.bound; ++i)
+            h.OnMessage(1, c.add);
+        t.sent.clear();
+        // Refused to the sender alone; nothing is stored or relayed.
+        h.OnMessage(1, c.add);
+        EXPECT_EQ(t.sent, (std::vector<Sent>{{1, S("msg&", kStamp, c.refusal)}}));
+        EXPECT_EQ((h.Scene().*c.list)().Size(), c.bound);
+        // Room again once one has gone.
+        h.OnMessage(1, c.removeLast);
+        t.sent.clear();
+        h.OnMessage(1, c.add);
+        EXPECT_EQ(t.To(2), Texts{std::string(c.add)});
+        EXPECT_EQ((h.Scene().*c.list)().Size(), c.bound);
+    }
 }
 
 TEST_F(SessionHostTest, ChatNeedsTheSendersOwnName) {
@@ -528,9 +674,9 @@ TEST_F(SessionHostTest, SetModeRules) {
         SCOPED_TRACE(c.message);
         FakeTransport t;
         SessionHost h(t, clock);
-        h.OnConnected(1);
+        h.OnConnected(1, kPeerAddress);
         h.OnMessage(1, "auth_beta4&Op&&");
-        h.OnConnected(2);
+        h.OnConnected(2, kPeerAddress);
         h.OnMessage(2, "auth_beta4&Bob&&");
         t.sent.clear();
         h.OnMessage(1, c.message);
@@ -549,6 +695,9 @@ TEST_F(SessionHostTest, RenameRules) {
         std::string_view bobEntry;
         Texts relayed;
     };
+    const std::string name64(64, 'R');
+    const std::string longRename = "rename&" + name64 + "RR";
+    const std::string longEntry = "+" + name64;
     const Case cases[] = {
         {"rename&Robert",
          "+Robert",
@@ -568,14 +717,25 @@ TEST_F(SessionHostTest, RenameRules) {
         {"rename&", "+Bob", {}},
         {"rename&kick", "+Bob", {}},
         {"rename&Leave", "+Bob", {}},
+        {"rename&Ann\xAD"
+         "a\xA0",
+         "+Bob",
+         {}},
+        {longRename,
+         longEntry,
+         {S("rename&", kStamp, " ** Bob hat sich in ")
+              .append(name64)
+              .append(" umbenannt.&Bob&")
+              .append(name64)
+              .append("&")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         FakeTransport t;
         SessionHost h(t, clock);
-        h.OnConnected(1);
+        h.OnConnected(1, kPeerAddress);
         h.OnMessage(1, "auth_beta4&Anna&&");
-        h.OnConnected(2);
+        h.OnConnected(2, kPeerAddress);
         h.OnMessage(2, "auth_beta4&Bob&&");
         h.OnMessage(1, "set_mode&Bob&user&");
         t.sent.clear();
@@ -615,8 +775,26 @@ TEST_F(SessionHostTest, KickOfNobodyIsAnnouncedAndNameCaseCounts) {
     EXPECT_EQ(host.Users().size(), 2u);
 }
 
+TEST_F(SessionHostTest, KickNamesNobodyHasAreCutLikeRequestedNames) {
+    const std::string name64(64, 'k');
+    Join(1, "Op");
+    Join(2, name64);
+    ASSERT_EQ(Join(3, name64), "(d)" + name64);
+    const std::string kick = S("kick&", kStamp, " ** Op hat ");
+    const std::string z64(64, 'z');
+    Send(1, S("kick&", z64, "zzzz"));
+    EXPECT_EQ(transport.To(2), Texts{kick + z64 + " gekickt.&" + z64 + "&"});
+    EXPECT_TRUE(transport.closed.empty());
+
+    // A name with its marks is longer than any requested one, and still found whole.
+    transport.Forget();
+    Send(1, S("kick&(d)", name64));
+    EXPECT_EQ(transport.To(2).front(), kick + "(d)" + name64 + " gekickt.&(d)" + name64 + "&");
+    EXPECT_EQ(transport.closed, std::vector<ConnectionId>{3});
+}
+
 TEST_F(SessionHostTest, ClosedConnectionIsHandledOnce) {
-    host.OnConnected(9);
+    host.OnConnected(9, kPeerAddress);
     Join(1, "Op");
     Join(2, "Bob");
     host.OnClosed(9);  // never authenticated
@@ -648,9 +826,9 @@ TEST_F(SessionHostTest, CloseReportedDuringABroadcastWaitsForIt) {
 }
 
 TEST_F(SessionHostTest, BroadcastFollowsTheOrderOfAcceptance) {
-    host.OnConnected(1);
-    host.OnConnected(2);
-    host.OnConnected(3);
+    host.OnConnected(1, kPeerAddress);
+    host.OnConnected(2, kPeerAddress);
+    host.OnConnected(3, kPeerAddress);
     Send(3, "auth_beta4&C&&");
     Send(1, "auth_beta4&A&&");
     Send(2, "auth_beta4&B&&");
@@ -664,11 +842,11 @@ TEST_F(SessionHostTest, BroadcastFollowsTheOrderOfAcceptance) {
 }
 
 TEST_F(SessionHostTest, LoginTimeOut) {
-    host.OnConnected(1);
+    host.OnConnected(1, kPeerAddress);
     EXPECT_EQ(host.NextLoginDeadlineMs(), 1000 + SessionHost::kLoginTimeoutMs);
     clock.ms = 2000;
     Join(2, "Anna");
-    host.OnConnected(3);
+    host.OnConnected(3, kPeerAddress);
     clock.ms = 1000 + SessionHost::kLoginTimeoutMs - 1;
     host.Tick();
     EXPECT_TRUE(transport.closed.empty());
@@ -681,6 +859,78 @@ TEST_F(SessionHostTest, LoginTimeOut) {
     EXPECT_EQ(transport.closed, (std::vector<ConnectionId>{1, 3}));
     EXPECT_EQ(host.NextLoginDeadlineMs(), -1);
     EXPECT_EQ(host.Users(), Texts{"@Anna"});
+}
+
+TEST_F(SessionHostTest, OneAddressKeepsAtMostSixteenConnectionsWaitingToLogIn) {
+    ConnectionId next = 1;
+    const auto connect = [&](std::string_view address) {
+        if (!host.Admits(address))
+            return false;
+        host.OnConnected(next++, address);
+        return true;
+    };
+    // Its IPv4-mapped IPv6 form is the same address.
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(connect("127.0.0.2"));
+        EXPECT_TRUE(connect("::ffff:127.0.0.2"));
+    }
+    EXPECT_FALSE(connect("127.0.0.2"));
+    EXPECT_FALSE(connect("::FFFF:127.0.0.2"));
+    EXPECT_TRUE(connect("127.0.0.1"));
+    EXPECT_TRUE(connect("::1"));
+    EXPECT_EQ(host.ConnectionCount(), 18u);
+    EXPECT_TRUE(transport.closed.empty());
+
+    // One of them logging in, or going, makes room for one more.
+    Send(1, "auth_beta4&Anna&&");
+    EXPECT_TRUE(connect("127.0.0.2"));
+    EXPECT_FALSE(connect("127.0.0.2"));
+    host.OnClosed(2);
+    EXPECT_TRUE(connect("127.0.0.2"));
+    EXPECT_FALSE(connect("127.0.0.2"));
+    // A participant who leaves was not waiting any more.
+    host.OnClosed(1);
+    EXPECT_FALSE(connect("127.0.0.2"));
+    host.Stop();
+    EXPECT_TRUE(connect("127.0.0.2"));
+}
+
+TEST_F(SessionHostTest, NobodyGetsInAtTheConnectionLimit) {
+    SessionHost h(transport, clock, {}, {3, 16});
+    for (ConnectionId id = 1; id <= 3; ++id) {
+        const std::string address = "127.0.0." + std::to_string(id);
+        ASSERT_TRUE(h.Admits(address));
+        h.OnConnected(id, address);
+    }
+    h.OnMessage(1, "auth_beta4&Anna&&");
+    EXPECT_FALSE(h.Admits("127.0.0.9"));
+    h.OnClosed(1);
+    EXPECT_TRUE(h.Admits("127.0.0.9"));
+}
+
+TEST_F(SessionHostTest, LoginTimeShortensNearTheConnectionLimit) {
+    SessionHost h(transport, clock, {}, {8, 16});
+    h.OnConnected(1, kPeerAddress);
+    h.OnMessage(1, "auth_beta4&Anna&&");
+    clock.ms = 2000;
+    for (ConnectionId id = 2; id <= 6; ++id)
+        h.OnConnected(id, kPeerAddress);
+    // Six of eight is three quarters: the normal time.
+    EXPECT_EQ(h.NextLoginDeadlineMs(), 2000 + SessionHost::kLoginTimeoutMs);
+    clock.ms = 3000;
+    h.OnConnected(7, kPeerAddress);
+    EXPECT_EQ(h.NextLoginDeadlineMs(), 2000 + SessionHost::kBusyLoginTimeoutMs);
+    clock.ms = 2000 + SessionHost::kBusyLoginTimeoutMs - 1;
+    h.Tick();
+    EXPECT_TRUE(transport.closed.empty());
+    clock.ms += 1;
+    h.Tick();
+    EXPECT_EQ(transport.closed, (std::vector<ConnectionId>{2, 3, 4, 5, 6}));
+    // Their going ends the busy time for the last one waiting.
+    for (ConnectionId id = 2; id <= 6; ++id)
+        h.OnClosed(id);
+    EXPECT_EQ(h.NextLoginDeadlineMs(), 3000 + SessionHost::kLoginTimeoutMs);
+    EXPECT_EQ(h.Users(), Texts{"@Anna"});
 }
 
 TEST_F(SessionHostTest, StopForgetsEveryoneSilently) {

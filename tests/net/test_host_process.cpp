@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTemporaryFile>
 #include <memory>
+#include <vector>
 
 #include "support/wait.h"
 
@@ -17,9 +18,11 @@ using test::WaitFor;
 
 class Peer {
   public:
-    explicit Peer(quint16 port) {
+    // from: the local address to connect from; any loopback address will do.
+    explicit Peer(quint16 port, const QHostAddress& from = QHostAddress::LocalHost) {
         QObject::connect(&socket_, &QTcpSocket::readyRead,
                          [this] { received_.append(socket_.readAll()); });
+        socket_.bind(from);
         socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
     }
 
@@ -35,9 +38,14 @@ class Peer {
     bool Receives(const QByteArray& bytes) {
         return WaitFor([&] { return received_.contains(bytes); });
     }
-    bool IsClosed() {
-        return WaitFor([this] { return socket_.state() == QAbstractSocket::UnconnectedState; });
+    // For a long answer that comes last: searching for it after every read would be slow.
+    bool ReceivesLast(const QByteArray& bytes) {
+        return WaitFor([&] { return received_.endsWith(bytes); });
     }
+    bool IsClosed() {
+        return WaitFor([this] { return HasClosed(); });
+    }
+    bool HasClosed() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
     // Joins with the given name and returns once the user list came back.
     bool Join(const QByteArray& name, const QByteArray& password = {}) {
         if (!Receives("auth_beta4&"))
@@ -241,6 +249,82 @@ TEST_F(HostProcessTest, ConnectionsBeyondTheCapAreRefused) {
     EXPECT_TRUE(first.Receives("send_userlist&@A&B&"));
 }
 
+TEST_F(HostProcessTest, HugeNamesComeBackCut) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    const QByteArray name64(64, 'n');
+    Peer peer(port), other(port);
+    ASSERT_TRUE(peer.Join(QByteArray(60000, 'n')));
+    EXPECT_TRUE(peer.Received().contains("session&Tactical Ops Server&" + name64 + "&"));
+    EXPECT_TRUE(peer.Received().contains(" ** " + name64 + " hat die Session betreten."));
+    ASSERT_TRUE(other.Join("Bob"));
+    peer.Write("rename&" + QByteArray(60000, 'r'));
+    const QByteArray rename = "&" + name64 + "&" + QByteArray(64, 'r') + "&";
+    EXPECT_TRUE(other.Receives(" umbenannt." + rename));
+    EXPECT_FALSE(other.Received().contains(QByteArray(65, 'r')));
+}
+
+TEST_F(HostProcessTest, HugeTextMarkersAreStoredCut) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    Peer op(port), bob(port);
+    ASSERT_TRUE(op.Join("Op"));
+    ASSERT_TRUE(bob.Join("Bob"));
+    const QByteArray huge = "drawtext&" + QByteArray(60000, 't') + "&1&2&3&4&1&";
+    for (int i = 0; i < 400; ++i)
+        op.Write(huge);
+    QByteArray stored = "send_textlist&";
+    for (int i = 0; i < 400; ++i)
+        stored += QByteArray(256, 't') + "&1&2&3&4&1&";
+    op.Write("get_textlist&");
+    EXPECT_TRUE(op.ReceivesLast(stored));
+}
+
+TEST_F(HostProcessTest, TheLineAfterTwentyThousandIsRefused) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    Peer op(port), bob(port);
+    ASSERT_TRUE(op.Join("Op"));
+    ASSERT_TRUE(bob.Join("Bob"));
+    QByteArray lines, stored = "send_lineslist&";
+    for (int i = 0; i < 20000; ++i) {
+        lines += "drawline&1&2&3&4&1&";
+        stored += "1&2&3&4&1&";
+    }
+    op.Write(lines);
+    op.Write("drawline&9&9&9&9&9&");
+    EXPECT_TRUE(op.Receives(" *** Die Anzahl der Linien ist auf 20000 beschr\xE4nkt."));
+    EXPECT_TRUE(op.Received().contains("msg&["));
+    bob.Write("get_lineslist&");
+    EXPECT_TRUE(bob.ReceivesLast(stored));
+    EXPECT_FALSE(bob.Received().contains("9&9&9&9&9&"));
+    EXPECT_FALSE(bob.Received().contains("msg&"));
+}
+
+// One address that never logs in holds at most 16 places; everybody else still gets in.
+TEST_F(HostProcessTest, AFloodFromOneAddressLeavesRoomForOthers) {
+    const quint16 port = Start({QStringLiteral("--max-connections"), QStringLiteral("100")});
+    ASSERT_NE(port, 0);
+    const QHostAddress attacker(QStringLiteral("127.0.0.2"));
+    std::vector<std::unique_ptr<Peer>> flood;
+    int admitted = 0;
+    for (int i = 0; i < 200; ++i) {
+        auto& peer = *flood.emplace_back(std::make_unique<Peer>(port, attacker));
+        ASSERT_TRUE(WaitFor([&] { return !peer.Received().isEmpty() || peer.HasClosed(); }));
+        if (peer.HasClosed()) {
+            EXPECT_TRUE(peer.Received().isEmpty());
+        } else {
+            EXPECT_EQ(peer.Received(), "auth_beta4&");
+            ++admitted;
+        }
+    }
+    EXPECT_EQ(admitted, 16);
+    Peer newcomer(port);
+    EXPECT_TRUE(newcomer.Join("Anna"));
+    Peer another(port, attacker);
+    EXPECT_TRUE(another.IsClosed());
+}
+
 TEST_F(HostProcessTest, SigtermStopsWithoutLeaveLines) {
     const quint16 port = Start();
     ASSERT_NE(port, 0);
@@ -262,6 +346,8 @@ TEST_F(HostProcessTest, BadOptionsExitWithTwo) {
         {QStringLiteral("--port"), QStringLiteral("70000")},
         {QStringLiteral("--bind"), QStringLiteral("not an address")},
         {QStringLiteral("--password-file"), QStringLiteral("/nonexistent/password")},
+        {QStringLiteral("--max-pending-per-address"), QStringLiteral("0")},
+        {QStringLiteral("--max-pending-per-address"), QStringLiteral("many")},
     };
     for (const auto& arguments : bad) {
         QProcess host;

@@ -1,0 +1,33 @@
+#pragma once
+// How long a field the host stores, or makes others receive, may be: far above what the
+// dialogs allow, far below the input limit of one message, so that every stored entry and
+// every relay has a bounded size. A longer field is cut, not refused; Windows-1252 has one byte
+// per character, so any byte boundary is a character boundary.
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "session/message_catalogue.h"
+
+namespace kartoplan {
+
+inline constexpr std::size_t kMaxUserNameBytes = 64;
+inline constexpr std::size_t kMaxPositionNameBytes = 64;
+inline constexpr std::size_t kMaxTextMarkerBytes = 256;
+inline constexpr std::size_t kMaxScenarioNameBytes = 255;  // a file name
+inline constexpr std::size_t kMaxChatTextBytes = 4096;
+// Number fields: no int32 needs more, and no client converts a longer one. The team word of a
+// position ("CT", "TT") gets the same room.
+inline constexpr std::size_t kMaxNumberBytes = 11;
+
+inline std::string_view CutTo(std::string_view text, std::size_t maxBytes) {
+    return text.substr(0, maxBytes);
+}
+
+// The length limit of each closed field a scene request carries to the host (add_object,
+// move_object, remove_object, set_pointer, drawline, drawtext), in field order; empty for
+// every other command.
+std::span<const std::size_t> FieldLimitsOf(Command command);
+
+}  // namespace kartoplan
