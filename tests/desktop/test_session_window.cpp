@@ -364,8 +364,9 @@ TEST_F(SessionWindowTest, AJoinThatTheHostNeverCompletesEndsAndCanBeCancelled) {
             EXPECT_EQ(guest.Log().back(), QStringLiteral("** Verbinde mit %1 ...").arg(where));
             EXPECT_TRUE(guest.Enabled(CommandId::QuitSession));
             EXPECT_TRUE(guest.Enabled(CommandId::JoinSession));
-            if (c.listener == Listener::Silent)
+            if (c.listener == Listener::Silent) {
                 ASSERT_TRUE(test::WaitFor([&] { return guest.session.ClientActive(); }));
+            }
             if (c.listener == Listener::GreetsOnly) {
                 // The guest answered the greeting; then the host says nothing more.
                 ASSERT_TRUE(test::WaitFor(
@@ -376,8 +377,9 @@ TEST_F(SessionWindowTest, AJoinThatTheHostNeverCompletesEndsAndCanBeCancelled) {
                 EXPECT_EQ(guest.Log().back(), QStringLiteral("*** Verbindungsaufbau abgebrochen."));
             } else {
                 guest.clock.ms += kJoinSilenceMs - 1000;
-                if (c.listener == Listener::Silent)
+                if (c.listener == Listener::Silent) {
                     EXPECT_FALSE(test::WaitFor([&] { return IsIdle(guest); }, 600)) << "too soon";
+                }
                 guest.clock.ms += 1000;
                 ASSERT_TRUE(test::WaitFor([&] { return IsIdle(guest); }));
                 const char* after = c.listener == Listener::GreetsOnly
@@ -519,7 +521,7 @@ TEST_F(SessionWindowTest, FloodsFromAHostAreShownBounded) {
     ASSERT_TRUE(test::WaitFor(
         [&] { return guest.Log().back() == QString::fromStdString(LeftOutPositionsLine(1)); }));
 
-    const int before = guest.Log().size();
+    const qsizetype before = guest.Log().size();
     for (int i = 0; i < 60; ++i)
         raw.Write("chat&[01.01.2027 20:00:01]&Anna&" + QByteArray(60'000, 'x') + "&");
     ASSERT_TRUE(test::WaitFor([&] { return guest.Log().size() == before + 60; }, 30'000));

@@ -10,7 +10,7 @@ namespace kartoplan::test {
 
 class RecordingBoxes final : public MessageBoxes {
   public:
-    explicit RecordingBoxes(Answer answer = Answer::Yes) : answer(answer) {}
+    explicit RecordingBoxes(Answer given = Answer::Yes) : answer(given) {}
     Answer AskYesNo(QWidget*, const QString& question) override {
         questions.push_back(question);
         return answer;
