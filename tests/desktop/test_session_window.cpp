@@ -53,9 +53,9 @@ struct Copy {
     Copy()
         : window(StartedBefore(),
                  [this] {
-                     auto boxes = std::make_unique<test::RecordingBoxes>();
-                     this->boxes = boxes.get();
-                     return boxes;
+                     auto made = std::make_unique<test::RecordingBoxes>();
+                     boxes = made.get();
+                     return made;
                  }()),
           session(window, clock, events) {
         window.show();
