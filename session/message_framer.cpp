@@ -412,6 +412,8 @@ void MessageFramer::StartMessage(std::size_t wordStart, std::size_t amp, Command
     fieldsDone_ = 0;
     scan_ = fieldStart_ = amp + 1;
     phase_ = Phase::Fields;
+    if (begun_ && !shape_.IsClosed() && !failed_)
+        begun_(command);
 }
 
 void MessageFramer::AfterClosedField(const Deliver& deliver) {

@@ -31,10 +31,15 @@ namespace kartoplan {
 class MessageFramer {
   public:
     using Deliver = std::function<void(std::string_view message)>;
+    // A message whose end only the next message (or quiet) can show has begun: an open tail
+    // or a list. Told once per such message, after the one before it was delivered.
+    using Begun = std::function<void(Command command)>;
 
     // incoming: the direction of the messages this framer cuts (ToHost on the host's side).
     // maxBuffered: bytes held for one unfinished message; more cuts the peer off.
     MessageFramer(Direction incoming, std::size_t maxBuffered);
+
+    void SetBegunHook(Begun begun) { begun_ = std::move(begun); }
 
     // Appends received bytes and delivers every message whose end is now certain, in order.
     // Returns false when the peer exceeded maxBuffered; nothing more should be fed then.
@@ -97,6 +102,7 @@ class MessageFramer {
 
     Direction incoming_;
     std::size_t maxBuffered_;
+    Begun begun_;
     std::string buffer_;
     std::size_t consumed_ = 0;  // bytes before this are delivered or dropped
     std::size_t scan_ = 0;      // next byte to look at

@@ -19,6 +19,47 @@ std::string QuoteField(std::string_view field) {
     return "\"" + quoted + "\"";
 }
 
+// The request a message of the host leads to, in the join chain and in a refresh.
+std::optional<Command> FollowUpOf(Command message) {
+    switch (message) {
+        case Command::Enter:
+        case Command::Leave:
+        case Command::SetMode:
+        case Command::Rename:
+            return Command::GetUserlist;
+        case Command::SendUserlist:
+            return Command::GetScene;
+        case Command::SetScene:
+            return Command::GetObjectlist;
+        case Command::SendObjectlist:
+            return Command::GetLineslist;
+        case Command::SendLineslist:
+            return Command::GetTextlist;
+        case Command::SendTextlist:
+            return Command::GetPointer;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The answer to a request that only ever comes as that answer, so it can be dropped unseen.
+std::optional<Command> OnlyAnswerTo(Command request) {
+    switch (request) {
+        case Command::GetObjectlist:
+            return Command::SendObjectlist;
+        case Command::GetLineslist:
+            return Command::SendLineslist;
+        case Command::GetTextlist:
+            return Command::SendTextlist;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string RequestOf(Command command) {
+    return std::string(CommandWord(command)) + "&";
+}
+
 }  // namespace
 
 std::string LoadingNotice(std::string_view name) {
@@ -36,6 +77,7 @@ std::string LeftOutPositionsLine(int count) {
 }
 
 struct ServerMessageDispatcher::Handling {
+    Command command;
     std::string_view word;
     std::string_view rest;
     DispatchOutcome outcome;
@@ -72,16 +114,51 @@ void ServerMessageDispatcher::Send(std::string_view message) {
         sender_.Send(message);
 }
 
+void ServerMessageDispatcher::MessageBegun(Command command) {
+    // An answer to be dropped leads nowhere.
+    if (state_.replay.replaying || command == dropAnswer_)
+        return;
+    const auto followUp = FollowUpOf(command);
+    if (!followUp)
+        return;
+    // Whether a scenario loads is known only at its end, unless none is loaded yet: then any
+    // new one would, and an unwanted list is dropped.
+    if (command == Command::SetScene && !state_.scene.Scenario().empty())
+        return;
+    earlyFollowUp_ = command;
+    Send(RequestOf(*followUp));
+}
+
+void ServerMessageDispatcher::Restart() {
+    earlyFollowUp_.reset();
+    dropAnswer_.reset();
+}
+
+void ServerMessageDispatcher::FollowUp(const Handling& h, Command request, bool wanted) {
+    if (earlyFollowUp_ == h.command) {
+        earlyFollowUp_.reset();
+        if (!wanted)
+            dropAnswer_ = OnlyAnswerTo(request);
+        return;
+    }
+    if (wanted)
+        Send(RequestOf(request));
+}
+
 DispatchOutcome ServerMessageDispatcher::HandleServerMessage(std::string_view text) {
+    const SplitText split = SplitCommand(text);
+    const auto command = FindCommand(split.command);
+    // The answer to a follow-up sent too early and found unwanted: as if never received.
+    if (command && command == dropAnswer_) {
+        dropAnswer_.reset();
+        return {};
+    }
     if (record_)
         record_(text);
     FlushFailureLines();
-
-    const SplitText split = SplitCommand(text);
-    const auto command = FindCommand(split.command);
     if (!command)
         return {};
-    Handling h{split.command, split.rest, {}};
+    Handling h{*command, split.command, split.rest, {}};
 
     switch (*command) {
         case Command::AuthBeta4:
@@ -193,7 +270,7 @@ void ServerMessageDispatcher::OnSession(Handling& h) {
 
 void ServerMessageDispatcher::OnAnnouncement(Handling& h, std::string_view cue) {
     view_.AddChatLine(h.rest, false);
-    Send("get_userlist&");
+    FollowUp(h, Command::GetUserlist);
     if (!cue.empty())
         view_.PlayCue(cue);
 }
@@ -203,7 +280,7 @@ void ServerMessageDispatcher::OnUserlist(Handling& h) {
     view_.RefillUserList();
     if (!state_.replay.replaying)
         view_.UpdateCommandState();
-    Send("get_scene&");
+    FollowUp(h, Command::GetScene);
 }
 
 void ServerMessageDispatcher::OnSetScene(Handling& h) {
@@ -213,6 +290,7 @@ void ServerMessageDispatcher::OnSetScene(Handling& h) {
         // The chooser hid its picture when it asked for the scenario already shown; the
         // relay of that name shows it again. Nothing is fetched anew.
         scene.ShowScenarioAgain();
+        FollowUp(h, Command::GetObjectlist, false);
         return;
     }
     scene.LeaveScenario();
@@ -221,9 +299,11 @@ void ServerMessageDispatcher::OnSetScene(Handling& h) {
     switch (load.status) {
         case ScenarioStatus::Missing:
             view_.AddChatLine(kScenarioMissingLine, false);
+            FollowUp(h, Command::GetObjectlist, false);
             return;
         case ScenarioStatus::Undecodable:
             view_.AddChatLine(ScenarioUndecodableLine(name, load.picture.error), false);
+            FollowUp(h, Command::GetObjectlist, false);
             return;
         case ScenarioStatus::Loaded:
             break;
@@ -233,7 +313,7 @@ void ServerMessageDispatcher::OnSetScene(Handling& h) {
     if (state_.replay.replaying)
         return;
     view_.UpdateCommandState();
-    Send("get_objectlist&");
+    FollowUp(h, Command::GetObjectlist);
 }
 
 void ServerMessageDispatcher::OnObjectlist(Handling& h) {
@@ -246,8 +326,7 @@ void ServerMessageDispatcher::OnObjectlist(Handling& h) {
             ++leftOut;
     }
     ReportLeftOut(leftOut);
-    if (!h.outcome.failed)
-        Send("get_lineslist&");
+    FollowUp(h, Command::GetLineslist, !h.outcome.failed);
 }
 
 void ServerMessageDispatcher::OnLineslist(Handling& h) {
@@ -261,8 +340,7 @@ void ServerMessageDispatcher::OnLineslist(Handling& h) {
     }
     h.outcome.replayPause = !lines.empty();
     state_.scene.ReplaceLines(std::move(lines));
-    if (!h.outcome.failed)
-        Send("get_textlist&");
+    FollowUp(h, Command::GetTextlist, !h.outcome.failed);
 }
 
 void ServerMessageDispatcher::OnTextlist(Handling& h) {
@@ -275,8 +353,7 @@ void ServerMessageDispatcher::OnTextlist(Handling& h) {
     }
     h.outcome.replayPause = !texts.empty();
     state_.scene.ReplaceTexts(std::move(texts));
-    if (!h.outcome.failed)
-        Send("get_pointer&");
+    FollowUp(h, Command::GetPointer, !h.outcome.failed);
 }
 
 void ServerMessageDispatcher::OnChat(Handling& h) {
@@ -362,7 +439,7 @@ void ServerMessageDispatcher::OnRename(Handling& h) {
     const auto oldName = NextField(h.rest);
     if (oldName == state_.myName)
         state_.myName = std::string(NextField(h.rest));
-    Send("get_userlist&");
+    FollowUp(h, Command::GetUserlist);
 }
 
 void ServerMessageDispatcher::OnKick(Handling& h) {

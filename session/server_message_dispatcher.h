@@ -3,6 +3,7 @@
 // by the client connection and by the LogTrace replay; while replaying it sends nothing.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "session/client_view.h"
 #include "session/clock.h"
 #include "session/dispatch_outcome.h"
+#include "session/message_catalogue.h"
 
 namespace kartoplan {
 
@@ -31,6 +33,17 @@ class ServerMessageDispatcher {
     // most, the rest counted) and returned in the outcome.
     DispatchOutcome HandleServerMessage(std::string_view text);
 
+    // A message of the host has begun whose end only the next message can show (an open tail,
+    // a list). Its follow-up request of the join chain goes out now instead of at its end: the
+    // host answers only after the whole of this message, and the answer's first word then ends
+    // it at once, where the framer would otherwise wait for quiet. A follow-up that depends on
+    // the message (a scenario that must load, a list without a bad number) is sent only where
+    // it cannot matter or its answer can be told apart: while no scenario is loaded, and for
+    // the lists, whose answer is dropped when it turns out unwanted.
+    void MessageBegun(Command command);
+    // A new connection: no follow-up is in flight.
+    void Restart();
+
     // Shows the count of failure lines held back once their window is over. Dispatching
     // calls it too; the window may call it on a timer so that a flood's count shows up
     // while the host is silent.
@@ -40,6 +53,9 @@ class ServerMessageDispatcher {
     struct Handling;
 
     void Send(std::string_view message);
+    // The follow-up request of the message being handled: sent now unless it went out when the
+    // message began; an early one found unwanted has its answer dropped.
+    void FollowUp(const Handling& h, Command request, bool wanted = true);
     void ReportFailure(const DispatchOutcome& outcome);
 
     void OnSession(Handling& h);
@@ -72,6 +88,8 @@ class ServerMessageDispatcher {
     const Clock& clock_;
     RecordHook record_;
     FailureLineLimiter failureLines_;
+    std::optional<Command> earlyFollowUp_;  // the message whose follow-up already went out
+    std::optional<Command> dropAnswer_;     // the word of an answer nobody wants any more
 };
 
 // The loading notice of a scenario: ** Lade Szenario "name" ...

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 
 #include "session/server_message_dispatcher.h"
@@ -445,42 +446,57 @@ std::string HostReply(std::string_view request, std::string_view scenario) {
     return {};
 }
 
-// Feeds the host's first word, then answers every request until the client asks no more.
-Events RunJoinChain(Client& c, std::string_view scenario, std::string first = "auth_beta4&") {
+// Feeds the host's first word, then answers every request until the client asks no more, each
+// answer after the messages before it. Pipelined as the connection does it: a message whose
+// end only the next one shows is announced as begun before it is handled.
+Events RunJoinChain(Client& c, std::string_view scenario, std::string first = "auth_beta4&",
+                    bool pipelined = false) {
     Events requests;
-    std::vector<std::string> pending{std::move(first)};
-    while (!pending.empty()) {
-        c.Receive(pending.back());
-        pending.pop_back();
+    std::deque<std::string> toClient{std::move(first)};
+    const auto answer = [&] {
         for (const auto& e : c.view.Take()) {
             if (!e.starts_with("send:"))
                 continue;
             requests.push_back(e.substr(5));
-            if (auto reply = HostReply(requests.back(), scenario); !reply.empty()) {
-                pending.push_back(std::move(reply));
-            }
+            if (auto reply = HostReply(requests.back(), scenario); !reply.empty())
+                toClient.push_back(std::move(reply));
         }
+    };
+    while (!toClient.empty()) {
+        const std::string message = std::move(toClient.front());
+        toClient.pop_front();
+        const auto command = FindCommand(SplitCommand(message).command);
+        if (pipelined && command && !ShapeOf(*command, Direction::ToClient).IsClosed()) {
+            c.dispatcher.MessageBegun(*command);
+            answer();
+        }
+        c.Receive(message);
+        answer();
     }
     return requests;
 }
 
 TEST(JoinChain, FromAuthenticationToThePointer) {
-    Client c;
-    EXPECT_EQ(RunJoinChain(c, "de_dust"),
-              (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
-                      "get_objectlist&", "get_lineslist&", "get_textlist&", "get_pointer&"}));
-    EXPECT_EQ(c.state.scene.Scenario(), "de_dust");
-    EXPECT_TRUE(c.state.IsOperator());
-    EXPECT_EQ(c.state.scene.Positions().size(), 1U);
-    EXPECT_EQ(c.state.scene.Lines().size(), 1U);
-    EXPECT_EQ(c.state.scene.Texts().size(), 1U);
-    EXPECT_TRUE(c.state.scene.Pointer());
+    for (const bool pipelined : {false, true}) {
+        SCOPED_TRACE(pipelined ? "pipelined" : "one by one");
+        Client c;
+        EXPECT_EQ(RunJoinChain(c, "de_dust", "auth_beta4&", pipelined),
+                  (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
+                          "get_objectlist&", "get_lineslist&", "get_textlist&", "get_pointer&"}));
+        EXPECT_EQ(c.state.scene.Scenario(), "de_dust");
+        EXPECT_TRUE(c.state.IsOperator());
+        EXPECT_EQ(c.state.scene.Positions().size(), 1U);
+        EXPECT_EQ(c.state.scene.Lines().size(), 1U);
+        EXPECT_EQ(c.state.scene.Texts().size(), 1U);
+        EXPECT_TRUE(c.state.scene.Pointer());
 
-    // Another participant arrives: the chain restarts at the user list and ends at the
-    // unchanged scenario without reloading anything.
-    EXPECT_EQ(RunJoinChain(c, "de_dust", "enter&[s] ** Bob hat die Session betreten."),
-              (Events{"get_userlist&", "get_scene&"}));
-    EXPECT_EQ(c.state.scene.Positions().size(), 1U);
+        // Another participant arrives: the chain restarts at the user list and ends at the
+        // unchanged scenario without reloading anything.
+        EXPECT_EQ(RunJoinChain(c, "de_dust", "enter&[s] ** Bob hat die Session betreten.",
+                               pipelined),
+                  (Events{"get_userlist&", "get_scene&"}));
+        EXPECT_EQ(c.state.scene.Positions().size(), 1U);
+    }
 }
 
 TEST(JoinChain, WithoutScenarioEndsAtTheUserList) {
@@ -495,6 +511,52 @@ TEST(JoinChain, MissingPictureStopsBeforeThePositions) {
     EXPECT_EQ(RunJoinChain(c, "de_aztec"),
               (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&"}));
     EXPECT_EQ(c.state.scene.Scenario(), "");
+}
+
+// Pipelined, the positions of a scenario that turns out not to load were already asked for
+// (nothing was loaded yet, so any new scenario would have loaded): their answer is dropped
+// unseen, and the chain ends where it ends one by one. Likewise the answer after a list that
+// failed on a bad number.
+TEST(JoinChain, AnAnswerAskedForTooEarlyIsDroppedWhenUnwanted) {
+    for (const std::string_view scenario : {"de_aztec", ""}) {
+        SCOPED_TRACE(scenario);
+        Client c;
+        Events recorded;
+        c.dispatcher.SetRecordHook([&](std::string_view text) { recorded.emplace_back(text); });
+        EXPECT_EQ(RunJoinChain(c, scenario, "auth_beta4&", true),
+                  (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
+                          "get_objectlist&"}));
+        EXPECT_TRUE(c.state.scene.Positions().empty());
+        EXPECT_EQ(recorded.back(), "set_scene&" + std::string(scenario));
+        // Only that one answer is dropped.
+        c.Receive("send_objectlist&1&2&3&A&CT&");
+        EXPECT_EQ(c.state.scene.Positions().size(), 1U);
+    }
+
+    Client c;
+    c.dispatcher.MessageBegun(Command::SendLineslist);
+    EXPECT_EQ(c.view.Take(), Events{"send:get_textlist&"});
+    c.Receive("send_lineslist&1&2&x&4&1&");
+    c.Receive("send_textlist&T&1&2&3&4&1&");
+    EXPECT_TRUE(c.state.scene.Texts().empty());
+    c.Receive("send_textlist&T&1&2&3&4&1&");
+    EXPECT_EQ(c.state.scene.Texts().size(), 1U) << "only the one answer is dropped";
+}
+
+// While replaying, or for a scenario named while another is shown, nothing goes out early.
+TEST(JoinChain, NothingGoesOutEarlyWhereItCouldMatter) {
+    Client replaying;
+    replaying.state.replay.replaying = true;
+    replaying.dispatcher.MessageBegun(Command::Enter);
+    EXPECT_TRUE(replaying.view.Take().empty());
+
+    Client showing;
+    ShowingDust(showing.state);
+    showing.view.Take();
+    showing.dispatcher.MessageBegun(Command::SetScene);
+    EXPECT_TRUE(showing.view.Take().empty());
+    showing.dispatcher.MessageBegun(Command::Chat);
+    EXPECT_TRUE(showing.view.Take().empty());
 }
 
 struct BadRow {
