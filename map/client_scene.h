@@ -32,6 +32,8 @@ using SceneText = StoredEntry<TextEntry>;
 struct PointerPoint {
     int x = 0;
     int y = 0;
+
+    bool operator==(const PointerPoint&) const = default;
 };
 
 class ClientScene {

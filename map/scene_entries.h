@@ -17,6 +17,7 @@ struct PositionEntry {
     std::string team;  // "CT" or "TT"; anything but "CT" counts as terrorists
 
     bool IsCT() const { return team == "CT"; }
+    bool operator==(const PositionEntry&) const = default;
 };
 
 struct LineEntry {
@@ -28,6 +29,7 @@ struct LineEntry {
 
     // The stored form, numbers as converted: "7&12&100&30&4&".
     std::string Format() const;
+    bool operator==(const LineEntry&) const = default;
 };
 
 struct TextEntry {
@@ -37,6 +39,8 @@ struct TextEntry {
     int x2 = 0;
     int y2 = 0;
     std::string kind;
+
+    bool operator==(const TextEntry&) const = default;
 };
 
 // One entry cut off the front of a payload. On failure `badField` holds the first field

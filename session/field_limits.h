@@ -21,6 +21,10 @@ inline constexpr std::size_t kMaxChatTextBytes = 4096;
 // position ("CT", "TT") gets the same room.
 inline constexpr std::size_t kMaxNumberBytes = 11;
 
+// The scene as a whole: a session holds at most this many of each.
+inline constexpr std::size_t kMaxSceneLines = 20000;
+inline constexpr std::size_t kMaxSceneTexts = 2000;
+
 inline std::string_view CutTo(std::string_view text, std::size_t maxBytes) {
     return text.substr(0, maxBytes);
 }

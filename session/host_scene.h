@@ -8,14 +8,15 @@
 #include <string_view>
 
 #include "session/entry_list.h"
+#include "session/field_limits.h"
 
 namespace kartoplan {
 
 class HostScene {
   public:
     static constexpr std::size_t kMaxPositions = 16;
-    static constexpr std::size_t kMaxLines = 20000;
-    static constexpr std::size_t kMaxTexts = 2000;
+    static constexpr std::size_t kMaxLines = kMaxSceneLines;
+    static constexpr std::size_t kMaxTexts = kMaxSceneTexts;
 
     const std::string& ServerScene() const { return serverScene_; }
     const EntryList& SceneObjects() const { return sceneObjects_; }

@@ -1,0 +1,27 @@
+#pragma once
+// A plan: the board of a session as it can be kept apart from one, the scenario with its
+// positions, lines, text markers and pointer.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "map/client_scene.h"
+
+namespace kartoplan {
+
+struct Plan {
+    std::string scenario;                  // Windows-1252; empty: none
+    std::vector<PositionEntry> positions;  // ids are the host's to give; kept as read
+    std::vector<LineEntry> lines;
+    std::vector<TextEntry> texts;
+    std::optional<PointerPoint> pointer;
+
+    bool operator==(const Plan&) const = default;
+};
+
+// The board as this copy shows it: the scenario loaded, every position, and the lines and text
+// markers whose numbers converted (the others show nothing).
+Plan PlanOf(const ClientScene& scene);
+
+}  // namespace kartoplan

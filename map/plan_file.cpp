@@ -1,0 +1,299 @@
+#include "map/plan_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "map/atomic_file.h"
+#include "map/scenario_file.h"
+#include "session/field_limits.h"
+#include "session/message_codec.h"
+#include "session/windows1252.h"
+
+namespace kartoplan {
+namespace {
+
+constexpr std::string_view kScenario = "scenario";
+constexpr std::string_view kPosition = "position";
+constexpr std::string_view kLine = "line";
+constexpr std::string_view kText = "text";
+constexpr std::string_view kPointer = "pointer";
+
+void AppendLine(std::string& out, std::string_view keyword, std::string_view value) {
+    out.append(keyword).append(" ").append(value).append("\r\n");
+}
+
+std::string Fields(std::initializer_list<std::string_view> fields) {
+    std::string out;
+    for (const std::string_view field : fields)
+        AppendField(out, field);
+    return out;
+}
+
+// What is wrong with one line; nothing when it is fine.
+using Fault = std::optional<std::string>;
+
+// Exactly `count` closed fields and nothing after them.
+Fault CutExactly(std::string_view value, std::size_t count, std::vector<std::string_view>& out) {
+    out.clear();
+    while (!value.empty() && out.size() < count) {
+        const auto amp = value.find('&');
+        if (amp == std::string_view::npos)
+            return "ein Feld ohne abschlie\xDF" "endes \"&\"";
+        out.push_back(value.substr(0, amp));
+        value.remove_prefix(amp + 1);
+    }
+    if (out.size() != count || !value.empty())
+        return std::to_string(count) + " Felder erwartet";
+    return std::nullopt;
+}
+
+Fault Number(std::string_view field, int& out) {
+    const auto value = ParseNumber(field);
+    if (!value)
+        return "\"" + std::string(field.substr(0, 16)) + "\" ist keine Zahl";
+    out = *value;
+    return std::nullopt;
+}
+
+Fault Text(std::string_view field, std::size_t maxBytes, const char* what) {
+    if (field.size() > maxBytes)
+        return std::string(what) + " l\xE4nger als " + std::to_string(maxBytes) + " Zeichen";
+    for (const char c : field) {
+        if (IsControlByte(static_cast<unsigned char>(c)))
+            return std::string(what) + " mit Steuerzeichen";
+    }
+    return std::nullopt;
+}
+
+Fault Kind(std::string_view kind) {
+    if (kind.size() == 1 && kind[0] >= '1' && kind[0] <= '6')
+        return std::nullopt;
+    return "unbekannte Linienart \"" + std::string(kind.substr(0, 8)) + "\"";
+}
+
+Fault Numbers(const std::vector<std::string_view>& fields, std::initializer_list<std::size_t> which,
+              std::initializer_list<int*> out) {
+    auto target = out.begin();
+    for (const std::size_t index : which) {
+        if (auto fault = Number(fields[index], **target++))
+            return fault;
+    }
+    return std::nullopt;
+}
+
+class PlanParser {
+  public:
+    PlanRead Run(std::string_view bytes) {
+        PlanRead read;
+        std::string_view line;
+        if (!NextLine(bytes, line) || !line.starts_with(kPlanMagic) ||
+            line.size() <= kPlanMagic.size() || line[kPlanMagic.size()] != ' ') {
+            read.problem = {PlanProblem::Kind::NotAPlan, {}, 1, 0, {}};
+            return read;
+        }
+        const auto version = ParseNumber(line.substr(kPlanMagic.size() + 1));
+        if (!version || *version < 1) {
+            read.problem = {PlanProblem::Kind::NotAPlan, {}, 1, 0, {}};
+            return read;
+        }
+        if (*version > kPlanVersion) {
+            read.problem = {PlanProblem::Kind::NewerVersion, {}, 1, 0, std::to_string(*version)};
+            return read;
+        }
+        while (NextLine(bytes, line)) {
+            if (line.empty())
+                continue;
+            if (auto fault = Take(line)) {
+                read.problem = {PlanProblem::Kind::BadLine, {}, lineNumber_, 0, *fault};
+                return read;
+            }
+        }
+        read.plan = std::move(plan_);
+        return read;
+    }
+
+  private:
+    // Lines end at CR LF, a lone CR or a lone LF.
+    bool NextLine(std::string_view& bytes, std::string_view& line) {
+        if (bytes.empty())
+            return false;
+        const auto end = bytes.find_first_of("\r\n");
+        line = bytes.substr(0, end);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end);
+        if (bytes.starts_with("\r\n")) {
+            bytes.remove_prefix(2);
+        } else if (!bytes.empty()) {
+            bytes.remove_prefix(1);
+        }
+        ++lineNumber_;
+        return true;
+    }
+
+    Fault Take(std::string_view line) {
+        const auto blank = line.find(' ');
+        const std::string_view keyword = line.substr(0, blank);
+        const std::string_view value =
+            blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+        if (keyword == kScenario)
+            return TakeScenario(value);
+        if (keyword == kPosition)
+            return TakePosition(value);
+        if (keyword == kLine)
+            return TakeLine(value);
+        if (keyword == kText)
+            return TakeText(value);
+        if (keyword == kPointer)
+            return TakePointer(value);
+        return "unbekannter Eintrag \"" + std::string(keyword.substr(0, 16)) + "\"";
+    }
+
+    Fault TakeScenario(std::string_view name) {
+        if (seenScenario_)
+            return std::string("ein zweites Szenario");
+        seenScenario_ = true;
+        if (auto fault = Text(name, kMaxScenarioNameBytes, "ein Szenario-Name"))
+            return fault;
+        if (name.empty() || !IsScenarioNameSafe(name))
+            return "kein g\xFCltiger Szenario-Name";
+        plan_.scenario = std::string(name);
+        return std::nullopt;
+    }
+
+    Fault TakePosition(std::string_view value) {
+        if (plan_.positions.size() >= kMaxPositions)
+            return "mehr als " + std::to_string(kMaxPositions) + " Positionen";
+        if (auto fault = CutExactly(value, 4, fields_))
+            return fault;
+        PositionEntry p;
+        if (auto fault = Numbers(fields_, {0, 1}, {&p.x, &p.y}))
+            return fault;
+        if (auto fault = Text(fields_[2], kMaxPositionNameBytes, "ein Positionsname"))
+            return fault;
+        if (fields_[3] != "CT" && fields_[3] != "TT")
+            return "unbekanntes Team \"" + std::string(fields_[3].substr(0, 8)) + "\"";
+        p.name = std::string(fields_[2]);
+        p.team = std::string(fields_[3]);
+        plan_.positions.push_back(std::move(p));
+        return std::nullopt;
+    }
+
+    Fault TakeLine(std::string_view value) {
+        if (plan_.lines.size() >= kMaxSceneLines)
+            return "mehr als " + std::to_string(kMaxSceneLines) + " Linien";
+        if (auto fault = CutExactly(value, 5, fields_))
+            return fault;
+        LineEntry l;
+        if (auto fault = Numbers(fields_, {0, 1, 2, 3}, {&l.x1, &l.y1, &l.x2, &l.y2}))
+            return fault;
+        if (auto fault = Kind(fields_[4]))
+            return fault;
+        l.kind = std::string(fields_[4]);
+        plan_.lines.push_back(std::move(l));
+        return std::nullopt;
+    }
+
+    Fault TakeText(std::string_view value) {
+        if (plan_.texts.size() >= kMaxSceneTexts)
+            return "mehr als " + std::to_string(kMaxSceneTexts) + " Textmarkierungen";
+        if (auto fault = CutExactly(value, 6, fields_))
+            return fault;
+        TextEntry t;
+        if (auto fault = Text(fields_[0], kMaxTextMarkerBytes, "ein Text"))
+            return fault;
+        if (auto fault = Numbers(fields_, {1, 2, 3, 4}, {&t.x1, &t.y1, &t.x2, &t.y2}))
+            return fault;
+        if (auto fault = Kind(fields_[5]))
+            return fault;
+        t.text = std::string(fields_[0]);
+        t.kind = std::string(fields_[5]);
+        plan_.texts.push_back(std::move(t));
+        return std::nullopt;
+    }
+
+    Fault TakePointer(std::string_view value) {
+        if (plan_.pointer)
+            return std::string("ein zweiter Zeiger");
+        if (auto fault = CutExactly(value, 2, fields_))
+            return fault;
+        PointerPoint point;
+        if (auto fault = Numbers(fields_, {0, 1}, {&point.x, &point.y}))
+            return fault;
+        plan_.pointer = point;
+        return std::nullopt;
+    }
+
+    Plan plan_;
+    int lineNumber_ = 0;
+    bool seenScenario_ = false;
+    std::vector<std::string_view> fields_;
+};
+
+}  // namespace
+
+std::string FormatPlan(const Plan& plan) {
+    std::string out;
+    AppendLine(out, kPlanMagic, std::to_string(kPlanVersion));
+    if (!plan.scenario.empty())
+        AppendLine(out, kScenario, plan.scenario);
+    for (const PositionEntry& p : plan.positions) {
+        AppendLine(out, kPosition,
+                   Fields({FormatNumber(p.x), FormatNumber(p.y), p.name, p.IsCT() ? "CT" : "TT"}));
+    }
+    for (const LineEntry& l : plan.lines)
+        AppendLine(out, kLine, l.Format());
+    for (const TextEntry& t : plan.texts) {
+        AppendLine(out, kText,
+                   Fields({t.text, FormatNumber(t.x1), FormatNumber(t.y1), FormatNumber(t.x2),
+                           FormatNumber(t.y2), t.kind}));
+    }
+    if (plan.pointer)
+        AppendLine(out, kPointer, Fields({FormatNumber(plan.pointer->x), FormatNumber(plan.pointer->y)}));
+    return out;
+}
+
+PlanRead ParsePlan(std::string_view bytes) {
+    return PlanParser().Run(bytes);
+}
+
+PlanRead ReadPlanFile(const std::string& path) {
+    PlanRead read;
+    read.problem.path = path;
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        read.problem.kind = PlanProblem::Kind::OpenFailed;
+        read.problem.errorCode = errno;
+        return read;
+    }
+    std::string bytes;
+    char chunk[64 * 1024];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (bytes.size() + got > kMaxPlanFileBytes) {
+            std::fclose(file);
+            read.problem.kind = PlanProblem::Kind::TooLarge;
+            return read;
+        }
+        bytes.append(chunk, got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    if (failed) {
+        read.problem.kind = PlanProblem::Kind::ReadFailed;
+        read.problem.errorCode = error;
+        return read;
+    }
+    read = ParsePlan(bytes);
+    read.problem.path = path;
+    return read;
+}
+
+std::optional<PlanProblem> WritePlanFile(const std::string& path, const Plan& plan) {
+    if (const int error = WriteFileAtomically(path, FormatPlan(plan)); error != 0)
+        return PlanProblem{PlanProblem::Kind::WriteFailed, path, 0, error, {}};
+    return std::nullopt;
+}
+
+}  // namespace kartoplan

@@ -1,0 +1,51 @@
+#pragma once
+// The plan file (.kplan): a version line, then one line per part of the board, Windows-1252,
+// CR LF. docs/plan-format.md describes it. A plan from someone else is outside input: reading
+// stops at the first line that is not what the format allows and names it.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "map/plan.h"
+
+namespace kartoplan {
+
+inline constexpr std::string_view kPlanMagic = "KARTOPLAN-PLAN";
+inline constexpr int kPlanVersion = 1;
+// Far above any plan a session can hold (20,000 lines and 2,000 text markers at their longest).
+inline constexpr std::size_t kMaxPlanFileBytes = std::size_t{8} << 20;
+
+struct PlanProblem {
+    enum class Kind : uint8_t {
+        OpenFailed,    // errorCode
+        ReadFailed,    // errorCode
+        TooLarge,      // more than kMaxPlanFileBytes
+        NotAPlan,      // the first line is no version line
+        NewerVersion,  // detail: the version found
+        BadLine,       // line, detail: what is wrong with it
+        WriteFailed,   // errorCode
+    };
+    Kind kind = Kind::NotAPlan;
+    std::string path;  // UTF-8, as chosen
+    int line = 0;      // 1-based; 0 for the file as a whole
+    int errorCode = 0;
+    std::string detail;  // German, Windows-1252
+};
+
+struct PlanRead {
+    std::optional<Plan> plan;
+    PlanProblem problem;  // when there is no plan
+};
+
+// The file's bytes; the same plan gives the same bytes.
+std::string FormatPlan(const Plan& plan);
+PlanRead ParsePlan(std::string_view bytes);
+
+PlanRead ReadPlanFile(const std::string& path);
+// Written atomically: a failure leaves the file that was there.
+std::optional<PlanProblem> WritePlanFile(const std::string& path, const Plan& plan);
+
+}  // namespace kartoplan

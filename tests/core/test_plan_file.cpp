@@ -1,0 +1,162 @@
+// The plan file: a board written, read and written again gives the same bytes; damaged and
+// hostile files are refused with the line and the reason; a failed write leaves the old file.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "map/atomic_file.h"
+#include "map/plan_file.h"
+#include "trace_test_support.h"
+
+namespace kartoplan {
+namespace {
+
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
+
+Plan Board() {
+    Plan plan;
+    plan.scenario = "de_dust";
+    plan.positions = {{0, 120, 340, "Alpha", "CT"}, {0, -5, 700, "J\xFCrgen", "TT"}};
+    plan.lines = {{10, 20, 300, 400, "3"}, {300, 400, 320, 420, "4"}};
+    plan.texts = {{" Smoke B ", 500, 100, 560, 120, "6"}};
+    plan.pointer = PointerPoint{400, 300};
+    return plan;
+}
+
+TEST(PlanFile, ARoundTripKeepsEveryByte) {
+    const std::string bytes = FormatPlan(Board());
+    EXPECT_EQ(bytes,
+              "KARTOPLAN-PLAN 1\r\n"
+              "scenario de_dust\r\n"
+              "position 120&340&Alpha&CT&\r\n"
+              "position -5&700&J\xFCrgen&TT&\r\n"
+              "line 10&20&300&400&3&\r\n"
+              "line 300&400&320&420&4&\r\n"
+              "text  Smoke B &500&100&560&120&6&\r\n"
+              "pointer 400&300&\r\n");
+    const PlanRead read = ParsePlan(bytes);
+    ASSERT_TRUE(read.plan);
+    EXPECT_EQ(*read.plan, Board());
+    EXPECT_EQ(FormatPlan(*read.plan), bytes);
+
+    // An empty board, and a file saved by an editor with other line ends and blank lines.
+    EXPECT_EQ(*ParsePlan(FormatPlan({})).plan, Plan{});
+    const PlanRead edited = ParsePlan("KARTOPLAN-PLAN 1\nscenario de_dust\n\nline 1&2&3&4&1&\r");
+    ASSERT_TRUE(edited.plan);
+    EXPECT_EQ(edited.plan->lines.size(), 1u);
+}
+
+TEST(PlanFile, DamagedFilesNameTheLineAndTheReason) {
+    struct Case {
+        std::string bytes;
+        PlanProblem::Kind kind;
+        int line;
+        std::string detail;
+    };
+    const std::string head = "KARTOPLAN-PLAN 1\r\n";
+    std::string manyPositions = head;
+    for (int i = 0; i < 17; ++i)
+        manyPositions += "position 1&1&P&CT&\r\n";
+    std::string manyLines = head;
+    for (int i = 0; i <= 20'000; ++i)
+        manyLines += "line 1&1&2&2&1&\r\n";
+    const Case cases[] = {
+        {"", PlanProblem::Kind::NotAPlan, 1, ""},
+        {"\x89PNG\r\n", PlanProblem::Kind::NotAPlan, 1, ""},
+        {"KARTOPLAN-PLAN x\r\n", PlanProblem::Kind::NotAPlan, 1, ""},
+        {"KARTOPLAN-PLAN 2\r\nfuture things\r\n", PlanProblem::Kind::NewerVersion, 1, "2"},
+        {head + "line 1&2&3&x&1&\r\n", PlanProblem::Kind::BadLine, 2, "\"x\" ist keine Zahl"},
+        {head + "line 1&2&3&99999999999&1&\r\n", PlanProblem::Kind::BadLine, 2,
+         "\"99999999999\" ist keine Zahl"},
+        {head + "line 1&2&3&4&9&\r\n", PlanProblem::Kind::BadLine, 2, "unbekannte Linienart \"9\""},
+        {head + "line 1&2&3&4&\r\n", PlanProblem::Kind::BadLine, 2, "5 Felder erwartet"},
+        {head + "position 1&2&A&B&CT&\r\n", PlanProblem::Kind::BadLine, 2, "4 Felder erwartet"},
+        {head + "position 1&2&A&XX&\r\n", PlanProblem::Kind::BadLine, 2, "unbekanntes Team \"XX\""},
+        {head + "position 1&2&A\x01&CT&\r\n", PlanProblem::Kind::BadLine, 2,
+         "ein Positionsname mit Steuerzeichen"},
+        {head + "text " + std::string(300, 't') + "&1&2&3&4&1&\r\n", PlanProblem::Kind::BadLine, 2,
+         "ein Text l\xE4nger als 256 Zeichen"},
+        {head + "pointer 1&2\r\n", PlanProblem::Kind::BadLine, 2,
+         "ein Feld ohne abschlie\xDF" "endes \"&\""},
+        {head + "pointer 1&2&\r\npointer 3&4&\r\n", PlanProblem::Kind::BadLine, 3,
+         "ein zweiter Zeiger"},
+        {head + "scenario ../../etc/passwd\r\n", PlanProblem::Kind::BadLine, 2,
+         "kein g\xFCltiger Szenario-Name"},
+        {head + "\r\nwall 1&2&\r\n", PlanProblem::Kind::BadLine, 3, "unbekannter Eintrag \"wall\""},
+        {manyPositions, PlanProblem::Kind::BadLine, 18, "mehr als 16 Positionen"},
+        {manyLines, PlanProblem::Kind::BadLine, 20'002, "mehr als 20000 Linien"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 60));
+        const PlanRead read = ParsePlan(c.bytes);
+        EXPECT_FALSE(read.plan);
+        EXPECT_EQ(read.problem.kind, c.kind);
+        EXPECT_EQ(read.problem.line, c.line);
+        EXPECT_EQ(read.problem.detail, c.detail);
+    }
+}
+
+TEST(PlanFile, FilesAreBoundedAndWrittenWholeOrNotAtAll) {
+    TempFolder folder;
+    const std::string path = folder.File("plan.kplan");
+    ASSERT_FALSE(WritePlanFile(path, Board()));
+    const PlanRead read = ReadPlanFile(path);
+    ASSERT_TRUE(read.plan);
+    EXPECT_EQ(*read.plan, Board());
+
+    EXPECT_EQ(ReadPlanFile(folder.File("missing.kplan")).problem.kind,
+              PlanProblem::Kind::OpenFailed);
+    const std::string huge = folder.File("huge.kplan");
+    WriteBytes(huge, FormatPlan(Board()) + std::string(kMaxPlanFileBytes, '\n'));
+    EXPECT_EQ(ReadPlanFile(huge).problem.kind, PlanProblem::Kind::TooLarge);
+
+    // The disk fills while the new plan is written: the old one stays as it was.
+    const std::string before = ReadBytes(path);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = limit;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Plan bigger = Board();
+    bigger.lines.resize(50, {1, 2, 3, 4, "1"});
+    const auto problem = WritePlanFile(path, bigger);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind, PlanProblem::Kind::WriteFailed);
+    EXPECT_EQ(ReadBytes(path), before);
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        files += entry.path().filename().string().starts_with("plan.kplan") ? 1 : 0;
+    EXPECT_EQ(files, 1u) << "no temporary file is left behind";
+
+    // A folder in the way of the rename.
+    const std::string blocked = folder.File("blocked.kplan");
+    std::filesystem::create_directory(blocked);
+    EXPECT_NE(WriteFileAtomically(blocked, "x"), 0);
+}
+
+TEST(PlanFile, TheBoardIsWhatTheSceneShows) {
+    ClientScene scene;
+    scene.ShowScenario("de_dust", {});
+    scene.AddPosition({93015, 1, 2, "A", "CT"});
+    scene.AppendLine({"1&2&3&4&1&", LineEntry{1, 2, 3, 4, "1"}});
+    scene.AppendLine({"1&x&3&4&1&", std::nullopt});  // shows nothing, is not kept
+    scene.AppendText({"T&1&2&3&4&5&", TextEntry{"T", 1, 2, 3, 4, "5"}});
+    const Plan plan = PlanOf(scene);
+    EXPECT_EQ(plan.scenario, "de_dust");
+    EXPECT_EQ(plan.positions.size(), 1u);
+    EXPECT_EQ(plan.lines.size(), 1u);
+    EXPECT_EQ(plan.texts.size(), 1u);
+    EXPECT_FALSE(plan.pointer);
+}
+
+}  // namespace
+}  // namespace kartoplan
