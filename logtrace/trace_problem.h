@@ -9,13 +9,14 @@ namespace kartoplan {
 
 struct TraceProblem {
     enum class Kind : uint8_t {
-        CreateFailed,   // the recording file could not be created
-        WriteFailed,    // a line could not be written; the recording has stopped
-        CloseFailed,    // buffered lines could not be written when the file was closed
-        OpenFailed,     // the replay file could not be opened
-        ReadFailed,     // reading the replay file failed part way
-        LineTooLong,    // a replay line is longer than the reader holds
-        MessageFailed,  // the message handler failed on a replayed message
+        CreateFailed,     // the recording file could not be created
+        WriteFailed,      // a line could not be written; the recording has stopped
+        CloseFailed,      // buffered lines could not be written when the file was closed
+        OpenFailed,       // the replay file could not be opened
+        ReadFailed,       // reading the replay file failed part way
+        LineTooLong,      // a replay line is longer than the reader holds
+        MessageFailed,    // the message handler failed on a replayed message
+        TooLargeForPlan,  // the file is larger than a plan is read from
     };
 
     Kind kind = Kind::CreateFailed;

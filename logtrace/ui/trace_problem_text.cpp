@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "logtrace/trace_plan.h"
 #include "logtrace/trace_reader.h"
 #include "session/windows1252.h"
 
@@ -40,6 +41,12 @@ QString DescribeTraceProblem(const TraceProblem& problem) {
                        "die Wiedergabe endet dort.")
                 .arg(file)
                 .arg(TraceReader::kDefaultMaxLineBytes >> 20);
+        case TraceProblem::Kind::TooLargeForPlan:
+            return QStringLiteral(
+                       "Die LogTrace-Datei \"%1\" ist größer als %2 MiB und wird nicht als "
+                       "Plan geöffnet.")
+                .arg(file)
+                .arg(kMaxTracePlanBytes >> 20);
         case TraceProblem::Kind::MessageFailed:
             return QStringLiteral("Die Wiedergabe von \"%1\" endet an einer fehlerhaften Zeile: %2")
                 .arg(file, QString::fromStdU16String(DecodeWindows1252(problem.detail)));
