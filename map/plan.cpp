@@ -18,4 +18,27 @@ Plan PlanOf(const ClientScene& scene) {
     return plan;
 }
 
+void ShowPlan(const Plan& plan, DecodedPicture picture, ClientScene& scene) {
+    scene.Clear();
+    if (!plan.scenario.empty())
+        scene.ShowScenario(plan.scenario, std::move(picture));
+    int id = 0;
+    for (PositionEntry position : plan.positions) {
+        position.id = ++id;
+        scene.AddPosition(std::move(position));
+    }
+    std::vector<SceneLine> lines;
+    lines.reserve(plan.lines.size());
+    for (const LineEntry& line : plan.lines)
+        lines.push_back({line.Format(), line});
+    scene.ReplaceLines(std::move(lines));
+    std::vector<SceneText> texts;
+    texts.reserve(plan.texts.size());
+    for (const TextEntry& text : plan.texts)
+        texts.push_back({text.Format(), text});
+    scene.ReplaceTexts(std::move(texts));
+    if (plan.pointer)
+        scene.SetPointer(*plan.pointer);
+}
+
 }  // namespace kartoplan

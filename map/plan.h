@@ -24,4 +24,8 @@ struct Plan {
 // markers whose numbers converted (the others show nothing).
 Plan PlanOf(const ClientScene& scene);
 
+// Puts the plan on a scene that belongs to no session: whatever it held goes, the scenario is
+// shown with its picture, the positions are numbered from 1 in their order.
+void ShowPlan(const Plan& plan, DecodedPicture picture, ClientScene& scene);
+
 }  // namespace kartoplan

@@ -242,11 +242,8 @@ std::string FormatPlan(const Plan& plan) {
     }
     for (const LineEntry& l : plan.lines)
         AppendLine(out, kLine, l.Format());
-    for (const TextEntry& t : plan.texts) {
-        AppendLine(out, kText,
-                   Fields({t.text, FormatNumber(t.x1), FormatNumber(t.y1), FormatNumber(t.x2),
-                           FormatNumber(t.y2), t.kind}));
-    }
+    for (const TextEntry& t : plan.texts)
+        AppendLine(out, kText, t.Format());
     if (plan.pointer)
         AppendLine(out, kPointer, Fields({FormatNumber(plan.pointer->x), FormatNumber(plan.pointer->y)}));
     return out;

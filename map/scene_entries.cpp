@@ -46,6 +46,17 @@ std::string LineEntry::Format() const {
     return out;
 }
 
+std::string TextEntry::Format() const {
+    std::string out;
+    AppendField(out, text);
+    AppendField(out, FormatNumber(x1));
+    AppendField(out, FormatNumber(y1));
+    AppendField(out, FormatNumber(x2));
+    AppendField(out, FormatNumber(y2));
+    AppendField(out, kind);
+    return out;
+}
+
 CutEntry<PositionEntry> CutPositionEntry(std::string_view& rest) {
     CutEntry<PositionEntry> result;
     const auto f = CutFields<5>(rest, result.fields);

@@ -40,6 +40,8 @@ struct TextEntry {
     int y2 = 0;
     std::string kind;
 
+    // The stored form: "Smoke B&500&100&560&120&6&".
+    std::string Format() const;
     bool operator==(const TextEntry&) const = default;
 };
 
