@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QTimerEvent>
 #include <algorithm>
 #include <vector>
 
@@ -92,8 +93,6 @@ FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::
       socket_(socket),
       core_(std::make_shared<Core>(incoming, maxInput)),
       quietTimer_(new QTimer(this)),
-      closeTimer_(new QTimer(this)),
-      stallTimer_(new QTimer(this)),
       maxOutput_(maxOutput),
       budget_(budget) {
     clock_.start();
@@ -103,15 +102,9 @@ FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::
     socket_->setReadBufferSize(kSocketReadBuffer);
     quietTimer_->setSingleShot(true);
     quietTimer_->setTimerType(Qt::PreciseTimer);
-    closeTimer_->setSingleShot(true);
-    stallTimer_->setSingleShot(true);
-    stallTimer_->setInterval(kStallMs);
     connect(quietTimer_, &QTimer::timeout, this, &FramedConnection::ProcessInput);
-    connect(closeTimer_, &QTimer::timeout, this, &FramedConnection::End);
-    connect(stallTimer_, &QTimer::timeout, this, &FramedConnection::CheckStall);
     connect(socket_, &QTcpSocket::connected, this, &FramedConnection::TakeConnected);
     connect(socket_, &QTcpSocket::readyRead, this, &FramedConnection::QueueInput);
-    connect(socket_, &QTcpSocket::bytesWritten, this, &FramedConnection::OnBytesWritten);
     connect(socket_, &QTcpSocket::disconnected, this, &FramedConnection::OnDisconnected);
     connect(socket_, &QTcpSocket::errorOccurred, this, &FramedConnection::OnSocketError);
     if (socket_->state() == QAbstractSocket::ConnectedState)
@@ -179,7 +172,7 @@ void FramedConnection::Close() {
     FlushOutput();
     if (state_ != State::Closing)
         return;
-    closeTimer_->start(kCloseGraceMs);
+    closeTimer_ = startTimer(kCloseGraceMs);
     FinishClosing();
 }
 
@@ -340,7 +333,7 @@ void FramedConnection::Write(std::string_view extra) {
             if (written <= 0)
                 break;
             std::size_t left = static_cast<std::size_t>(written);
-            taken_ += left;
+            tookBytes_ = true;
             const std::size_t fromQueue = std::min(left, queued_);
             Consume(fromQueue);
             left -= fromQueue;
@@ -389,6 +382,12 @@ void FramedConnection::QueueOwn(std::string_view bytes) {
 
 void FramedConnection::FeedSocket() {
     socketBacklog_ = static_cast<std::size_t>(socket_->bytesToWrite());
+    if (queue_.empty() || socketBacklog_ >= kSocketFeed)
+        return;
+    // Watched from the first time on only: a connection that never waits for the kernel
+    // keeps no more than it did.
+    connect(socket_, &QTcpSocket::bytesWritten, this, &FramedConnection::OnBytesWritten,
+            Qt::UniqueConnection);
     while (!queue_.empty() && socketBacklog_ < kSocketFeed) {
         const std::string_view rest = queue_.front().Rest();
         const std::size_t take = std::min(rest.size(), kSocketFeed - socketBacklog_);
@@ -398,8 +397,8 @@ void FramedConnection::FeedSocket() {
     }
 }
 
-void FramedConnection::OnBytesWritten(qint64 bytes) {
-    taken_ += static_cast<std::uint64_t>(bytes);
+void FramedConnection::OnBytesWritten() {
+    tookBytes_ = true;
     if (state_ == State::Ended)
         return;
     // Straight to the kernel again once the socket's buffer is empty; else it is topped up.
@@ -424,9 +423,9 @@ void FramedConnection::SettleOutput() {
         End();
         return;
     }
-    if (unsent > maxOutput_ && !stallTimer_->isActive()) {
-        takenAtStall_ = taken_;
-        stallTimer_->start();
+    if (unsent > maxOutput_ && stallTimer_ == 0) {
+        tookBytes_ = false;
+        stallTimer_ = startTimer(kStallMs);
     }
     if (budget_ != nullptr) {
         if (own > ownReported_) {
@@ -439,15 +438,29 @@ void FramedConnection::SettleOutput() {
     }
 }
 
-void FramedConnection::CheckStall() {
-    if (state_ == State::Ended || Unsent() <= maxOutput_)
-        return;
-    if (taken_ == takenAtStall_) {
+void FramedConnection::timerEvent(QTimerEvent* event) {
+    // Timers without a QTimer object each: hundreds of idle connections keep less.
+    if (event->timerId() == stallTimer_) {
+        CheckStall();
+    } else if (event->timerId() == closeTimer_) {
         End();
-        return;
     }
-    takenAtStall_ = taken_;
-    stallTimer_->start();
+}
+
+void FramedConnection::CheckStall() {
+    if (Unsent() <= maxOutput_) {
+        StopTimer(stallTimer_);
+    } else if (!tookBytes_) {
+        End();
+    } else {
+        tookBytes_ = false;
+    }
+}
+
+void FramedConnection::StopTimer(int& id) {
+    if (id != 0)
+        killTimer(id);
+    id = 0;
 }
 
 void FramedConnection::DropOutput() {
@@ -507,8 +520,8 @@ void FramedConnection::End() {
         return;
     state_ = State::Ended;
     quietTimer_->stop();
-    closeTimer_->stop();
-    stallTimer_->stop();
+    StopTimer(closeTimer_);
+    StopTimer(stallTimer_);
     DropOutput();
     socket_->abort();
     if (silent_)

@@ -22,9 +22,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
-#include <cstdint>
-#include <deque>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,6 +82,9 @@ class FramedConnection : public QObject {
     // Output the peer has not taken yet, each queued snapshot counted whole.
     std::size_t Unsent() const { return socketBacklog_ + queued_ + output_.size(); }
 
+  protected:
+    void timerEvent(QTimerEvent* event) override;
+
   private:
     enum class State { Open, Closing, Ended };
     struct Core;  // what must outlive a handler that deletes this connection
@@ -106,10 +108,11 @@ class FramedConnection : public QObject {
     void Consume(std::size_t bytes);
     void QueueOwn(std::string_view bytes);
     void FeedSocket();
-    void OnBytesWritten(qint64 bytes);
+    void OnBytesWritten();
     void FinishClosing();
     void SettleOutput();
     void CheckStall();
+    void StopTimer(int& id);
     void DropOutput();
     void ArmQuietTimer();
     void OnDisconnected();
@@ -119,18 +122,16 @@ class FramedConnection : public QObject {
     QTcpSocket* socket_;
     std::shared_ptr<Core> core_;
     QTimer* quietTimer_;
-    QTimer* closeTimer_;
-    QTimer* stallTimer_;
     QElapsedTimer clock_;
     // In the order they leave: the socket's own buffer, queue_, output_.
-    std::deque<Piece> queue_;
+    std::list<Piece> queue_;  // empty costs nothing, unlike a deque
     std::string output_;
-    std::size_t queued_ = 0;          // unwritten bytes in queue_
-    std::size_t sharedQueued_ = 0;    // of which in shared pieces
-    std::size_t socketBacklog_ = 0;   // what the socket's buffer held when last asked
-    std::size_t ownReported_ = 0;     // own bytes the budget counts for this connection
-    std::uint64_t taken_ = 0;         // bytes the kernel has taken, ever
-    std::uint64_t takenAtStall_ = 0;  // taken_ when the stall timer started
+    std::size_t queued_ = 0;         // unwritten bytes in queue_
+    std::size_t sharedQueued_ = 0;   // of which in shared pieces
+    std::size_t socketBacklog_ = 0;  // what the socket's buffer held when last asked
+    std::size_t ownReported_ = 0;    // own bytes the budget counts for this connection
+    int closeTimer_ = 0;  // QObject timer ids: Close()'s grace, and while over the output limit
+    int stallTimer_ = 0;
     std::size_t maxOutput_;
     OutputBudget* budget_;
     QString peerAddress_;
@@ -140,7 +141,8 @@ class FramedConnection : public QObject {
     bool inputWaiting_ = false;  // input arrived while a handler ran
     bool flushQueued_ = false;
     bool remoteEnded_ = false;
-    bool silent_ = false;  // Discard(): no more handlers at all
+    bool silent_ = false;     // Discard(): no more handlers at all
+    bool tookBytes_ = false;  // the kernel took output since the stall timer's last round
 };
 
 }  // namespace kartoplan
