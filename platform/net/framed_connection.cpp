@@ -132,17 +132,22 @@ void FramedConnection::Send(std::string_view message) {
         return;
     if (message.size() >= kWriteChunk) {
         Write(message);
-    } else {
-        if (output_.size() + message.size() > kWriteChunk)
-            Write({});
-        // Capacity grows as usual but never past kWriteChunk.
-        const std::size_t needed = output_.size() + message.size();
-        if (needed > output_.capacity())
-            output_.reserve(std::min(kWriteChunk, std::max(needed, 2 * output_.capacity())));
-        output_.append(message);
-        QueueFlush();
+        SettleOutput();
+        return;
     }
-    SettleOutput();
+    if (output_.size() + message.size() > kWriteChunk) {
+        Write({});
+        SettleOutput();
+        if (state_ != State::Open)
+            return;
+    }
+    // Gathered for this turn's write, where the limits are settled: output_ stays small.
+    // Capacity grows as usual but never past kWriteChunk.
+    const std::size_t needed = output_.size() + message.size();
+    if (needed > output_.capacity())
+        output_.reserve(std::min(kWriteChunk, std::max(needed, 2 * output_.capacity())));
+    output_.append(message);
+    QueueFlush();
 }
 
 void FramedConnection::SendShared(const SharedText& text) {
@@ -304,10 +309,11 @@ void FramedConnection::Write(std::string_view extra) {
         return;
     std::size_t outputDone = 0;
     std::size_t extraDone = 0;
+    const auto backlog = static_cast<std::size_t>(socket_->bytesToWrite());
 #if defined(Q_OS_UNIX)
-    if (socket_->bytesToWrite() == 0 && socket_->state() == QAbstractSocket::ConnectedState) {
+    if (backlog == 0 && socket_->state() == QAbstractSocket::ConnectedState) {
         const int fd = static_cast<int>(socket_->socketDescriptor());
-        while (true) {
+        for (bool more = true; more;) {
             iovec pieces[kWritePieces];
             std::size_t count = 0;
             std::size_t offered = 0;
@@ -319,29 +325,37 @@ void FramedConnection::Write(std::string_view extra) {
             };
             for (auto it = queue_.begin(); it != queue_.end() && count + 2 < kWritePieces; ++it)
                 offer(it->Rest());
-            if (count == queue_.size()) {
+            const bool wholeQueue = count == queue_.size();
+            if (wholeQueue) {
                 offer(std::string_view(output_).substr(outputDone));
                 offer(extra.substr(extraDone));
             }
             if (offered == 0)
                 break;
-            msghdr message{};
-            message.msg_iov = pieces;
-            message.msg_iovlen = count;
             // A failure leaves the bytes to the socket, whose own write then reports it.
-            const ssize_t written = ::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+            constexpr int kFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
+            ssize_t written = 0;
+            if (count == 1) {
+                written = ::send(fd, pieces[0].iov_base, pieces[0].iov_len, kFlags);
+            } else {
+                msghdr message{};
+                message.msg_iov = pieces;
+                message.msg_iovlen = count;
+                written = ::sendmsg(fd, &message, kFlags);
+            }
             if (written <= 0)
                 break;
-            std::size_t left = static_cast<std::size_t>(written);
             tookBytes_ = true;
+            std::size_t left = static_cast<std::size_t>(written);
             const std::size_t fromQueue = std::min(left, queued_);
-            Consume(fromQueue);
+            if (fromQueue > 0)
+                Consume(fromQueue);
             left -= fromQueue;
             const std::size_t fromOutput = std::min(left, output_.size() - outputDone);
             outputDone += fromOutput;
             extraDone += left - fromOutput;
-            if (static_cast<std::size_t>(written) < offered)
-                break;
+            // Pieces beyond one call's share are left while the kernel took all it was offered.
+            more = !wholeQueue && static_cast<std::size_t>(written) == offered;
         }
     }
 #endif
@@ -350,6 +364,10 @@ void FramedConnection::Write(std::string_view extra) {
     output_.clear();
     if (extraDone < extra.size())
         QueueOwn(extra.substr(extraDone));
+    if (queue_.empty()) {
+        socketBacklog_ = backlog;  // nothing was added to the socket's buffer meanwhile
+        return;
+    }
     FeedSocket();
 }
 
@@ -382,7 +400,7 @@ void FramedConnection::QueueOwn(std::string_view bytes) {
 
 void FramedConnection::FeedSocket() {
     socketBacklog_ = static_cast<std::size_t>(socket_->bytesToWrite());
-    if (queue_.empty() || socketBacklog_ >= kSocketFeed)
+    if (socketBacklog_ >= kSocketFeed)
         return;
     // Watched from the first time on only: a connection that never waits for the kernel
     // keeps no more than it did.

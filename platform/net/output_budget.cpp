@@ -27,9 +27,7 @@ void OutputBudget::Release(const SharedText& text) {
     }
 }
 
-void OutputBudget::CutIfOver() {
-    if (held_ <= limit_)
-        return;
+void OutputBudget::CutBiggest() {
     std::vector<std::pair<std::size_t, FramedConnection*>> byUnsent;
     byUnsent.reserve(members_.size());
     for (FramedConnection* connection : members_)

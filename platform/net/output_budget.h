@@ -33,9 +33,14 @@ class OutputBudget {
     void Release(const SharedText& text);
 
     // Cuts off the connections holding the most unsent output while the sum is over the limit.
-    void CutIfOver();
+    void CutIfOver() {
+        if (held_ > limit_)
+            CutBiggest();
+    }
 
   private:
+    void CutBiggest();
+
     std::size_t limit_;
     std::size_t held_ = 0;
     // Queued pieces per shared text; a text is counted while it has any.
