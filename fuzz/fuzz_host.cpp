@@ -44,12 +44,13 @@ struct Peer {
 
 class ScriptTransport final : public HostTransport {
   public:
-    void Send(ConnectionId, std::string_view head, std::string_view body) override {
-        bytes += head.size() + body.size();
+    void Send(ConnectionId, std::string_view head, const SharedText& body) override {
+        const std::string_view rest = body ? std::string_view(*body) : std::string_view();
+        bytes += head.size() + rest.size();
         // Touch the bytes, so a dangling view shows up under the sanitizer.
         for (const char c : head)
             checksum += static_cast<unsigned char>(c);
-        for (const char c : body)
+        for (const char c : rest)
             checksum += static_cast<unsigned char>(c);
     }
     void Close(ConnectionId id) override { closing.push_back(id); }

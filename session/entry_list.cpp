@@ -6,39 +6,44 @@ namespace kartoplan {
 
 std::string_view EntryList::Entry(std::size_t index) const {
     const std::size_t begin = starts_[index];
-    const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : text_.size();
-    return std::string_view(text_).substr(begin, end - begin);
+    const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : text_->size();
+    return std::string_view(*text_).substr(begin, end - begin);
 }
 
 void EntryList::Append(std::string_view head, std::string_view tail) {
-    starts_.push_back(text_.size());
-    text_.append(head);
-    text_.append(tail);
+    std::string& text = Writable();
+    starts_.push_back(text.size());
+    text.append(head);
+    text.append(tail);
 }
 
 void EntryList::RemoveAt(std::size_t index) {
     const std::size_t length = Entry(index).size();
-    text_.erase(starts_[index], length);
+    Writable().erase(starts_[index], length);
     starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(index));
     for (std::size_t i = index; i < starts_.size(); ++i)
         starts_[i] -= length;
 }
 
 void EntryList::RemoveLast() {
-    text_.resize(starts_.back());
+    Writable().resize(starts_.back());
     starts_.pop_back();
 }
 
 void EntryList::ReplaceAt(std::size_t index, std::string_view entry) {
     const std::size_t length = Entry(index).size();
-    text_.replace(starts_[index], length, entry);
+    Writable().replace(starts_[index], length, entry);
     for (std::size_t i = index + 1; i < starts_.size(); ++i) {
         starts_[i] = starts_[i] - length + entry.size();
     }
 }
 
 void EntryList::Clear() {
-    text_.clear();
+    if (text_.use_count() > 1) {
+        text_ = std::make_shared<std::string>();
+    } else {
+        text_->clear();
+    }
     starts_.clear();
 }
 
@@ -49,6 +54,12 @@ std::size_t EntryList::FindByFirstField(std::string_view key) const {
             return i;
     }
     return starts_.size();
+}
+
+std::string& EntryList::Writable() {
+    if (text_.use_count() > 1)
+        text_ = std::make_shared<std::string>(*text_);
+    return *text_;
 }
 
 void AppendExactFields(std::string& out, std::string_view payload,

@@ -4,10 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "session/shared_text.h"
 
 namespace kartoplan {
 
@@ -17,7 +20,9 @@ class EntryList {
     bool Empty() const { return starts_.empty(); }
     std::string_view Entry(std::size_t index) const;
     // All entries concatenated, in list order.
-    std::string_view Text() const { return text_; }
+    std::string_view Text() const { return *text_; }
+    // The same text to be sent from where it lies; later changes of the list leave it as it is.
+    SharedText Snapshot() const { return text_; }
 
     // Appends one entry made of the given pieces, written one after the other.
     void Append(std::string_view head, std::string_view tail = {});
@@ -30,7 +35,10 @@ class EntryList {
     std::size_t FindByFirstField(std::string_view key) const;
 
   private:
-    std::string text_;
+    // The text to change: written in place unless a snapshot of it is still held.
+    std::string& Writable();
+
+    std::shared_ptr<std::string> text_ = std::make_shared<std::string>();
     std::vector<std::size_t> starts_;  // offset of each entry in text_
 };
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "session/shared_text.h"
+
 namespace kartoplan {
 
 // Handed out by the socket layer, increasing in the order connections are accepted.
@@ -16,8 +18,10 @@ class HostTransport {
     virtual ~HostTransport() = default;
 
     // One message for one connection, given in two pieces so that a list answer can go out
-    // from the stored text without being joined first. Bytes for a closed connection vanish.
-    virtual void Send(ConnectionId id, std::string_view head, std::string_view body = {}) = 0;
+    // from the stored text without being joined first: the transport may keep the snapshot
+    // itself until it has gone out, and one snapshot sent to many connections is held once.
+    // Bytes for a closed connection vanish.
+    virtual void Send(ConnectionId id, std::string_view head, const SharedText& body = {}) = 0;
     // Ends a connection after its pending output; the host hears of it as OnClosed(id), once.
     virtual void Close(ConnectionId id) = 0;
     // One line of the host's own chat log.

@@ -1,6 +1,7 @@
 #include "session/session_host.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "session/field_limits.h"
@@ -221,19 +222,19 @@ void SessionHost::Dispatch(ConnectionId id, std::size_t user, Command command,
             Broadcast();
             break;
         case Command::GetUserlist:
-            Reply(id, Begin(Command::SendUserlist), UserListText());
+            Reply(id, Begin(Command::SendUserlist), UserList());
             break;
         case Command::GetScene:
-            Reply(id, Begin(Command::SetScene), scene_.ServerScene());
+            Reply(id, Begin(Command::SetScene).append(scene_.ServerScene()));
             break;
         case Command::GetObjectlist:
-            Reply(id, Begin(Command::SendObjectlist), scene_.SceneObjects().Text());
+            Reply(id, Begin(Command::SendObjectlist), scene_.SceneObjects().Snapshot());
             break;
         case Command::GetLineslist:
-            Reply(id, Begin(Command::SendLineslist), scene_.SceneLines().Text());
+            Reply(id, Begin(Command::SendLineslist), scene_.SceneLines().Snapshot());
             break;
         case Command::GetTextlist:
-            Reply(id, Begin(Command::SendTextlist), scene_.SceneTexts().Text());
+            Reply(id, Begin(Command::SendTextlist), scene_.SceneTexts().Snapshot());
             break;
         case Command::GetPointer:
             if (scene_.HasPointer()) {
@@ -556,7 +557,7 @@ void SessionHost::Broadcast() {
     }
 }
 
-void SessionHost::Reply(ConnectionId id, std::string_view head, std::string_view body) {
+void SessionHost::Reply(ConnectionId id, std::string_view head, const SharedText& body) {
     transport_.Send(id, head, body);
 }
 
@@ -569,14 +570,14 @@ std::string_view SessionHost::Stamp() {
     return stamp_;
 }
 
-std::string_view SessionHost::UserListText() {
-    if (!userListValid_) {
-        userListText_.clear();
+const SharedText& SessionHost::UserList() {
+    if (!userList_) {
+        auto text = std::make_shared<std::string>();
         for (const std::string& entry : users_)
-            AppendField(userListText_, entry);
-        userListValid_ = true;
+            AppendField(*text, entry);
+        userList_ = std::move(text);
     }
-    return userListText_;
+    return userList_;
 }
 
 }  // namespace kartoplan

@@ -123,10 +123,10 @@ class SessionHost {
     // out_ + NowStamp().
     std::string& BeginAnnouncement(Command command);
     void Broadcast();  // out_ to every participant, in the order of acceptance
-    void Reply(ConnectionId id, std::string_view head, std::string_view body = {});
+    void Reply(ConnectionId id, std::string_view head, const SharedText& body = {});
     std::string_view Stamp();
-    std::string_view UserListText();
-    void UsersChanged() { userListValid_ = false; }
+    const SharedText& UserList();
+    void UsersChanged() { userList_.reset(); }
 
     HostTransport& transport_;
     const Clock& clock_;
@@ -144,9 +144,8 @@ class SessionHost {
     int handlerDepth_ = 0;
     std::vector<ConnectionId> deferredClosed_;
 
-    std::string out_;  // the message being built, reused
-    std::string userListText_;
-    bool userListValid_ = false;
+    std::string out_;      // the message being built, reused
+    SharedText userList_;  // made anew after a change, so what was sent stays as it was
     std::string stamp_;
     LocalDateTime stampTime_{};
 };

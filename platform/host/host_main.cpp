@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr quint16 kDefaultPort = 4199;
+constexpr uint kMaxOutputMib = 1024 * 1024;  // 1 TiB: beyond any machine's memory
 constexpr const char* kPasswordVariable = "KARTOPLAN_SESSION_PASSWORD";
 
 struct HostOptions {
@@ -86,7 +87,13 @@ HostOptions ParseOptions(const QCoreApplication& app) {
         QStringLiteral("Most connections from one address that have not logged in yet "
                        "(default 16)."),
         QStringLiteral("N"));
-    parser.addOptions({port, bind, session, passwordFile, maxConnections, maxPendingPerAddress});
+    const QCommandLineOption maxOutput(
+        QStringLiteral("max-output-mib"),
+        QStringLiteral("Most output held for all connections together, in MiB (default 256); "
+                       "past it the connections holding the most are cut off."),
+        QStringLiteral("N"));
+    parser.addOptions({port, bind, session, passwordFile, maxConnections, maxPendingPerAddress,
+                       maxOutput});
 
     if (!parser.parse(app.arguments()))
         Fail(parser.errorText());
@@ -135,6 +142,13 @@ HostOptions ParseOptions(const QCoreApplication& app) {
                 QStringLiteral("bad per-address limit %1").arg(parser.value(maxPendingPerAddress)));
         }
         options.limits.maxPendingPerAddress = value;
+    }
+    if (parser.isSet(maxOutput)) {
+        bool ok = false;
+        const uint value = parser.value(maxOutput).toUInt(&ok);
+        if (!ok || value == 0 || value > kMaxOutputMib)
+            Fail(QStringLiteral("bad output budget %1").arg(parser.value(maxOutput)));
+        options.limits.maxOutputTotal = std::size_t{value} * 1024 * 1024;
     }
     options.settings.password = ReadPassword(parser.value(passwordFile));
     return options;

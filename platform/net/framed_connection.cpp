@@ -4,13 +4,16 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QTimerEvent>
 #include <algorithm>
 #include <vector>
 
 #if defined(Q_OS_UNIX)
 #include <sys/socket.h>
+#include <sys/uio.h>
 #endif
 
+#include "platform/net/output_budget.h"
 #include "session/message_framer.h"
 
 // Reading. readyRead only queues a read; the read runs from the event loop, outside the
@@ -28,13 +31,22 @@
 // Writing. Send() appends to output_; one queued call per event-loop turn flushes every
 // connection of the thread that has output, each in one write. A turn's output beyond
 // kWriteChunk is written at once, and a message of that size is written from the caller's
-// text without being copied in, so output_ never holds more than kWriteChunk. While the
-// socket's own write buffer is empty the bytes go straight to the kernel; only what the
-// kernel does not take waits in the socket's buffer, whose write notifier then drains it.
+// text without being copied in, so output_ never holds more than kWriteChunk. SendShared()
+// queues a snapshot by reference, so one snapshot sent to many connections is held once.
+// While the socket's own write buffer is empty the bytes go straight to the kernel, queued
+// pieces and output_ in one sendmsg. What the kernel does not take waits in queue_: snapshots
+// by reference, the rest in own pieces of up to kWriteChunk. The socket's buffer is given
+// kSocketFeed bytes of it, only so that its write notifier tells when the kernel takes bytes
+// again; once that buffer is empty (bytesWritten), the queue goes straight to the kernel again.
 // (Through the socket alone, every write is copied once more and switches the notifier on and
-// off, which with hundreds of connections costs more than the writes themselves.) A peer that
-// reads nothing lets output_ and the socket's write buffer grow until maxOutput; then it is
-// cut off. Nothing blocks, so it never holds up the other connections.
+// off, which with hundreds of connections costs more than the writes themselves.)
+//
+// Output limits. Own bytes (relays, short answers) are this connection's memory alone: past
+// maxOutput the peer is cut off at once. Snapshots count against maxOutput only while the peer
+// takes nothing: a peer past it that takes no byte for kStallMs is cut off, one that keeps
+// reading gets snapshots of any size. What all of a host's connections hold together is summed
+// by its OutputBudget, which cuts off the biggest holders. Nothing blocks, so a peer that
+// reads nothing never holds up the other connections.
 //
 // The end. Every way a connection ends (remote close, error, cut off, Close()) goes through
 // End(), which reports onClosed once, queued. Remaining input is delivered before a remote
@@ -45,6 +57,10 @@ namespace {
 
 constexpr qint64 kSocketReadBuffer = 256 * 1024;
 constexpr qint64 kReadChunk = 64 * 1024;
+// What the socket's own buffer is given while the kernel takes nothing more.
+constexpr std::size_t kSocketFeed = 4 * 1024;
+// Queued pieces gathered into one sendmsg at most.
+constexpr std::size_t kWritePieces = 64;
 
 // The connections of this thread whose output waits for the end of the event-loop turn.
 struct FlushList {
@@ -72,21 +88,21 @@ struct FramedConnection::Core {
 };
 
 FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::size_t maxInput,
-                                   std::size_t maxOutput, QObject* parent)
+                                   std::size_t maxOutput, QObject* parent, OutputBudget* budget)
     : QObject(parent),
       socket_(socket),
       core_(std::make_shared<Core>(incoming, maxInput)),
       quietTimer_(new QTimer(this)),
-      closeTimer_(new QTimer(this)),
-      maxOutput_(maxOutput) {
+      maxOutput_(maxOutput),
+      budget_(budget) {
     clock_.start();
+    if (budget_ != nullptr)
+        budget_->Join(this);
     socket_->setParent(this);
     socket_->setReadBufferSize(kSocketReadBuffer);
     quietTimer_->setSingleShot(true);
     quietTimer_->setTimerType(Qt::PreciseTimer);
-    closeTimer_->setSingleShot(true);
     connect(quietTimer_, &QTimer::timeout, this, &FramedConnection::ProcessInput);
-    connect(closeTimer_, &QTimer::timeout, this, &FramedConnection::End);
     connect(socket_, &QTcpSocket::connected, this, &FramedConnection::TakeConnected);
     connect(socket_, &QTcpSocket::readyRead, this, &FramedConnection::QueueInput);
     connect(socket_, &QTcpSocket::disconnected, this, &FramedConnection::OnDisconnected);
@@ -101,6 +117,7 @@ FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::
 
 FramedConnection::~FramedConnection() {
     std::erase(tFlushList.pending, this);
+    DropOutput();
     core_->alive = false;
     socket_->disconnect(this);
     socket_->abort();
@@ -113,26 +130,44 @@ void FramedConnection::SetHandlers(Handlers handlers) {
 void FramedConnection::Send(std::string_view message) {
     if (state_ != State::Open)
         return;
-    if (output_.size() + message.size() > kWriteChunk) {
-        Write(output_);
-        output_.clear();
-    }
     if (message.size() >= kWriteChunk) {
         Write(message);
-    } else {
-        // Capacity grows as usual but never past kWriteChunk.
-        const std::size_t needed = output_.size() + message.size();
-        if (needed > output_.capacity())
-            output_.reserve(std::min(kWriteChunk, std::max(needed, 2 * output_.capacity())));
-        output_.append(message);
-        QueueFlush();
+        SettleOutput();
+        return;
     }
-    // socketBacklog_ may be stale but never too small; ask the socket only near the limit.
-    if (output_.size() + socketBacklog_ > maxOutput_) {
-        socketBacklog_ = static_cast<std::size_t>(socket_->bytesToWrite());
-        if (output_.size() + socketBacklog_ > maxOutput_)
-            End();
+    if (output_.size() + message.size() > kWriteChunk) {
+        Write({});
+        SettleOutput();
+        if (state_ != State::Open)
+            return;
     }
+    // Gathered for this turn's write, where the limits are settled: output_ stays small.
+    // Capacity grows as usual but never past kWriteChunk.
+    const std::size_t needed = output_.size() + message.size();
+    if (needed > output_.capacity())
+        output_.reserve(std::min(kWriteChunk, std::max(needed, 2 * output_.capacity())));
+    output_.append(message);
+    QueueFlush();
+}
+
+void FramedConnection::SendShared(const SharedText& text) {
+    if (state_ != State::Open)
+        return;
+    if (text->size() < kWriteChunk) {
+        Send(*text);  // copying a short text costs less than holding it
+        return;
+    }
+    if (!output_.empty()) {
+        QueueOwn(output_);
+        output_.clear();
+    }
+    queue_.push_back({{}, text, 0});
+    queued_ += text->size();
+    sharedQueued_ += text->size();
+    if (budget_ != nullptr)
+        budget_->Hold(text);
+    QueueFlush();
+    SettleOutput();
 }
 
 void FramedConnection::Close() {
@@ -140,12 +175,18 @@ void FramedConnection::Close() {
         return;
     state_ = State::Closing;
     FlushOutput();
-    closeTimer_->start(kCloseGraceMs);
-    socket_->disconnectFromHost();
+    if (state_ != State::Closing)
+        return;
+    closeTimer_ = startTimer(kCloseGraceMs);
+    FinishClosing();
 }
 
 void FramedConnection::Discard() {
     silent_ = true;
+    End();
+}
+
+void FramedConnection::CutOff() {
     End();
 }
 
@@ -256,27 +297,206 @@ void FramedConnection::FlushQueued() {
 
 void FramedConnection::FlushOutput() {
     flushQueued_ = false;
-    if (output_.empty() || state_ == State::Ended)
+    if (state_ == State::Ended || (output_.empty() && queue_.empty()))
         return;
-    Write(output_);
-    output_.clear();
+    Write({});
+    SettleOutput();
 }
 
-void FramedConnection::Write(std::string_view bytes) {
-    if (bytes.empty() || state_ == State::Ended)
+void FramedConnection::Write(std::string_view extra) {
+    // extra follows output_; it is copied in only for what the kernel does not take.
+    if (state_ == State::Ended)
         return;
+    std::size_t outputDone = 0;
+    std::size_t extraDone = 0;
+    const auto backlog = static_cast<std::size_t>(socket_->bytesToWrite());
 #if defined(Q_OS_UNIX)
-    if (socket_->bytesToWrite() == 0 && socket_->state() == QAbstractSocket::ConnectedState) {
-        // A failure leaves the bytes to the socket, whose own write then reports it.
-        const ssize_t written = ::send(static_cast<int>(socket_->socketDescriptor()), bytes.data(),
-                                       bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (written > 0)
-            bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (backlog == 0 && socket_->state() == QAbstractSocket::ConnectedState) {
+        const int fd = static_cast<int>(socket_->socketDescriptor());
+        for (bool more = true; more;) {
+            iovec pieces[kWritePieces];
+            std::size_t count = 0;
+            std::size_t offered = 0;
+            const auto offer = [&](std::string_view bytes) {
+                if (bytes.empty())
+                    return;
+                pieces[count++] = {const_cast<char*>(bytes.data()), bytes.size()};
+                offered += bytes.size();
+            };
+            for (auto it = queue_.begin(); it != queue_.end() && count + 2 < kWritePieces; ++it)
+                offer(it->Rest());
+            const bool wholeQueue = count == queue_.size();
+            if (wholeQueue) {
+                offer(std::string_view(output_).substr(outputDone));
+                offer(extra.substr(extraDone));
+            }
+            if (offered == 0)
+                break;
+            // A failure leaves the bytes to the socket, whose own write then reports it.
+            constexpr int kFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
+            ssize_t written = 0;
+            if (count == 1) {
+                written = ::send(fd, pieces[0].iov_base, pieces[0].iov_len, kFlags);
+            } else {
+                msghdr message{};
+                message.msg_iov = pieces;
+                message.msg_iovlen = count;
+                written = ::sendmsg(fd, &message, kFlags);
+            }
+            if (written <= 0)
+                break;
+            tookBytes_ = true;
+            std::size_t left = static_cast<std::size_t>(written);
+            const std::size_t fromQueue = std::min(left, queued_);
+            if (fromQueue > 0)
+                Consume(fromQueue);
+            left -= fromQueue;
+            const std::size_t fromOutput = std::min(left, output_.size() - outputDone);
+            outputDone += fromOutput;
+            extraDone += left - fromOutput;
+            // Pieces beyond one call's share are left while the kernel took all it was offered.
+            more = !wholeQueue && static_cast<std::size_t>(written) == offered;
+        }
     }
 #endif
-    if (!bytes.empty())
-        socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (outputDone < output_.size())
+        QueueOwn(std::string_view(output_).substr(outputDone));
+    output_.clear();
+    if (extraDone < extra.size())
+        QueueOwn(extra.substr(extraDone));
+    if (queue_.empty()) {
+        socketBacklog_ = backlog;  // nothing was added to the socket's buffer meanwhile
+        return;
+    }
+    FeedSocket();
+}
+
+void FramedConnection::Consume(std::size_t bytes) {
+    while (bytes > 0) {
+        Piece& front = queue_.front();
+        const std::size_t take = std::min(bytes, front.Rest().size());
+        front.offset += take;
+        queued_ -= take;
+        if (front.shared)
+            sharedQueued_ -= take;
+        bytes -= take;
+        if (front.Rest().empty()) {
+            if (front.shared && budget_ != nullptr)
+                budget_->Release(front.shared);
+            queue_.pop_front();
+        }
+    }
+}
+
+void FramedConnection::QueueOwn(std::string_view bytes) {
+    // Small leftovers share a piece, so a long backlog of relays costs little beyond its bytes.
+    if (queue_.empty() || queue_.back().shared ||
+        queue_.back().own.size() + bytes.size() > kWriteChunk) {
+        queue_.emplace_back();
+    }
+    queue_.back().own.append(bytes);
+    queued_ += bytes.size();
+}
+
+void FramedConnection::FeedSocket() {
     socketBacklog_ = static_cast<std::size_t>(socket_->bytesToWrite());
+    if (socketBacklog_ >= kSocketFeed)
+        return;
+    // Watched from the first time on only: a connection that never waits for the kernel
+    // keeps no more than it did.
+    connect(socket_, &QTcpSocket::bytesWritten, this, &FramedConnection::OnBytesWritten,
+            Qt::UniqueConnection);
+    while (!queue_.empty() && socketBacklog_ < kSocketFeed) {
+        const std::string_view rest = queue_.front().Rest();
+        const std::size_t take = std::min(rest.size(), kSocketFeed - socketBacklog_);
+        socket_->write(rest.data(), static_cast<qint64>(take));
+        socketBacklog_ += take;
+        Consume(take);
+    }
+}
+
+void FramedConnection::OnBytesWritten() {
+    tookBytes_ = true;
+    if (state_ == State::Ended)
+        return;
+    // Straight to the kernel again once the socket's buffer is empty; else it is topped up.
+    Write({});
+    FinishClosing();
+    SettleOutput();
+}
+
+void FramedConnection::FinishClosing() {
+    if (state_ == State::Closing && queue_.empty() &&
+        socket_->state() == QAbstractSocket::ConnectedState) {
+        socket_->disconnectFromHost();
+    }
+}
+
+void FramedConnection::SettleOutput() {
+    if (state_ == State::Ended)
+        return;
+    const std::size_t unsent = Unsent();
+    const std::size_t own = unsent - sharedQueued_;
+    if (own > maxOutput_) {
+        End();
+        return;
+    }
+    if (unsent > maxOutput_ && stallTimer_ == 0) {
+        tookBytes_ = false;
+        stallTimer_ = startTimer(kStallMs);
+    }
+    if (budget_ != nullptr) {
+        if (own > ownReported_) {
+            budget_->AddOwn(own - ownReported_);
+        } else {
+            budget_->RemoveOwn(ownReported_ - own);
+        }
+        ownReported_ = own;
+        budget_->CutIfOver();  // may end this connection too
+    }
+}
+
+void FramedConnection::timerEvent(QTimerEvent* event) {
+    // Timers without a QTimer object each: hundreds of idle connections keep less.
+    if (event->timerId() == stallTimer_) {
+        CheckStall();
+    } else if (event->timerId() == closeTimer_) {
+        End();
+    }
+}
+
+void FramedConnection::CheckStall() {
+    if (Unsent() <= maxOutput_) {
+        StopTimer(stallTimer_);
+    } else if (!tookBytes_) {
+        End();
+    } else {
+        tookBytes_ = false;
+    }
+}
+
+void FramedConnection::StopTimer(int& id) {
+    if (id != 0)
+        killTimer(id);
+    id = 0;
+}
+
+void FramedConnection::DropOutput() {
+    if (budget_ != nullptr) {
+        for (const Piece& piece : queue_) {
+            if (piece.shared)
+                budget_->Release(piece.shared);
+        }
+        budget_->RemoveOwn(ownReported_);
+        budget_->Leave(this);
+        budget_ = nullptr;
+    }
+    queue_.clear();
+    output_.clear();
+    queued_ = 0;
+    sharedQueued_ = 0;
+    socketBacklog_ = 0;
+    ownReported_ = 0;
 }
 
 void FramedConnection::ArmQuietTimer() {
@@ -318,8 +538,9 @@ void FramedConnection::End() {
         return;
     state_ = State::Ended;
     quietTimer_->stop();
-    closeTimer_->stop();
-    output_.clear();
+    StopTimer(closeTimer_);
+    StopTimer(stallTimer_);
+    DropOutput();
     socket_->abort();
     if (silent_)
         return;

@@ -21,6 +21,7 @@ TcpHostServer::TcpHostServer(const Clock& clock, HostSettings settings, Limits l
     : QObject(parent),
       clock_(clock),
       limits_(limits),
+      outputBudget_(limits.maxOutputTotal),
       host_(static_cast<HostTransport&>(*this), clock, std::move(settings),
             {limits.maxConnections, limits.maxPendingPerAddress}) {
     loginTimer_.setSingleShot(true);
@@ -70,8 +71,8 @@ void TcpHostServer::AcceptPending() {
 
 void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
     const ConnectionId id = nextId_++;
-    auto* connection =
-        new FramedConnection(socket, Direction::ToHost, limits_.maxInput, limits_.maxOutput, this);
+    auto* connection = new FramedConnection(socket, Direction::ToHost, limits_.maxInput,
+                                            limits_.maxOutput, this, &outputBudget_);
     connections_.push_back({id, connection});
     connection->SetHandlers({
         [this, id](std::string_view message) { host_.OnMessage(id, message); },
@@ -119,15 +120,16 @@ void TcpHostServer::ArmLoginTimer() {
     loginTimer_.start(static_cast<int>(std::min<int64_t>(wait, SessionHost::kLoginTimeoutMs)));
 }
 
-void TcpHostServer::Send(ConnectionId id, std::string_view head, std::string_view body) {
+void TcpHostServer::Send(ConnectionId id, std::string_view head, const SharedText& body) {
     FramedConnection* connection = Find(id);
     if (connection == nullptr)
         return;
-    // Both pieces go out in this turn's write. A send over the output limit cuts the peer off
-    // (reported later, from the event loop), hence the check before the second piece.
+    // Both pieces go out in this turn's write, the body from the stored snapshot. A send over
+    // an output limit cuts the peer off (reported later, from the event loop); the body of a
+    // connection that is no longer open is dropped.
     connection->Send(head);
-    if (!body.empty() && connection->IsOpen())
-        connection->Send(body);
+    if (body)
+        connection->SendShared(body);
 }
 
 void TcpHostServer::Close(ConnectionId id) {

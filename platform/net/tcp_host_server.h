@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/net/framed_connection.h"
+#include "platform/net/output_budget.h"
 #include "session/host_transport.h"
 #include "session/session_host.h"
 
@@ -25,6 +26,9 @@ class TcpHostServer final : public QObject, private HostTransport {
         std::size_t maxPendingPerAddress = 16;  // connections not logged in yet, per address
         std::size_t maxInput = FramedConnection::kMaxFromClient;  // one unfinished message
         std::size_t maxOutput = FramedConnection::kMaxUnsent;     // unsent bytes before a cut-off
+        // Unsent output of all connections together, a snapshot sent to many counted once;
+        // past it the connections holding the most are cut off.
+        std::size_t maxOutputTotal = std::size_t{256} * 1024 * 1024;
     };
 
     TcpHostServer(const Clock& clock, HostSettings settings, Limits limits,
@@ -45,7 +49,7 @@ class TcpHostServer final : public QObject, private HostTransport {
     void SetLogSink(std::function<void(std::string_view line)> sink) { logSink_ = std::move(sink); }
 
   private:
-    void Send(ConnectionId id, std::string_view head, std::string_view body) override;
+    void Send(ConnectionId id, std::string_view head, const SharedText& body) override;
     void Close(ConnectionId id) override;
     void Log(std::string_view line) override;
 
@@ -58,6 +62,7 @@ class TcpHostServer final : public QObject, private HostTransport {
 
     const Clock& clock_;
     Limits limits_;
+    OutputBudget outputBudget_;  // outlives every connection's end: Stop() ends them all
     QTcpServer server_;
     QTimer loginTimer_;
     struct Entry {

@@ -34,8 +34,8 @@ struct Sent {
 
 class FakeTransport final : public HostTransport {
   public:
-    void Send(ConnectionId id, std::string_view head, std::string_view body) override {
-        sent.push_back({id, std::string(head).append(body)});
+    void Send(ConnectionId id, std::string_view head, const SharedText& body) override {
+        sent.push_back({id, std::string(head).append(body ? *body : std::string())});
         if (onSend)
             onSend(id);
     }

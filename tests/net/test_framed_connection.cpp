@@ -5,12 +5,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/net/client_connection.h"
 #include "platform/net/framed_connection.h"
+#include "platform/net/output_budget.h"
 #include "support/wait.h"
 
 namespace kartoplan {
@@ -36,7 +38,8 @@ class FramedConnectionTest : public ::testing::Test {
     // The framed end is the host's (messages to the host) unless hostSide is false.
     std::unique_ptr<Pair> Connect(bool hostSide = true,
                                   std::size_t maxInput = FramedConnection::kMaxFromHost,
-                                  std::size_t maxOutput = FramedConnection::kMaxUnsent) {
+                                  std::size_t maxOutput = FramedConnection::kMaxUnsent,
+                                  OutputBudget* budget = nullptr) {
         auto pair = std::make_unique<Pair>();
         auto outgoing = std::make_unique<QTcpSocket>();
         outgoing->connectToHost(QHostAddress::LocalHost, server_.serverPort());
@@ -51,7 +54,8 @@ class FramedConnectionTest : public ::testing::Test {
         if (!hostSide)
             outgoing.release();
         pair->framed = std::make_unique<FramedConnection>(
-            framedSocket, hostSide ? Direction::ToHost : Direction::ToClient, maxInput, maxOutput);
+            framedSocket, hostSide ? Direction::ToHost : Direction::ToClient, maxInput, maxOutput,
+            nullptr, budget);
         Pair* p = pair.get();
         pair->framed->SetHandlers({
             .onMessage = [p](std::string_view m) { p->got.emplace_back(m); },
@@ -64,6 +68,20 @@ class FramedConnectionTest : public ::testing::Test {
     static void Write(QTcpSocket& socket, std::string_view bytes) {
         socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
         socket.flush();
+    }
+    // The raw end stops taking bytes: what is sent to it stays with the framed end.
+    static void StopReading(QTcpSocket& socket) {
+        socket.setReadBufferSize(1024);
+        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    }
+    // Gathers whatever the raw end receives.
+    static void Collect(Pair& pair, std::string& into) {
+        QTcpSocket* raw = pair.raw.get();
+        QObject::connect(raw, &QTcpSocket::readyRead,
+                         [raw, &into] { into += raw->readAll().toStdString(); });
+    }
+    static SharedText Filled(std::size_t size, char fill) {
+        return std::make_shared<const std::string>(size, fill);
     }
 
     QTcpServer server_;
@@ -173,6 +191,107 @@ TEST_F(FramedConnectionTest, APeerThatNeverReadsIsCutOffWithoutHoldingUpAnother)
     ASSERT_TRUE(WaitFor([&] { return received == sent; }));
     EXPECT_FALSE(stuck->framed->IsOpen());
     EXPECT_TRUE(reading->framed->IsOpen());
+}
+
+// Replies far beyond the output limit (a user list of long names, a scene of big text markers)
+// reach every reader that keeps reading, whole and in order with the connection's own
+// messages, and a close right after them waits until they are out.
+TEST_F(FramedConnectionTest, ReadersGetSnapshotsBeyondTheirOutputLimitWhole) {
+    constexpr std::size_t kLimit = 1 << 20;
+    const SharedText users = Filled(4 << 20, 'u');
+    const SharedText texts = Filled(6 << 20, 't');
+    std::vector<std::unique_ptr<Pair>> readers;
+    std::vector<std::string> received(3);
+    for (std::string& into : received) {
+        readers.push_back(Connect(true, FramedConnection::kMaxFromClient, kLimit));
+        Collect(*readers.back(), into);
+    }
+    for (const auto& reader : readers) {
+        FramedConnection& framed = *reader->framed;
+        framed.Send("send_userlist&");
+        framed.SendShared(users);
+        framed.Send("send_textlist&");
+        framed.SendShared(texts);
+        framed.Send("send_userlist&");
+        framed.SendShared(users);
+        framed.Send("set_pointer&1&2&");
+        framed.Close();
+    }
+    const std::string expected = "send_userlist&" + *users + "send_textlist&" + *texts +
+                                 "send_userlist&" + *users + "set_pointer&1&2&";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return std::all_of(readers.begin(), readers.end(), [](const auto& r) {
+                return r->closed == 1 && r->raw->state() == QAbstractSocket::UnconnectedState;
+            });
+        },
+        20000));
+    for (std::size_t i = 0; i < readers.size(); ++i) {
+        received[i] += readers[i]->raw->readAll().toStdString();
+        EXPECT_EQ(received[i].size(), expected.size()) << "reader " << i;
+        EXPECT_TRUE(received[i] == expected) << "reader " << i;
+    }
+}
+
+// Snapshots count against the limit of a peer that takes nothing, the same snapshot queued
+// again counting each time: it is cut off once it has taken nothing for the stall time, while
+// a peer sent the same that reads it stays.
+TEST_F(FramedConnectionTest, APeerThatNeverReadsIsCutOffAtItsLimitBySnapshotsToo) {
+    constexpr std::size_t kLimit = 1 << 20;
+    const SharedText lines = Filled(512 << 10, 'l');
+    auto stuck = Connect(true, FramedConnection::kMaxFromClient, kLimit);
+    auto reading = Connect(true, FramedConnection::kMaxFromClient, kLimit);
+    StopReading(*stuck->raw);
+    std::string received;
+    Collect(*reading, received);
+    for (int ask = 0; ask < 19; ++ask) {
+        for (Pair* p : {stuck.get(), reading.get()}) {
+            p->framed->Send("send_lineslist&");
+            p->framed->SendShared(lines);
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return stuck->closed == 1; }, 4 * FramedConnection::kStallMs));
+    ASSERT_TRUE(WaitFor([&] { return received.size() == 19 * (15 + lines->size()); }));
+    EXPECT_TRUE(reading->framed->IsOpen());
+    EXPECT_EQ(reading->closed, 0);
+}
+
+// Connections under one budget: a snapshot queued on all of them counts once; past the budget
+// the connection holding the most unsent output goes first, also when another one's send
+// passed it, and what only that one held is free again for the rest.
+TEST_F(FramedConnectionTest, ABudgetCountsASnapshotOnceAndCutsTheBiggestHolderFirst) {
+    constexpr std::size_t kMiB = 1 << 20;
+    OutputBudget budget(8 * kMiB);
+    std::vector<std::unique_ptr<Pair>> peers;
+    for (int i = 0; i < 4; ++i) {
+        peers.push_back(Connect(true, FramedConnection::kMaxFromClient, 64 * kMiB, &budget));
+        StopReading(*peers.back()->raw);
+    }
+    const auto openPeers = [&] {
+        std::vector<bool> open;
+        for (const auto& p : peers)
+            open.push_back(p->framed->IsOpen());
+        return open;
+    };
+    // Copied for each, three asks of the same 4 MiB list by four peers would be 48 MiB.
+    const SharedText lines = Filled(4 * kMiB, 'l');
+    for (const auto& p : peers) {
+        for (int ask = 0; ask < 3; ++ask)
+            p->framed->SendShared(lines);
+    }
+    EXPECT_EQ(openPeers(), (std::vector<bool>{true, true, true, true}));
+
+    // Texts of their own: 2 x 2 MiB fill the budget, one more MiB passes it.
+    peers[1]->framed->SendShared(Filled(2 * kMiB, 'a'));
+    peers[1]->framed->SendShared(Filled(2 * kMiB, 'b'));
+    EXPECT_EQ(openPeers(), (std::vector<bool>{true, true, true, true}));
+    peers[2]->framed->SendShared(Filled(1 * kMiB, 'c'));
+    EXPECT_EQ(openPeers(), (std::vector<bool>{true, false, true, true}));
+    // Peer 1's 4 MiB are free again; what is left leaves room for the writes to come.
+    peers[3]->framed->SendShared(Filled(2 * kMiB, 'd'));
+    EXPECT_EQ(openPeers(), (std::vector<bool>{true, false, true, true}));
+    ASSERT_TRUE(WaitFor([&] { return peers[1]->closed == 1; }));
+    EXPECT_EQ(peers[0]->closed + peers[2]->closed + peers[3]->closed, 0);
 }
 
 TEST_F(FramedConnectionTest, AHandlerWithANestedEventLoopIsNotReentered) {

@@ -1,12 +1,19 @@
 // kartoplan-host as a black box: the built program, raw TCP peers on loopback.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpSocket>
 #include <QTemporaryFile>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/wait.h"
@@ -348,6 +355,9 @@ TEST_F(HostProcessTest, BadOptionsExitWithTwo) {
         {QStringLiteral("--password-file"), QStringLiteral("/nonexistent/password")},
         {QStringLiteral("--max-pending-per-address"), QStringLiteral("0")},
         {QStringLiteral("--max-pending-per-address"), QStringLiteral("many")},
+        {QStringLiteral("--max-output-mib"), QStringLiteral("0")},
+        {QStringLiteral("--max-output-mib"), QStringLiteral("many")},
+        {QStringLiteral("--max-output-mib"), QStringLiteral("2000000")},
     };
     for (const auto& arguments : bad) {
         QProcess host;
@@ -366,6 +376,191 @@ TEST_F(HostProcessTest, BadOptionsExitWithTwo) {
                   QStringLiteral("127.0.0.1")});
     ASSERT_TRUE(second.waitForFinished(5000));
     EXPECT_EQ(second.exitCode(), 2);
+}
+
+// A participant that joins and then never reads again: a plain socket with a small receive
+// buffer, so that what the host sends it stays with the host.
+class SilentPeer {
+  public:
+    explicit SilentPeer(quint16 port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        const int small = 4096;
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~SilentPeer() { ::close(fd_); }
+    SilentPeer(const SilentPeer&) = delete;
+    SilentPeer& operator=(const SilentPeer&) = delete;
+
+    // Authenticates and enters; reads only what the login needs.
+    bool Join(const std::string& name) {
+        return connected_ && ReadUntil("auth_beta4&") && Write("auth_beta4&" + name + "&&") &&
+               ReadUntil("session&") && Write("enter&");
+    }
+    bool Write(std::string_view bytes) {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(bytes.size());
+    }
+
+  private:
+    bool ReadUntil(std::string_view marker) {
+        const QDeadlineTimer deadline(5000);
+        while (received_.find(marker) == std::string::npos) {
+            pollfd readable{fd_, POLLIN, 0};
+            if (deadline.hasExpired() ||
+                ::poll(&readable, 1, static_cast<int>(deadline.remainingTime())) <= 0) {
+                return false;
+            }
+            char buffer[4096];
+            const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return false;
+            received_.append(buffer, static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+
+    int fd_;
+    bool connected_ = false;
+    std::string received_;
+};
+
+// A line list of about 600 KB, drawn by the operator before anyone else joins; the scene holds
+// 20,000 lines at most.
+QByteArray DrawLines(int count) {
+    QByteArray lines;
+    for (int i = 0; i < count; ++i) {
+        lines += "drawline&" + QByteArray::number(100 + i % 700) + "&" +
+                 QByteArray::number(100 + i / 700) + "&" + QByteArray::number(400 + i) + "&" +
+                 QByteArray::number(300 + i) + "&" + QByteArray::number(1 + i % 6) + "&";
+    }
+    return lines;
+}
+
+QByteArray EnterLine(const QByteArray& name) {
+    return " ** " + name + " hat die Session betreten.";
+}
+
+QByteArray LeaveLine(const QByteArray& name) {
+    return " ** " + name + " hat die Session verlassen";
+}
+
+// Many participants that never read ask for the same big line list again and again: the host
+// keeps one copy for all of them, so a budget far below the copies' sum cuts nobody off.
+TEST_F(HostProcessTest, NeverReadingAskersOfOneListShareOneCopy) {
+    const quint16 port = Start({QStringLiteral("--max-output-mib"), QStringLiteral("8")});
+    ASSERT_NE(port, 0);
+    Peer op(port);
+    ASSERT_TRUE(op.Join("Op"));
+    const QByteArray lines = DrawLines(20000);
+    op.Write(lines);
+    ASSERT_TRUE(WaitFor([&] { return op.Received().endsWith(lines.right(40)); }, 20000));
+
+    // Copied for each, 20 x 10 asks of the list would be about 120 MB.
+    std::vector<std::unique_ptr<SilentPeer>> askers;
+    for (int i = 0; i < 20; ++i) {
+        askers.push_back(std::make_unique<SilentPeer>(port));
+        const std::string name = "S" + std::to_string(i);
+        ASSERT_TRUE(askers.back()->Join(name));
+        std::string asks;
+        for (int ask = 0; ask < 10; ++ask)
+            asks += "get_lineslist&";
+        ASSERT_TRUE(askers.back()->Write(asks + "enter&"));  // seen by op after its asks
+        ASSERT_TRUE(WaitFor(
+            [&] { return op.Received().count(EnterLine(QByteArray::fromStdString(name))) == 2; }));
+    }
+    op.Forget();
+    op.Write("get_userlist&");
+    ASSERT_TRUE(op.Receives("&S19&"));
+    EXPECT_TRUE(op.Received().contains("send_userlist&@Op&S0&S1&S2&"));
+    EXPECT_FALSE(op.Received().contains("verlassen"));
+}
+
+// Under a small budget the participant holding the most unsent output (many versions of the
+// list, never read) is cut off first with its leave announced; one that never reads but holds
+// little stays, and a participant that reads is served throughout.
+TEST_F(HostProcessTest, TheOutputBudgetCutsTheBiggestHolderFirst) {
+    const quint16 port = Start({QStringLiteral("--max-output-mib"), QStringLiteral("8")});
+    ASSERT_NE(port, 0);
+    Peer op(port);
+    ASSERT_TRUE(op.Join("Op"));
+    // Room for one more line a round.
+    const QByteArray lines = DrawLines(19950);
+    op.Write(lines);
+    ASSERT_TRUE(WaitFor([&] { return op.Received().endsWith(lines.right(40)); }, 20000));
+    Peer reader(port);
+    ASSERT_TRUE(reader.Join("Leser"));
+    SilentPeer big(port), small(port);
+    ASSERT_TRUE(big.Join("Gross"));
+    ASSERT_TRUE(small.Join("Klein"));
+    ASSERT_TRUE(op.Receives(EnterLine("Klein")));
+
+    // Each round changes the list, so every ask holds a version of its own.
+    for (int round = 1; round <= 40 && !op.Received().contains(LeaveLine("Gross")); ++round) {
+        const QByteArray line = "drawline&1&2&3&" + QByteArray::number(round) + "&1&";
+        op.Write(line);
+        ASSERT_TRUE(op.Receives(line));
+        reader.Write("get_lineslist&");
+        if (round == 5) {
+            ASSERT_TRUE(small.Write("get_lineslist&"));
+        }
+        if (big.Write("get_lineslist&enter&")) {
+            ASSERT_TRUE(WaitFor([&] {
+                return op.Received().count(EnterLine("Gross")) == round + 1 ||
+                       op.Received().contains(LeaveLine("Gross"));
+            }));
+        }
+    }
+    EXPECT_TRUE(op.Receives(LeaveLine("Gross")));
+    EXPECT_TRUE(reader.Receives(LeaveLine("Gross")));
+    op.Write("set_pointer&7&8&");
+    EXPECT_TRUE(reader.Receives("set_pointer&7&8&"));
+    reader.Write("get_userlist&");
+    EXPECT_TRUE(reader.Receives("send_userlist&@Op&Leser&Klein&"));
+    EXPECT_FALSE(reader.Received().contains(LeaveLine("Klein")));
+}
+
+// An editor stores 400 text markers of 60,000 bytes: they are kept cut, and the text list reaches
+// every late joiner whole, each of them staying.
+TEST_F(HostProcessTest, LateJoinersGetATextListBeyondTheOutputLimitWhole) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    Peer op(port);
+    ASSERT_TRUE(op.Join("Op"));
+    // In batches, each relayed back before the next, as an editor's client would send them.
+    QByteArray markers;
+    for (int batch = 0; batch < 20; ++batch) {
+        QByteArray some;
+        QByteArray stored;
+        for (int i = batch * 20; i < batch * 20 + 20; ++i) {
+            some += "drawtext&T" + QByteArray::number(i) + QByteArray(60000, 'x') + "&1&2&3&4&1&";
+            stored = ("T" + QByteArray::number(i) + QByteArray(60000, 'x')).left(256) +
+                     "&1&2&3&4&1&";
+            markers += stored;
+        }
+        op.Write(some);
+        ASSERT_TRUE(WaitFor([&] { return op.Received().endsWith("drawtext&" + stored); }, 20000));
+    }
+    const QByteArray list = "send_textlist&" + markers;
+
+    std::vector<std::unique_ptr<Peer>> joiners;
+    for (int i = 0; i < 3; ++i) {
+        joiners.push_back(std::make_unique<Peer>(port));
+        ASSERT_TRUE(joiners.back()->Join("Spaet" + QByteArray::number(i)));
+    }
+    for (const auto& joiner : joiners) {
+        joiner->Forget();
+        joiner->Write("get_textlist&");
+    }
+    for (const auto& joiner : joiners) {
+        ASSERT_TRUE(WaitFor([&] { return joiner->Received().size() >= list.size(); }, 20000));
+        EXPECT_TRUE(joiner->Received().contains(list));
+    }
+    op.Write("get_userlist&");
+    EXPECT_TRUE(op.Receives("send_userlist&@Op&Spaet0&Spaet1&Spaet2&"));
 }
 
 }  // namespace
