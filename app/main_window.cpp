@@ -129,6 +129,8 @@ TfrmMain::TfrmMain(std::unique_ptr<SettingsStore> settingsKey, std::unique_ptr<M
     scb_ = new QScrollArea;
     scb_->setObjectName(QStringLiteral("scb"));
     scb_->setFrameShape(QFrame::NoFrame);
+    // The map area is no tab stop; taking the focus from it would repaint it whole.
+    scb_->setFocusPolicy(Qt::NoFocus);
     Paint(scb_, Qt::black, Qt::black);
     SetMapWidget(new QWidget);
     middle->addWidget(scb_, 1);

@@ -47,6 +47,7 @@ SessionController::SessionController(ClientState& state, ClientView& view,
                 if (!client_.IsActive())
                     OnConnectFailed();  // no disconnect follows
             },
+        .onBegun = [this](Command command) { dispatcher_.MessageBegun(command); },
     });
 }
 
@@ -88,6 +89,7 @@ bool SessionController::Connect(const QString& host, quint16 port, QString* erro
         *error = tr("Es besteht schon eine Verbindung zu einem Host.");
         return false;
     }
+    dispatcher_.Restart();
     pending_ = PendingJoin{QStringLiteral("%1:%2").arg(host).arg(port), clock_.MonotonicMs()};
     pendingWatch_.start();
     failureFlush_.start();

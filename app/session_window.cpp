@@ -162,7 +162,7 @@ void SessionWindow::LoadScene() {
 }
 
 void SessionWindow::LoadSceneFile(const QString& path) {
-    map_->HidePicture();
+    state_.scene.HidePicture();
     // The release of a double click in the dialog must not reach the map as a tool's click.
     // Bounded, in case the window system never reports the release.
     QPointer<SessionWindow> alive(this);

@@ -83,6 +83,8 @@ class CheckingView final : public ClientView,
             case SceneChangeKind::Cleared:
                 count = 0;
                 break;
+            case SceneChangeKind::Shown:
+                break;
         }
         Check(count == size);
     }

@@ -8,8 +8,7 @@ void ClientScene::Tell(SceneItem item, SceneChangeKind kind, std::size_t index) 
 }
 
 void ClientScene::LeaveScenario() {
-    pictureShown_ = false;
-    Tell(SceneItem::Scenario, SceneChangeKind::Cleared);
+    HidePicture();
     ClearPositions();
     ClearLines();
     ClearTexts();
@@ -22,11 +21,18 @@ void ClientScene::ShowScenario(std::string name, DecodedPicture picture) {
     Tell(SceneItem::Scenario, SceneChangeKind::Replaced);
 }
 
+void ClientScene::HidePicture() {
+    if (!pictureShown_)
+        return;
+    pictureShown_ = false;
+    Tell(SceneItem::Scenario, SceneChangeKind::Cleared);
+}
+
 void ClientScene::ShowScenarioAgain() {
-    if (scenario_.empty())
+    if (scenario_.empty() || pictureShown_)
         return;
     pictureShown_ = true;
-    Tell(SceneItem::Scenario, SceneChangeKind::Replaced);
+    Tell(SceneItem::Scenario, SceneChangeKind::Shown);
 }
 
 void ClientScene::AddPosition(PositionEntry entry) {
@@ -118,10 +124,9 @@ void ClientScene::SetPointer(PointerPoint point) {
 }
 
 void ClientScene::Clear() {
+    HidePicture();
     scenario_.clear();
     picture_ = {};
-    pictureShown_ = false;
-    Tell(SceneItem::Scenario, SceneChangeKind::Cleared);
     ClearPositions();
     ClearLines();
     ClearTexts();

@@ -50,7 +50,9 @@ class ClientScene {
     // marker goes; the pointer stays.
     void LeaveScenario();
     void ShowScenario(std::string name, DecodedPicture picture);
-    // The scenario loaded was named again (the chooser hid its picture meanwhile): shown anew.
+    // The chooser hides the picture until the host names a scenario; named again, the one
+    // loaded is shown as it was.
+    void HidePicture();
     void ShowScenarioAgain();
     // A new recording asks for the scene again: with the name forgotten, the host's answer
     // rebuilds the whole board (and lands in the file). Until then nothing changes to see.

@@ -1,5 +1,6 @@
 #include "map/jpeg_picture.h"
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <fstream>
@@ -92,8 +93,7 @@ std::string SizeText(JDIMENSION width, JDIMENSION height) {
 // Kept apart from DecodeJpeg so that nothing with a destructor lives in the frame that
 // longjmp returns to; `out` belongs to the caller.
 bool Decode(jpeg_decompress_struct& decoder, DecoderErrors& errors,
-            std::span<const unsigned char> bytes, const JpegLimits& limits, DecodedPicture& out,
-            std::vector<unsigned char>& row) {
+            std::span<const unsigned char> bytes, const JpegLimits& limits, DecodedPicture& out) {
     if (setjmp(errors.jump) != 0)
         return false;
     jpeg_create_decompress(&decoder);
@@ -105,23 +105,19 @@ bool Decode(jpeg_decompress_struct& decoder, DecoderErrors& errors,
         errors.reason = SizeText(decoder.image_width, decoder.image_height);
         JumpBack(reinterpret_cast<j_common_ptr>(&decoder));
     }
-    decoder.out_color_space = JCS_RGB;
+    // libjpeg-turbo writes 0xFFRRGGBB words itself (bytes B, G, R, A on a little-endian machine).
+    static_assert(std::endian::native == std::endian::little);
+    decoder.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&decoder);
 
     const auto width = static_cast<std::size_t>(decoder.output_width);
     out.width = static_cast<int>(decoder.output_width);
     out.height = static_cast<int>(decoder.output_height);
     out.pixels.resize(width * decoder.output_height);
-    row.resize(width * 3);
     while (decoder.output_scanline < decoder.output_height) {
-        const std::size_t y = decoder.output_scanline;
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = {
+            reinterpret_cast<JSAMPROW>(out.pixels.data() + decoder.output_scanline * width)};
         jpeg_read_scanlines(&decoder, rows, 1);
-        uint32_t* target = out.pixels.data() + y * width;
-        for (std::size_t x = 0; x < width; ++x) {
-            const unsigned char* rgb = row.data() + x * 3;
-            target[x] = 0xFF000000u | uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
-        }
     }
     jpeg_finish_decompress(&decoder);
     return true;
@@ -148,8 +144,7 @@ DecodedPicture DecodeJpeg(std::span<const unsigned char> bytes, const JpegLimits
     errors.maxProgressiveScans = limits.maxProgressiveScans;
 
     DecodedPicture picture;
-    std::vector<unsigned char> row;
-    const bool decoded = Decode(decoder, errors, bytes, limits, picture, row);
+    const bool decoded = Decode(decoder, errors, bytes, limits, picture);
     jpeg_destroy_decompress(&decoder);
     // Damage comes first: a truncated file often ends in a structural error as well.
     if (!errors.damage.empty())

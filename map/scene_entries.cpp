@@ -10,25 +10,43 @@ namespace {
 // Cuts N fields off rest (missing ones come out empty) and keeps them as cut.
 template <std::size_t N>
 std::array<std::string_view, N> CutFields(std::string_view& rest, std::string& asCut) {
+    const std::string_view before = rest;
+    bool whole = true;
     std::array<std::string_view, N> fields;
     for (auto& field : fields) {
+        whole = whole && HasField(rest);
         field = NextField(rest);
-        AppendField(asCut, field);
     }
+    if (whole) {
+        asCut.assign(before.substr(0, before.size() - rest.size()));
+        return fields;
+    }
+    for (const auto field : fields)
+        AppendField(asCut, field);
     return fields;
 }
 
+// Whether a number field reads as a conversion writes it.
+bool IsCanonicalNumber(std::string_view field) {
+    if (field.starts_with('-'))
+        field.remove_prefix(1);
+    return !field.empty() && field != "0" ? field.front() != '0' && field.front() != '+'
+                                          : field == "0";
+}
+
 // Converts the named fields in order; stops at the first that is no number.
-template <std::size_t N, std::size_t M>
+template <std::size_t N, std::size_t M, typename Entry>
 bool ConvertNumbers(const std::array<std::string_view, N>& fields,
                     const std::array<std::size_t, M>& which, std::array<int, M>& out,
-                    std::string& badField) {
+                    CutEntry<Entry>& cut) {
     for (std::size_t i = 0; i < M; ++i) {
-        const auto value = ParseNumber(fields[which[i]]);
+        const std::string_view field = fields[which[i]];
+        const auto value = ParseNumber(field);
         if (!value) {
-            badField = std::string(fields[which[i]]);
+            cut.badField = std::string(field);
             return false;
         }
+        cut.canonical = cut.canonical && IsCanonicalNumber(field);
         out[i] = *value;
     }
     return true;
@@ -61,7 +79,7 @@ CutEntry<PositionEntry> CutPositionEntry(std::string_view& rest) {
     CutEntry<PositionEntry> result;
     const auto f = CutFields<5>(rest, result.fields);
     std::array<int, 3> n{};
-    if (!ConvertNumbers(f, std::array<std::size_t, 3>{0, 1, 2}, n, result.badField))
+    if (!ConvertNumbers(f, std::array<std::size_t, 3>{0, 1, 2}, n, result))
         return result;
     result.entry = PositionEntry{n[0], n[1], n[2], std::string(f[3]), std::string(f[4])};
     return result;
@@ -71,7 +89,7 @@ CutEntry<LineEntry> CutLineEntry(std::string_view& rest) {
     CutEntry<LineEntry> result;
     const auto f = CutFields<5>(rest, result.fields);
     std::array<int, 4> n{};
-    if (!ConvertNumbers(f, std::array<std::size_t, 4>{0, 1, 2, 3}, n, result.badField)) {
+    if (!ConvertNumbers(f, std::array<std::size_t, 4>{0, 1, 2, 3}, n, result)) {
         return result;
     }
     result.entry = LineEntry{n[0], n[1], n[2], n[3], std::string(f[4])};
@@ -82,7 +100,7 @@ CutEntry<TextEntry> CutTextEntry(std::string_view& rest) {
     CutEntry<TextEntry> result;
     const auto f = CutFields<6>(rest, result.fields);
     std::array<int, 4> n{};
-    if (!ConvertNumbers(f, std::array<std::size_t, 4>{1, 2, 3, 4}, n, result.badField)) {
+    if (!ConvertNumbers(f, std::array<std::size_t, 4>{1, 2, 3, 4}, n, result)) {
         return result;
     }
     result.entry = TextEntry{std::string(f[0]), n[0], n[1], n[2], n[3], std::string(f[5])};

@@ -52,6 +52,9 @@ struct CutEntry {
     std::optional<Entry> entry;
     std::string badField;
     std::string fields;  // the fields as cut, each followed by "&"
+    // Every number as a conversion writes it back (no sign "+", no leading zero): the fields
+    // as cut are then the entry's stored form.
+    bool canonical = true;
 
     explicit operator bool() const { return entry.has_value(); }
 };

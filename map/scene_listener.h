@@ -14,7 +14,8 @@ enum class SceneChangeKind : uint8_t {
     Moved,     // the entry at `index` has a new place (a position, the pointer)
     Removed,   // the entry that stood at `index` is gone; later ones moved up
     Replaced,  // the whole list (a snapshot), or the scenario with its picture
-    Cleared,   // nothing of the item is left (a scenario: no picture shown)
+    Cleared,   // nothing of the item is left (a scenario: its picture hidden)
+    Shown,     // the scenario's picture shown again as it was
 };
 
 struct SceneChange {

@@ -143,6 +143,25 @@ const std::array<Command, kCommandCount>& AllCommands() {
     return kCommands;
 }
 
+std::optional<Command> AnswerOf(Command request) {
+    switch (request) {
+        case Command::GetUserlist:
+            return Command::SendUserlist;
+        case Command::GetScene:
+            return Command::SetScene;
+        case Command::GetObjectlist:
+            return Command::SendObjectlist;
+        case Command::GetLineslist:
+            return Command::SendLineslist;
+        case Command::GetTextlist:
+            return Command::SendTextlist;
+        case Command::GetPointer:
+            return Command::SetPointer;
+        default:
+            return std::nullopt;
+    }
+}
+
 const PayloadShape& ShapeOf(Command command, Direction direction) {
     const auto& shapes = kShapes[static_cast<std::size_t>(command)];
     return direction == Direction::ToHost ? shapes.toHost : shapes.toClient;

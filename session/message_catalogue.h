@@ -76,6 +76,9 @@ struct PayloadShape {
 
 const PayloadShape& ShapeOf(Command command, Direction direction);
 
+// The host's answer to a request of the join chain (get_userlist ... get_pointer).
+std::optional<Command> AnswerOf(Command request);
+
 // Field counts of the stored scene entries.
 inline constexpr int kPositionEntryFields = 5;  // id, x, y, name, team
 inline constexpr int kLineEntryFields = 5;      // x1, y1, x2, y2, kind

@@ -406,7 +406,24 @@ bool MessageFramer::BeginBefore(std::size_t from, std::size_t amp, bool afterTai
     return true;
 }
 
+void MessageFramer::NoteSent(std::string_view message) {
+    const auto request = FindCommand(message.substr(0, message.find('&')));
+    const auto answer = request ? AnswerOf(*request) : std::nullopt;
+    if (!answer)
+        return;
+    // Answers that never come must not pile up.
+    constexpr std::size_t kMostAwaited = 16;
+    if (awaited_.size() == kMostAwaited)
+        awaited_.pop_front();
+    awaited_.push_back(*answer);
+}
+
 void MessageFramer::StartMessage(std::size_t wordStart, std::size_t amp, Command command) {
+    // Answers come in the order of their requests: one that was skipped (no pointer stored)
+    // never comes any more.
+    const auto answered = std::find(awaited_.begin(), awaited_.end(), command);
+    if (answered != awaited_.end())
+        awaited_.erase(awaited_.begin(), answered + 1);
     consumed_ = wordStart;
     shape_ = ShapeOf(command, incoming_);
     fieldsDone_ = 0;
@@ -461,7 +478,7 @@ MessageFramer::Verdict MessageFramer::JudgeEntry() const {
     const auto command = LexiconOf(incoming_).Find(Field(0));
     if (!command)
         return Verdict::Entry;
-    if (shape_.entryFields == 1)
+    if (shape_.entryFields == 1 || (!awaited_.empty() && *command == awaited_.front()))
         return Verdict::Cut;
     for (uint32_t i = 1; i < fieldsDone_; ++i) {
         if ((shape_.numberMask >> i & 1u) && !IsNumber(Field(i)))

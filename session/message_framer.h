@@ -20,6 +20,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,11 @@ class MessageFramer {
     MessageFramer(Direction incoming, std::size_t maxBuffered);
 
     void SetBegunHook(Begun begun) { begun_ = std::move(begun); }
+    // A message this side sent. When it is a request, its answer is what the peer probably
+    // sends next: a text list that ends where that answer begins is cut there at once, where
+    // a marker whose text is that command word would otherwise keep it open until quiet.
+    // Limit: a marker whose text is exactly the awaited word is then read as that answer.
+    void NoteSent(std::string_view message);
 
     // Appends received bytes and delivers every message whose end is now certain, in order.
     // Returns false when the peer exceeded maxBuffered; nothing more should be fed then.
@@ -103,6 +109,7 @@ class MessageFramer {
     Direction incoming_;
     std::size_t maxBuffered_;
     Begun begun_;
+    std::deque<Command> awaited_;  // answers to requests sent, oldest first
     std::string buffer_;
     std::size_t consumed_ = 0;  // bytes before this are delivered or dropped
     std::size_t scan_ = 0;      // next byte to look at

@@ -336,7 +336,8 @@ void ServerMessageDispatcher::OnLineslist(Handling& h) {
         auto cut = CutLineEntry(h.rest);
         if (!h.Accept(cut))
             break;
-        lines.push_back({cut.entry->Format(), std::move(cut.entry)});
+        std::string wire = cut.canonical ? std::move(cut.fields) : cut.entry->Format();
+        lines.push_back({std::move(wire), std::move(cut.entry)});
     }
     h.outcome.replayPause = !lines.empty();
     state_.scene.ReplaceLines(std::move(lines));

@@ -47,6 +47,8 @@ void ScenePresenter::SceneChanged(const SceneChange& change) {
             if (change.kind == SceneChangeKind::Cleared) {
                 view_.HidePicture();
                 showPicture_ = false;
+            } else if (change.kind == SceneChangeKind::Shown) {
+                view_.ShowPicture();  // the picture kept following the scene while hidden
             } else {
                 showPicture_ = true;
                 redraw_ = true;
@@ -57,10 +59,10 @@ void ScenePresenter::SceneChanged(const SceneChange& change) {
             ChangePosition(change);
             break;
         case SceneItem::Line:
-            ChangeItems(change, paintedLines_);
+            ChangeItems(change, paintedLines_, paintedTexts_);
             break;
         case SceneItem::Text:
-            ChangeItems(change, paintedTexts_);
+            ChangeItems(change, paintedTexts_, 0);
             break;
         case SceneItem::Pointer:
             if (const auto& pointer = scene_.Pointer()) {
@@ -79,9 +81,16 @@ void ScenePresenter::SetShowItems(bool lines, bool texts) {
     Paint();
 }
 
-void ScenePresenter::ChangeItems(const SceneChange& change, std::size_t painted) {
-    // An addition behind what the picture shows is painted on top; anything else redraws.
-    if (change.kind != SceneChangeKind::Appended || change.index < painted)
+void ScenePresenter::ChangeItems(const SceneChange& change, std::size_t painted,
+                                 std::size_t paintedAbove) {
+    // An addition behind what the picture shows is painted on top, and so is a list that
+    // replaces nothing painted of its layer or above (a join's snapshots); anything else
+    // redraws.
+    const bool onTop =
+        change.kind == SceneChangeKind::Appended
+            ? change.index >= painted
+            : painted == 0 && paintedAbove == 0 && change.kind != SceneChangeKind::Removed;
+    if (!onTop)
         redraw_ = true;
     Schedule();
 }
@@ -105,6 +114,7 @@ void ScenePresenter::ChangePosition(const SceneChange& change) {
             break;
         case SceneChangeKind::Replaced:
         case SceneChangeKind::Cleared:
+        case SceneChangeKind::Shown:
             view_.RemoveAllMarkers();
             break;
     }

@@ -29,7 +29,8 @@ class ScenePresenter final : public QObject, public SceneListener {
     void SetShowItems(bool lines, bool texts);
 
   private:
-    void ChangeItems(const SceneChange& change, std::size_t painted);
+    // painted: entries of the item's layer on the picture; paintedAbove: of the layers above.
+    void ChangeItems(const SceneChange& change, std::size_t painted, std::size_t paintedAbove);
     void ChangePosition(const SceneChange& change);
     void Schedule();
     void Paint();

@@ -84,6 +84,10 @@ void ClientConnection::OnConnected() {
                     handlers_.onError(error);
             },
     });
+    connection_->SetBegunHandler([this](Command command) {
+        if (active_ && handlers_.onBegun)
+            handlers_.onBegun(command);
+    });
 }
 
 void ClientConnection::OnConnectFailed() {

@@ -28,6 +28,8 @@ class ClientConnection : public QObject {
         std::function<void(std::string_view message)> onMessage;
         std::function<void()> onDisconnected;
         std::function<void(const QString& error)> onError;
+        // A message of the host whose end only the next one shows has begun.
+        std::function<void(Command command)> onBegun = {};
     };
 
     explicit ClientConnection(std::size_t maxInput = FramedConnection::kMaxFromHost,

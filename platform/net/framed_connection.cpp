@@ -94,7 +94,8 @@ FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::
       core_(std::make_shared<Core>(incoming, maxInput)),
       quietTimer_(new QTimer(this)),
       maxOutput_(maxOutput),
-      budget_(budget) {
+      budget_(budget),
+      writeEach_(incoming == Direction::ToClient) {
     clock_.start();
     if (budget_ != nullptr)
         budget_->Join(this);
@@ -127,10 +128,19 @@ void FramedConnection::SetHandlers(Handlers handlers) {
     core_->handlers = std::make_shared<const Handlers>(std::move(handlers));
 }
 
+void FramedConnection::SetBegunHandler(std::function<void(Command command)> begun) {
+    Core* core = core_.get();
+    core_->framer.SetBegunHook([this, core, begun = std::move(begun)](Command command) {
+        if (core->alive && state_ == State::Open)
+            begun(command);
+    });
+}
+
 void FramedConnection::Send(std::string_view message) {
     if (state_ != State::Open)
         return;
-    if (message.size() >= kWriteChunk) {
+    core_->framer.NoteSent(message);
+    if (message.size() >= kWriteChunk || writeEach_) {
         Write(message);
         SettleOutput();
         return;

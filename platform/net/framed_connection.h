@@ -4,8 +4,10 @@
 //
 // Rules (agreed interface; the implementation documents the details):
 // - TCP_NODELAY; Send() appends to an output buffer that is written once per event-loop turn
-//   (earlier when a turn's output passes kWriteChunk). SendShared() queues a snapshot that
-//   other connections may hold too, without copying it.
+//   (earlier when a turn's output passes kWriteChunk). A client's connection writes each
+//   message at once in a write of its own: a host that takes each read as one message can take
+//   them apart, and the next request of the join never waits behind a busy turn. SendShared()
+//   queues a snapshot that other connections may hold too, without copying it.
 // - onMessage is never re-entered: if a handler runs a nested event loop (a modal box), bytes
 //   that arrive meanwhile wait until the handler has returned.
 // - onClosed runs exactly once for every connection that ends, whatever ended it, except
@@ -69,6 +71,8 @@ class FramedConnection : public QObject {
     ~FramedConnection() override;
 
     void SetHandlers(Handlers handlers);
+    // Told when a message whose end only the next one shows has begun (MessageFramer::Begun).
+    void SetBegunHandler(std::function<void(Command command)> begun);
 
     void Send(std::string_view message);
     // Queues the text itself; it must not change while it is shared.
@@ -134,6 +138,7 @@ class FramedConnection : public QObject {
     int stallTimer_ = 0;
     std::size_t maxOutput_;
     OutputBudget* budget_;
+    bool writeEach_;  // a client's connection: every message in a write of its own
     QString peerAddress_;
     State state_ = State::Open;
     bool delivering_ = false;

@@ -75,11 +75,12 @@ void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
                                             limits_.maxOutput, this, &outputBudget_);
     connections_.push_back({id, connection});
     connection->SetHandlers({
-        [this, id](std::string_view message) { host_.OnMessage(id, message); },
-        [this, id] { ConnectionClosed(id); },
-        [this, id, connection](const QString&) {
-            host_.OnError(id, connection->PeerAddress().toStdString());
-        },
+        .onMessage = [this, id](std::string_view message) { host_.OnMessage(id, message); },
+        .onClosed = [this, id] { ConnectionClosed(id); },
+        .onError =
+            [this, id, connection](const QString&) {
+                host_.OnError(id, connection->PeerAddress().toStdString());
+            },
     });
     host_.OnConnected(id, peerAddress);
     // Each newcomer may have shortened the login time.

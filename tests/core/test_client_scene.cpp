@@ -46,8 +46,8 @@ class ChangeLog : public SceneListener {
   public:
     void SceneChanged(const SceneChange& change) override {
         static constexpr const char* kItems[] = {"scenario", "position", "line", "text", "pointer"};
-        static constexpr const char* kKinds[] = {"appended", "moved", "removed", "replaced",
-                                                 "cleared"};
+        static constexpr const char* kKinds[] = {"appended", "moved",   "removed",
+                                                 "replaced", "cleared", "shown"};
         told.push_back(std::string(kItems[static_cast<int>(change.item)]) + " " +
                        kKinds[static_cast<int>(change.kind)] + " " + std::to_string(change.index));
     }

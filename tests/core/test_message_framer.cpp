@@ -230,6 +230,43 @@ TEST(MessageFramer, OpenEndsWaitForTheQuietTimeAndUnfinishedOnesForTheStallTime)
     }
 }
 
+// A text list ends when the next message begins; a marker may be named like a command, so
+// only the answer to a request this side sent ends the list at once.
+TEST(MessageFramer, TheAwaitedAnswerEndsATextListAtOnce) {
+    struct Case {
+        const char* what;
+        Messages sent;
+        std::string_view bytes;
+        Messages atOnce;
+    };
+    const Case cases[] = {
+        {"nothing awaited", {}, "send_textlist&set_pointer&1&2&", {}},
+        {"the pointer awaited",
+         {"get_textlist&", "get_pointer&"},
+         "send_textlist&set_pointer&1&2&",
+         {"send_textlist&", "set_pointer&1&2&"}},
+        {"an entry before the answer",
+         {"get_textlist&", "get_pointer&"},
+         "send_textlist&a&1&2&3&4&1&set_pointer&1&2&",
+         {"send_textlist&a&1&2&3&4&1&", "set_pointer&1&2&"}},
+        {"another word stays a marker's text",
+         {"get_textlist&", "get_pointer&"},
+         "send_textlist&set_scene&1&2&",
+         {}},
+        {"an answer that never came does not hide the next",
+         {"get_scene&", "get_textlist&", "get_pointer&"},
+         "send_textlist&set_pointer&1&2&",
+         {"send_textlist&", "set_pointer&1&2&"}},
+    };
+    for (const auto& c : cases) {
+        Receiver r(Direction::ToClient);
+        for (const auto& request : c.sent)
+            r.framer.NoteSent(request);
+        r.Feed(c.bytes);
+        EXPECT_EQ(r.got, c.atOnce) << c.what;
+    }
+}
+
 TEST(MessageFramer, BytesAfterTheQuietTimeStartAfresh) {
     Receiver r(Direction::ToHost);
     r.Feed("chat&Anna&hal", 0);
@@ -339,9 +376,12 @@ TEST(MessageFramer, GarbageAndLinesFromARawTerminal) {
         {Direction::ToHost, "auth_beta4&Jz\r\n&x&", {"auth_beta4&Jz\r\n&x&"}},
         {Direction::ToHost, "rename&Q\rz", {"rename&Q\rz"}},
         {Direction::ToHost, "chat&Anna&a\nb\r\nenter&", {"chat&Anna&a\nb", "enter&"}},
-        {Direction::ToHost, "move_object&5&6\r\ndrawline&1&2&3&4&1&",
+        {Direction::ToHost,
+         "move_object&5&6\r\ndrawline&1&2&3&4&1&",
          {"move_object&5&6", "drawline&1&2&3&4&1&"}},
-        {Direction::ToClient, "send_userlist&@Anna&\r\nenter&x", {"send_userlist&@Anna&", "enter&x"}},
+        {Direction::ToClient,
+         "send_userlist&@Anna&\r\nenter&x",
+         {"send_userlist&@Anna&", "enter&x"}},
         {Direction::ToClient, "send_textlist&a\nb&1&2&3&4&1&\n", {"send_textlist&a\nb&1&2&3&4&1&"}},
         {Direction::ToHost, "hello\n  \nenter&", {"enter&"}},
         {Direction::ToHost, "hello&world&&enter&", {"enter&"}},

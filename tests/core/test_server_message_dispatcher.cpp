@@ -118,8 +118,8 @@ const std::vector<Row>& Rows() {
         {"set_scene loads a new scenario and fetches its positions",
          WithMarkers,
          "set_scene&de_dust",
-         {"hide-map", "destroy-all", "blue:** Lade Szenario \"de_dust\" ...", "load:de_dust",
-          "show-map", "update", "send:get_objectlist&"},
+         {"destroy-all", "blue:** Lade Szenario \"de_dust\" ...", "load:de_dust", "show-new-map",
+          "update", "send:get_objectlist&"},
          true},
         {"set_scene without the file",
          ShowingDust,
@@ -129,23 +129,29 @@ const std::vector<Row>& Rows() {
         {"set_scene with an unreadable file names the failure",
          {},
          "set_scene&kaputt",
-         {"hide-map", "blue:** Lade Szenario \"kaputt\" ...", "load:kaputt",
+         {"blue:** Lade Szenario \"kaputt\" ...", "load:kaputt",
           "red:*** Szenario-Datei \"kaputt.jpg\" ist kein lesbares Bild: kein JPEG"}},
         {"set_scene with a path character is a missing file",
          {},
          "set_scene&..\\de_dust",
-         {"hide-map", "blue:** Lade Szenario \"..\\de_dust\" ...",
-          "red:*** Szenario-Datei nicht gefunden."}},
+         {"blue:** Lade Szenario \"..\\de_dust\" ...", "red:*** Szenario-Datei nicht gefunden."}},
         {"set_scene with a drive letter is a missing file",
          {},
          "set_scene&c:de_dust",
-         {"hide-map", "blue:** Lade Szenario \"c:de_dust\" ...",
-          "red:*** Szenario-Datei nicht gefunden."}},
+         {"blue:** Lade Szenario \"c:de_dust\" ...", "red:*** Szenario-Datei nicht gefunden."}},
         {"an empty set_scene without a scenario shown does nothing", {}, "set_scene&", {}},
-        {"the scenario already shown only shows the picture again",
+        {"the scenario already shown changes nothing",
          [](ClientState& s) {
              ShowingDust(s);
              WithMarkers(s);
+         },
+         "set_scene&de_dust",
+         {}},
+        {"the chooser's hidden picture shows again as it was",
+         [](ClientState& s) {
+             ShowingDust(s);
+             WithMarkers(s);
+             s.scene.HidePicture();
          },
          "set_scene&de_dust",
          {"show-map"}},
@@ -492,9 +498,9 @@ TEST(JoinChain, FromAuthenticationToThePointer) {
 
         // Another participant arrives: the chain restarts at the user list and ends at the
         // unchanged scenario without reloading anything.
-        EXPECT_EQ(RunJoinChain(c, "de_dust", "enter&[s] ** Bob hat die Session betreten.",
-                               pipelined),
-                  (Events{"get_userlist&", "get_scene&"}));
+        EXPECT_EQ(
+            RunJoinChain(c, "de_dust", "enter&[s] ** Bob hat die Session betreten.", pipelined),
+            (Events{"get_userlist&", "get_scene&"}));
         EXPECT_EQ(c.state.scene.Positions().size(), 1U);
     }
 }

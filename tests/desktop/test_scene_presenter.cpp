@@ -239,6 +239,25 @@ TEST_F(ScenePresenterTest, ItemsPaintOnTopAndRemovalsRedraw) {
     EXPECT_EQ(Shown().pixel(400, 60), KindColor("6"));
 }
 
+// A join's snapshots land over nothing painted and are painted on top; the layers still come
+// out as a redraw gives them: text markers above lines, a replaced list's old entries gone.
+TEST_F(ScenePresenterTest, SnapshotsKeepTextsAboveLinesAndDropWhatTheyReplace) {
+    scene_.ReplaceTexts({Text("HE", 50, 100, 80, 90, "3")});
+    Flush();
+    scene_.ReplaceLines({Line(0, 100, 895, 100, "2")});
+    Flush();
+    EXPECT_EQ(Shown().pixel(50, 100), KindColor("3")) << "the line went over the marker";
+    EXPECT_EQ(Shown().pixel(400, 100), KindColor("2"));
+
+    scene_.ReplaceTexts({});
+    Flush();
+    EXPECT_EQ(Shown().pixel(50, 100), KindColor("2")) << "the replaced marker is still shown";
+    scene_.ReplaceTexts({Text("HE", 50, 200, 80, 190, "5")});
+    Flush();
+    EXPECT_EQ(Shown().pixel(50, 200), KindColor("5"));
+    EXPECT_EQ(Shown().pixel(400, 100), KindColor("2")) << "the lines were lost";
+}
+
 TEST_F(ScenePresenterTest, ShowSettingsHideWhatTheyGovernAndKeepAdditions) {
     scene_.AppendLine(Line(10, 20, 100, 20, "2"));
     scene_.AppendText(Text("Sicht", 300, 300, 350, 300, "6"));

@@ -60,7 +60,8 @@ class FakeClientView : public ClientView,
         switch (change.item) {
             case SceneItem::Scenario:
                 events.emplace_back(change.kind == SceneChangeKind::Cleared ? "hide-map"
-                                                                            : "show-map");
+                                    : change.kind == SceneChangeKind::Shown ? "show-map"
+                                                                            : "show-new-map");
                 break;
             case SceneItem::Position:
                 Position(change, scene);
@@ -98,6 +99,7 @@ class FakeClientView : public ClientView,
                 break;
             case SceneChangeKind::Replaced:
             case SceneChangeKind::Cleared:
+            case SceneChangeKind::Shown:
                 events.emplace_back("destroy-all");
                 break;
         }
