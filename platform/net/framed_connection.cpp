@@ -95,7 +95,7 @@ FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::
       quietTimer_(new QTimer(this)),
       maxOutput_(maxOutput),
       budget_(budget),
-      writeEach_(incoming == Direction::ToClient) {
+      client_(incoming == Direction::ToClient) {
     clock_.start();
     if (budget_ != nullptr)
         budget_->Join(this);
@@ -139,8 +139,14 @@ void FramedConnection::SetBegunHandler(std::function<void(Command command)> begu
 void FramedConnection::Send(std::string_view message) {
     if (state_ != State::Open)
         return;
-    core_->framer.NoteSent(message);
-    if (message.size() >= kWriteChunk || writeEach_) {
+    if (client_) {
+        // Requests tell the framer what comes next; each goes out at once, in a write of its own.
+        core_->framer.NoteSent(message);
+        Write(message);
+        SettleOutput();
+        return;
+    }
+    if (message.size() >= kWriteChunk) {
         Write(message);
         SettleOutput();
         return;

@@ -138,7 +138,7 @@ class FramedConnection : public QObject {
     int stallTimer_ = 0;
     std::size_t maxOutput_;
     OutputBudget* budget_;
-    bool writeEach_;  // a client's connection: every message in a write of its own
+    bool client_;  // a client's connection to its host
     QString peerAddress_;
     State state_ = State::Open;
     bool delivering_ = false;
