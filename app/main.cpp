@@ -6,7 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/session_window.h"
-#include "app/ui_fonts.h"
+#include "platform/ui/ui_fonts.h"
 #include "logtrace/ui/window_events.h"
 #include "platform/settings/qsettings_store.h"
 

@@ -24,7 +24,7 @@
 #include "app/close_question.h"
 #include "app/help_window.h"
 #include "app/icons.h"
-#include "app/ui_fonts.h"
+#include "platform/ui/ui_fonts.h"
 #include "chat/ui/chat_log.h"
 #include "platform/text/qt_text.h"
 #include "platform/text/text_input_filter.h"

@@ -3,8 +3,8 @@
 #include <QHostAddress>
 
 #include "platform/text/qt_text.h"
-#include "session/message_catalogue.h"
-#include "session/message_codec.h"
+#include "protocol/message_catalogue.h"
+#include "protocol/message_codec.h"
 
 namespace kartoplan {
 namespace {

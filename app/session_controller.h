@@ -14,7 +14,7 @@
 #include "platform/net/tcp_host_server.h"
 #include "session/client_state.h"
 #include "session/client_view.h"
-#include "session/clock.h"
+#include "protocol/clock.h"
 #include "session/server_message_dispatcher.h"
 
 namespace kartoplan {

@@ -15,7 +15,7 @@
 #include "map/ui/scene_presenter.h"
 #include "platform/sound/qt_sound_output.h"
 #include "platform/text/qt_text.h"
-#include "session/message_codec.h"
+#include "protocol/message_codec.h"
 #include "session/ui/host_session_dialog.h"
 #include "session/ui/join_session_dialog.h"
 

@@ -23,7 +23,7 @@
 #include "platform/settings/protected_store.h"
 #include "session/client_state.h"
 #include "session/client_view.h"
-#include "session/clock.h"
+#include "protocol/clock.h"
 
 namespace kartoplan {
 

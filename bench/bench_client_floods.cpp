@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/ui_fonts.h"
+#include "platform/ui/ui_fonts.h"
 #include "bench/ratio_reporter.h"
 #include "bench/window_copy.h"
 #include "map/ui/map_view.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "session/message_framer.h"
+#include "protocol/message_framer.h"
 
 namespace {
 

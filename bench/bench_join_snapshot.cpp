@@ -12,12 +12,12 @@
 #include <random>
 #include <string>
 
-#include "app/ui_fonts.h"
+#include "platform/ui/ui_fonts.h"
 #include "bench/loopback_bench.h"
 #include "bench/ratio_reporter.h"
 #include "bench/window_copy.h"
 #include "map/ui/map_view.h"
-#include "session/message_codec.h"
+#include "protocol/message_codec.h"
 
 namespace kartoplan {
 namespace {

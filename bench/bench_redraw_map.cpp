@@ -15,7 +15,7 @@
 #include "map/ui/kind_colors.h"
 #include "map/ui/map_canvas.h"
 #include "map/ui/map_view.h"
-#include "session/message_codec.h"
+#include "protocol/message_codec.h"
 
 namespace kartoplan {
 namespace {

@@ -1,6 +1,6 @@
 #include "chat/chat_input.h"
 
-#include "session/windows1252.h"
+#include "protocol/windows1252.h"
 
 namespace kartoplan {
 namespace {

@@ -1,7 +1,7 @@
 #include "chat/chat_log_rules.h"
 
-#include "session/message_codec.h"
-#include "session/windows1252.h"
+#include "protocol/message_codec.h"
+#include "protocol/windows1252.h"
 
 namespace kartoplan {
 

@@ -1,6 +1,6 @@
 #include "chat/sound_cues.h"
 
-#include "session/windows1252.h"
+#include "protocol/windows1252.h"
 
 namespace kartoplan {
 namespace {

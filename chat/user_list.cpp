@@ -1,7 +1,7 @@
 #include "chat/user_list.h"
 
-#include "session/message_codec.h"
-#include "session/windows1252.h"
+#include "protocol/message_codec.h"
+#include "protocol/windows1252.h"
 
 namespace kartoplan {
 

@@ -12,7 +12,7 @@ foreach(folder IN LISTS KARTOPLAN_DATA_FOLDERS)
 endforeach()
 
 install(TARGETS kartoplan kartoplan-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-target_compile_definitions(kartoplan_desktop PUBLIC
+target_compile_definitions(kartoplan_app PUBLIC
     KARTOPLAN_INSTALLED_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/kartoplan")
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/cmake/Desktop.cmake)

@@ -9,7 +9,7 @@ set(KARTOPLAN_RELEASE_DATE "2026-12-20")
 # installed under another prefix than the configured one still works.
 file(RELATIVE_PATH data_from_bindir ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/kartoplan)
-target_compile_definitions(kartoplan_desktop PUBLIC
+target_compile_definitions(kartoplan_app PUBLIC
     KARTOPLAN_DATA_DIR_FROM_BINDIR="${data_from_bindir}"
     KARTOPLAN_WEB_ADDRESS="${KARTOPLAN_WEB_ADDRESS}"
     KARTOPLAN_MAIL_ADDRESS="${KARTOPLAN_MAIL_ADDRESS}")

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "session/message_catalogue.h"
-#include "session/message_framer.h"
+#include "protocol/message_catalogue.h"
+#include "protocol/message_framer.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "chat/roles.h"
-#include "session/message_framer.h"
+#include "protocol/roles.h"
+#include "protocol/message_framer.h"
 #include "session/session_host.h"
 #include "session/user_names.h"
-#include "session/windows1252.h"
+#include "protocol/windows1252.h"
 
 namespace kartoplan {
 namespace {

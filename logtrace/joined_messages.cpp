@@ -1,6 +1,6 @@
 #include "logtrace/joined_messages.h"
 
-#include "session/message_framer.h"
+#include "protocol/message_framer.h"
 
 namespace kartoplan {
 

@@ -15,7 +15,7 @@
 #include "logtrace/replay_loop.h"
 #include "logtrace/trace_problem.h"
 #include "logtrace/trace_recorder.h"
-#include "session/clock.h"
+#include "protocol/clock.h"
 
 namespace kartoplan {
 

@@ -15,7 +15,7 @@
 #include "logtrace/joined_messages.h"
 #include "logtrace/trace_problem.h"
 #include "logtrace/trace_reader.h"
-#include "session/clock.h"
+#include "protocol/clock.h"
 #include "session/dispatch_outcome.h"
 #include "session/replay_state.h"
 

@@ -6,9 +6,9 @@
 
 #include "map/atomic_file.h"
 #include "map/scenario_file.h"
-#include "session/field_limits.h"
-#include "session/message_codec.h"
-#include "session/windows1252.h"
+#include "protocol/field_limits.h"
+#include "protocol/message_codec.h"
+#include "protocol/windows1252.h"
 
 namespace kartoplan {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "session/windows1252.h"
+#include "protocol/windows1252.h"
 
 namespace kartoplan {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "session/message_codec.h"
+#include "protocol/message_codec.h"
 
 namespace kartoplan {
 namespace {

@@ -1,7 +1,7 @@
 #include "map/tool_messages.h"
 
-#include "session/message_catalogue.h"
-#include "session/message_codec.h"
+#include "protocol/message_catalogue.h"
+#include "protocol/message_codec.h"
 
 namespace kartoplan {
 namespace {

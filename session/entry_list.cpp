@@ -1,6 +1,6 @@
 #include "session/entry_list.h"
 
-#include "session/message_codec.h"
+#include "protocol/message_codec.h"
 
 namespace kartoplan {
 

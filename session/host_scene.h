@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "session/entry_list.h"
-#include "session/field_limits.h"
+#include "protocol/field_limits.h"
 
 namespace kartoplan {
 

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "chat/chat_input.h"
-#include "session/message_catalogue.h"
-#include "session/message_codec.h"
+#include "protocol/message_catalogue.h"
+#include "protocol/message_codec.h"
 
 namespace kartoplan {
 namespace {

@@ -11,9 +11,9 @@
 #include "map/scenario_file.h"
 #include "session/client_state.h"
 #include "session/client_view.h"
-#include "session/clock.h"
+#include "protocol/clock.h"
 #include "session/dispatch_outcome.h"
-#include "session/message_catalogue.h"
+#include "protocol/message_catalogue.h"
 
 namespace kartoplan {
 

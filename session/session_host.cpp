@@ -4,10 +4,10 @@
 #include <memory>
 #include <utility>
 
-#include "session/field_limits.h"
-#include "session/message_codec.h"
+#include "protocol/field_limits.h"
+#include "protocol/message_codec.h"
 #include "session/user_names.h"
-#include "session/windows1252.h"
+#include "protocol/windows1252.h"
 
 namespace kartoplan {
 namespace {

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "chat/roles.h"
-#include "session/clock.h"
+#include "protocol/roles.h"
+#include "protocol/clock.h"
 #include "session/host_scene.h"
 #include "session/host_transport.h"
-#include "session/message_catalogue.h"
+#include "protocol/message_catalogue.h"
 
 namespace kartoplan {
 

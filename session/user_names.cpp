@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "chat/roles.h"
-#include "session/field_limits.h"
-#include "session/message_catalogue.h"
-#include "session/windows1252.h"
+#include "protocol/roles.h"
+#include "protocol/field_limits.h"
+#include "protocol/message_catalogue.h"
+#include "protocol/windows1252.h"
 
 namespace kartoplan {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "logtrace/trace_plan.h"
 #include "logtrace/trace_reader.h"
-#include "session/windows1252.h"
+#include "protocol/windows1252.h"
 
 namespace kartoplan {
 

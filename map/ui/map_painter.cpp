@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/ui_fonts.h"
+#include "platform/ui/ui_fonts.h"
 
 namespace kartoplan {
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/ui_fonts.h"
+#include "platform/ui/ui_fonts.h"
 
 namespace kartoplan {
 namespace {

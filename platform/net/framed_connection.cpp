@@ -14,7 +14,7 @@
 #endif
 
 #include "platform/net/output_budget.h"
-#include "session/message_framer.h"
+#include "protocol/message_framer.h"
 
 // Reading. readyRead only queues a read; the read runs from the event loop, outside the
 // socket's own signal, so a handler may close or delete its connection. While a handler runs

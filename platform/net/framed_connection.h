@@ -30,7 +30,7 @@
 #include <string>
 #include <string_view>
 
-#include "session/message_catalogue.h"
+#include "protocol/message_catalogue.h"
 #include "session/shared_text.h"
 
 class QTcpSocket;

@@ -2,7 +2,7 @@
 
 #include "platform/settings/protected_store.h"
 #include "platform/settings/settings_store.h"
-#include "session/windows1252.h"
+#include "protocol/windows1252.h"
 
 namespace kartoplan {
 

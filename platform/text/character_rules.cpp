@@ -1,6 +1,6 @@
 #include "platform/text/character_rules.h"
 
-#include "session/windows1252.h"
+#include "protocol/windows1252.h"
 
 namespace kartoplan {
 namespace {

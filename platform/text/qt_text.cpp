@@ -1,6 +1,6 @@
 #include "platform/text/qt_text.h"
 
-#include "session/windows1252.h"
+#include "protocol/windows1252.h"
 
 namespace kartoplan {
 

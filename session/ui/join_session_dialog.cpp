@@ -9,7 +9,7 @@
 #include "platform/ui/line_edit_behaviours.h"
 #include "session/host_address.h"
 #include "session/ui/session_fields.h"
-#include "session/windows1252.h"
+#include "protocol/windows1252.h"
 
 namespace kartoplan {
 

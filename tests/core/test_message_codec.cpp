@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "session/message_catalogue.h"
-#include "session/message_codec.h"
-#include "session/windows1252.h"
+#include "protocol/message_catalogue.h"
+#include "protocol/message_codec.h"
+#include "protocol/windows1252.h"
 
 namespace kartoplan {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "session/message_catalogue.h"
-#include "session/message_framer.h"
+#include "protocol/message_catalogue.h"
+#include "protocol/message_framer.h"
 
 namespace kartoplan {
 namespace {

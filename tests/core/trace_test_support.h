@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "logtrace/log_trace.h"
-#include "session/clock.h"
+#include "protocol/clock.h"
 #include "support/fake_clock.h"
 
 namespace kartoplan::test {

@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-#include "app/ui_fonts.h"
+#include "platform/ui/ui_fonts.h"
 #include "map/ui/board_picture.h"
 #include "map/ui/map_view.h"
 #include "map/ui/scene_presenter.h"

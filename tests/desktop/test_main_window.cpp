@@ -22,7 +22,7 @@
 #include <map>
 
 #include "app/main_window.h"
-#include "app/ui_fonts.h"
+#include "platform/ui/ui_fonts.h"
 #include "platform/settings/qsettings_store.h"
 #include "support/controls.h"
 #include "support/recording_boxes.h"

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <random>
 
-#include "app/ui_fonts.h"
+#include "platform/ui/ui_fonts.h"
 #include "map/ui/kind_colors.h"
 #include "map/ui/map_canvas.h"
 #include "map/ui/map_painter.h"

@@ -19,7 +19,7 @@
 #include "app/app_folder.h"
 #include "app/main_window.h"
 #include "app/session_window.h"
-#include "app/ui_fonts.h"
+#include "platform/ui/ui_fonts.h"
 #include "chat/chat_log_rules.h"
 #include "map/client_scene.h"
 #include "map/ui/kind_colors.h"

@@ -3,7 +3,7 @@
 // test moves them.
 #include <cstdint>
 
-#include "session/clock.h"
+#include "protocol/clock.h"
 
 namespace kartoplan::test {
 

@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
-#include "session/message_codec.h"
-#include "session/message_framer.h"
+#include "protocol/message_codec.h"
+#include "protocol/message_framer.h"
 
 namespace kartoplan::test {
 

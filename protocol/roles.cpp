@@ -1,4 +1,4 @@
-#include "chat/roles.h"
+#include "protocol/roles.h"
 
 namespace kartoplan {
 

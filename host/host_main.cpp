@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "platform/net/tcp_host_server.h"
-#include "session/clock.h"
-#include "session/windows1252.h"
+#include "protocol/clock.h"
+#include "protocol/windows1252.h"
 
 namespace kartoplan {
 namespace {
@@ -92,8 +92,8 @@ HostOptions ParseOptions(const QCoreApplication& app) {
         QStringLiteral("Most output held for all connections together, in MiB (default 256); "
                        "past it the connections holding the most are cut off."),
         QStringLiteral("N"));
-    parser.addOptions({port, bind, session, passwordFile, maxConnections, maxPendingPerAddress,
-                       maxOutput});
+    parser.addOptions(
+        {port, bind, session, passwordFile, maxConnections, maxPendingPerAddress, maxOutput});
 
     if (!parser.parse(app.arguments()))
         Fail(parser.errorText());

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "session/message_catalogue.h"
+#include "protocol/message_catalogue.h"
 
 namespace kartoplan {
 

@@ -1,4 +1,4 @@
-#include "session/message_catalogue.h"
+#include "protocol/message_catalogue.h"
 
 #include <algorithm>
 

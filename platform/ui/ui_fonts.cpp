@@ -1,4 +1,4 @@
-#include "app/ui_fonts.h"
+#include "platform/ui/ui_fonts.h"
 
 #include <QDir>
 #include <QFontDatabase>

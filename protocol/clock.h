@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "session/message_codec.h"
+#include "protocol/message_codec.h"
 
 namespace kartoplan {
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "session/message_catalogue.h"
+#include "protocol/message_catalogue.h"
 
 namespace kartoplan {
 

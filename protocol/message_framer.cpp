@@ -1,4 +1,4 @@
-#include "session/message_framer.h"
+#include "protocol/message_framer.h"
 
 #include <algorithm>
 #include <cstring>

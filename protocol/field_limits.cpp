@@ -1,4 +1,4 @@
-#include "session/field_limits.h"
+#include "protocol/field_limits.h"
 
 namespace kartoplan {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "session/message_catalogue.h"
+#include "protocol/message_catalogue.h"
 
 namespace kartoplan {
 

@@ -1,4 +1,4 @@
-#include "session/message_codec.h"
+#include "protocol/message_codec.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "session/windows1252.h"
+#include "protocol/windows1252.h"
 
 #include <array>
 

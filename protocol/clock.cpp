@@ -1,4 +1,4 @@
-#include "session/clock.h"
+#include "protocol/clock.h"
 
 #include <chrono>
 #include <ctime>
