@@ -5,26 +5,13 @@
 #include <vector>
 
 #include "session/session_host.h"
+#include "support/fake_clock.h"
 
 namespace kartoplan {
 namespace {
 
 constexpr std::string_view kStamp = "[07.03.2003 21:05:09]";
 constexpr std::string_view kPeerAddress = "127.0.0.1";
-
-class FakeClock final : public Clock {
-  public:
-    LocalDateTime Now() const override { return now; }
-    int64_t MonotonicMs() const override { return ms; }
-    void SetTime(int hour, int minute, int second) {
-        now.hour = hour;
-        now.minute = minute;
-        now.second = second;
-    }
-
-    LocalDateTime now{2003, 3, 7, 21, 5, 9};
-    int64_t ms = 1000;
-};
 
 struct Sent {
     ConnectionId id;
@@ -77,6 +64,9 @@ std::string Fields(std::initializer_list<std::string_view> fields) {
 
 class SessionHostTest : public ::testing::Test {
   protected:
+    // Connections open at 1000 ms; the login-time cases count from there.
+    SessionHostTest() { clock.ms = 1000; }
+
     // Connects and authenticates; returns the confirmed name.
     std::string Join(ConnectionId id, std::string_view name, std::string_view password = "") {
         host.OnConnected(id, kPeerAddress);
@@ -113,7 +103,7 @@ class SessionHostTest : public ::testing::Test {
         Raise(3, "user");
     }
 
-    FakeClock clock;
+    test::FakeClock clock;
     FakeTransport transport;
     SessionHost host{transport, clock};
 };

@@ -16,60 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "support/raw_peer.h"
 #include "support/wait.h"
 
 namespace kartoplan {
 namespace {
 
 using test::WaitFor;
-
-class Peer {
-  public:
-    // from: the local address to connect from; any loopback address will do.
-    explicit Peer(quint16 port, const QHostAddress& from = QHostAddress::LocalHost) {
-        QObject::connect(&socket_, &QTcpSocket::readyRead,
-                         [this] { received_.append(socket_.readAll()); });
-        socket_.bind(from);
-        socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
-    }
-
-    void Write(const QByteArray& bytes) {
-        socket_.write(bytes);
-        socket_.flush();
-    }
-    // Writes and waits until the bytes have left, so the next write travels on its own.
-    void WriteAlone(const QByteArray& bytes) {
-        Write(bytes);
-        WaitFor([this] { return socket_.bytesToWrite() == 0; });
-    }
-    bool Receives(const QByteArray& bytes) {
-        return WaitFor([&] { return received_.contains(bytes); });
-    }
-    // For a long answer that comes last: searching for it after every read would be slow.
-    bool ReceivesLast(const QByteArray& bytes) {
-        return WaitFor([&] { return received_.endsWith(bytes); });
-    }
-    bool IsClosed() {
-        return WaitFor([this] { return HasClosed(); });
-    }
-    bool HasClosed() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
-    // Joins with the given name and returns once the user list came back.
-    bool Join(const QByteArray& name, const QByteArray& password = {}) {
-        if (!Receives("auth_beta4&"))
-            return false;
-        Write("auth_beta4&" + name + "&" + password + "&");
-        if (!Receives("session&"))
-            return false;
-        Write("enter&");
-        return Receives(" hat die Session betreten.");
-    }
-    const QByteArray& Received() const { return received_; }
-    void Forget() { received_.clear(); }
-
-  private:
-    QTcpSocket socket_;
-    QByteArray received_;
-};
+using Peer = test::RawPeer;
 
 class HostProcessTest : public ::testing::Test {
   protected:
@@ -206,9 +160,9 @@ TEST_F(HostProcessTest, JoinedAndSplitWrites) {
 
     Peer split(port);
     ASSERT_TRUE(split.Receives("auth_beta4&"));
-    split.WriteAlone("auth_be");
-    split.WriteAlone("ta4&Bo");
-    split.WriteAlone("b&&");
+    split.Send("auth_be");
+    split.Send("ta4&Bo");
+    split.Send("b&&");
     EXPECT_TRUE(split.Receives("session&Tactical Ops Server&Bob&"));
     joined.Write("set_pointer&41");
     joined.Write("2&230&");
@@ -226,7 +180,7 @@ TEST_F(HostProcessTest, LineBreaksInsideANameAreCleanedFromIt) {
     ASSERT_TRUE(peer.Receives("session&Tactical Ops Server&Jz&"));
     peer.Write("enter&\n");
     ASSERT_TRUE(peer.Receives(" ** Jz hat die Session betreten."));
-    peer.WriteAlone("rename&Q\rz");
+    peer.Send("rename&Q\rz");
     EXPECT_TRUE(peer.Receives(" ** Jz hat sich in Qz umbenannt.&Jz&Qz&"));
 }
 
@@ -261,7 +215,11 @@ TEST_F(HostProcessTest, HugeNamesComeBackCut) {
     ASSERT_NE(port, 0);
     const QByteArray name64(64, 'n');
     Peer peer(port), other(port);
-    ASSERT_TRUE(peer.Join(QByteArray(60000, 'n')));
+    ASSERT_TRUE(peer.Receives("auth_beta4&"));
+    peer.Send("auth_beta4&" + QByteArray(60000, 'n') + "&&");
+    ASSERT_TRUE(peer.Receives("session&"));
+    peer.Send("enter&");
+    ASSERT_TRUE(peer.Receives(" hat die Session betreten."));
     EXPECT_TRUE(peer.Received().contains("session&Tactical Ops Server&" + name64 + "&"));
     EXPECT_TRUE(peer.Received().contains(" ** " + name64 + " hat die Session betreten."));
     ASSERT_TRUE(other.Join("Bob"));
@@ -537,8 +495,8 @@ TEST_F(HostProcessTest, LateJoinersGetATextListBeyondTheOutputLimitWhole) {
         QByteArray stored;
         for (int i = batch * 20; i < batch * 20 + 20; ++i) {
             some += "drawtext&T" + QByteArray::number(i) + QByteArray(60000, 'x') + "&1&2&3&4&1&";
-            stored = ("T" + QByteArray::number(i) + QByteArray(60000, 'x')).left(256) +
-                     "&1&2&3&4&1&";
+            stored =
+                ("T" + QByteArray::number(i) + QByteArray(60000, 'x')).left(256) + "&1&2&3&4&1&";
             markers += stored;
         }
         op.Write(some);
