@@ -129,7 +129,7 @@ const Lexicon& LexiconOf(Direction direction) {
 bool NumberDecides(Command longWord, Command shortWord, Direction direction) {
     const auto& l = ShapeOf(longWord, direction);
     const auto& s = ShapeOf(shortWord, direction);
-    return l.IsClosed() && s.closedFields > l.closedFields && (s.numberMask >> l.closedFields & 1u);
+    return l.IsClosed() && s.closedFields > l.closedFields && s.IsNumber(l.closedFields);
 }
 
 }  // namespace
@@ -248,7 +248,7 @@ void MessageFramer::StepIdle(const Deliver& deliver, std::size_t at) {
 }
 
 void MessageFramer::StepFields(const Deliver& deliver, std::size_t at) {
-    if (shape_.numberMask >> fieldsDone_ & 1u) {
+    if (shape_.IsNumber(fieldsDone_)) {
         // A number field ending in a command word: the message stopped short and the next one
         // began there ("move_object&5&6" then "drawline&..."). A number never holds a word.
         const std::string_view field(buffer_.data() + fieldStart_, at - fieldStart_);
@@ -281,7 +281,7 @@ void MessageFramer::StepEntry(const Deliver&, std::size_t at) {
 
 bool MessageFramer::StepEntryStart(const Deliver& deliver) {
     const auto size = buffer_.size();
-    if (shape_.numberMask & 1u) {
+    if (shape_.IsNumber(0)) {
         if (boundary_ >= size)
             return false;
         if (IsNumberStart(buffer_[boundary_])) {
@@ -481,7 +481,7 @@ MessageFramer::Verdict MessageFramer::JudgeEntry() const {
     if (shape_.entryFields == 1 || (!awaited_.empty() && *command == awaited_.front()))
         return Verdict::Cut;
     for (uint32_t i = 1; i < fieldsDone_; ++i) {
-        if ((shape_.numberMask >> i & 1u) && !IsNumber(Field(i)))
+        if (shape_.IsNumber(i) && !IsNumber(Field(i)))
             return Verdict::Cut;
     }
     if (!PlausibleMessage(*command, 1))
@@ -496,7 +496,7 @@ bool MessageFramer::PlausibleMessage(Command command, std::size_t firstField) co
     const std::size_t available = fieldsDone_ - firstField;
     const std::size_t closed = std::min<std::size_t>(available, shape.closedFields);
     for (std::size_t i = 0; i < closed; ++i) {
-        if ((shape.numberMask >> i & 1u) && !IsNumber(Field(firstField + i)))
+        if (shape.IsNumber(i) && !IsNumber(Field(firstField + i)))
             return false;
     }
     if (available <= shape.closedFields || shape.IsList())

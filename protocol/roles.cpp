@@ -41,29 +41,4 @@ std::string_view PrefixOf(Role role) {
     return "";
 }
 
-Role MinimumRole(Command request) {
-    switch (request) {
-        case Command::SetMode:
-        case Command::Kick:
-        case Command::SetScene:
-            return Role::Operator;
-        case Command::AddObject:
-        case Command::MoveObject:
-        case Command::RemoveObject:
-        case Command::SetPointer:
-        case Command::Drawline:
-        case Command::Drawtext:
-        case Command::RemoveLines:
-        case Command::RemoveText:
-        case Command::RemoveLastLine:
-        case Command::RemoveLastText:
-        case Command::RemoveAll:
-            return Role::Editor;
-        case Command::Chat:
-            return Role::User;
-        default:
-            return Role::None;
-    }
-}
-
 }  // namespace kartoplan

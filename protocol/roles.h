@@ -1,10 +1,8 @@
 #pragma once
-// Roles as carried by the one-character prefix of a user-list entry, and the minimum Role
-// of every request, applied by the host and checked by the client before it sends.
+// Roles as carried by the one-character prefix of a user-list entry. The minimum Role of each
+// request is a column of the message catalogue.
 
 #include <string_view>
-
-#include "protocol/message_catalogue.h"
 
 namespace kartoplan {
 
@@ -16,7 +14,6 @@ std::string_view NameOfEntry(std::string_view entry);
 std::string_view PrefixOf(Role role);
 bool IsRolePrefix(char c);
 
-Role MinimumRole(Command request);
 inline bool Allows(Role held, Role needed) {
     return held >= needed;
 }

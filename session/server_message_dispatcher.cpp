@@ -42,18 +42,13 @@ std::optional<Command> FollowUpOf(Command message) {
     }
 }
 
-// The answer to a request that only ever comes as that answer, so it can be dropped unseen.
+// The answer to a request when it only ever comes as that answer (a list), so it can be
+// dropped unseen.
 std::optional<Command> OnlyAnswerTo(Command request) {
-    switch (request) {
-        case Command::GetObjectlist:
-            return Command::SendObjectlist;
-        case Command::GetLineslist:
-            return Command::SendLineslist;
-        case Command::GetTextlist:
-            return Command::SendTextlist;
-        default:
-            return std::nullopt;
-    }
+    const auto answer = AnswerOf(request);
+    if (answer && ShapeOf(*answer, Direction::ToClient).IsList())
+        return answer;
+    return std::nullopt;
 }
 
 std::string RequestOf(Command command) {
@@ -82,12 +77,24 @@ struct ServerMessageDispatcher::Handling {
     std::string_view rest;
     DispatchOutcome outcome;
 
-    // Converts a number field; on failure the message stops (the caller returns).
-    std::optional<int> Number(std::string_view field) {
-        if (const auto value = ParseNumber(field))
-            return *value;
-        Fail(field);
-        return std::nullopt;
+    // The closed fields of a message whose closed fields are all numbers (move_object,
+    // remove_object, set_pointer), converted in order; the message stops at the first that is
+    // no number, and a field past the message's shape reads as none.
+    template <std::size_t N>
+    std::optional<std::array<int, N>> Numbers() {
+        const PayloadShape& shape = ShapeOf(command, Direction::ToClient);
+        std::array<int, N> values{};
+        for (std::size_t i = 0; i < N; ++i) {
+            const std::string_view field = NextField(rest);
+            const auto value =
+                i < shape.closedFields && shape.IsNumber(i) ? ParseNumber(field) : std::nullopt;
+            if (!value) {
+                Fail(field);
+                return std::nullopt;
+            }
+            values[i] = *value;
+        }
+        return values;
     }
 
     template <typename Entry>
@@ -395,28 +402,23 @@ void ServerMessageDispatcher::ReportLeftOut(int count) {
 }
 
 void ServerMessageDispatcher::OnMoveObject(Handling& h) {
-    const auto id = h.Number(NextField(h.rest));
-    if (!id)
+    const auto fields = h.Numbers<3>();
+    if (!fields)
         return;
-    const auto x = h.Number(NextField(h.rest));
-    if (!x)
-        return;
-    const auto y = h.Number(NextField(h.rest));
-    if (!y)
-        return;
-    const auto index = state_.scene.FirstPositionWithId(*id);
+    const auto [id, x, y] = *fields;
+    const auto index = state_.scene.FirstPositionWithId(id);
     if (!index)
         return;
-    state_.scene.MovePosition(*index, *x, *y);
+    state_.scene.MovePosition(*index, x, y);
     view_.PlayCue("_move");
     h.outcome.replayPause = true;
 }
 
 void ServerMessageDispatcher::OnRemoveObject(Handling& h) {
-    const auto id = h.Number(NextField(h.rest));
-    if (!id)
+    const auto fields = h.Numbers<1>();
+    if (!fields)
         return;
-    const auto index = state_.scene.FirstPositionWithId(*id);
+    const auto index = state_.scene.FirstPositionWithId((*fields)[0]);
     if (!index)
         return;
     state_.scene.RemovePosition(*index);
@@ -425,13 +427,10 @@ void ServerMessageDispatcher::OnRemoveObject(Handling& h) {
 }
 
 void ServerMessageDispatcher::OnSetPointer(Handling& h) {
-    const auto x = h.Number(NextField(h.rest));
-    if (!x)
+    const auto fields = h.Numbers<2>();
+    if (!fields)
         return;
-    const auto y = h.Number(NextField(h.rest));
-    if (!y)
-        return;
-    state_.scene.SetPointer({*x, *y});
+    state_.scene.SetPointer({(*fields)[0], (*fields)[1]});
     h.outcome.pointerMoved = true;
 }
 

@@ -6,8 +6,8 @@
 
 #include "protocol/field_limits.h"
 #include "protocol/message_codec.h"
-#include "session/user_names.h"
 #include "protocol/windows1252.h"
+#include "session/user_names.h"
 
 namespace kartoplan {
 namespace {
@@ -215,6 +215,10 @@ std::string_view SessionHost::UserNameOf(std::size_t userIndex) const {
 
 void SessionHost::Dispatch(ConnectionId id, std::size_t user, Command command,
                            std::string_view rest) {
+    if (IsSceneCommand(command)) {
+        HandleScene(id, command, rest);
+        return;
+    }
     switch (command) {
         case Command::Enter:
             BeginAnnouncement(Command::Enter).append(" ** ").append(UserNameOf(user));
@@ -254,20 +258,6 @@ void SessionHost::Dispatch(ConnectionId id, std::size_t user, Command command,
             break;
         case Command::Kick:
             HandleKick(user, rest);
-            break;
-        case Command::SetScene:
-        case Command::AddObject:
-        case Command::MoveObject:
-        case Command::RemoveObject:
-        case Command::SetPointer:
-        case Command::Drawline:
-        case Command::Drawtext:
-        case Command::RemoveLines:
-        case Command::RemoveText:
-        case Command::RemoveLastLine:
-        case Command::RemoveLastText:
-        case Command::RemoveAll:
-            HandleScene(id, command, rest);
             break;
         default:
             break;  // messages of the host's own direction

@@ -102,6 +102,31 @@ TEST(Catalogue, ShapesOfBothDirections) {
     EXPECT_EQ(both, 32);
 }
 
+// The columns of one row fit each other: a request travels to the host and is answered by a
+// message of the host; a scene command travels both ways and needs at least an editor; a
+// gated request can be sent at all.
+TEST(Catalogue, TheColumnsOfEachRowAgree) {
+    for (const Command c : AllCommands()) {
+        const PayloadShape& toHost = ShapeOf(c, Direction::ToHost);
+        const PayloadShape& toClient = ShapeOf(c, Direction::ToClient);
+        if (const auto answer = AnswerOf(c)) {
+            EXPECT_TRUE(toHost.sent && !toClient.sent) << CommandWord(c);
+            EXPECT_TRUE(ShapeOf(*answer, Direction::ToClient).sent) << CommandWord(c);
+        }
+        if (IsSceneCommand(c)) {
+            EXPECT_TRUE(toHost.sent && toClient.sent) << CommandWord(c);
+            EXPECT_TRUE(Allows(MinimumRole(c), Role::Editor)) << CommandWord(c);
+        }
+        if (MinimumRole(c) != Role::None) {
+            EXPECT_TRUE(toHost.sent) << CommandWord(c);
+        }
+    }
+    EXPECT_EQ(MinimumRole(Command::SetScene), Role::Operator);
+    EXPECT_EQ(MinimumRole(Command::Chat), Role::User);
+    EXPECT_EQ(AnswerOf(Command::GetPointer), Command::SetPointer);
+    EXPECT_FALSE(IsSceneCommand(Command::Kick));
+}
+
 TEST(Windows1252, RoundTripAndCaseFolding) {
     const std::string bytes =
         "M\xFC"
