@@ -69,7 +69,7 @@ void ClientConnection::OnConnected() {
     QTcpSocket* socket = connecting_;
     connecting_ = nullptr;
     socket->disconnect(this);
-    connection_ = new FramedConnection(socket, Direction::ToClient, maxInput_, maxOutput_, this);
+    connection_ = new FramedConnection(socket, Direction::ToClient, maxInput_, {maxOutput_}, this);
     active_ = true;
     connection_->SetHandlers({
         .onMessage =

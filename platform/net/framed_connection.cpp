@@ -88,12 +88,12 @@ struct FramedConnection::Core {
 };
 
 FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::size_t maxInput,
-                                   std::size_t maxOutput, QObject* parent, OutputBudget* budget)
+                                   OutputLimit output, QObject* parent, OutputBudget* budget)
     : QObject(parent),
       socket_(socket),
       core_(std::make_shared<Core>(incoming, maxInput)),
       quietTimer_(new QTimer(this)),
-      maxOutput_(maxOutput),
+      outputLimit_(output),
       budget_(budget),
       client_(incoming == Direction::ToClient) {
     clock_.start();
@@ -453,13 +453,13 @@ void FramedConnection::SettleOutput() {
         return;
     const std::size_t unsent = Unsent();
     const std::size_t own = unsent - sharedQueued_;
-    if (own > maxOutput_) {
+    if (own > outputLimit_.maxUnsent) {
         End();
         return;
     }
-    if (unsent > maxOutput_ && stallTimer_ == 0) {
+    if (unsent > outputLimit_.maxUnsent && stallTimer_ == 0) {
         tookBytes_ = false;
-        stallTimer_ = startTimer(kStallMs);
+        stallTimer_ = startTimer(outputLimit_.stallMs);
     }
     if (budget_ != nullptr) {
         if (own > ownReported_) {
@@ -482,7 +482,7 @@ void FramedConnection::timerEvent(QTimerEvent* event) {
 }
 
 void FramedConnection::CheckStall() {
-    if (Unsent() <= maxOutput_) {
+    if (Unsent() <= outputLimit_.maxUnsent) {
         StopTimer(stallTimer_);
     } else if (!tookBytes_) {
         End();

@@ -63,11 +63,16 @@ class FramedConnection : public QObject {
     // Bounds what an idle connection keeps after a burst or a snapshot.
     static constexpr std::size_t kWriteChunk = 32 * 1024;
 
+    // A peer holding more than maxUnsent that takes nothing for stallMs is cut off.
+    struct OutputLimit {
+        std::size_t maxUnsent = kMaxUnsent;
+        int stallMs = kStallMs;
+    };
+
     // Takes ownership of a connected (or connecting) socket. The budget, if any, must outlive
     // the connection's end.
     FramedConnection(QTcpSocket* socket, Direction incoming, std::size_t maxInput,
-                     std::size_t maxOutput, QObject* parent = nullptr,
-                     OutputBudget* budget = nullptr);
+                     OutputLimit output, QObject* parent = nullptr, OutputBudget* budget = nullptr);
     ~FramedConnection() override;
 
     void SetHandlers(Handlers handlers);
@@ -136,7 +141,7 @@ class FramedConnection : public QObject {
     std::size_t ownReported_ = 0;    // own bytes the budget counts for this connection
     int closeTimer_ = 0;  // QObject timer ids: Close()'s grace, and while over the output limit
     int stallTimer_ = 0;
-    std::size_t maxOutput_;
+    OutputLimit outputLimit_;
     OutputBudget* budget_;
     bool client_;  // a client's connection to its host
     QString peerAddress_;

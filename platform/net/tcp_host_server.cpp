@@ -72,7 +72,7 @@ void TcpHostServer::AcceptPending() {
 void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
     const ConnectionId id = nextId_++;
     auto* connection = new FramedConnection(socket, Direction::ToHost, limits_.maxInput,
-                                            limits_.maxOutput, this, &outputBudget_);
+                                            limits_.output, this, &outputBudget_);
     connections_.push_back({id, connection});
     connection->SetHandlers({
         .onMessage = [this, id](std::string_view message) { host_.OnMessage(id, message); },

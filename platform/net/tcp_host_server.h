@@ -25,7 +25,7 @@ class TcpHostServer final : public QObject, private HostTransport {
         std::size_t maxConnections = 1024;
         std::size_t maxPendingPerAddress = 16;  // connections not logged in yet, per address
         std::size_t maxInput = FramedConnection::kMaxFromClient;  // one unfinished message
-        std::size_t maxOutput = FramedConnection::kMaxUnsent;     // unsent bytes before a cut-off
+        FramedConnection::OutputLimit output;                     // of each connection
         // Unsent output of all connections together, a snapshot sent to many counted once;
         // past it the connections holding the most are cut off.
         std::size_t maxOutputTotal = std::size_t{256} * 1024 * 1024;

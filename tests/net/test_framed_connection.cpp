@@ -38,7 +38,7 @@ class FramedConnectionTest : public ::testing::Test {
     // The framed end is the host's (messages to the host) unless hostSide is false.
     std::unique_ptr<Pair> Connect(bool hostSide = true,
                                   std::size_t maxInput = FramedConnection::kMaxFromHost,
-                                  std::size_t maxOutput = FramedConnection::kMaxUnsent,
+                                  FramedConnection::OutputLimit output = {},
                                   OutputBudget* budget = nullptr) {
         auto pair = std::make_unique<Pair>();
         auto outgoing = std::make_unique<QTcpSocket>();
@@ -54,7 +54,7 @@ class FramedConnectionTest : public ::testing::Test {
         if (!hostSide)
             outgoing.release();
         pair->framed = std::make_unique<FramedConnection>(
-            framedSocket, hostSide ? Direction::ToHost : Direction::ToClient, maxInput, maxOutput,
+            framedSocket, hostSide ? Direction::ToHost : Direction::ToClient, maxInput, output,
             nullptr, budget);
         Pair* p = pair.get();
         pair->framed->SetHandlers({
@@ -169,8 +169,8 @@ TEST_F(FramedConnectionTest, APeerBeyondTheInputLimitIsCutOff) {
 }
 
 TEST_F(FramedConnectionTest, APeerThatNeverReadsIsCutOffWithoutHoldingUpAnother) {
-    auto stuck = Connect(true, FramedConnection::kMaxFromClient, 1 << 20);
-    auto reading = Connect(true, FramedConnection::kMaxFromClient, 1 << 20);
+    auto stuck = Connect(true, FramedConnection::kMaxFromClient, {1 << 20});
+    auto reading = Connect(true, FramedConnection::kMaxFromClient, {1 << 20});
     stuck->raw->setReadBufferSize(1024);
     stuck->raw->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
     std::size_t received = 0;
@@ -203,7 +203,7 @@ TEST_F(FramedConnectionTest, ReadersGetSnapshotsBeyondTheirOutputLimitWhole) {
     std::vector<std::unique_ptr<Pair>> readers;
     std::vector<std::string> received(3);
     for (std::string& into : received) {
-        readers.push_back(Connect(true, FramedConnection::kMaxFromClient, kLimit));
+        readers.push_back(Connect(true, FramedConnection::kMaxFromClient, {kLimit}));
         Collect(*readers.back(), into);
     }
     for (const auto& reader : readers) {
@@ -239,8 +239,10 @@ TEST_F(FramedConnectionTest, ReadersGetSnapshotsBeyondTheirOutputLimitWhole) {
 TEST_F(FramedConnectionTest, APeerThatNeverReadsIsCutOffAtItsLimitBySnapshotsToo) {
     constexpr std::size_t kLimit = 1 << 20;
     const SharedText lines = Filled(512 << 10, 'l');
-    auto stuck = Connect(true, FramedConnection::kMaxFromClient, kLimit);
-    auto reading = Connect(true, FramedConnection::kMaxFromClient, kLimit);
+    // A short stall time: the cut comes after one or two rounds of it.
+    const FramedConnection::OutputLimit limit{kLimit, 100};
+    auto stuck = Connect(true, FramedConnection::kMaxFromClient, limit);
+    auto reading = Connect(true, FramedConnection::kMaxFromClient, limit);
     StopReading(*stuck->raw);
     std::string received;
     Collect(*reading, received);
@@ -250,7 +252,7 @@ TEST_F(FramedConnectionTest, APeerThatNeverReadsIsCutOffAtItsLimitBySnapshotsToo
             p->framed->SendShared(lines);
         }
     }
-    ASSERT_TRUE(WaitFor([&] { return stuck->closed == 1; }, 4 * FramedConnection::kStallMs));
+    ASSERT_TRUE(WaitFor([&] { return stuck->closed == 1; }));
     ASSERT_TRUE(WaitFor([&] { return received.size() == 19 * (15 + lines->size()); }));
     EXPECT_TRUE(reading->framed->IsOpen());
     EXPECT_EQ(reading->closed, 0);
@@ -264,7 +266,7 @@ TEST_F(FramedConnectionTest, ABudgetCountsASnapshotOnceAndCutsTheBiggestHolderFi
     OutputBudget budget(8 * kMiB);
     std::vector<std::unique_ptr<Pair>> peers;
     for (int i = 0; i < 4; ++i) {
-        peers.push_back(Connect(true, FramedConnection::kMaxFromClient, 64 * kMiB, &budget));
+        peers.push_back(Connect(true, FramedConnection::kMaxFromClient, {64 * kMiB}, &budget));
         StopReading(*peers.back()->raw);
     }
     const auto openPeers = [&] {
