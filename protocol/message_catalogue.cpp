@@ -52,6 +52,14 @@ constexpr Row kRows[] = {
 };
 static_assert(std::size(kRows) == kCommandCount);
 
+// The words alone, packed, for the lookup of every message received.
+constexpr auto kWords = [] {
+    std::array<std::string_view, kCommandCount> words{};
+    for (std::size_t i = 0; i < kCommandCount; ++i)
+        words[i] = kRows[i].word;
+    return words;
+}();
+
 constexpr auto MakeCommandList() {
     std::array<Command, kCommandCount> list{};
     for (std::size_t i = 0; i < kCommandCount; ++i)
@@ -72,11 +80,10 @@ std::string_view CommandWord(Command command) {
 }
 
 std::optional<Command> FindCommand(std::string_view word) {
-    const auto it = std::find_if(std::begin(kRows), std::end(kRows),
-                                 [word](const Row& row) { return row.word == word; });
-    if (it == std::end(kRows))
+    const auto it = std::find(kWords.begin(), kWords.end(), word);
+    if (it == kWords.end())
         return std::nullopt;
-    return static_cast<Command>(it - std::begin(kRows));
+    return static_cast<Command>(it - kWords.begin());
 }
 
 const std::array<Command, kCommandCount>& AllCommands() {
