@@ -5,12 +5,13 @@
 namespace kartoplan {
 namespace {
 
-void LocalReset(CommandStateWindow& window, bool hostActive) {
+void LocalReset(CommandStateWindow& window, const CommandInputs& in) {
     window.EmptyUserList();
     // A copy that still hosts goes on serving the others with its lists.
-    if (!hostActive)
+    if (!in.hostActive)
         window.ClearHostLists();
-    window.ClearScene();
+    if (!in.offlineBoard)
+        window.ClearScene();
     window.SetCaption(kWindowCaption);
 }
 
@@ -27,6 +28,8 @@ CommandEnables EnabledCommands(const CommandInputs& in) {
     on.openLog = idle;
     on.removeCommands = in.canEdit && in.sceneShown;
     on.userListAndChatInput = in.clientActive;
+    on.savePlan = on.mapPicture = in.sceneShown || in.offlineBoard;
+    on.closePlan = in.offlineBoard;
     ApplyTraceChange(on, in);
     return on;
 }
@@ -34,6 +37,7 @@ CommandEnables EnabledCommands(const CommandInputs& in) {
 void ApplyTraceChange(CommandEnables& on, const CommandInputs& in) {
     on.startLog = in.clientActive && !in.recording && !in.replaying;
     on.stopLog = in.recording || in.replaying;
+    on.openPlan = !in.replaying && !in.joinPending;
     if (in.replaying)
         on.newSession = on.joinSession = on.openLog = false;
 }
@@ -41,7 +45,7 @@ void ApplyTraceChange(CommandEnables& on, const CommandInputs& in) {
 CommandEnables UpdateCommandState(CommandStateWindow& window) {
     const CommandInputs before = window.ReadCommandInputs();
     if (!before.clientActive)
-        LocalReset(window, before.hostActive);
+        LocalReset(window, before);
     return EnabledCommands(window.ReadCommandInputs());
 }
 

@@ -15,9 +15,10 @@ struct CommandInputs {
     bool hostActive = false;  // the server listens
     bool isOperator = false;  // from the user list; false when it is empty
     bool canEdit = false;
-    bool sceneShown = false;  // ClientScene is not empty
-    bool recording = false;   // a LogTrace recording is open
-    bool replaying = false;   // a LogTrace replay runs
+    bool sceneShown = false;    // ClientScene is not empty
+    bool recording = false;     // a LogTrace recording is open
+    bool replaying = false;     // a LogTrace replay runs
+    bool offlineBoard = false;  // a plan is shown without a session
 };
 
 struct CommandEnables {
@@ -29,6 +30,10 @@ struct CommandEnables {
     bool openLog = false;      // "LogTrace öffnen..."
     bool startLog = false;     // "LogTrace starten"
     bool stopLog = false;      // "LogTrace beenden"
+    bool openPlan = false;     // "Plan öffnen..." and the recent plans
+    bool savePlan = false;     // "Plan speichern..."
+    bool closePlan = false;    // "Plan schließen"
+    bool mapPicture = false;   // "Karte als Bild speichern...", "Karte kopieren"
     // "Alle Linien löschen", "Alle Textmarkierungen löschen", "Letzte Linie löschen",
     // "Letzte Textmarkierung löschen", "Alles löschen"
     bool removeCommands = false;
@@ -39,7 +44,8 @@ struct CommandEnables {
 };
 
 // While a replay runs, nothing that would start a session or another replay, and no recording
-// start; its stop is on.
+// start; its stop is on. A board can be saved and pictured whenever one is shown; an offline
+// board survives the local reset until "Plan schließen", hosting or joining.
 CommandEnables EnabledCommands(const CommandInputs& in);
 
 // Between the moments of UpdateCommandState only recording and replaying change commands:
@@ -57,7 +63,8 @@ class CommandStateWindow {
     // Users, UserConnections, SceneObjects, SceneLines, SceneTexts, ServerScene; only
     // called when this copy does not host.
     virtual void ClearHostLists() = 0;
-    // The client's scene: lines, text markers, picture, pointer, markers, scenario name.
+    // The client's scene: lines, text markers, picture, pointer, markers, scenario name. Not
+    // called while an offline board is shown.
     virtual void ClearScene() = 0;
     virtual void SetCaption(std::string_view caption) = 0;
 };

@@ -1,5 +1,7 @@
 #include "app/command_table.h"
 
+#include <QtGlobal>
+
 namespace kartoplan {
 
 namespace {
@@ -17,6 +19,17 @@ constexpr CommandEntry kCommands[] = {
      nullptr, true, false},
     {QuitSession, "mnQuitSession", "Session", "Session verlassen", "Ctrl+Q", "", nullptr, false,
      true},
+    {OpenPlan, "mnOpenPlan", "Session", QT_TRANSLATE_NOOP("TfrmMain", "Plan öffnen..."),
+     "Ctrl+Shift+O", QT_TRANSLATE_NOOP("TfrmMain", "Plan öffnen"), nullptr, true, false},
+    {SavePlan, "mnSavePlan", "Session", QT_TRANSLATE_NOOP("TfrmMain", "Plan speichern..."),
+     "Ctrl+Shift+S", QT_TRANSLATE_NOOP("TfrmMain", "Plan speichern"), nullptr, false, false},
+    {ClosePlan, "mnClosePlan", "Session", QT_TRANSLATE_NOOP("TfrmMain", "Plan schließen"),
+     "Ctrl+Shift+W", "", nullptr, false, true},
+    {SaveMapPicture, "mnSaveMapPicture", "Session",
+     QT_TRANSLATE_NOOP("TfrmMain", "Karte als Bild speichern..."), "Ctrl+Shift+P", "", nullptr,
+     false, false},
+    {CopyMap, "mnCopyMap", "Session", QT_TRANSLATE_NOOP("TfrmMain", "Karte kopieren"),
+     "Ctrl+Shift+C", "", nullptr, false, true},
     {Exit, "mnExit", "Session", "Programm beenden", "", "", nullptr, true, false},
     {RemoveLastLine, "mnRemoveLastLine", "Ansicht", "Letzte Linie löschen", "Ctrl+Alt+L",
      "Letzte Linie löschen", nullptr, false, false},
@@ -48,9 +61,9 @@ constexpr CommandEntry kCommands[] = {
 constexpr const char* kMenuTitles[] = {"Session", "Ansicht", "LogTrace", "Einstellungen", "Hilfe"};
 
 constexpr std::optional<CommandId> kToolBar[] = {
-    HostSession,  LoadScene,      std::nullopt,   JoinSession, std::nullopt, OpenLog,
-    std::nullopt, RemoveLastLine, RemoveLastText, RemoveLines, RemoveText,   std::nullopt,
-    RemoveAll,    std::nullopt,   StartLog,       StopLog,
+    HostSession,  LoadScene, std::nullopt, JoinSession,    std::nullopt,   OpenPlan,    SavePlan,
+    std::nullopt, OpenLog,   std::nullopt, RemoveLastLine, RemoveLastText, RemoveLines, RemoveText,
+    std::nullopt, RemoveAll, std::nullopt, StartLog,       StopLog,
 };
 
 constexpr ToolColumnEntry kToolColumn[] = {

@@ -106,6 +106,16 @@ void MapFolder(QPainter& p) {
     p.drawLine(QPointF(7, 8.5), QPointF(12, 11));
 }
 
+// A small sheet with a route on it: the plan.
+void PlanBadge(QPainter& p) {
+    p.setPen(QPen(kOutline, 1));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(8.5, 0.5, 7, 8));
+    p.setPen(QPen(kStop, 1.2));
+    p.drawLine(QPointF(10, 7), QPointF(12, 3.5));
+    p.drawLine(QPointF(12, 3.5), QPointF(14.5, 5));
+}
+
 void Strokes(QPainter& p, int count) {
     const QColor colours[] = {QColor(0, 0, 255), QColor(0, 170, 0), QColor(200, 0, 200)};
     for (int i = 0; i < count; ++i) {
@@ -204,6 +214,16 @@ Drawing CommandDrawing(CommandId id) {
                 p.setPen(QPen(kStop, 2.5, Qt::SolidLine, Qt::RoundCap));
                 p.drawLine(QPointF(3, 3), QPointF(13, 13));
                 p.drawLine(QPointF(13, 3), QPointF(3, 13));
+            };
+        case CommandId::OpenPlan:
+            return [](QPainter& p) {
+                MapFolder(p);
+                PlanBadge(p);
+            };
+        case CommandId::SavePlan:
+            return [](QPainter& p) {
+                MapFolder(p);
+                Arrow(p, QPointF(12, 1), QPointF(12, 8), kArrow);
             };
         case CommandId::OpenLog:
             return [](QPainter& p) {

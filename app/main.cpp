@@ -6,9 +6,9 @@
 
 #include "app/main_window.h"
 #include "app/session_window.h"
-#include "platform/ui/ui_fonts.h"
 #include "logtrace/ui/window_events.h"
 #include "platform/settings/qsettings_store.h"
+#include "platform/ui/ui_fonts.h"
 
 namespace {
 

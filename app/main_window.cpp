@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,10 +25,10 @@
 #include "app/close_question.h"
 #include "app/help_window.h"
 #include "app/icons.h"
-#include "platform/ui/ui_fonts.h"
 #include "chat/ui/chat_log.h"
 #include "platform/text/qt_text.h"
 #include "platform/text/text_input_filter.h"
+#include "platform/ui/ui_fonts.h"
 
 namespace kartoplan {
 
@@ -47,7 +48,7 @@ const QColor kRuleColour(64, 64, 64);  // 4210752
 const QColor kChatText(0, 255, 0);
 
 QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
+    return QCoreApplication::translate("TfrmMain", utf8);
 }
 
 void Paint(QWidget* widget, const QColor& background, const QColor& text) {
@@ -189,6 +190,11 @@ void TfrmMain::CreateMenus() {
                 continue;
             }
             menu->addAction(Command(entry.id));
+            if (entry.id == CommandId::OpenPlan) {
+                recentPlans_ = menu->addMenu(tr("Zuletzt verwendete Pläne"));
+                recentPlans_->menuAction()->setObjectName(QStringLiteral("mnRecentPlans"));
+                recentPlans_->setEnabled(false);
+            }
             if (entry.separatorAfter) {
                 menu->addSeparator();
             }
@@ -365,6 +371,11 @@ void TfrmMain::ShowCommandEnables(const CommandEnables& on) {
         {CommandId::OpenLog, on.openLog},
         {CommandId::StartLog, on.startLog},
         {CommandId::StopLog, on.stopLog},
+        {CommandId::OpenPlan, on.openPlan},
+        {CommandId::SavePlan, on.savePlan},
+        {CommandId::ClosePlan, on.closePlan},
+        {CommandId::SaveMapPicture, on.mapPicture},
+        {CommandId::CopyMap, on.mapPicture},
         {CommandId::RemoveLastLine, on.removeCommands},
         {CommandId::RemoveLastText, on.removeCommands},
         {CommandId::RemoveLines, on.removeCommands},
@@ -373,10 +384,25 @@ void TfrmMain::ShowCommandEnables(const CommandEnables& on) {
     };
     for (const auto& [id, enabled] : commands)
         SetCommandEnabled(id, enabled);
+    recentPlans_->setEnabled(on.openPlan && !recentPlans_->isEmpty());
     lbo_chat_->setEnabled(on.userListAndChatInput);
     edi_chat_->setEnabled(on.userListAndChatInput);
     if (on.userListAndChatInput && isVisible())
         edi_chat_->setFocus();
+}
+
+void TfrmMain::ShowRecentPlans(const QStringList& paths) {
+    recentPlans_->clear();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        // "&1 A-Split.kplan": the number is the entry's key.
+        QAction* entry = recentPlans_->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+        entry->setToolTip(path);
+        connect(entry, &QAction::triggered, this, [this, path] { emit RecentPlanChosen(path); });
+    }
+    recentPlans_->setToolTipsVisible(true);
+    recentPlans_->setEnabled(Command(CommandId::OpenPlan)->isEnabled() && !paths.isEmpty());
 }
 
 void TfrmMain::ReportError(const QString& text) {

@@ -3,6 +3,7 @@
 // forwards the user's actions as signals; what they do is decided elsewhere.
 
 #include <QMainWindow>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,8 @@ class TfrmMain : public QMainWindow {
     void ShowUsers(const std::vector<std::string>& entries);
     // The entry selected in the user list, as shown; nothing when none is.
     std::optional<std::string> SelectedUser() const;
+    // The entries of "Zuletzt verwendete Pläne", newest first.
+    void ShowRecentPlans(const QStringList& paths);
 
   signals:
     // A command of the table other than a toggle, "Programm beenden" and "Hilfe".
@@ -93,6 +96,8 @@ class TfrmMain : public QMainWindow {
     void ChatEntered(const std::string& text);
     // FormKeyPress: a character key typed anywhere in the window.
     void CharacterTyped();
+    // An entry of "Zuletzt verwendete Pläne".
+    void RecentPlanChosen(const QString& path);
 
   public slots:
     void mnHostSessionClick() { emit CommandChosen(CommandId::HostSession); }
@@ -100,6 +105,11 @@ class TfrmMain : public QMainWindow {
     void mnStopSessionClick() { emit CommandChosen(CommandId::StopSession); }
     void mnJoinSessionClick() { emit CommandChosen(CommandId::JoinSession); }
     void mnQuitSessionClick() { emit CommandChosen(CommandId::QuitSession); }
+    void mnOpenPlanClick() { emit CommandChosen(CommandId::OpenPlan); }
+    void mnSavePlanClick() { emit CommandChosen(CommandId::SavePlan); }
+    void mnClosePlanClick() { emit CommandChosen(CommandId::ClosePlan); }
+    void mnSaveMapPictureClick() { emit CommandChosen(CommandId::SaveMapPicture); }
+    void mnCopyMapClick() { emit CommandChosen(CommandId::CopyMap); }
     void mnExitClick();
     void mnRemoveLastLineClick() { emit CommandChosen(CommandId::RemoveLastLine); }
     void mnRemoveLastTextClick() { emit CommandChosen(CommandId::RemoveLastText); }
@@ -165,6 +175,7 @@ class TfrmMain : public QMainWindow {
     QLineEdit* edi_chat_ = nullptr;
     QMenu* pmChat_ = nullptr;
     QMenu* pmPos_ = nullptr;
+    QMenu* recentPlans_ = nullptr;
     QTimer* tim2_ = nullptr;
     bool closeConfirmed_ = false;  // asked once; a close waiting for a replay asks no more
 };

@@ -129,6 +129,8 @@ void SessionController::OnMessage(std::string_view message) {
         pending_->heardHost = true;
     }
     dispatcher_.HandleServerMessage(message);
+    if (applied_)
+        applied_(message);
     // The first user list completes the join: from here on the session's commands apply.
     if (pending_ && client_.IsActive() &&
         FindCommand(SplitCommand(message).command) == Command::SendUserlist) {

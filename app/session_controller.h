@@ -6,15 +6,16 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 #include "platform/net/client_connection.h"
 #include "platform/net/tcp_host_server.h"
+#include "protocol/clock.h"
 #include "session/client_state.h"
 #include "session/client_view.h"
-#include "protocol/clock.h"
 #include "session/server_message_dispatcher.h"
 
 namespace kartoplan {
@@ -65,6 +66,10 @@ class SessionController : public QObject, public MessageSender {
     const SessionHost& Host() const { return server_.Host(); }
 
     ServerMessageDispatcher& Dispatcher() { return dispatcher_; }
+    // Told of every message of the host once the dispatcher has applied it.
+    void SetAppliedHook(std::function<void(std::string_view message)> applied) {
+        applied_ = std::move(applied);
+    }
     // Sends on the client connection; nothing while none is active (as during a replay, which
     // only runs without one).
     void Send(std::string_view message) override;
@@ -93,6 +98,7 @@ class SessionController : public QObject, public MessageSender {
     ServerMessageDispatcher dispatcher_;
     // Shows the count of held-back failure lines while the host is silent.
     QTimer failureFlush_;
+    std::function<void(std::string_view message)> applied_;
     std::optional<PendingJoin> pending_;
     QTimer pendingWatch_;
 };

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "app/app_folder.h"
+#include "app/plan_commands.h"
 #include "chat/chat_input.h"
 #include "logtrace/joined_messages.h"
 #include "logtrace/ui/key_picture.h"
@@ -33,6 +34,7 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
       passwords_(ProtectedStore::DefaultFolder()),
       session_(state_, *this, scenarios_, clock_),
       trace_(*this, state_.replay, clock_, SplitJoinedMessages),
+      plans_(new PlanCommands(window, state_, *this, session_, scenarios_, *map_, clock_)),
       askReplayPath_([](QWidget* parent) {
           return AskReplayPath(parent, AppFolder() + QStringLiteral("LogTraces"));
       }) {
@@ -41,6 +43,7 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
     CreateMapTools();
     keyPicture_ = new KeyPicture(window_.MapArea());
     session_.Dispatcher().SetRecordHook([this](std::string_view text) { trace_.Record(text); });
+    session_.SetAppliedHook([this](std::string_view message) { plans_->Received(message); });
     window_.SetCloseGuard(this);
     connect(&window_, &TfrmMain::CommandChosen, this, &SessionWindow::Carry);
     connect(&window_, &TfrmMain::ModerationChosen, this, &SessionWindow::Moderate);
@@ -106,6 +109,21 @@ void SessionWindow::Carry(CommandId command) {
         case CommandId::StopLog:
             trace_.StopClick();
             break;
+        case CommandId::OpenPlan:
+            plans_->Open();
+            break;
+        case CommandId::SavePlan:
+            plans_->Save();
+            break;
+        case CommandId::ClosePlan:
+            plans_->Close();
+            break;
+        case CommandId::SaveMapPicture:
+            plans_->SaveMapPicture();
+            break;
+        case CommandId::CopyMap:
+            plans_->CopyMap();
+            break;
         default:
             break;  // the window's own: toggles, exit, help
     }
@@ -128,6 +146,7 @@ void SessionWindow::HostWith(const HostChoice& choice) {
 }
 
 void SessionWindow::HostOnPort(const HostChoice& choice, quint16 port) {
+    plans_->EndOfflineBoard();
     state_.myName = ToWire(choice.userName);
     QString error;
     if (!session_.Host(ToWire(choice.sessionName), ToWire(choice.password), port, &error))
@@ -142,6 +161,7 @@ void SessionWindow::JoinSession() {
 }
 
 void SessionWindow::JoinWith(const JoinChoice& choice) {
+    plans_->EndOfflineBoard();
     state_.myName = ToWire(choice.userName);
     state_.joinPassword = ToWire(choice.password);
     QString error;
@@ -241,9 +261,9 @@ void SessionWindow::Disconnect() {
 // --- CommandStateWindow ---
 
 CommandInputs SessionWindow::ReadCommandInputs() const {
-    return {session_.ClientActive(), session_.JoinPending(), session_.HostActive(),
-            state_.IsOperator(),     state_.CanEdit(),       !state_.scene.Scenario().empty(),
-            trace_.Recording(),      state_.replay.replaying};
+    return {session_.ClientActive(), session_.JoinPending(),  session_.HostActive(),
+            state_.IsOperator(),     state_.CanEdit(),        !state_.scene.Scenario().empty(),
+            trace_.Recording(),      state_.replay.replaying, state_.offlineBoard};
 }
 
 void SessionWindow::EmptyUserList() {

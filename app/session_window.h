@@ -21,14 +21,15 @@
 #include "logtrace/ui/trace_dialogs.h"
 #include "map/scenario_file.h"
 #include "platform/settings/protected_store.h"
+#include "protocol/clock.h"
 #include "session/client_state.h"
 #include "session/client_view.h"
-#include "protocol/clock.h"
 
 namespace kartoplan {
 
 class KeyPicture;
 class MapTools;
+class PlanCommands;
 class MapView;
 class ScenePresenter;
 class WindowEvents;
@@ -78,6 +79,9 @@ class SessionWindow final : public QObject,
     MapView& Map() { return *map_; }
     const ClientState& State() const { return state_; }
     SessionController& Session() { return session_; }
+    PlanCommands& Plans() { return *plans_; }
+    // A file given on the command line: a LogTrace is replayed, anything else opened as a plan.
+    void OpenFile(const QString& path);
 
     // ClientView
     void AddChatLine(std::string_view text, bool plain) override;
@@ -118,6 +122,7 @@ class SessionWindow final : public QObject,
     void ChatEnter(const std::string& text);
     void StartLog();
     void OpenLog();
+    void Replay(const std::string& path);
     void ShowSettingChanged();
     void ShowError(const QString& text);
     void CreateMapTools();
@@ -136,6 +141,7 @@ class SessionWindow final : public QObject,
     ProtectedStore passwords_;
     SessionController session_;
     LogTrace trace_;
+    PlanCommands* plans_;
     // The commands as the window shows them; UpdateCommandState sets them all, recording and
     // replaying their own.
     CommandEnables enables_;

@@ -1,5 +1,7 @@
+#include <QFile>
 #include <QTimer>
 
+#include "app/plan_commands.h"
 #include "app/session_window.h"
 #include "logtrace/ui/key_picture.h"
 #include "logtrace/ui/trace_problem_text.h"
@@ -18,7 +20,20 @@ void SessionWindow::OpenLog() {
     const auto path = askReplayPath_(&window_);
     // A close confirmed while the dialog was open leaves nothing to replay into.
     if (path && !closing_)
-        trace_.Replay(*path);
+        Replay(*path);
+}
+
+void SessionWindow::Replay(const std::string& path) {
+    plans_->EndOfflineBoard();
+    trace_.Replay(path);
+}
+
+void SessionWindow::OpenFile(const QString& path) {
+    if (path.endsWith(QStringLiteral(".ltr"), Qt::CaseInsensitive)) {
+        Replay(QFile::encodeName(path).toStdString());
+        return;
+    }
+    plans_->OpenFile(path);
 }
 
 void SessionWindow::StartLog() {

@@ -1,6 +1,7 @@
 #pragma once
 // What the client keeps of a session apart from its widgets: its name and password, the user
-// list it reads its rights from, its copy of the scene, and whether a LogTrace replay feeds it.
+// list it reads its rights from, its copy of the scene, and whether a LogTrace replay or an
+// offline plan feeds it.
 
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@ struct ClientState {
     ReplayState replay;        // a LogTrace replay feeds the dispatcher; nothing is sent
     UserList users;
     ClientScene scene;
+    bool offlineBoard = false;  // the scene shows a plan opened without a session
 
     bool IsOperator() const { return users.IsOperator(myName); }
     bool CanEdit() const { return users.CanEdit(myName); }

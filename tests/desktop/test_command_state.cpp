@@ -26,33 +26,45 @@ using E = CommandEnables;
 
 TEST(CommandState, EnablesPerSituation) {
     const Situation situations[] = {
-        {"no connection", {}, Enables({&E::newSession, &E::joinSession, &E::openLog})},
+        {"no connection",
+         {},
+         Enables({&E::newSession, &E::joinSession, &E::openLog, &E::openPlan})},
         {"no connection, a recording still open",
          {.recording = true},
-         Enables({&E::newSession, &E::joinSession, &E::openLog, &E::stopLog})},
+         Enables({&E::newSession, &E::joinSession, &E::openLog, &E::stopLog, &E::openPlan})},
         {"joined, role none or user",
          {.clientActive = true},
-         Enables({&E::quitSession, &E::startLog, &E::userListAndChatInput})},
+         Enables({&E::quitSession, &E::startLog, &E::userListAndChatInput, &E::openPlan})},
         {"joined and recording",
          {.clientActive = true, .recording = true},
-         Enables({&E::quitSession, &E::stopLog, &E::userListAndChatInput})},
+         Enables({&E::quitSession, &E::stopLog, &E::userListAndChatInput, &E::openPlan})},
         {"joined editor without scenario",
          {.clientActive = true, .canEdit = true},
-         Enables({&E::quitSession, &E::startLog, &E::userListAndChatInput})},
+         Enables({&E::quitSession, &E::startLog, &E::userListAndChatInput, &E::openPlan})},
         {"joined editor with scenario",
          {.clientActive = true, .canEdit = true, .sceneShown = true},
-         Enables({&E::quitSession, &E::startLog, &E::userListAndChatInput, &E::removeCommands})},
+         Enables({&E::quitSession, &E::startLog, &E::userListAndChatInput, &E::removeCommands,
+                  &E::openPlan, &E::savePlan, &E::mapPicture})},
         {"joined operator without scenario",
          {.clientActive = true, .isOperator = true, .canEdit = true},
-         Enables({&E::quitSession, &E::startLog, &E::userListAndChatInput, &E::loadScene})},
+         Enables({&E::quitSession, &E::startLog, &E::userListAndChatInput, &E::loadScene,
+                  &E::openPlan})},
         {"joined operator with scenario",
          {.clientActive = true, .isOperator = true, .canEdit = true, .sceneShown = true},
          Enables({&E::quitSession, &E::startLog, &E::userListAndChatInput, &E::loadScene,
-                  &E::removeCommands})},
+                  &E::removeCommands, &E::openPlan, &E::savePlan, &E::mapPicture})},
         {"hosting operator",
          {.clientActive = true, .hostActive = true, .isOperator = true, .canEdit = true},
-         Enables({&E::stopSession, &E::startLog, &E::userListAndChatInput, &E::loadScene})},
-        {"hosting, own client gone (kicked)", {.hostActive = true}, Enables({&E::stopSession})},
+         Enables({&E::stopSession, &E::startLog, &E::userListAndChatInput, &E::loadScene,
+                  &E::openPlan})},
+        {"hosting, own client gone (kicked)",
+         {.hostActive = true},
+         Enables({&E::stopSession, &E::openPlan})},
+        // A plan shown without a session: saved, pictured and closed; nothing needs a session.
+        {"an offline board",
+         {.offlineBoard = true},
+         Enables({&E::newSession, &E::joinSession, &E::openLog, &E::openPlan, &E::savePlan,
+                  &E::mapPicture, &E::closePlan})},
         // While a join waits for its host, "Session verlassen" cancels it; nothing else changes.
         {"joining, not yet connected",
          {.joinPending = true},
@@ -80,7 +92,7 @@ TEST(CommandState, RecordingAndReplayingChangeTheirCommandsOnly) {
         {"a recording starts",
          joined,
          {.clientActive = true, .recording = true},
-         Enables({&E::quitSession, &E::stopLog, &E::userListAndChatInput})},
+         Enables({&E::quitSession, &E::stopLog, &E::userListAndChatInput, &E::openPlan})},
         {"a recording stops", joined, {.clientActive = true}, joined},
         {"the connection was lost, then the recording stops",
          joined,
@@ -95,6 +107,7 @@ TEST(CommandState, RecordingAndReplayingChangeTheirCommandsOnly) {
          idle,
          {.replaying = true},
          Enables({&E::stopLog})},
+        {"a replay ends", EnabledCommands({.replaying = true}), {}, Enables({&E::openPlan})},
     };
     for (const Case& c : cases) {
         CommandEnables on = c.before;
@@ -102,6 +115,9 @@ TEST(CommandState, RecordingAndReplayingChangeTheirCommandsOnly) {
         EXPECT_EQ(on, c.expected) << c.what;
     }
     EXPECT_EQ(EnabledCommands({.replaying = true}), Enables({&E::stopLog}));
+    // The board a replay shows can be saved as a plan.
+    EXPECT_EQ(EnabledCommands({.sceneShown = true, .replaying = true}),
+              Enables({&E::stopLog, &E::savePlan, &E::mapPicture}));
 }
 
 // A window whose state the reset steps change, recording the steps in order.
@@ -138,7 +154,15 @@ TEST(CommandState, ResetRunsOnlyWithoutClientAndInOrder) {
     EXPECT_EQ(ended.steps, (std::vector<std::string>{"user list", "host lists", "scene",
                                                      "caption Kartoplan Beta 4"}));
     // The rights went with the user list; the recording can still be stopped.
-    EXPECT_EQ(after, Enables({&E::newSession, &E::joinSession, &E::openLog, &E::stopLog}));
+    EXPECT_EQ(after,
+              Enables({&E::newSession, &E::joinSession, &E::openLog, &E::stopLog, &E::openPlan}));
+
+    // A plan shown without a session is no session's leftover.
+    FakeWindow offline;
+    offline.state = {.sceneShown = true, .offlineBoard = true};
+    UpdateCommandState(offline);
+    EXPECT_EQ(offline.steps,
+              (std::vector<std::string>{"user list", "host lists", "caption Kartoplan Beta 4"}));
 }
 
 TEST(CommandState, HostingCopyKeepsItsListsWhenItsClientEnds) {
@@ -147,7 +171,7 @@ TEST(CommandState, HostingCopyKeepsItsListsWhenItsClientEnds) {
     const CommandEnables after = UpdateCommandState(window);
     EXPECT_EQ(std::count(window.steps.begin(), window.steps.end(), "host lists"), 0);
     EXPECT_EQ(window.steps.size(), 3U);
-    EXPECT_EQ(after, Enables({&E::stopSession}));
+    EXPECT_EQ(after, Enables({&E::stopSession, &E::openPlan}));
 }
 
 }  // namespace

@@ -22,8 +22,8 @@
 #include <map>
 
 #include "app/main_window.h"
-#include "platform/ui/ui_fonts.h"
 #include "platform/settings/qsettings_store.h"
+#include "platform/ui/ui_fonts.h"
 #include "support/controls.h"
 #include "support/recording_boxes.h"
 #include "support/wait.h"
@@ -130,6 +130,11 @@ const ExpectedCommand kExpected[] = {
     {"mnStopSession", "Session beenden", "Ctrl+S", "", false, false},
     {"mnJoinSession", "Session beitreten...", "Ctrl+J", "Session beitreten", true, false},
     {"mnQuitSession", "Session verlassen", "Ctrl+Q", "", false, false},
+    {"mnOpenPlan", "Plan öffnen...", "Ctrl+Shift+O", "Plan öffnen", true, false},
+    {"mnSavePlan", "Plan speichern...", "Ctrl+Shift+S", "Plan speichern", false, false},
+    {"mnClosePlan", "Plan schließen", "Ctrl+Shift+W", "", false, false},
+    {"mnSaveMapPicture", "Karte als Bild speichern...", "Ctrl+Shift+P", "", false, false},
+    {"mnCopyMap", "Karte kopieren", "Ctrl+Shift+C", "", false, false},
     {"mnExit", "Programm beenden", "", "", true, false},
     {"mnRemoveLastLine", "Letzte Linie löschen", "Ctrl+Alt+L", "Letzte Linie löschen", false,
      false},
@@ -198,8 +203,10 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
     }
     EXPECT_EQ(titles, QStringList({"Session", "Ansicht", "LogTrace", "Einstellungen", "Hilfe"}));
     ASSERT_EQ(menus.size(), 5u);
-    EXPECT_EQ(menus[0], QStringList({"mnHostSession", "mnLoadScene", "mnStopSession", "-",
-                                     "mnJoinSession", "mnQuitSession", "-", "mnExit"}));
+    EXPECT_EQ(menus[0],
+              QStringList({"mnHostSession", "mnLoadScene", "mnStopSession", "-", "mnJoinSession",
+                           "mnQuitSession", "-", "mnOpenPlan", "mnRecentPlans", "mnSavePlan",
+                           "mnClosePlan", "-", "mnSaveMapPicture", "mnCopyMap", "-", "mnExit"}));
     EXPECT_EQ(menus[1], QStringList({"mnRemoveLastLine", "mnRemoveLastText", "-", "mnRemoveLines",
                                      "mnRemoveText", "-", "mnRemoveAll"}));
     EXPECT_EQ(menus[2],
@@ -208,9 +215,10 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
                                      "mnShowText"}));
     EXPECT_EQ(menus[4], QStringList({"Hilfe2"}));
     EXPECT_EQ(Entries(test::Find<QToolBar>(*window_, "tbrMain")->actions()),
-              QStringList({"mnHostSession", "mnLoadScene", "-", "mnJoinSession", "-", "mnOpenLog",
-                           "-", "mnRemoveLastLine", "mnRemoveLastText", "mnRemoveLines",
-                           "mnRemoveText", "-", "mnRemoveAll", "-", "mnStartLog", "mnStopLog"}));
+              QStringList({"mnHostSession", "mnLoadScene", "-", "mnJoinSession", "-", "mnOpenPlan",
+                           "mnSavePlan", "-", "mnOpenLog", "-", "mnRemoveLastLine",
+                           "mnRemoveLastText", "mnRemoveLines", "mnRemoveText", "-", "mnRemoveAll",
+                           "-", "mnStartLog", "mnStopLog"}));
 }
 
 TEST_F(MainWindow, EnablingACommandEnablesItsToolButton) {

@@ -1,0 +1,292 @@
+#include "app/plan_commands.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <algorithm>
+
+#include "app/main_window.h"
+#include "app/session_controller.h"
+#include "logtrace/trace_plan.h"
+#include "logtrace/ui/trace_problem_text.h"
+#include "map/plan_file.h"
+#include "map/ui/map_view.h"
+#include "map/ui/plan_problem_text.h"
+#include "platform/text/qt_text.h"
+
+namespace kartoplan {
+namespace {
+
+constexpr int kRebuildPollMs = 250;
+
+QString RecentSetting(int index) {
+    return QStringLiteral("RecentPlan%1").arg(index + 1);
+}
+
+struct BoardRead {
+    std::optional<Plan> plan;
+    QString error;
+};
+
+// A plan file, or a LogTrace as the board at its end.
+BoardRead ReadBoard(const QString& path) {
+    const std::string file = QFile::encodeName(path).toStdString();
+    if (path.endsWith(QStringLiteral(".ltr"), Qt::CaseInsensitive)) {
+        TracePlan read = PlanOfTrace(file);
+        if (read.plan)
+            return {std::move(read.plan), {}};
+        return {std::nullopt, DescribeTraceProblem(*read.problem)};
+    }
+    PlanRead read = ReadPlanFile(file);
+    if (read.plan)
+        return {std::move(read.plan), {}};
+    return {std::nullopt, DescribePlanProblem(read.problem)};
+}
+
+QString WithSuffix(QString path, const QString& suffix) {
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    return path;
+}
+
+std::optional<QString> Chosen(const QString& path) {
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
+PlanCommands::PlanCommands(TfrmMain& window, ClientState& state, ClientView& view,
+                           SessionController& session, ScenarioSource& scenarios, MapView& map,
+                           const Clock& clock)
+    : QObject(&window),
+      window_(window),
+      state_(state),
+      view_(view),
+      session_(session),
+      scenarios_(scenarios),
+      map_(map),
+      clock_(clock) {
+    const auto folder = [this] {
+        return recent_.isEmpty()
+                   ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                   : QFileInfo(recent_.front()).absolutePath();
+    };
+    askOpenPath_ = [this, folder](QWidget* parent) {
+        return Chosen(QFileDialog::getOpenFileName(
+            parent, tr("Plan öffnen"), folder(),
+            tr("Pläne und LogTraces (*.kplan *.ltr);;Pläne (*.kplan);;LogTraces (*.ltr)")));
+    };
+    askSavePath_ = [this, folder](QWidget* parent) {
+        const QString path = QFileDialog::getSaveFileName(parent, tr("Plan speichern"), folder(),
+                                                          tr("Pläne (*.kplan)"));
+        return Chosen(path.isEmpty() ? path : WithSuffix(path, QStringLiteral(".kplan")));
+    };
+    askPicturePath_ = [this, folder](QWidget* parent) {
+        const QString path = QFileDialog::getSaveFileName(parent, tr("Karte als Bild speichern"),
+                                                          folder(), tr("PNG-Bilder (*.png)"));
+        return Chosen(path.isEmpty() ? path : WithSuffix(path, QStringLiteral(".png")));
+    };
+    for (int i = 0; i < kMaxRecentPlans; ++i) {
+        const auto path = window_.SettingsKey().ReadString(RecentSetting(i));
+        if (path && !path->isEmpty())
+            recent_.append(*path);
+    }
+    window_.ShowRecentPlans(recent_);
+    connect(&window_, &TfrmMain::RecentPlanChosen, this, &PlanCommands::OpenFile);
+    rebuildWake_.setSingleShot(true);
+    connect(&rebuildWake_, &QTimer::timeout, this, &PlanCommands::Pump);
+}
+
+void PlanCommands::SetPathDialogs(AskPath openPlan, AskPath savePlan, AskPath savePicture) {
+    askOpenPath_ = std::move(openPlan);
+    askSavePath_ = std::move(savePlan);
+    askPicturePath_ = std::move(savePicture);
+}
+
+void PlanCommands::ShowError(const QString& text) {
+    window_.ReportError(text);
+}
+
+void PlanCommands::AddLine(const QString& line) {
+    view_.AddChatLine(ToWire(line), false);
+}
+
+// --- opening ---
+
+void PlanCommands::Open() {
+    if (const auto path = askOpenPath_(&window_))
+        OpenFile(*path);
+}
+
+void PlanCommands::OpenFile(const QString& path) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BoardRead read = ReadBoard(path);
+    QApplication::restoreOverrideCursor();
+    if (!read.plan) {
+        ShowError(read.error);
+        return;
+    }
+    RememberRecent(path);
+    const Plan& plan = *read.plan;
+    const QString name = QFileInfo(path).completeBaseName();
+    if (!session_.ClientActive()) {
+        ShowOffline(plan, name);
+        return;
+    }
+    // A live board is only changed through the host; without the edit right it stays as it is.
+    if (!state_.CanEdit()) {
+        ShowError(tr("Ohne Editierrecht kann ein Plan nur ohne Session geöffnet werden."));
+        return;
+    }
+    const bool otherScenario = !plan.scenario.empty() && plan.scenario != state_.scene.Scenario();
+    if (otherScenario && !state_.IsOperator()) {
+        ShowError(tr("Der Plan \"%1\" gehört zum Szenario \"%2\". Ein Operator muss es zuerst "
+                     "laden.")
+                      .arg(name, FromWire(plan.scenario)));
+        return;
+    }
+    StartRebuild(plan, otherScenario, name);
+}
+
+void PlanCommands::ShowOffline(const Plan& plan, const QString& name) {
+    ScenarioPicture picture;
+    if (!plan.scenario.empty()) {
+        picture = scenarios_.Load(plan.scenario);
+        if (picture.status != ScenarioStatus::Loaded)
+            AddLine(tr("*** Das Bild des Szenarios \"%1\" fehlt; der Plan wird ohne es gezeigt.")
+                        .arg(FromWire(plan.scenario)));
+    }
+    ShowPlan(plan, std::move(picture.picture), state_.scene);
+    state_.offlineBoard = true;
+    AddLine(tr("** Plan \"%1\" ohne Session geöffnet. \"Plan schließen\" beendet ihn.").arg(name));
+    view_.UpdateCommandState();
+}
+
+void PlanCommands::Close() {
+    if (!state_.offlineBoard)
+        return;
+    EndOfflineBoard();
+    AddLine(tr("** Plan geschlossen."));
+    view_.UpdateCommandState();
+}
+
+void PlanCommands::EndOfflineBoard() {
+    if (!state_.offlineBoard)
+        return;
+    state_.offlineBoard = false;
+    state_.scene.Clear();
+}
+
+// --- rebuilding in a session ---
+
+void PlanCommands::StartRebuild(const Plan& plan, bool setScenario, const QString& name) {
+    rebuildName_ = name;
+    // Towards a host not known to be ours, positions go out a second apart.
+    rebuild_.emplace(plan,
+                     PlanRebuild::Options{.setScenario = setScenario, .spacePositions = true});
+    AddLine(tr("** Plan \"%1\" wird in die Session übertragen ...").arg(name));
+    if (const std::size_t leftOut = rebuild_->LeftOut(); leftOut > 0)
+        AddLine(
+            tr("*** %n Einträge des Plans werden nicht gesendet: mehr, als eine Session hält, "
+               "oder zu lange Felder.",
+               nullptr, static_cast<int>(leftOut)));
+    Pump();
+}
+
+void PlanCommands::Received(std::string_view message) {
+    if (!rebuild_)
+        return;
+    rebuild_->Received(message);
+    Pump();
+}
+
+void PlanCommands::Pump() {
+    if (!rebuild_)
+        return;
+    if (!session_.ClientActive()) {
+        rebuild_.reset();  // the session's end has its own line
+        return;
+    }
+    const int64_t now = clock_.MonotonicMs();
+    while (const auto request = rebuild_->Next(now))
+        session_.Send(*request);
+    if (rebuild_->Done()) {
+        EndRebuild(tr("** Plan \"%1\" übertragen.").arg(rebuildName_));
+        return;
+    }
+    if (rebuild_->TimedOut(now)) {
+        EndRebuild(tr("*** Der Host hat den Plan \"%1\" nicht vollständig übernommen: keine "
+                      "Antwort nach %2 Sekunden.")
+                       .arg(rebuildName_)
+                       .arg(PlanRebuild::kRelayTimeoutMs / 1000));
+        return;
+    }
+    const int64_t wake = rebuild_->WakeAtMs();
+    if (wake >= 0)
+        rebuildWake_.start(static_cast<int>(std::clamp<int64_t>(wake - now, 0, kRebuildPollMs)));
+}
+
+void PlanCommands::EndRebuild(const QString& line) {
+    rebuild_.reset();
+    rebuildWake_.stop();
+    AddLine(line);
+}
+
+// --- saving ---
+
+void PlanCommands::Save() {
+    const auto path = askSavePath_(&window_);
+    if (!path)
+        return;
+    if (const auto problem =
+            WritePlanFile(QFile::encodeName(*path).toStdString(), PlanOf(state_.scene))) {
+        ShowError(DescribePlanProblem(*problem));
+        return;
+    }
+    RememberRecent(*path);
+    AddLine(tr("** Plan gespeichert: %1").arg(QDir::toNativeSeparators(*path)));
+}
+
+void PlanCommands::RememberRecent(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    recent_.removeAll(absolute);
+    recent_.prepend(absolute);
+    while (recent_.size() > kMaxRecentPlans)
+        recent_.removeLast();
+    for (int i = 0; i < kMaxRecentPlans; ++i)
+        window_.SettingsKey().WriteString(RecentSetting(i),
+                                          i < recent_.size() ? recent_[i] : QString());
+    window_.ShowRecentPlans(recent_);
+}
+
+// --- the map as a picture ---
+
+void PlanCommands::SaveMapPicture() {
+    const auto path = askPicturePath_(&window_);
+    if (!path)
+        return;
+    // Written beside and renamed over the old file: never half a picture.
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly) || !map_.grab().toImage().save(&file, "PNG") ||
+        !file.commit()) {
+        ShowError(tr("Das Bild \"%1\" kann nicht gespeichert werden: %2")
+                      .arg(QDir::toNativeSeparators(*path), file.errorString()));
+        return;
+    }
+    AddLine(tr("** Karte gespeichert: %1").arg(QDir::toNativeSeparators(*path)));
+}
+
+void PlanCommands::CopyMap() {
+    QGuiApplication::clipboard()->setImage(map_.grab().toImage());
+    AddLine(tr("** Karte in die Zwischenablage kopiert."));
+}
+
+}  // namespace kartoplan

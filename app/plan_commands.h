@@ -1,0 +1,81 @@
+#pragma once
+// The plan commands of the window: "Plan öffnen..." (a .kplan, or a .ltr as the board at its
+// end), the recent plans, "Plan speichern...", "Plan schließen", "Karte als Bild speichern..."
+// and "Karte kopieren". A plan opened with the edit right in a session is rebuilt there for
+// everyone (PlanRebuild); without a session it is an offline board, which stays until
+// "Plan schließen", hosting, joining or a replay.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "map/plan.h"
+#include "map/scenario_file.h"
+#include "protocol/clock.h"
+#include "session/client_state.h"
+#include "session/client_view.h"
+#include "session/plan_rebuild.h"
+
+class QWidget;
+
+namespace kartoplan {
+
+class MapView;
+class SessionController;
+class TfrmMain;
+
+class PlanCommands : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int kMaxRecentPlans = 5;
+
+    PlanCommands(TfrmMain& window, ClientState& state, ClientView& view, SessionController& session,
+                 ScenarioSource& scenarios, MapView& map, const Clock& clock);
+
+    // The file dialogs, unless tests give the paths; nothing when the user cancels.
+    using AskPath = std::function<std::optional<QString>(QWidget* parent)>;
+    void SetPathDialogs(AskPath openPlan, AskPath savePlan, AskPath savePicture);
+
+    void Open();
+    // A plan or a LogTrace chosen, from the recent list or the command line.
+    void OpenFile(const QString& path);
+    void Save();
+    void Close();
+    void SaveMapPicture();
+    void CopyMap();
+
+    // Hosting, joining and a replay end an offline board first, without a word.
+    void EndOfflineBoard();
+    // Every message the host sends, after the dispatcher has applied it.
+    void Received(std::string_view message);
+
+  private:
+    void ShowOffline(const Plan& plan, const QString& name);
+    void StartRebuild(const Plan& plan, bool setScenario, const QString& name);
+    void Pump();
+    void EndRebuild(const QString& line);
+    void RememberRecent(const QString& path);
+    void ShowError(const QString& text);
+    void AddLine(const QString& line);
+
+    TfrmMain& window_;
+    ClientState& state_;
+    ClientView& view_;
+    SessionController& session_;
+    ScenarioSource& scenarios_;
+    MapView& map_;
+    const Clock& clock_;
+    AskPath askOpenPath_;
+    AskPath askSavePath_;
+    AskPath askPicturePath_;
+    QStringList recent_;
+    std::optional<PlanRebuild> rebuild_;
+    QString rebuildName_;
+    QTimer rebuildWake_;
+};
+
+}  // namespace kartoplan
