@@ -37,7 +37,8 @@ CommandEnables EnabledCommands(const CommandInputs& in) {
 void ApplyTraceChange(CommandEnables& on, const CommandInputs& in) {
     on.startLog = in.clientActive && !in.recording && !in.replaying;
     on.stopLog = in.recording || in.replaying;
-    on.openPlan = !in.replaying && !in.joinPending;
+    // Not while a connection is being made: the board is about to be the session's.
+    on.openPlan = !in.replaying && (in.clientActive || !in.joinPending);
     if (in.replaying)
         on.newSession = on.joinSession = on.openLog = false;
 }

@@ -11,10 +11,9 @@
 #include <QStandardPaths>
 #include <algorithm>
 
+#include "app/board_file.h"
 #include "app/main_window.h"
 #include "app/session_controller.h"
-#include "logtrace/trace_plan.h"
-#include "logtrace/ui/trace_problem_text.h"
 #include "map/plan_file.h"
 #include "map/ui/map_view.h"
 #include "map/ui/plan_problem_text.h"
@@ -27,26 +26,6 @@ constexpr int kRebuildPollMs = 250;
 
 QString RecentSetting(int index) {
     return QStringLiteral("RecentPlan%1").arg(index + 1);
-}
-
-struct BoardRead {
-    std::optional<Plan> plan;
-    QString error;
-};
-
-// A plan file, or a LogTrace as the board at its end.
-BoardRead ReadBoard(const QString& path) {
-    const std::string file = QFile::encodeName(path).toStdString();
-    if (path.endsWith(QStringLiteral(".ltr"), Qt::CaseInsensitive)) {
-        TracePlan read = PlanOfTrace(file);
-        if (read.plan)
-            return {std::move(read.plan), {}};
-        return {std::nullopt, DescribeTraceProblem(*read.problem)};
-    }
-    PlanRead read = ReadPlanFile(file);
-    if (read.plan)
-        return {std::move(read.plan), {}};
-    return {std::nullopt, DescribePlanProblem(read.problem)};
 }
 
 QString WithSuffix(QString path, const QString& suffix) {
@@ -85,9 +64,8 @@ PlanCommands::PlanCommands(TfrmMain& window, ClientState& state, ClientView& vie
             tr("Pläne und LogTraces (*.kplan *.ltr);;Pläne (*.kplan);;LogTraces (*.ltr)")));
     };
     askSavePath_ = [this, folder](QWidget* parent) {
-        const QString path = QFileDialog::getSaveFileName(parent, tr("Plan speichern"), folder(),
-                                                          tr("Pläne (*.kplan)"));
-        return Chosen(path.isEmpty() ? path : WithSuffix(path, QStringLiteral(".kplan")));
+        return Chosen(QFileDialog::getSaveFileName(parent, tr("Plan speichern"), folder(),
+                                                   tr("Pläne (*.kplan)")));
     };
     askPicturePath_ = [this, folder](QWidget* parent) {
         const QString path = QFileDialog::getSaveFileName(parent, tr("Karte als Bild speichern"),
@@ -128,7 +106,7 @@ void PlanCommands::Open() {
 
 void PlanCommands::OpenFile(const QString& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const BoardRead read = ReadBoard(path);
+    const BoardRead read = ReadBoardFile(path);
     QApplication::restoreOverrideCursor();
     if (!read.plan) {
         ShowError(read.error);
@@ -243,16 +221,17 @@ void PlanCommands::EndRebuild(const QString& line) {
 // --- saving ---
 
 void PlanCommands::Save() {
-    const auto path = askSavePath_(&window_);
-    if (!path)
+    const auto chosen = askSavePath_(&window_);
+    if (!chosen)
         return;
+    const auto path = WithSuffix(*chosen, QStringLiteral(".kplan"));
     if (const auto problem =
-            WritePlanFile(QFile::encodeName(*path).toStdString(), PlanOf(state_.scene))) {
+            WritePlanFile(QFile::encodeName(path).toStdString(), PlanOf(state_.scene))) {
         ShowError(DescribePlanProblem(*problem));
         return;
     }
-    RememberRecent(*path);
-    AddLine(tr("** Plan gespeichert: %1").arg(QDir::toNativeSeparators(*path)));
+    RememberRecent(path);
+    AddLine(tr("** Plan gespeichert: %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void PlanCommands::RememberRecent(const QString& path) {
@@ -270,18 +249,19 @@ void PlanCommands::RememberRecent(const QString& path) {
 // --- the map as a picture ---
 
 void PlanCommands::SaveMapPicture() {
-    const auto path = askPicturePath_(&window_);
-    if (!path)
+    const auto chosen = askPicturePath_(&window_);
+    if (!chosen)
         return;
+    const QString path = WithSuffix(*chosen, QStringLiteral(".png"));
     // Written beside and renamed over the old file: never half a picture.
-    QSaveFile file(*path);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !map_.grab().toImage().save(&file, "PNG") ||
         !file.commit()) {
         ShowError(tr("Das Bild \"%1\" kann nicht gespeichert werden: %2")
-                      .arg(QDir::toNativeSeparators(*path), file.errorString()));
+                      .arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
-    AddLine(tr("** Karte gespeichert: %1").arg(QDir::toNativeSeparators(*path)));
+    AddLine(tr("** Karte gespeichert: %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void PlanCommands::CopyMap() {

@@ -17,6 +17,7 @@ set(expected
     share/kartoplan/help/help.htm
     share/kartoplan/LogTraces/de_dust_beispiel.ltr
     share/applications/${APP_ID}.desktop
+    share/mime/packages/${APP_ID}.xml
     share/metainfo/${APP_ID}.metainfo.xml
     share/icons/hicolor/16x16/apps/${APP_ID}.png
     share/icons/hicolor/48x48/apps/${APP_ID}.png

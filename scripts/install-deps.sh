@@ -10,7 +10,7 @@ packages=(
     libjpeg62-turbo-dev libsodium-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wine fonts-dejavu-core fonts-liberation qt6-translations-l10n
-    desktop-file-utils appstream
+    desktop-file-utils appstream shared-mime-info
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(redis-server redis-tools)

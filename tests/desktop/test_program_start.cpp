@@ -1,14 +1,27 @@
-// The program answers --help and --version on the command line, with no window system at all.
+// The program answers --help and --version on the command line, and renders a board with
+// --export-png, with no window system at all.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include "app/app_folder.h"
+#include "map/plan_file.h"
+#include "map/scenario_file.h"
+#include "map/ui/board_picture.h"
+#include "platform/ui/ui_fonts.h"
 
 namespace {
+
+using namespace kartoplan;
 
 struct ProgramRun {
     int exitCode;
     QString output;
+    QString errors;
 };
 
 ProgramRun Kartoplan(const QStringList& arguments) {
@@ -21,7 +34,8 @@ ProgramRun Kartoplan(const QStringList& arguments) {
     process.start(qEnvironmentVariable("KARTOPLAN_BUILD_DIR") + QStringLiteral("/kartoplan"),
                   arguments);
     EXPECT_TRUE(process.waitForFinished(10000));
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput())};
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
 TEST(ProgramStart, HelpAndVersionAnswerWithoutAWindow) {
@@ -32,6 +46,68 @@ TEST(ProgramStart, HelpAndVersionAnswerWithoutAWindow) {
     const ProgramRun help = Kartoplan({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.output.contains(QStringLiteral("--version"))) << help.output.toStdString();
+}
+
+// The lines of standard error that are the program's own, not Qt's.
+QStringList OwnLines(const QString& errors) {
+    QStringList own;
+    for (const QString& line : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QStringLiteral("kartoplan: ")))
+            own << line;
+    }
+    return own;
+}
+
+TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    Plan plan;
+    plan.scenario = "de_dust";
+    plan.positions = {{0, 120, 340, "Alpha", "CT"}};
+    plan.lines = {{10, 20, 300, 400, "3"}};
+    plan.texts = {{"Smoke B", 500, 100, 560, 120, "6"}};
+    plan.pointer = PointerPoint{400, 300};
+    const QString planPath = folder.filePath(QStringLiteral("a.kplan"));
+    ASSERT_FALSE(WritePlanFile(planPath.toStdString(), plan));
+    const QString out = folder.filePath(QStringLiteral("a.png"));
+
+    const ProgramRun run = Kartoplan({QStringLiteral("--export-png"), out, planPath});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    InstallUiFonts();
+    const ScenarioPicture dust =
+        LoadScenarioPicture(qEnvironmentVariable("KARTOPLAN_BUILD_DIR").toStdString(), "de_dust");
+    ASSERT_EQ(dust.status, ScenarioStatus::Loaded);
+    const QImage expected = BoardPicture(plan, dust.picture, {});
+    EXPECT_EQ(QImage(out).convertToFormat(expected.format()), expected);
+
+    Plan elsewhere = plan;
+    elsewhere.scenario = "nirgends";
+    const QString elsewherePath = folder.filePath(QStringLiteral("b.kplan"));
+    ASSERT_FALSE(WritePlanFile(elsewherePath.toStdString(), elsewhere));
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no plan", {QStringLiteral("--export-png"), out}, "needs the plan"},
+        {"a missing plan",
+         {QStringLiteral("--export-png"), out, folder.filePath(QStringLiteral("fehlt.kplan"))},
+         "kann nicht geöffnet werden"},
+        {"a missing scenario picture",
+         {QStringLiteral("--export-png"), out, elsewherePath},
+         "Das Bild des Szenarios \"nirgends\" fehlt"},
+        {"a folder that is not there",
+         {QStringLiteral("--export-png"), folder.filePath(QStringLiteral("x/a.png")), planPath},
+         "kann nicht gespeichert werden"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun failed = Kartoplan(c.arguments);
+        EXPECT_EQ(failed.exitCode, 2) << c.what;
+        const QStringList lines = OwnLines(failed.errors);
+        ASSERT_EQ(lines.size(), 1) << c.what << ": " << failed.errors.toStdString();
+        EXPECT_TRUE(lines.front().contains(QString::fromUtf8(c.line))) << lines.front().toStdString();
+    }
 }
 
 }  // namespace

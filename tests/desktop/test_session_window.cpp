@@ -30,6 +30,7 @@
 #include "support/jumping_events.h"
 #include "support/map_probe.h"
 #include "support/memory_settings_store.h"
+#include "support/program_copy.h"
 #include "support/raw_host.h"
 #include "support/raw_peer.h"
 #include "support/recording_boxes.h"
@@ -42,58 +43,7 @@ const QString kSessionCaption = QStringLiteral("Kartoplan Beta 4 - Planung");
 const QString kIdleCaption = QStringLiteral("Kartoplan Beta 4");
 const QString kPassword = QStringLiteral("geheim");
 
-std::unique_ptr<SettingsStore> StartedBefore() {
-    auto store = std::make_unique<test::MemorySettingsStore>();
-    store->Set(QStringLiteral("Version"), QString::fromLatin1(kProgramVersion));
-    return store;
-}
-
-// One copy of the program: its main window with the session side attached, shown.
-struct Copy {
-    Copy()
-        : window(StartedBefore(),
-                 [this] {
-                     auto made = std::make_unique<test::RecordingBoxes>();
-                     boxes = made.get();
-                     return made;
-                 }()),
-          session(window, clock, events) {
-        window.show();
-    }
-
-    QStringList Users() const {
-        QStringList users;
-        for (int row = 0; row < test::Find<QListWidget>(window, "lbo_chat")->count(); ++row)
-            users << test::Find<QListWidget>(window, "lbo_chat")->item(row)->text();
-        return users;
-    }
-    QStringList Log() const {
-        return test::Find<QTextEdit>(window, "mem_chat")->toPlainText().split(QLatin1Char('\n'));
-    }
-    bool Logged(const QString& part) const {
-        return test::Find<QTextEdit>(window, "mem_chat")->toPlainText().contains(part);
-    }
-    bool Enabled(CommandId id) const { return window.Command(id)->isEnabled(); }
-    void Say(const QString& text) {
-        test::Find<QLineEdit>(window, "edi_chat")->setText(text);
-        QTest::keyClick(test::Find<QLineEdit>(window, "edi_chat"), Qt::Key_Return);
-    }
-    // The popup's commands act on the selected entry.
-    void Moderate(const QString& entry, void (TfrmMain::*command)()) {
-        const auto found =
-            test::Find<QListWidget>(window, "lbo_chat")->findItems(entry, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << entry.toStdString();
-        test::Find<QListWidget>(window, "lbo_chat")->setCurrentItem(found.front());
-        (window.*command)();
-    }
-    QImage MapPixels() { return session.Map().grab().toImage(); }
-
-    test::RecordingBoxes* boxes = nullptr;
-    test::FakeClock clock;
-    test::JumpingEvents events{clock};
-    TfrmMain window;
-    SessionWindow session;
-};
+using test::Copy;
 
 class SessionWindowTest : public ::testing::Test {
   protected:

@@ -19,3 +19,15 @@ add_test(NAME install_layout
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
             -DPREFIX=${CMAKE_BINARY_DIR}/install-check -DAPP_ID=${KARTOPLAN_APP_ID}
             -P ${CMAKE_SOURCE_DIR}/cmake/CheckInstallLayout.cmake)
+
+# The file types build into a MIME database: a plan is known by its suffix and by its first line.
+find_program(update_mime_database update-mime-database)
+if(update_mime_database)
+    add_test(NAME mime_types_valid
+        COMMAND ${CMAKE_COMMAND} -DMIME_FILE=${KARTOPLAN_MIME_FILE}
+                -DDATABASE=${CMAKE_BINARY_DIR}/mime-check -DTOOL=${update_mime_database}
+                -P ${CMAKE_SOURCE_DIR}/cmake/CheckMimeTypes.cmake)
+else()
+    add_test(NAME mime_types_valid COMMAND ${CMAKE_COMMAND} -E echo "update-mime-database is not installed")
+    set_tests_properties(mime_types_valid PROPERTIES SKIP_REGULAR_EXPRESSION "is not installed")
+endif()

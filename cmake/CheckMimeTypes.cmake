@@ -1,0 +1,23 @@
+# Builds a MIME database from the program's file types alone and checks that it knows them.
+#   cmake -DMIME_FILE=... -DDATABASE=<scratch folder> -DTOOL=update-mime-database -P this-file
+file(REMOVE_RECURSE ${DATABASE})
+file(MAKE_DIRECTORY ${DATABASE}/packages)
+configure_file(${MIME_FILE} ${DATABASE}/packages/kartoplan.xml COPYONLY)
+execute_process(COMMAND ${TOOL} ${DATABASE} RESULT_VARIABLE result ERROR_VARIABLE errors)
+# It also notes that the scratch folder is not searched; only errors count.
+if(NOT result EQUAL 0 OR errors MATCHES "[Ee]rror|[Ww]arning")
+    message(FATAL_ERROR "update-mime-database: ${result} ${errors}")
+endif()
+file(READ ${DATABASE}/globs2 globs)
+foreach(expected "application/x-kartoplan-plan:*.kplan" "application/x-kartoplan-logtrace:*.ltr")
+    string(FIND "${globs}" "${expected}" found)
+    if(found EQUAL -1)
+        message(FATAL_ERROR "not in the database: ${expected}")
+    endif()
+endforeach()
+file(READ ${DATABASE}/magic magic HEX)
+string(HEX "KARTOPLAN-PLAN " signature)
+string(FIND "${magic}" "${signature}" found)
+if(found EQUAL -1)
+    message(FATAL_ERROR "the plan's first line is not in the magic database")
+endif()

@@ -1,0 +1,313 @@
+// Plans through the window: saved from a live board and opened again offline, opened into a
+// session through the real host so that a second copy sees the same board, refused where the
+// Role does not allow it, damaged files named with their problem, a LogTrace opened as a plan,
+// the map as a PNG and on the clipboard, the recent plans, and a host that never relays.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+
+#include "app/app_folder.h"
+#include "app/plan_commands.h"
+#include "map/plan_file.h"
+#include "map/ui/map_view.h"
+#include "platform/ui/ui_fonts.h"
+#include "support/map_probe.h"
+#include "support/program_copy.h"
+#include "support/raw_host.h"
+#include "support/wait.h"
+
+namespace kartoplan {
+namespace {
+
+using test::Copy;
+
+// A board with one of everything, on the second scenario picture the tests have.
+Plan TrainingPlan() {
+    Plan plan;
+    plan.scenario = "training";
+    plan.positions = {{0, 120, 340, "Alpha", "CT"}, {0, 600, 200, "Bravo", "TT"}};
+    plan.lines = {{10, 20, 300, 400, "3"}, {50, 60, 70, 80, "6"}};
+    plan.texts = {{"Smoke B", 500, 100, 560, 120, "4"}};
+    plan.pointer = PointerPoint{400, 300};
+    return plan;
+}
+
+// The board without the ids the host gave.
+Plan Shown(const Copy& copy) {
+    Plan plan = PlanOf(copy.session.State().scene);
+    for (PositionEntry& p : plan.positions)
+        p.id = 0;
+    return plan;
+}
+
+class PlanWindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { InstallUiFonts(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        for (Copy* copy : {&host, &guest})
+            AnswerDialogs(*copy);
+    }
+    // The file dialogs give the paths the test chose.
+    void AnswerDialogs(Copy& copy) {
+        copy.session.Plans().SetPathDialogs([this](QWidget*) { return openPath; },
+                                            [this](QWidget*) { return savePath; },
+                                            [this](QWidget*) { return picturePath; });
+    }
+    QString PathOf(const QString& name) const { return folder_.filePath(name); }
+    void Write(const QString& name, const QByteArray& bytes) {
+        QFile file(PathOf(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void WritePlan(const QString& name, const Plan& plan) {
+        Write(name, QByteArray::fromStdString(FormatPlan(plan)));
+    }
+    void Host() {
+        host.session.HostOnPort(
+            {QStringLiteral("Planung"), {}, QStringLiteral("Anna"), QStringLiteral("0")}, 0);
+        ASSERT_TRUE(test::WaitFor([&] { return host.Users() == QStringList{"@Anna"}; }));
+        port = host.session.Session().Port();
+    }
+    void Join(Copy& copy, const QString& name) {
+        copy.session.JoinWith({QStringLiteral("localhost"), QString::number(port), {}, name});
+        ASSERT_TRUE(test::WaitFor([&] { return copy.Users().contains(name); }));
+    }
+    // Waits for the rebuild's end while the copy's clock runs: positions may go out a second
+    // apart.
+    static bool RebuiltFor(Copy& sender, const std::function<bool()>& done) {
+        return test::WaitFor([&] {
+            sender.clock.ms += 100;
+            return done();
+        });
+    }
+    static void Choose(Copy& copy, CommandId command) {
+        ASSERT_TRUE(copy.Enabled(command));
+        copy.window.Command(command)->trigger();
+    }
+
+    QTemporaryDir folder_;
+    std::optional<QString> openPath, savePath, picturePath;
+    Copy host;
+    Copy guest;
+    quint16 port = 0;
+};
+
+TEST_F(PlanWindowTest, ABoardSavedInASessionOpensOfflineAsItWasAndCloses) {
+    Host();
+    WritePlan(QStringLiteral("vorher.kplan"), TrainingPlan());
+    openPath = PathOf(QStringLiteral("vorher.kplan"));
+    Choose(host, CommandId::OpenPlan);
+    ASSERT_TRUE(RebuiltFor(host, [&] { return Shown(host) == TrainingPlan(); }));
+    EXPECT_TRUE(host.Logged(QStringLiteral("** Plan \"vorher\" übertragen.")));
+
+    savePath = PathOf(QStringLiteral("A-Split"));
+    Choose(host, CommandId::SavePlan);
+    const QString saved = PathOf(QStringLiteral("A-Split.kplan"));
+    const PlanRead read = ReadPlanFile(QFile::encodeName(saved).toStdString());
+    ASSERT_TRUE(read.plan) << "the suffix is added";
+    EXPECT_EQ(*read.plan, TrainingPlan());
+    host.session.Session().StopHosting();
+    ASSERT_TRUE(test::WaitFor([&] { return !host.session.ClientActive(); }));
+    EXPECT_TRUE(host.session.State().scene.Scenario().empty());
+
+    openPath = saved;
+    Choose(host, CommandId::OpenPlan);
+    EXPECT_EQ(Shown(host), TrainingPlan());
+    EXPECT_TRUE(test::PictureShown(host.session.Map()));
+    EXPECT_EQ(host.session.Map().Markers().size(), 2u);
+    EXPECT_TRUE(host.Logged(QStringLiteral("** Plan \"A-Split\" ohne Session geöffnet.")));
+    for (CommandId on : {CommandId::ClosePlan, CommandId::SavePlan, CommandId::SaveMapPicture,
+                         CommandId::HostSession, CommandId::JoinSession})
+        EXPECT_TRUE(host.Enabled(on)) << static_cast<int>(on);
+    for (CommandId off : {CommandId::LoadScene, CommandId::StartLog, CommandId::RemoveAll})
+        EXPECT_FALSE(host.Enabled(off)) << static_cast<int>(off);
+    host.session.UpdateCommandState();
+    EXPECT_EQ(Shown(host), TrainingPlan()) << "the local reset keeps an offline board";
+
+    Choose(host, CommandId::ClosePlan);
+    EXPECT_TRUE(host.session.State().scene.Scenario().empty());
+    EXPECT_FALSE(test::PictureShown(host.session.Map()));
+    EXPECT_FALSE(host.Enabled(CommandId::ClosePlan));
+
+    // Hosting ends an offline board as well.
+    Choose(host, CommandId::OpenPlan);
+    Host();
+    EXPECT_TRUE(host.session.State().scene.Scenario().empty());
+    EXPECT_FALSE(host.session.State().offlineBoard);
+}
+
+TEST_F(PlanWindowTest, AnOperatorsPlanReachesEveryParticipant) {
+    Host();
+    host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
+    Join(guest, QStringLiteral("Bert"));
+    ASSERT_TRUE(test::WaitFor([&] { return guest.session.State().scene.Scenario() == "de_dust"; }));
+    // Something of the old board, which the plan replaces.
+    host.session.Session().Send("drawline&1&1&800&600&1&");
+    ASSERT_TRUE(
+        test::WaitFor([&] { return guest.session.State().scene.Lines().size() == 1; }));
+
+    WritePlan(QStringLiteral("Eco B-Rush.kplan"), TrainingPlan());
+    openPath = PathOf(QStringLiteral("Eco B-Rush.kplan"));
+    Choose(host, CommandId::OpenPlan);
+    ASSERT_TRUE(RebuiltFor(host, [&] { return Shown(guest) == TrainingPlan(); }));
+    EXPECT_EQ(Shown(host), TrainingPlan());
+    EXPECT_TRUE(test::WaitFor([&] { return host.MapPixels() == guest.MapPixels(); }));
+    // A late joiner gets the same board from the host.
+    Copy late;
+    Join(late, QStringLiteral("Carl"));
+    EXPECT_TRUE(test::WaitFor([&] { return Shown(late) == TrainingPlan(); }));
+}
+
+TEST_F(PlanWindowTest, WithoutTheRightRoleAPlanDoesNotReachTheSession) {
+    Host();
+    host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
+    Join(guest, QStringLiteral("Bert"));
+    WritePlan(QStringLiteral("training.kplan"), TrainingPlan());
+    openPath = PathOf(QStringLiteral("training.kplan"));
+
+    Choose(guest, CommandId::OpenPlan);  // Role none
+    ASSERT_EQ(guest.boxes->errors.size(), 1u);
+    EXPECT_EQ(guest.boxes->errors.back(),
+              QStringLiteral("Ohne Editierrecht kann ein Plan nur ohne Session geöffnet werden."));
+
+    host.Moderate(QStringLiteral("Bert"), &TfrmMain::pmEdClick);
+    ASSERT_TRUE(test::WaitFor([&] { return guest.session.State().CanEdit(); }));
+    Choose(guest, CommandId::OpenPlan);  // an editor, but another scenario
+    ASSERT_EQ(guest.boxes->errors.size(), 2u);
+    EXPECT_EQ(guest.boxes->errors.back(),
+              QStringLiteral("Der Plan \"training\" gehört zum Szenario \"training\". Ein "
+                             "Operator muss es zuerst laden."));
+    EXPECT_EQ(guest.session.State().scene.Scenario(), "de_dust");
+    EXPECT_TRUE(guest.session.State().scene.Lines().empty());
+}
+
+TEST_F(PlanWindowTest, ABadFileIsNamedWithItsProblemAndChangesNothing) {
+    struct Case {
+        const char* file;
+        QByteArray bytes;  // empty: the file is not there
+        const char* message;
+    };
+    const Case cases[] = {
+        {"fehlt.kplan", {}, "kann nicht geöffnet werden"},
+        {"text.kplan", "Einkaufsliste\r\n", "ist kein Kartoplan-Plan."},
+        {"neu.kplan", "KARTOPLAN-PLAN 7\r\n", "hat die Version 7"},
+        {"kaputt.kplan", "KARTOPLAN-PLAN 1\r\nline 1&2&x&4&1&\r\n", "ist in Zeile 2 fehlerhaft"},
+        {"gross.kplan", QByteArray(int(kMaxPlanFileBytes) + 1, 'x'), "größer als 8 MiB"},
+        {"fehlt.ltr", {}, "kann nicht gelesen werden"},
+    };
+    Host();
+    host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
+    ASSERT_TRUE(test::WaitFor([&] { return host.session.State().scene.PictureShown(); }));
+    const Plan before = Shown(host);
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.file);
+        if (!c.bytes.isEmpty())
+            Write(name, c.bytes);
+        openPath = PathOf(name);
+        host.boxes->errors.clear();
+        Choose(host, CommandId::OpenPlan);
+        ASSERT_EQ(host.boxes->errors.size(), 1u) << c.file;
+        EXPECT_TRUE(host.boxes->errors.front().contains(name)) << c.file;
+        EXPECT_TRUE(host.boxes->errors.front().contains(QString::fromUtf8(c.message)))
+            << host.boxes->errors.front().toStdString();
+        EXPECT_EQ(Shown(host), before) << c.file;
+    }
+    EXPECT_FALSE(host.Logged(QStringLiteral("übertragen")));
+}
+
+TEST_F(PlanWindowTest, ALogTraceOpensAsTheBoardAtItsEnd) {
+    const QString trace = AppFolder() + QStringLiteral("LogTraces/de_dust_beispiel.ltr");
+    ASSERT_TRUE(QFile::exists(trace));
+    openPath = trace;
+    Choose(host, CommandId::OpenPlan);
+    EXPECT_TRUE(host.boxes->errors.empty());
+    EXPECT_EQ(host.session.State().scene.Scenario(), "de_dust");
+    EXPECT_FALSE(host.session.State().scene.Lines().empty());
+    EXPECT_TRUE(host.session.State().offlineBoard);
+}
+
+TEST_F(PlanWindowTest, TheMapAsAPictureIsWhatTheMapShows) {
+    WritePlan(QStringLiteral("bild.kplan"), TrainingPlan());
+    openPath = PathOf(QStringLiteral("bild.kplan"));
+    Choose(host, CommandId::OpenPlan);
+    picturePath = PathOf(QStringLiteral("karte"));
+    Choose(host, CommandId::SaveMapPicture);
+    const QImage saved(PathOf(QStringLiteral("karte.png")));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), QSize(kMapWidth, kMapHeight));
+    const QImage shown = host.MapPixels();
+    EXPECT_EQ(saved.convertToFormat(shown.format()), shown);
+
+    Choose(host, CommandId::CopyMap);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    if (!copied.isNull()) {  // a platform without a clipboard keeps nothing
+        EXPECT_EQ(copied.convertToFormat(shown.format()), shown);
+    }
+    EXPECT_TRUE(host.Logged(QStringLiteral("** Karte in die Zwischenablage kopiert.")));
+
+    picturePath = PathOf(QStringLiteral("fehlt/karte.png"));
+    Choose(host, CommandId::SaveMapPicture);
+    ASSERT_EQ(host.boxes->errors.size(), 1u);
+    EXPECT_TRUE(host.boxes->errors.front().contains(QStringLiteral("kann nicht gespeichert")));
+}
+
+TEST_F(PlanWindowTest, RecentPlansAreListedNewestFirstAndOpenAgain) {
+    for (const char* name : {"eins.kplan", "zwei.kplan"}) {
+        WritePlan(QString::fromLatin1(name), TrainingPlan());
+        openPath = PathOf(QString::fromLatin1(name));
+        Choose(host, CommandId::OpenPlan);
+    }
+    auto* recent = host.window.findChild<QAction*>(QStringLiteral("mnRecentPlans"));
+    ASSERT_NE(recent, nullptr);
+    EXPECT_TRUE(recent->isEnabled());
+    const QList<QAction*> entries = recent->menu()->actions();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("&1 zwei.kplan"));
+    EXPECT_EQ(entries[1]->text(), QStringLiteral("&2 eins.kplan"));
+    EXPECT_EQ(host.window.SettingsKey().ReadString(QStringLiteral("RecentPlan1")),
+              QFileInfo(PathOf(QStringLiteral("zwei.kplan"))).absoluteFilePath());
+
+    Choose(host, CommandId::ClosePlan);
+    entries[1]->trigger();
+    EXPECT_EQ(Shown(host), TrainingPlan());
+    EXPECT_EQ(recent->menu()->actions().front()->text(), QStringLiteral("&1 eins.kplan"));
+}
+
+TEST_F(PlanWindowTest, AHostThatNeverRelaysEndsTheRebuildWithALine) {
+    test::RawHost silent;
+    silent.AnswerJoin("Anna", "@Anna&");
+    host.session.JoinWith(
+        {QStringLiteral("localhost"), QString::number(silent.Port()), {}, QStringLiteral("Anna")});
+    ASSERT_TRUE(test::WaitFor([&] { return host.session.State().IsOperator(); }));
+    Plan plan = TrainingPlan();
+    plan.scenario = "de_dust";
+    WritePlan(QStringLiteral("still.kplan"), plan);
+    openPath = PathOf(QStringLiteral("still.kplan"));
+    Choose(host, CommandId::OpenPlan);
+    const auto sentRemoveAll = [&] {
+        return std::count(silent.requests.begin(), silent.requests.end(), "remove_all&");
+    };
+    ASSERT_TRUE(test::WaitFor([&] { return sentRemoveAll() == 1; }));
+    host.clock.ms += PlanRebuild::kRelayTimeoutMs;
+    EXPECT_TRUE(test::WaitFor([&] {
+        return host.Logged(QStringLiteral(
+            "*** Der Host hat den Plan \"still\" nicht vollständig übernommen"));
+    }));
+    EXPECT_EQ(std::count_if(silent.requests.begin(), silent.requests.end(),
+                            [](const std::string& r) { return r.starts_with("add_object&"); }),
+              0)
+        << "nothing after the unanswered request";
+}
+
+}  // namespace
+}  // namespace kartoplan
