@@ -136,7 +136,12 @@ void PlanCommands::OpenFile(const QString& path) {
 
 void PlanCommands::ShowOffline(const Plan& plan, const QString& name) {
     ScenarioPicture picture;
-    if (!plan.scenario.empty()) {
+    const ClientScene& shown = state_.scene;
+    if (!plan.scenario.empty() && plan.scenario == shown.Scenario() &&
+        !shown.Picture().pixels.empty()) {
+        // Another plan of the map on the screen: its picture is decoded already.
+        picture = {ScenarioStatus::Loaded, shown.Picture()};
+    } else if (!plan.scenario.empty()) {
         picture = scenarios_.Load(plan.scenario);
         if (picture.status != ScenarioStatus::Loaded)
             AddLine(tr("*** Das Bild des Szenarios \"%1\" fehlt; der Plan wird ohne es gezeigt.")

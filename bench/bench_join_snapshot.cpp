@@ -9,12 +9,12 @@
 
 #include <QApplication>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "platform/ui/ui_fonts.h"
 #include "bench/loopback_bench.h"
 #include "bench/ratio_reporter.h"
+#include "bench/ten_thousand_lines.h"
 #include "bench/window_copy.h"
 #include "map/ui/map_view.h"
 #include "protocol/message_codec.h"
@@ -22,24 +22,13 @@
 namespace kartoplan {
 namespace {
 
-constexpr int kLines = 10'000;
-
 using bench::Await;
 using bench::Copy;
-
-// The entries as drawline carries them, one each.
-std::vector<std::string> LineEntries() {
-    std::mt19937 random(42);
-    std::uniform_int_distribution<int> x(0, kMapWidth - 1), y(0, kMapHeight - 1), kind(1, 6);
-    std::vector<std::string> entries;
-    for (int i = 0; i < kLines; ++i) {
-        std::string entry;
-        for (const int value : {x(random), y(random), x(random), y(random), kind(random)})
-            AppendField(entry, FormatNumber(value));
-        entries.push_back(entry);
-    }
-    return entries;
-}
+using bench::kLines;
+using bench::LineEntries;
+using bench::LinesSnapshot;
+using bench::Offline;
+using bench::PaintNow;
 
 // A kartoplan-host process showing de_dust with 10,000 lines and a pointer, set by an operator
 // that stays connected over a plain socket. Gives the port.
@@ -94,11 +83,6 @@ bool WholeSceneIn(Copy& copy) {
     return scene.PictureShown() && scene.Lines().size() == kLines && scene.Pointer();
 }
 
-// What the scene presenter has gathered is painted, and the map repainted on the screen.
-void PaintNow(Copy& copy) {
-    QCoreApplication::sendPostedEvents();
-    copy.session.Map().repaint();
-}
 
 // From "Session beitreten" to the scene painted on the (offscreen) screen.
 void JoinSnapshot(benchmark::State& state, quint16 (*host)()) {
@@ -131,24 +115,6 @@ BENCHMARK_CAPTURE(JoinSnapshot, WindowHost, WindowHost)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
-// A copy without a connection showing de_dust, fed by the dispatcher directly.
-Copy& Offline() {
-    static Copy* copy = [] {
-        auto* c = new Copy;
-        c->session.Session().Dispatcher().HandleServerMessage("set_scene&de_dust");
-        QCoreApplication::processEvents();
-        return c;
-    }();
-    return *copy;
-}
-
-std::string LinesSnapshot() {
-    std::string text = "send_lineslist&";
-    for (const std::string& entry : LineEntries())
-        text += entry;
-    return text;
-}
-
 // From the snapshot's last byte (the whole message in hand) to the picture painted.
 void ApplyLinesSnapshot(benchmark::State& state) {
     Copy& copy = Offline();
@@ -167,19 +133,7 @@ void ApplyLinesSnapshot(benchmark::State& state) {
 }
 BENCHMARK(ApplyLinesSnapshot)->Unit(benchmark::kMillisecond);
 
-// The same 10,000 lines repainted from Backdrop.
-void RedrawMapLines(benchmark::State& state) {
-    Copy& copy = Offline();
-    copy.session.Session().Dispatcher().HandleServerMessage(LinesSnapshot());
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        emit copy.window.ShowSettingsChanged();  // redraws from Backdrop
-        copy.session.Map().repaint();
-    }
-    copy.session.Session().Dispatcher().HandleServerMessage("remove_lines&");
-    QCoreApplication::processEvents();
-}
-BENCHMARK(RedrawMapLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::RedrawMapLines)->Name("RedrawMapLines")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kartoplan

@@ -56,6 +56,7 @@ bool ConvertNumbers(const std::array<std::string_view, N>& fields,
 
 std::string LineEntry::Format() const {
     std::string out;
+    out.reserve(5 * 12 + kind.size());  // one allocation: a plan shows thousands
     AppendField(out, FormatNumber(x1));
     AppendField(out, FormatNumber(y1));
     AppendField(out, FormatNumber(x2));
@@ -66,6 +67,7 @@ std::string LineEntry::Format() const {
 
 std::string TextEntry::Format() const {
     std::string out;
+    out.reserve(text.size() + 4 * 12 + kind.size() + 2);
     AppendField(out, text);
     AppendField(out, FormatNumber(x1));
     AppendField(out, FormatNumber(y1));

@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <functional>
 
 #include "app/app_folder.h"
 #include "app/plan_commands.h"
@@ -82,14 +81,6 @@ class PlanWindowTest : public ::testing::Test {
         copy.session.JoinWith({QStringLiteral("localhost"), QString::number(port), {}, name});
         ASSERT_TRUE(test::WaitFor([&] { return copy.Users().contains(name); }));
     }
-    // Waits for the rebuild's end while the copy's clock runs: positions may go out a second
-    // apart.
-    static bool RebuiltFor(Copy& sender, const std::function<bool()>& done) {
-        return test::WaitFor([&] {
-            sender.clock.ms += 100;
-            return done();
-        });
-    }
     static void Choose(Copy& copy, CommandId command) {
         ASSERT_TRUE(copy.Enabled(command));
         copy.window.Command(command)->trigger();
@@ -107,7 +98,7 @@ TEST_F(PlanWindowTest, ABoardSavedInASessionOpensOfflineAsItWasAndCloses) {
     WritePlan(QStringLiteral("vorher.kplan"), TrainingPlan());
     openPath = PathOf(QStringLiteral("vorher.kplan"));
     Choose(host, CommandId::OpenPlan);
-    ASSERT_TRUE(RebuiltFor(host, [&] { return Shown(host) == TrainingPlan(); }));
+    ASSERT_TRUE(test::WaitFor([&] { return Shown(host) == TrainingPlan(); }));
     EXPECT_TRUE(host.Logged(QStringLiteral("** Plan \"vorher\" übertragen.")));
 
     savePath = PathOf(QStringLiteral("A-Split"));
@@ -159,7 +150,7 @@ TEST_F(PlanWindowTest, AnOperatorsPlanReachesEveryParticipant) {
     WritePlan(QStringLiteral("Eco B-Rush.kplan"), TrainingPlan());
     openPath = PathOf(QStringLiteral("Eco B-Rush.kplan"));
     Choose(host, CommandId::OpenPlan);
-    ASSERT_TRUE(RebuiltFor(host, [&] { return Shown(guest) == TrainingPlan(); }));
+    ASSERT_TRUE(test::WaitFor([&] { return Shown(guest) == TrainingPlan(); }));
     EXPECT_EQ(Shown(host), TrainingPlan());
     EXPECT_TRUE(test::WaitFor([&] { return host.MapPixels() == guest.MapPixels(); }));
     // A late joiner gets the same board from the host.

@@ -1,0 +1,70 @@
+#pragma once
+// The scene of 10,000 lines that the window benchmarks share, and the yardstick they are held
+// against: one RedrawMap of those lines on a window (RedrawMapLines).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/window_copy.h"
+#include "map/ui/map_view.h"
+#include "protocol/message_codec.h"
+
+namespace kartoplan::bench {
+
+inline constexpr int kLines = 10'000;
+
+// The entries as drawline carries them, one each; the same every run.
+inline std::vector<std::string> LineEntries() {
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> x(0, kMapWidth - 1), y(0, kMapHeight - 1), kind(1, 6);
+    std::vector<std::string> entries;
+    for (int i = 0; i < kLines; ++i) {
+        std::string entry;
+        for (const int value : {x(random), y(random), x(random), y(random), kind(random)})
+            AppendField(entry, FormatNumber(value));
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+inline std::string LinesSnapshot() {
+    std::string text = "send_lineslist&";
+    for (const std::string& entry : LineEntries())
+        text += entry;
+    return text;
+}
+
+// A copy without a connection showing de_dust, fed by the dispatcher directly.
+inline Copy& Offline() {
+    static Copy* copy = [] {
+        auto* c = new Copy;
+        c->session.Session().Dispatcher().HandleServerMessage("set_scene&de_dust");
+        QCoreApplication::processEvents();
+        return c;
+    }();
+    return *copy;
+}
+
+// What the scene presenter has gathered is painted, and the map repainted on the screen.
+inline void PaintNow(Copy& copy) {
+    QCoreApplication::sendPostedEvents();
+    copy.session.Map().repaint();
+}
+
+// The same 10,000 lines repainted from Backdrop.
+inline void RedrawMapLines(benchmark::State& state) {
+    Copy& copy = Offline();
+    copy.session.Session().Dispatcher().HandleServerMessage(LinesSnapshot());
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        emit copy.window.ShowSettingsChanged();  // redraws from Backdrop
+        copy.session.Map().repaint();
+    }
+    copy.session.Session().Dispatcher().HandleServerMessage("remove_lines&");
+    QCoreApplication::processEvents();
+}
+
+}  // namespace kartoplan::bench
