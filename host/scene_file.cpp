@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 #include "map/plan_file.h"
@@ -24,30 +23,28 @@ QString Printable(std::string_view detail) {
     return text;
 }
 
+// One pass of arg() for all the parts: a "%2" in the file's name stays as it is.
 QString ProblemText(const QString& path, const PlanProblem& problem) {
+    const QString line = QString::number(problem.line);
     switch (problem.kind) {
         case PlanProblem::Kind::OpenFailed:
         case PlanProblem::Kind::ReadFailed:
-        case PlanProblem::Kind::WriteFailed:
+        case PlanProblem::Kind::WriteFailed:  // not from a read
             return QStringLiteral("cannot read scene file %1: %2")
                 .arg(path, qt_error_string(problem.errorCode));
         case PlanProblem::Kind::TooLarge:
             return QStringLiteral("scene file %1 is larger than %2 MiB")
-                .arg(path)
-                .arg(kMaxPlanFileBytes >> 20);
+                .arg(path, QString::number(kMaxPlanFileBytes >> 20));
         case PlanProblem::Kind::NotAPlan:
-            return QStringLiteral("scene file %1, line 1: not a Kartoplan plan").arg(path);
+            return QStringLiteral("scene file %1, line %2: not a Kartoplan plan").arg(path, line);
         case PlanProblem::Kind::NewerVersion:
             return QStringLiteral(
-                       "scene file %1, line 1: plan version %2, newer than this "
-                       "program reads (%3)")
-                .arg(path, Printable(problem.detail))
-                .arg(kPlanVersion);
+                       "scene file %1, line %2: plan version %3, newer than this "
+                       "program reads (%4)")
+                .arg(path, line, Printable(problem.detail), QString::number(kPlanVersion));
         case PlanProblem::Kind::BadLine:
             return QStringLiteral("scene file %1, line %2: %3")
-                .arg(path)
-                .arg(problem.line)
-                .arg(Printable(problem.detail));
+                .arg(path, line, Printable(problem.detail));
     }
     return QStringLiteral("cannot read scene file %1").arg(path);
 }

@@ -172,7 +172,7 @@ TEST_F(HostSceneFileTest, ADamagedFileStopsTheStartAndStaysAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("plan.kplan"));
+        const QString path = folder.filePath(QStringLiteral("plan%2.kplan"));  // named as is
         if (c.bytes.isNull()) {
             ASSERT_TRUE(QDir().mkdir(path));
         } else {
