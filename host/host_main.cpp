@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "host/scene_file.h"
 #include "platform/net/tcp_host_server.h"
 #include "protocol/clock.h"
 #include "protocol/windows1252.h"
@@ -30,6 +31,7 @@ struct HostOptions {
     quint16 port = kDefaultPort;
     HostSettings settings;
     TcpHostServer::Limits limits;
+    QString sceneFile;  // empty: the scene is kept in memory only
 };
 
 [[noreturn]] void Fail(const QString& message) {
@@ -92,8 +94,14 @@ HostOptions ParseOptions(const QCoreApplication& app) {
         QStringLiteral("Most output held for all connections together, in MiB (default 256); "
                        "past it the connections holding the most are cut off."),
         QStringLiteral("N"));
-    parser.addOptions(
-        {port, bind, session, passwordFile, maxConnections, maxPendingPerAddress, maxOutput});
+    const QCommandLineOption sceneFile(
+        QStringLiteral("scene-file"),
+        QStringLiteral("Keep the scene in the plan file FILE: loaded at the start, written after "
+                       "every change (at most four times a second) and at the stop. A file that "
+                       "is not there yet is an empty scene; a damaged one stops the start."),
+        QStringLiteral("FILE"));
+    parser.addOptions({port, bind, session, passwordFile, maxConnections, maxPendingPerAddress,
+                       maxOutput, sceneFile});
 
     if (!parser.parse(app.arguments()))
         Fail(parser.errorText());
@@ -150,6 +158,11 @@ HostOptions ParseOptions(const QCoreApplication& app) {
             Fail(QStringLiteral("bad output budget %1").arg(parser.value(maxOutput)));
         options.limits.maxOutputTotal = std::size_t{value} * 1024 * 1024;
     }
+    if (parser.isSet(sceneFile)) {
+        options.sceneFile = parser.value(sceneFile);
+        if (options.sceneFile.isEmpty())
+            Fail(QStringLiteral("the scene file needs a name"));
+    }
     options.settings.password = ReadPassword(parser.value(passwordFile));
     return options;
 }
@@ -194,6 +207,13 @@ int main(int argc, char** argv) {
     server.SetLogSink([](std::string_view line) {
         std::fprintf(stderr, "%s\n", FromWire(line).toLocal8Bit().constData());
     });
+    std::optional<SceneFileWriter> sceneFile;
+    if (!options.sceneFile.isEmpty()) {
+        const QString problem = LoadSceneFile(options.sceneFile, server.Host(), clock);
+        if (!problem.isEmpty())
+            Fail(problem);
+        sceneFile.emplace(options.sceneFile, server.Host(), clock);
+    }
     QString error;
     if (!server.Listen(options.address, options.port, &error)) {
         Fail(QStringLiteral("cannot listen on port %1: %2").arg(options.port).arg(error));
@@ -202,6 +222,8 @@ int main(int argc, char** argv) {
     QSocketNotifier stopNotifier(gSignalFds[1], QSocketNotifier::Read);
     QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [&] {
         stopNotifier.setEnabled(false);
+        if (sceneFile)
+            sceneFile->Flush();
         server.Stop();
         QCoreApplication::exit(0);
     });

@@ -39,7 +39,8 @@ Fault CutExactly(std::string_view value, std::size_t count, std::vector<std::str
     while (!value.empty() && out.size() < count) {
         const auto amp = value.find('&');
         if (amp == std::string_view::npos)
-            return "ein Feld ohne abschlie\xDF" "endes \"&\"";
+            return "ein Feld ohne abschlie\xDF"
+                   "endes \"&\"";
         out.push_back(value.substr(0, amp));
         value.remove_prefix(amp + 1);
     }
@@ -229,7 +230,35 @@ class PlanParser {
     std::vector<std::string_view> fields_;
 };
 
+// A name or text field a reader takes back as it is.
+bool FitsField(std::string_view field, std::size_t maxBytes) {
+    return !Text(field, maxBytes, "") && field.find('&') == std::string_view::npos;
+}
+
 }  // namespace
+
+void FitToPlanFile(Plan& plan) {
+    if (!plan.scenario.empty() &&
+        (Text(plan.scenario, kMaxScenarioNameBytes, "") || !IsScenarioNameSafe(plan.scenario))) {
+        plan.scenario.clear();
+    }
+    std::erase_if(plan.positions,
+                  [](const PositionEntry& p) { return !FitsField(p.name, kMaxPositionNameBytes); });
+    for (PositionEntry& p : plan.positions) {
+        if (!p.IsCT())
+            p.team = "TT";
+    }
+    std::erase_if(plan.lines, [](const LineEntry& l) { return Kind(l.kind).has_value(); });
+    std::erase_if(plan.texts, [](const TextEntry& t) {
+        return Kind(t.kind) || !FitsField(t.text, kMaxTextMarkerBytes);
+    });
+    if (plan.positions.size() > kMaxPositions)
+        plan.positions.resize(kMaxPositions);
+    if (plan.lines.size() > kMaxSceneLines)
+        plan.lines.resize(kMaxSceneLines);
+    if (plan.texts.size() > kMaxSceneTexts)
+        plan.texts.resize(kMaxSceneTexts);
+}
 
 std::string FormatPlan(const Plan& plan) {
     std::string out;
@@ -245,7 +274,8 @@ std::string FormatPlan(const Plan& plan) {
     for (const TextEntry& t : plan.texts)
         AppendLine(out, kText, t.Format());
     if (plan.pointer)
-        AppendLine(out, kPointer, Fields({FormatNumber(plan.pointer->x), FormatNumber(plan.pointer->y)}));
+        AppendLine(out, kPointer,
+                   Fields({FormatNumber(plan.pointer->x), FormatNumber(plan.pointer->y)}));
     return out;
 }
 

@@ -40,6 +40,13 @@ struct PlanRead {
     PlanProblem problem;  // when there is no plan
 };
 
+// Leaves out what a plan file cannot hold, so that FormatPlan gives a file that ParsePlan
+// reads back as this plan (position ids aside, which no file keeps): a position or text marker
+// whose name or text is too long or holds "&" or a control character, a line or text marker of a
+// kind other than "1" to "6", entries beyond the bounds; a scenario name that is no safe file
+// name becomes none. A team other than "CT" becomes "TT", which is how every client reads it.
+void FitToPlanFile(Plan& plan);
+
 // The file's bytes; the same plan gives the same bytes.
 std::string FormatPlan(const Plan& plan);
 PlanRead ParsePlan(std::string_view bytes);

@@ -6,12 +6,13 @@ namespace kartoplan {
 
 void HostScene::SetScenario(std::string_view name) {
     serverScene_.assign(name);
-    RemoveAll();
+    RemoveAll();  // counts the change
 }
 
 void HostScene::SetPointer(std::string_view x, std::string_view y) {
     pointerX_.assign(x);
     pointerY_.assign(y);
+    ++revision_;
 }
 
 int HostScene::FreePositionId(int wanted) const {
@@ -27,6 +28,7 @@ void HostScene::AddPosition(int id, std::string_view fields) {
     scratch_.clear();
     AppendField(scratch_, PositionIdStored(id));
     sceneObjects_.Append(scratch_, fields);
+    ++revision_;
 }
 
 bool HostScene::MovePosition(std::string_view id, std::string_view x, std::string_view y) {
@@ -43,6 +45,7 @@ bool HostScene::MovePosition(std::string_view id, std::string_view x, std::strin
     AppendField(scratch_, y);
     scratch_.append(rest);  // name and team as stored
     sceneObjects_.ReplaceAt(index, scratch_);
+    ++revision_;
     return true;
 }
 
@@ -51,6 +54,7 @@ bool HostScene::RemovePosition(std::string_view id) {
     if (index == sceneObjects_.Size())
         return false;
     sceneObjects_.RemoveAt(index);
+    ++revision_;
     return true;
 }
 
@@ -58,6 +62,7 @@ bool HostScene::RemoveLastLine() {
     if (sceneLines_.Empty())
         return false;
     sceneLines_.RemoveLast();
+    ++revision_;
     return true;
 }
 
@@ -65,6 +70,7 @@ bool HostScene::RemoveLastText() {
     if (sceneTexts_.Empty())
         return false;
     sceneTexts_.RemoveLast();
+    ++revision_;
     return true;
 }
 
@@ -72,11 +78,12 @@ void HostScene::RemoveAll() {
     sceneObjects_.Clear();
     sceneLines_.Clear();
     sceneTexts_.Clear();
+    ++revision_;
 }
 
 void HostScene::Reset() {
     serverScene_.clear();
-    RemoveAll();
+    RemoveAll();  // counts the change
 }
 
 }  // namespace kartoplan

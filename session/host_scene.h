@@ -4,11 +4,12 @@
 // the host refuses a request that would pass a bound before it stores anything.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "session/entry_list.h"
 #include "protocol/field_limits.h"
+#include "session/entry_list.h"
 
 namespace kartoplan {
 
@@ -25,6 +26,9 @@ class HostScene {
     const std::string& PointerX() const { return pointerX_; }
     const std::string& PointerY() const { return pointerY_; }
     bool HasPointer() const { return !pointerX_.empty() && !pointerY_.empty(); }
+    // Grows with every call that may have changed what the scene holds: whoever keeps a copy
+    // of the scene elsewhere compares it with the revision of that copy.
+    uint64_t Revision() const { return revision_; }
 
     // A new scenario empties the three lists; the pointer stays.
     void SetScenario(std::string_view name);
@@ -41,10 +45,22 @@ class HostScene {
 
     bool LinesFull() const { return sceneLines_.Size() >= kMaxLines; }
     bool TextsFull() const { return sceneTexts_.Size() >= kMaxTexts; }
-    void AddLine(std::string_view entry) { sceneLines_.Append(entry); }
-    void AddText(std::string_view entry) { sceneTexts_.Append(entry); }
-    void RemoveLines() { sceneLines_.Clear(); }
-    void RemoveTexts() { sceneTexts_.Clear(); }
+    void AddLine(std::string_view entry) {
+        sceneLines_.Append(entry);
+        ++revision_;
+    }
+    void AddText(std::string_view entry) {
+        sceneTexts_.Append(entry);
+        ++revision_;
+    }
+    void RemoveLines() {
+        sceneLines_.Clear();
+        ++revision_;
+    }
+    void RemoveTexts() {
+        sceneTexts_.Clear();
+        ++revision_;
+    }
     bool RemoveLastLine();
     bool RemoveLastText();
     // Positions, lines and text markers; scenario and pointer stay.
@@ -61,6 +77,7 @@ class HostScene {
     std::string pointerX_;
     std::string pointerY_;
     std::string scratch_;  // reused to rebuild a moved position
+    uint64_t revision_ = 0;
 };
 
 }  // namespace kartoplan

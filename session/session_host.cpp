@@ -216,7 +216,10 @@ std::string_view SessionHost::UserNameOf(std::size_t userIndex) const {
 void SessionHost::Dispatch(ConnectionId id, std::size_t user, Command command,
                            std::string_view rest) {
     if (IsSceneCommand(command)) {
+        const uint64_t revision = scene_.Revision();
         HandleScene(id, command, rest);
+        if (scene_.Revision() != revision && sceneChanged_)
+            sceneChanged_();
         return;
     }
     switch (command) {

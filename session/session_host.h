@@ -71,6 +71,17 @@ class SessionHost {
     // stays for the program run.
     void ResetLists();
 
+    // Told once after each participant's request that reached what Scene() holds (a scenario,
+    // position, line, text marker or pointer stored, moved or removed); a request refused for a
+    // full list, or naming nothing to move or remove, tells nothing. Empty: nobody. For a host
+    // that keeps its scene elsewhere.
+    void SetSceneChangedHandler(std::function<void()> changed) {
+        sceneChanged_ = std::move(changed);
+    }
+    // The scene to start from, before any connection: a kept scene taken up again. Nobody is
+    // told.
+    void RestoreScene(HostScene scene) { scene_ = std::move(scene); }
+
     // Read-only views, index-parallel where the names say so.
     const std::vector<std::string>& Users() const { return users_; }
     const std::vector<ConnectionId>& UserConnections() const { return userConnections_; }
@@ -138,6 +149,7 @@ class SessionHost {
     std::vector<std::string> users_;       // Users: Role prefix + name, in the order of joining
     std::vector<ConnectionId> userConnections_;  // UserConnections, index-parallel to users_
     HostScene scene_;
+    std::function<void()> sceneChanged_;
     // How many connections from each address have never logged in.
     std::map<std::string, std::size_t, std::less<>> waitingByAddress_;
 

@@ -10,6 +10,7 @@
 
 #include "map/atomic_file.h"
 #include "map/plan_file.h"
+#include "protocol/field_limits.h"
 #include "trace_test_support.h"
 
 namespace kartoplan {
@@ -83,7 +84,8 @@ TEST(PlanFile, DamagedFilesNameTheLineAndTheReason) {
         {head + "text " + std::string(300, 't') + "&1&2&3&4&1&\r\n", PlanProblem::Kind::BadLine, 2,
          "ein Text l\xE4nger als 256 Zeichen"},
         {head + "pointer 1&2\r\n", PlanProblem::Kind::BadLine, 2,
-         "ein Feld ohne abschlie\xDF" "endes \"&\""},
+         "ein Feld ohne abschlie\xDF"
+         "endes \"&\""},
         {head + "pointer 1&2&\r\npointer 3&4&\r\n", PlanProblem::Kind::BadLine, 3,
          "ein zweiter Zeiger"},
         {head + "scenario ../../etc/passwd\r\n", PlanProblem::Kind::BadLine, 2,
@@ -133,7 +135,8 @@ TEST(PlanFile, FilesAreBoundedAndWrittenWholeOrNotAtAll) {
     EXPECT_EQ(problem->kind, PlanProblem::Kind::WriteFailed);
     EXPECT_EQ(ReadBytes(path), before);
     std::size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
         files += entry.path().filename().string().starts_with("plan.kplan") ? 1 : 0;
     EXPECT_EQ(files, 1u) << "no temporary file is left behind";
 
@@ -141,6 +144,39 @@ TEST(PlanFile, FilesAreBoundedAndWrittenWholeOrNotAtAll) {
     const std::string blocked = folder.File("blocked.kplan");
     std::filesystem::create_directory(blocked);
     EXPECT_NE(WriteFileAtomically(blocked, "x"), 0);
+}
+
+TEST(PlanFile, WhatAFileCannotHoldIsLeftOut) {
+    Plan plan = Board();
+    plan.scenario = "maps/de_dust";
+    plan.positions.push_back({0, 1, 1, "A&B", "CT"});
+    plan.positions.push_back({0, 1, 1, std::string(65, 'p'), "CT"});
+    plan.positions.push_back({0, 1, 1, "Odd", "ct"});
+    plan.lines.push_back({1, 1, 1, 1, "7"});
+    plan.lines.push_back({1, 1, 1, 1, ""});
+    plan.texts.push_back({"tab\there", 1, 1, 1, 1, "1"});
+    plan.texts.push_back({"ok", 1, 1, 1, 1, "0"});
+    plan.texts.push_back({std::string(257, 't'), 1, 1, 1, 1, "1"});
+    Plan expected = Board();
+    expected.scenario.clear();
+    expected.positions.push_back({0, 1, 1, "Odd", "TT"});
+    FitToPlanFile(plan);
+    EXPECT_EQ(plan, expected);
+    FitToPlanFile(plan);
+    EXPECT_EQ(plan, expected) << "a fitted plan stays as it is";
+
+    // Beyond the bounds.
+    Plan many;
+    many.positions.assign(20, {0, 1, 1, "P", "CT"});
+    many.lines.assign(kMaxSceneLines + 1, {1, 1, 1, 1, "1"});
+    many.texts.assign(kMaxSceneTexts + 1, {"t", 1, 1, 1, 1, "1"});
+    FitToPlanFile(many);
+    const PlanRead read = ParsePlan(FormatPlan(many));
+    ASSERT_TRUE(read.plan) << read.problem.detail;
+    EXPECT_EQ(*read.plan, many);
+    EXPECT_EQ(many.positions.size(), kMaxPositions);
+    EXPECT_EQ(many.lines.size(), kMaxSceneLines);
+    EXPECT_EQ(many.texts.size(), kMaxSceneTexts);
 }
 
 TEST(PlanFile, TheBoardIsWhatTheSceneShows) {

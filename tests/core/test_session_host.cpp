@@ -616,6 +616,74 @@ TEST_F(SessionHostTest, LinesAndTextMarkersAreBounded) {
     }
 }
 
+// The hook a host that keeps its scene elsewhere listens on: once per request that reached the
+// scene, never for one that changed nothing.
+TEST_F(SessionHostTest, TheSceneHookHearsOfEachChangeOnce) {
+    struct Case {
+        Texts before;
+        std::string_view message;
+        ConnectionId from;
+        int told;
+    };
+    const Case cases[] = {
+        {{}, "drawline&1&2&3&4&1&", 1, 1},
+        {{}, "drawtext&a&1&2&3&4&1&", 1, 1},
+        {{}, "add_object&1&2&A&CT&", 1, 1},
+        {{}, "set_pointer&1&2&", 1, 1},
+        {{"set_scene&de_dust"}, "set_scene&de_dust", 1, 1},  // relayed as two messages
+        {{"add_object&1&2&A&CT&"}, "move_object&210509&5&6&", 1, 1},
+        {{"add_object&1&2&A&CT&"}, "remove_object&210509&", 1, 1},
+        {{"drawline&1&2&3&4&1&"}, "remove_last_line&", 1, 1},
+        {{"drawtext&a&1&2&3&4&1&"}, "remove_text&", 1, 1},
+        {{"drawline&1&2&3&4&1&"}, "remove_all&", 1, 1},
+        {{}, "move_object&999&5&6&", 1, 0},
+        {{}, "remove_object&999&", 1, 0},
+        {{}, "remove_last_line&", 1, 0},
+        {{}, "remove_last_text&", 1, 0},
+        {{}, "drawline&1&2&3&4&1&", 2, 0},  // Role none
+        {{}, "chat&Op&hallo", 1, 0},
+        {{"drawline&1&2&3&4&1&"}, "get_lineslist&", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        FakeTransport t;
+        SessionHost h(t, clock);
+        h.OnConnected(1, kPeerAddress);
+        h.OnMessage(1, "auth_beta4&Op&&");
+        h.OnConnected(2, kPeerAddress);
+        h.OnMessage(2, "auth_beta4&Other&&");
+        for (const auto& message : c.before)
+            h.OnMessage(1, message);
+        int told = 0;
+        h.SetSceneChangedHandler([&] { ++told; });
+        h.OnMessage(c.from, c.message);
+        EXPECT_EQ(told, c.told);
+    }
+
+    // A full list refuses, and nobody hears of it.
+    Join(1, "Op");
+    for (std::size_t i = 0; i < HostScene::kMaxTexts; ++i)
+        Send(1, "drawtext&t&1&2&3&4&1&");
+    int told = 0;
+    host.SetSceneChangedHandler([&] { ++told; });
+    Send(1, "drawtext&t&1&2&3&4&1&");
+    EXPECT_EQ(told, 0);
+}
+
+// A scene kept from an earlier run is what the participants find.
+TEST_F(SessionHostTest, ARestoredSceneIsWhatParticipantsGet) {
+    HostScene kept;
+    kept.SetScenario("de_dust");
+    kept.AddLine("1&2&3&4&1&");
+    kept.SetPointer("5", "6");
+    host.RestoreScene(std::move(kept));
+    Join(1, "Op");
+    for (const auto* ask : {"get_scene&", "get_lineslist&", "get_pointer&"})
+        Send(1, ask);
+    EXPECT_EQ(transport.To(1),
+              (Texts{"set_scene&de_dust", "send_lineslist&1&2&3&4&1&", "set_pointer&5&6&"}));
+}
+
 TEST_F(SessionHostTest, ChatNeedsTheSendersOwnName) {
     Join(1, "Anna");
     Join(2, "Bob");

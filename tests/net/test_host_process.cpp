@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/host_process.h"
 #include "support/raw_peer.h"
 #include "support/wait.h"
 
@@ -42,15 +43,7 @@ class HostProcessTest : public ::testing::Test {
     }
     quint16 StartWith(QStringList arguments, const QProcessEnvironment& environment) {
         process_.setProcessEnvironment(environment);
-        arguments << QStringLiteral("--port") << QStringLiteral("0") << QStringLiteral("--bind")
-                  << QStringLiteral("127.0.0.1");
-        process_.start(qEnvironmentVariable("KARTOPLAN_BUILD_DIR") + "/kartoplan-host", arguments);
-        if (!WaitFor([this] { return process_.canReadLine(); }))
-            return 0;
-        const QByteArray line = process_.readLine().trimmed();
-        if (!line.startsWith("listening on port "))
-            return 0;
-        return static_cast<quint16>(line.mid(18).toUInt());
+        return test::StartHost(process_, std::move(arguments));
     }
 
     QProcess process_;

@@ -1,0 +1,106 @@
+#include "host/scene_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+
+#include "map/plan_file.h"
+#include "protocol/windows1252.h"
+#include "session/host_scene_plan.h"
+
+namespace kartoplan {
+namespace {
+
+// A reason from the file goes to a terminal: its control characters are shown as "?".
+QString Printable(std::string_view detail) {
+    QString text = QString::fromStdU16String(DecodeWindows1252(detail));
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return text;
+}
+
+// One pass of arg() for all the parts: a "%2" in the file's name stays as it is.
+QString ProblemText(const QString& path, const PlanProblem& problem) {
+    const QString line = QString::number(problem.line);
+    switch (problem.kind) {
+        case PlanProblem::Kind::OpenFailed:
+        case PlanProblem::Kind::ReadFailed:
+        case PlanProblem::Kind::WriteFailed:  // not from a read
+            return QStringLiteral("cannot read scene file %1: %2")
+                .arg(path, qt_error_string(problem.errorCode));
+        case PlanProblem::Kind::TooLarge:
+            return QStringLiteral("scene file %1 is larger than %2 MiB")
+                .arg(path, QString::number(kMaxPlanFileBytes >> 20));
+        case PlanProblem::Kind::NotAPlan:
+            return QStringLiteral("scene file %1, line %2: not a Kartoplan plan").arg(path, line);
+        case PlanProblem::Kind::NewerVersion:
+            return QStringLiteral(
+                       "scene file %1, line %2: plan version %3, newer than this "
+                       "program reads (%4)")
+                .arg(path, line, Printable(problem.detail), QString::number(kPlanVersion));
+        case PlanProblem::Kind::BadLine:
+            return QStringLiteral("scene file %1, line %2: %3")
+                .arg(path, line, Printable(problem.detail));
+    }
+    return QStringLiteral("cannot read scene file %1").arg(path);
+}
+
+}  // namespace
+
+QString LoadSceneFile(const QString& path, SessionHost& host, const Clock& clock) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        if (!info.absoluteDir().exists()) {
+            return QStringLiteral("cannot keep scene file %1: there is no folder %2")
+                .arg(path, info.absolutePath());
+        }
+        return {};
+    }
+    // A pipe or a device could keep the start waiting or never end.
+    if (!info.isFile()) {
+        return QStringLiteral("cannot read scene file %1: %2")
+            .arg(path, info.isDir() ? QStringLiteral("it is a folder")
+                                    : QStringLiteral("not a regular file"));
+    }
+    const PlanRead read = ReadPlanFile(QFile::encodeName(path).toStdString());
+    if (!read.plan)
+        return ProblemText(path, read.problem);
+    host.RestoreScene(HostSceneOfPlan(*read.plan, clock.Now()));
+    return {};
+}
+
+SceneFileWriter::SceneFileWriter(const QString& path, SessionHost& host, const Clock& clock)
+    : host_(host),
+      clock_(clock),
+      keeper_(QFile::encodeName(path).toStdString(), host.Scene(), clock,
+              [](std::string_view line) {
+                  std::fprintf(stderr, "kartoplan-host: %.*s\n", static_cast<int>(line.size()),
+                               line.data());
+              }) {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        keeper_.WriteIfDue();
+        Arm();
+    });
+    host_.SetSceneChangedHandler([this] {
+        keeper_.SceneChanged();
+        Arm();
+    });
+}
+
+SceneFileWriter::~SceneFileWriter() {
+    host_.SetSceneChangedHandler({});
+}
+
+void SceneFileWriter::Arm() {
+    const int64_t due = keeper_.DueMs();
+    if (due < 0 || timer_.isActive())
+        return;
+    timer_.start(static_cast<int>(std::max<int64_t>(0, due - clock_.MonotonicMs())));
+}
+
+}  // namespace kartoplan

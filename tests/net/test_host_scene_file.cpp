@@ -1,0 +1,204 @@
+// kartoplan-host --scene-file as a black box: the scene survives a kill and comes back whole to
+// a new participant; a damaged file stops the start with one line and stays as it was; a write
+// that fails is told on standard error.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <utility>
+
+#include "support/host_process.h"
+#include "support/raw_peer.h"
+#include "support/wait.h"
+
+namespace kartoplan {
+namespace {
+
+using test::WaitFor;
+using Peer = test::RawPeer;
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class HostSceneFileTest : public ::testing::Test {
+  protected:
+    void TearDown() override { Kill(); }
+    void Kill() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    quint16 Start() { return test::StartHost(process_, {QStringLiteral("--scene-file"), path_}); }
+    bool FileHolds(const QByteArray& bytes) {
+        return WaitFor([&] { return ReadFile(path_) == bytes; });
+    }
+
+    QTemporaryDir dir_;
+    QString path_ = dir_.filePath(QStringLiteral("training.kplan"));
+    QProcess process_;
+};
+
+const QByteArray kBoard =
+    "KARTOPLAN-PLAN 1\r\n"
+    "scenario de_dust\r\n"
+    "position 120&340&Alpha&CT&\r\n"
+    "line 10&20&300&400&3&\r\n"
+    "line 300&400&320&420&4&\r\n"
+    "text J\xFCrgen&500&100&560&120&6&\r\n"
+    "pointer 400&300&\r\n";
+
+TEST_F(HostSceneFileTest, AKilledHostComesBackWithTheWholeScene) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    EXPECT_FALSE(QFileInfo::exists(path_)) << "made at the first change";
+    {
+        Peer op(port);
+        ASSERT_TRUE(op.Join("Op"));
+        op.Write("set_scene&de_dust");
+        ASSERT_TRUE(op.Receives("set_scene&de_dust"));
+        op.Write(
+            "add_object&120&340&Alpha&CT&drawline&10&20&300&400&3&drawline&300&400&320&420&4&"
+            "drawline&1&1&1&1&1&remove_last_line&drawtext&J\xFCrgen&500&100&560&120&6&"
+            "set_pointer&400&300&");
+        ASSERT_TRUE(op.Receives("set_pointer&400&300&"));
+        ASSERT_TRUE(FileHolds(kBoard));
+    }
+    Kill();
+
+    const quint16 again = Start();
+    ASSERT_NE(again, 0);
+    Peer late(again);
+    ASSERT_TRUE(late.Join("Late"));
+    late.Write("get_scene&get_objectlist&get_lineslist&get_textlist&get_pointer&");
+    ASSERT_TRUE(late.Receives("set_pointer&400&300&"));
+    const QByteArray& got = late.Received();
+    EXPECT_TRUE(got.contains("set_scene&de_dustsend_objectlist&"));
+    EXPECT_TRUE(
+        got.contains("&120&340&Alpha&CT&send_lineslist&10&20&300&400&3&300&400&320&420&4&"
+                     "send_textlist&J\xFCrgen&500&100&560&120&6&set_pointer&400&300&"));
+    EXPECT_EQ(ReadFile(path_), kBoard) << "loading writes nothing";
+
+    // The file goes on following the scene.
+    late.Write("remove_lines&");
+    ASSERT_TRUE(late.Receives("remove_lines&"));
+    QByteArray withoutLines = kBoard;
+    withoutLines.replace("line 10&20&300&400&3&\r\nline 300&400&320&420&4&\r\n", "");
+    EXPECT_TRUE(FileHolds(withoutLines));
+}
+
+TEST_F(HostSceneFileTest, TheStopWritesTheLastState) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    Peer op(port);
+    ASSERT_TRUE(op.Join("Op"));
+    // The second line comes within the interval after the first one's write.
+    op.Write("drawline&1&2&3&4&1&");
+    op.Write("drawline&5&6&7&8&2&");
+    ASSERT_TRUE(op.Receives("drawline&5&6&7&8&2&"));
+    process_.terminate();
+    ASSERT_TRUE(process_.waitForFinished(5000));
+    EXPECT_EQ(process_.exitCode(), 0);
+    EXPECT_EQ(ReadFile(path_), "KARTOPLAN-PLAN 1\r\nline 1&2&3&4&1&\r\nline 5&6&7&8&2&\r\n");
+}
+
+TEST_F(HostSceneFileTest, AFailedWriteIsToldAndTheNextChangeTriesAgain) {
+    const QString folder = dir_.filePath(QStringLiteral("board"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    path_ = folder + QStringLiteral("/scene.kplan");
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    Peer op(port);
+    ASSERT_TRUE(op.Join("Op"));
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral("-gone")));
+    op.Write("drawline&1&2&3&4&1&");
+    QByteArray errors;
+    const auto told = [&](const QByteArray& text) {
+        return WaitFor([&] {
+            errors += process_.readAllStandardError();
+            return errors.contains(text);
+        });
+    };
+    EXPECT_TRUE(told("kartoplan-host: cannot write scene file " + path_.toLocal8Bit() +
+                     ": No such file or directory"));
+
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral("-gone"), folder));
+    op.Write("drawline&5&6&7&8&2&");
+    EXPECT_TRUE(FileHolds("KARTOPLAN-PLAN 1\r\nline 1&2&3&4&1&\r\nline 5&6&7&8&2&\r\n"));
+    EXPECT_TRUE(told("kartoplan-host: scene file " + path_.toLocal8Bit() + " written again\n"));
+    EXPECT_EQ(errors.count("cannot write"), 1);
+}
+
+// Started as the tests start it, on loopback; gives the exit code and standard error.
+std::pair<int, QByteArray> RunUntilExit(const QString& sceneFile) {
+    QProcess host;
+    host.start(test::HostProgram(),
+               {QStringLiteral("--scene-file"), sceneFile, QStringLiteral("--port"),
+                QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
+    if (!host.waitForFinished(5000))
+        return {-1, {}};
+    EXPECT_TRUE(host.readAllStandardOutput().isEmpty()) << "never listened";
+    return {host.exitCode(), host.readAllStandardError()};
+}
+
+TEST_F(HostSceneFileTest, ADamagedFileStopsTheStartAndStaysAsItWas) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;  // none: a folder in its place
+        const char* told;  // %1: the file
+    };
+    const Case cases[] = {
+        {"not a plan", "<html>\r\n", "scene file %1, line 1: not a Kartoplan plan"},
+        {"a newer version", "KARTOPLAN-PLAN 2\r\nwall 1&2&\r\n",
+         "scene file %1, line 1: plan version 2, newer than this program reads (1)"},
+        {"a bad line", "KARTOPLAN-PLAN 1\r\nscenario de_dust\r\nline 1&2&3&x&1&\r\n",
+         "scene file %1, line 3: \"x\" ist keine Zahl"},
+        {"too large", "KARTOPLAN-PLAN 1\r\n" + QByteArray(9 << 20, '\n'),
+         "scene file %1 is larger than 8 MiB"},
+        {"a folder", {}, "cannot read scene file %1: it is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("plan%2.kplan"));  // named as is
+        if (c.bytes.isNull()) {
+            ASSERT_TRUE(QDir().mkdir(path));
+        } else {
+            WriteFile(path, c.bytes);
+        }
+        const auto [exitCode, error] = RunUntilExit(path);
+        EXPECT_EQ(exitCode, 2);
+        EXPECT_EQ(error,
+                  "kartoplan-host: " + QString::fromLatin1(c.told).arg(path).toLocal8Bit() + "\n");
+        if (c.bytes.isNull()) {
+            EXPECT_TRUE(QFileInfo(path).isDir());
+        } else {
+            EXPECT_EQ(ReadFile(path), c.bytes);
+        }
+    }
+}
+
+TEST_F(HostSceneFileTest, AFileInAFolderThatIsNotThereStopsTheStart) {
+    const QString folder = dir_.filePath(QStringLiteral("missing"));
+    const auto [exitCode, error] = RunUntilExit(folder + QStringLiteral("/plan.kplan"));
+    EXPECT_EQ(exitCode, 2);
+    EXPECT_EQ(error, QStringLiteral("kartoplan-host: cannot keep scene file %1/plan.kplan: there "
+                                    "is no folder %1\n")
+                         .arg(folder)
+                         .toLocal8Bit());
+}
+
+}  // namespace
+}  // namespace kartoplan

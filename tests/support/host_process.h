@@ -1,0 +1,29 @@
+#pragma once
+// The built kartoplan-host as a black box: started on 127.0.0.1 with a port of the system's
+// choosing, for the host-process tests.
+#include <QProcess>
+#include <QStringList>
+
+#include "support/wait.h"
+
+namespace kartoplan::test {
+
+inline QString HostProgram() {
+    return qEnvironmentVariable("KARTOPLAN_BUILD_DIR") + "/kartoplan-host";
+}
+
+// Starts the host with the arguments and returns the port it listens on, or 0 when it does not
+// tell one.
+inline quint16 StartHost(QProcess& process, QStringList arguments) {
+    arguments << QStringLiteral("--port") << QStringLiteral("0") << QStringLiteral("--bind")
+              << QStringLiteral("127.0.0.1");
+    process.start(HostProgram(), arguments);
+    if (!WaitFor([&] { return process.canReadLine(); }))
+        return 0;
+    const QByteArray line = process.readLine().trimmed();
+    if (!line.startsWith("listening on port "))
+        return 0;
+    return static_cast<quint16>(line.mid(18).toUInt());
+}
+
+}  // namespace kartoplan::test
