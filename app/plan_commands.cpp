@@ -230,8 +230,10 @@ void PlanCommands::Save() {
     if (!chosen)
         return;
     const auto path = WithSuffix(*chosen, QStringLiteral(".kplan"));
-    if (const auto problem =
-            WritePlanFile(QFile::encodeName(path).toStdString(), PlanOf(state_.scene))) {
+    // A foreign host may have relayed what no plan file holds; that is left out.
+    Plan plan = PlanOf(state_.scene);
+    FitToPlanFile(plan);
+    if (const auto problem = WritePlanFile(QFile::encodeName(path).toStdString(), plan)) {
         ShowError(DescribePlanProblem(*problem));
         return;
     }

@@ -72,11 +72,14 @@ Copy& Showing() {
 // "Plan speichern...": the board as this copy shows it, written atomically.
 void SavePlan(benchmark::State& state) {
     Copy& copy = Showing();
-    const std::string target = Folder().filePath(QStringLiteral("gespeichert.kplan")).toStdString();
-    for (auto _ : state) {
-        if (WritePlanFile(target, PlanOf(copy.session.State().scene)))
-            state.SkipWithError("not written");
-    }
+    const QString target = Folder().filePath(QStringLiteral("gespeichert.kplan"));
+    const auto none = [](QWidget*) { return std::optional<QString>(); };
+    copy.session.Plans().SetPathDialogs(none, [&](QWidget*) { return std::optional(target); },
+                                        none);
+    for (auto _ : state)
+        copy.session.Plans().Save();
+    if (!ReadPlanFile(target.toStdString()).plan)
+        state.SkipWithError("not written");
 }
 BENCHMARK(SavePlan)->Unit(benchmark::kMillisecond);
 
