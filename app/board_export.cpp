@@ -34,11 +34,11 @@ int ExportBoardPicture(const QString& picturePath, const QString& boardPath) {
     if (!plan.scenario.empty()) {
         scenario = LoadScenarioPicture(AppFolder().toStdString(), plan.scenario);
         if (scenario.status != ScenarioStatus::Loaded)
-            return Fail(Tr("Das Bild des Szenarios \"%1\" fehlt oder ist nicht lesbar: %2")
-                            .arg(FromWire(plan.scenario),
-                                 QString::fromStdString(
-                                     ScenarioPath(AppFolder().toStdString(), plan.scenario)
-                                         .string())));
+            return Fail(
+                Tr("Das Bild des Szenarios \"%1\" fehlt oder ist nicht lesbar: %2")
+                    .arg(FromWire(plan.scenario),
+                         QString::fromStdString(
+                             ScenarioPath(AppFolder().toStdString(), plan.scenario).string())));
     }
     const QImage picture = BoardPicture(plan, std::move(scenario.picture), ShowSettings{});
     QSaveFile file(picturePath);

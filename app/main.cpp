@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
     window.show();
     if (!files.isEmpty()) {
         // Once the window is up, as a double click in the file manager expects.
-        QTimer::singleShot(0, &session, [&session, path = files.front()] { session.OpenFile(path); });
+        QTimer::singleShot(0, &session,
+                           [&session, path = files.front()] { session.OpenFile(path); });
     }
     return app.exec();
 }

@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/ui_fonts.h"
 #include "bench/loopback_bench.h"
 #include "bench/ratio_reporter.h"
 #include "bench/ten_thousand_lines.h"
 #include "bench/window_copy.h"
 #include "map/ui/map_view.h"
+#include "platform/ui/ui_fonts.h"
 #include "protocol/message_codec.h"
 
 namespace kartoplan {
@@ -82,7 +82,6 @@ bool WholeSceneIn(Copy& copy) {
     const ClientScene& scene = copy.session.State().scene;
     return scene.PictureShown() && scene.Lines().size() == kLines && scene.Pointer();
 }
-
 
 // From "Session beitreten" to the scene painted on the (offscreen) screen.
 void JoinSnapshot(benchmark::State& state, quint16 (*host)()) {

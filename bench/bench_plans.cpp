@@ -50,7 +50,8 @@ Plan TenThousandLines() {
 
 std::string PlanPath() {
     static const std::string path = [] {
-        const std::string file = Folder().filePath(QStringLiteral("zehntausend.kplan")).toStdString();
+        const std::string file =
+            Folder().filePath(QStringLiteral("zehntausend.kplan")).toStdString();
         if (WritePlanFile(file, TenThousandLines()))
             bench::Fail("cannot write " + file);
         return file;
@@ -74,8 +75,8 @@ void SavePlan(benchmark::State& state) {
     Copy& copy = Showing();
     const QString target = Folder().filePath(QStringLiteral("gespeichert.kplan"));
     const auto none = [](QWidget*) { return std::optional<QString>(); };
-    copy.session.Plans().SetPathDialogs(none, [&](QWidget*) { return std::optional(target); },
-                                        none);
+    copy.session.Plans().SetPathDialogs(
+        none, [&](QWidget*) { return std::optional(target); }, none);
     for (auto _ : state)
         copy.session.Plans().Save();
     if (!ReadPlanFile(target.toStdString()).plan)
@@ -110,11 +111,11 @@ struct LiveHost {
         op = bench::JoinParticipants(port, 1).front();
         bench::DrainQuietly({op}, 100);
     }
-    bench::Child host{{(QCoreApplication::applicationDirPath() +
-                        QStringLiteral("/../kartoplan-host"))
-                           .toStdString(),
-                       "--port", "0", "--bind", "127.0.0.1"},
-                      true};
+    bench::Child host{
+        {(QCoreApplication::applicationDirPath() + QStringLiteral("/../kartoplan-host"))
+             .toStdString(),
+         "--port", "0", "--bind", "127.0.0.1"},
+        true};
     int port = 0;
     int op = -1;
 };
@@ -140,14 +141,13 @@ BENCHMARK(RoundTrip)->Unit(benchmark::kMicrosecond);
 void RebuildPerRequest(benchmark::State& state) {
     LiveHost& live = Live();
     Copy copy;
-    copy.session.JoinWith({QStringLiteral("127.0.0.1"), QString::number(live.port), {},
-                           QStringLiteral("Gast")});
+    copy.session.JoinWith(
+        {QStringLiteral("127.0.0.1"), QString::number(live.port), {}, QStringLiteral("Gast")});
     Await([&] { return copy.session.ClientActive() && !copy.session.Session().JoinPending(); });
     bench::SendAll(live.op, "set_mode&Gast&editor&");
     bench::SendAll(live.op, "set_scene&de_dust");
     Await([&] {
-        return copy.session.State().CanEdit() &&
-               copy.session.State().scene.Scenario() == "de_dust";
+        return copy.session.State().CanEdit() && copy.session.State().scene.Scenario() == "de_dust";
     });
     const QString path = QString::fromStdString(PlanPath());
     const auto& lines = copy.session.State().scene.Lines();
@@ -156,8 +156,8 @@ void RebuildPerRequest(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         copy.session.Plans().OpenFile(path);
-        Await([&] { return lines.size() < kLines; });  // remove_all is back
-        Await([&] { return lines.size() == kLines; });   // and the last line
+        Await([&] { return lines.size() < kLines; });   // remove_all is back
+        Await([&] { return lines.size() == kLines; });  // and the last line
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(took.count() / static_cast<double>(requests));
         bench::DrainQuietly({live.op}, 50);

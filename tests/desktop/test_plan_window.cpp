@@ -81,6 +81,15 @@ class PlanWindowTest : public ::testing::Test {
         copy.session.JoinWith({QStringLiteral("localhost"), QString::number(port), {}, name});
         ASSERT_TRUE(test::WaitFor([&] { return copy.Users().contains(name); }));
     }
+    // Towards a host not known to be ours positions go out a second apart: the sender's clock
+    // moves on as each arrives where it is watched.
+    static void ReleasePositions(Copy& sender, const Copy& watcher, std::size_t count) {
+        for (std::size_t shown = 1; shown <= count; ++shown) {
+            ASSERT_TRUE(test::WaitFor(
+                [&] { return watcher.session.State().scene.Positions().size() >= shown; }));
+            sender.clock.ms += PlanRebuild::kPositionSpacingMs;
+        }
+    }
     static void Choose(Copy& copy, CommandId command) {
         ASSERT_TRUE(copy.Enabled(command));
         copy.window.Command(command)->trigger();
@@ -98,6 +107,7 @@ TEST_F(PlanWindowTest, ABoardSavedInASessionOpensOfflineAsItWasAndCloses) {
     WritePlan(QStringLiteral("vorher.kplan"), TrainingPlan());
     openPath = PathOf(QStringLiteral("vorher.kplan"));
     Choose(host, CommandId::OpenPlan);
+    ReleasePositions(host, host, 2);
     ASSERT_TRUE(test::WaitFor([&] { return Shown(host) == TrainingPlan(); }));
     EXPECT_TRUE(host.Logged(QStringLiteral("** Plan \"vorher\" übertragen.")));
 
@@ -107,14 +117,16 @@ TEST_F(PlanWindowTest, ABoardSavedInASessionOpensOfflineAsItWasAndCloses) {
     const PlanRead read = ReadPlanFile(QFile::encodeName(saved).toStdString());
     ASSERT_TRUE(read.plan) << "the suffix is added";
     EXPECT_EQ(*read.plan, TrainingPlan());
-    host.session.Session().StopHosting();
-    ASSERT_TRUE(test::WaitFor([&] { return !host.session.ClientActive(); }));
-    EXPECT_TRUE(host.session.State().scene.Scenario().empty());
+    Choose(host, CommandId::StopSession);
+    ASSERT_TRUE(test::WaitFor([&] {
+        return host.Logged(QStringLiteral("*** Verbindung beendet")) &&
+               host.session.State().scene.Scenario().empty();
+    }));
 
     openPath = saved;
     Choose(host, CommandId::OpenPlan);
     EXPECT_EQ(Shown(host), TrainingPlan());
-    EXPECT_TRUE(test::PictureShown(host.session.Map()));
+    EXPECT_TRUE(test::WaitFor([&] { return test::PictureShown(host.session.Map()); }));
     EXPECT_EQ(host.session.Map().Markers().size(), 2u);
     EXPECT_TRUE(host.Logged(QStringLiteral("** Plan \"A-Split\" ohne Session geöffnet.")));
     for (CommandId on : {CommandId::ClosePlan, CommandId::SavePlan, CommandId::SaveMapPicture,
@@ -144,12 +156,12 @@ TEST_F(PlanWindowTest, AnOperatorsPlanReachesEveryParticipant) {
     ASSERT_TRUE(test::WaitFor([&] { return guest.session.State().scene.Scenario() == "de_dust"; }));
     // Something of the old board, which the plan replaces.
     host.session.Session().Send("drawline&1&1&800&600&1&");
-    ASSERT_TRUE(
-        test::WaitFor([&] { return guest.session.State().scene.Lines().size() == 1; }));
+    ASSERT_TRUE(test::WaitFor([&] { return guest.session.State().scene.Lines().size() == 1; }));
 
     WritePlan(QStringLiteral("Eco B-Rush.kplan"), TrainingPlan());
     openPath = PathOf(QStringLiteral("Eco B-Rush.kplan"));
     Choose(host, CommandId::OpenPlan);
+    ReleasePositions(host, guest, 2);
     ASSERT_TRUE(test::WaitFor([&] { return Shown(guest) == TrainingPlan(); }));
     EXPECT_EQ(Shown(host), TrainingPlan());
     EXPECT_TRUE(test::WaitFor([&] { return host.MapPixels() == guest.MapPixels(); }));
@@ -291,8 +303,8 @@ TEST_F(PlanWindowTest, AHostThatNeverRelaysEndsTheRebuildWithALine) {
     ASSERT_TRUE(test::WaitFor([&] { return sentRemoveAll() == 1; }));
     host.clock.ms += PlanRebuild::kRelayTimeoutMs;
     EXPECT_TRUE(test::WaitFor([&] {
-        return host.Logged(QStringLiteral(
-            "*** Der Host hat den Plan \"still\" nicht vollständig übernommen"));
+        return host.Logged(
+            QStringLiteral("*** Der Host hat den Plan \"still\" nicht vollständig übernommen"));
     }));
     EXPECT_EQ(std::count_if(silent.requests.begin(), silent.requests.end(),
                             [](const std::string& r) { return r.starts_with("add_object&"); }),

@@ -106,7 +106,8 @@ TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
         EXPECT_EQ(failed.exitCode, 2) << c.what;
         const QStringList lines = OwnLines(failed.errors);
         ASSERT_EQ(lines.size(), 1) << c.what << ": " << failed.errors.toStdString();
-        EXPECT_TRUE(lines.front().contains(QString::fromUtf8(c.line))) << lines.front().toStdString();
+        EXPECT_TRUE(lines.front().contains(QString::fromUtf8(c.line)))
+            << lines.front().toStdString();
     }
 }
 
