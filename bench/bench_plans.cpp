@@ -120,9 +120,10 @@ struct LiveHost {
     int op = -1;
 };
 
+// Stopped at the program's end.
 LiveHost& Live() {
-    static LiveHost* live = new LiveHost;
-    return *live;
+    static LiveHost live;
+    return live;
 }
 
 // One request through the host and its relay back, as the operator sends it.
