@@ -3,6 +3,7 @@
 // Role does not allow it, damaged files named with their problem, a LogTrace opened as a plan,
 // the map as a PNG and on the clipboard, the recent plans, and a host that never relays.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QClipboard>
 #include <QDir>
@@ -195,18 +196,26 @@ TEST_F(PlanWindowTest, WithoutTheRightRoleAPlanDoesNotReachTheSession) {
 }
 
 TEST_F(PlanWindowTest, ABadFileIsNamedWithItsProblemAndChangesNothing) {
+    enum class Made { Nothing, File, Folder, Pipe };
     struct Case {
         const char* file;
-        QByteArray bytes;  // empty: the file is not there
+        Made made;
+        QByteArray bytes;
         const char* message;
     };
     const Case cases[] = {
-        {"fehlt.kplan", {}, "kann nicht geöffnet werden"},
-        {"text.kplan", "Einkaufsliste\r\n", "ist kein Kartoplan-Plan."},
-        {"neu.kplan", "KARTOPLAN-PLAN 7\r\n", "hat die Version 7"},
-        {"kaputt.kplan", "KARTOPLAN-PLAN 1\r\nline 1&2&x&4&1&\r\n", "ist in Zeile 2 fehlerhaft"},
-        {"gross.kplan", QByteArray(int(kMaxPlanFileBytes) + 1, 'x'), "größer als 8 MiB"},
-        {"fehlt.ltr", {}, "kann nicht gelesen werden"},
+        {"fehlt.kplan", Made::Nothing, {}, "kann nicht geöffnet werden"},
+        {"text.kplan", Made::File, "Einkaufsliste\r\n", "ist kein Kartoplan-Plan."},
+        {"neu.kplan", Made::File, "KARTOPLAN-PLAN 7\r\n", "hat die Version 7"},
+        {"kaputt.kplan", Made::File, "KARTOPLAN-PLAN 1\r\nline 1&2&x&4&1&\r\n",
+         "ist in Zeile 2 fehlerhaft"},
+        {"gross.kplan", Made::File, QByteArray(int(kMaxPlanFileBytes) + 1, 'x'),
+         "größer als 8 MiB"},
+        // A pipe without a writer would block an ordinary open for good.
+        {"rohr.kplan", Made::Pipe, {}, "ist keine Datei"},
+        {"ordner.kplan", Made::Folder, {}, "ist keine Datei"},
+        {"fehlt.ltr", Made::Nothing, {}, "kann nicht gelesen werden"},
+        {"rohr.ltr", Made::Pipe, {}, "ist keine Datei"},
     };
     Host();
     host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
@@ -214,8 +223,19 @@ TEST_F(PlanWindowTest, ABadFileIsNamedWithItsProblemAndChangesNothing) {
     const Plan before = Shown(host);
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.file);
-        if (!c.bytes.isEmpty())
-            Write(name, c.bytes);
+        switch (c.made) {
+            case Made::Nothing:
+                break;
+            case Made::File:
+                Write(name, c.bytes);
+                break;
+            case Made::Folder:
+                ASSERT_TRUE(QDir().mkdir(PathOf(name)));
+                break;
+            case Made::Pipe:
+                ASSERT_EQ(mkfifo(QFile::encodeName(PathOf(name)).constData(), 0600), 0);
+                break;
+        }
         openPath = PathOf(name);
         host.boxes->errors.clear();
         Choose(host, CommandId::OpenPlan);
