@@ -208,12 +208,9 @@ TEST_F(FramedConnectionTest, ReadersGetSnapshotsBeyondTheirOutputLimitWhole) {
     }
     for (const auto& reader : readers) {
         FramedConnection& framed = *reader->framed;
-        framed.Send("send_userlist&");
-        framed.SendShared(users);
-        framed.Send("send_textlist&");
-        framed.SendShared(texts);
-        framed.Send("send_userlist&");
-        framed.SendShared(users);
+        framed.Send("send_userlist&", users);
+        framed.Send("send_textlist&", texts);
+        framed.Send("send_userlist&", users);
         framed.Send("set_pointer&1&2&");
         framed.Close();
     }
@@ -248,8 +245,7 @@ TEST_F(FramedConnectionTest, APeerThatNeverReadsIsCutOffAtItsLimitBySnapshotsToo
     Collect(*reading, received);
     for (int ask = 0; ask < 19; ++ask) {
         for (Pair* p : {stuck.get(), reading.get()}) {
-            p->framed->Send("send_lineslist&");
-            p->framed->SendShared(lines);
+            p->framed->Send("send_lineslist&", lines);
         }
     }
     ASSERT_TRUE(WaitFor([&] { return stuck->closed == 1; }));
@@ -268,6 +264,8 @@ TEST_F(FramedConnectionTest, ABudgetCountsASnapshotOnceAndCutsTheBiggestHolderFi
     for (int i = 0; i < 4; ++i) {
         peers.push_back(Connect(true, FramedConnection::kMaxFromClient, {64 * kMiB}, &budget));
         StopReading(*peers.back()->raw);
+        // Nothing leaves before the turn's write, so the sums below are exact.
+        peers.back()->framed->GatherWrites();
     }
     const auto openPeers = [&] {
         std::vector<bool> open;
@@ -279,18 +277,18 @@ TEST_F(FramedConnectionTest, ABudgetCountsASnapshotOnceAndCutsTheBiggestHolderFi
     const SharedText lines = Filled(4 * kMiB, 'l');
     for (const auto& p : peers) {
         for (int ask = 0; ask < 3; ++ask)
-            p->framed->SendShared(lines);
+            p->framed->Send({}, lines);
     }
     EXPECT_EQ(openPeers(), (std::vector<bool>{true, true, true, true}));
 
     // Texts of their own: 2 x 2 MiB fill the budget, one more MiB passes it.
-    peers[1]->framed->SendShared(Filled(2 * kMiB, 'a'));
-    peers[1]->framed->SendShared(Filled(2 * kMiB, 'b'));
+    peers[1]->framed->Send({}, Filled(2 * kMiB, 'a'));
+    peers[1]->framed->Send({}, Filled(2 * kMiB, 'b'));
     EXPECT_EQ(openPeers(), (std::vector<bool>{true, true, true, true}));
-    peers[2]->framed->SendShared(Filled(1 * kMiB, 'c'));
+    peers[2]->framed->Send({}, Filled(1 * kMiB, 'c'));
     EXPECT_EQ(openPeers(), (std::vector<bool>{true, false, true, true}));
     // Peer 1's 4 MiB are free again; what is left leaves room for the writes to come.
-    peers[3]->framed->SendShared(Filled(2 * kMiB, 'd'));
+    peers[3]->framed->Send({}, Filled(2 * kMiB, 'd'));
     EXPECT_EQ(openPeers(), (std::vector<bool>{true, false, true, true}));
     ASSERT_TRUE(WaitFor([&] { return peers[1]->closed == 1; }));
     EXPECT_EQ(peers[0]->closed + peers[2]->closed + peers[3]->closed, 0);
