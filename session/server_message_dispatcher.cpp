@@ -146,6 +146,7 @@ void ServerMessageDispatcher::Restart() {
     earlyFollowUp_.reset();
     dropAnswer_.reset();
     outstanding_.clear();
+    joined_ = false;
     chainEndMs_.reset();
     openTailSentMs_.reset();
     greetedMs_.reset();
@@ -213,6 +214,9 @@ int64_t ServerMessageDispatcher::GreetingDeadlineMs() const {
 }
 
 void ServerMessageDispatcher::FollowUp(const Handling& h, Command request, bool wanted) {
+    // A chain of requests ends where a message leads to none, or with its last, the pointer.
+    if (joined_ && (!wanted || request == Command::GetPointer))
+        chainEndMs_ = clock_.MonotonicMs();
     if (earlyFollowUp_ == h.command) {
         earlyFollowUp_.reset();
         if (!wanted)
@@ -231,6 +235,7 @@ DispatchOutcome ServerMessageDispatcher::HandleServerMessage(std::string_view te
     // The answer to a follow-up sent too early and found unwanted: as if never received.
     if (command && command == dropAnswer_) {
         dropAnswer_.reset();
+        GreetWhenDue();
         return {};
     }
     // Recordings are read by the original program too: our own messages stay out of them.
@@ -363,8 +368,10 @@ void ServerMessageDispatcher::OnAnnouncement(Handling& h, std::string_view cue) 
 void ServerMessageDispatcher::OnUserlist(Handling& h) {
     state_.users.Replace(h.rest);
     view_.RefillUserList();
-    if (!state_.replay.replaying)
+    if (!state_.replay.replaying) {
         view_.UpdateCommandState();
+        joined_ = true;
+    }
     FollowUp(h, Command::GetScene);
 }
 
@@ -440,8 +447,6 @@ void ServerMessageDispatcher::OnTextlist(Handling& h) {
     h.outcome.replayPause = !texts.empty();
     state_.scene.ReplaceTexts(std::move(texts));
     FollowUp(h, Command::GetPointer, !h.outcome.failed);
-    if (!h.outcome.failed && !state_.replay.replaying && !chainEndMs_)
-        chainEndMs_ = clock_.MonotonicMs();
 }
 
 void ServerMessageDispatcher::OnChat(Handling& h) {

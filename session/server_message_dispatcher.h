@@ -54,11 +54,13 @@ class ServerMessageDispatcher {
 
     // The greeting (docs/protocol.md). Once the join chain is done, the client sends its
     // greeting, once per connection; the host's answer makes ClientState::host one of ours, no
-    // answer within kGreetingAnswerMs one of the original program. The chain is done when no
-    // request is outstanding after the text list asked for the pointer: when the pointer's
-    // answer came, or kPointerAnswerWaitMs after the text list without it (a host without a
-    // pointer never answers get_pointer). A chain that stops early (a missing scenario, a bad
-    // list) is not done; a later one that gets through is. Nothing of it runs in a replay.
+    // answer within kGreetingAnswerMs one of the original program. The chain, from the first
+    // user list on, is done when it has ended (a message led to no further request: no
+    // scenario, a missing one, a list with a bad number; or the text list asked for the
+    // pointer) and no request is outstanding. The
+    // pointer's answer may never come (a host without a pointer never answers get_pointer):
+    // kPointerAnswerWaitMs after the chain's end it is no longer waited for. A host that stops
+    // answering leaves the chain undone, and nothing is sent. Nothing of it runs in a replay.
     //
     // Does what the clock has made due: the greeting, or the end of the wait for its answer.
     void CheckGreeting();
@@ -125,7 +127,8 @@ class ServerMessageDispatcher {
     std::optional<Command> dropAnswer_;     // the word of an answer nobody wants any more
 
     std::deque<Command> outstanding_;        // answers to the requests sent, oldest first
-    std::optional<int64_t> chainEndMs_;      // a text list asked for the pointer
+    bool joined_ = false;                    // the first user list came: the join's chain runs
+    std::optional<int64_t> chainEndMs_;      // the last end of a chain of requests since
     std::optional<int64_t> openTailSentMs_;  // the last message sent with an open tail
     std::optional<int64_t> greetedMs_;       // our greeting went out
 };

@@ -432,9 +432,8 @@ TEST(HandleServerMessage, RecordsEveryTextBeforeApplyingIt) {
                       "cue:_enter", "record:unknown&two&messages&in&one&read"}));
 }
 
-// The host of the join chain: one reply per request, as a fresh session with a scene; without
-// a pointer, get_pointer goes unanswered.
-std::string HostReply(std::string_view request, std::string_view scenario, bool pointer) {
+// The host of the join chain: one reply per request, as a fresh session with a scene.
+std::string HostReply(std::string_view request, std::string_view scenario) {
     if (request.starts_with("auth_beta4&"))
         return "session&Abendrunde&Anna&";
     if (request == "enter&")
@@ -449,16 +448,17 @@ std::string HostReply(std::string_view request, std::string_view scenario, bool 
         return "send_lineslist&1&2&3&4&1&";
     if (request == "get_textlist&")
         return "send_textlist&Hier&1&2&3&4&6&";
-    if (request == "get_pointer&" && pointer)
+    if (request == "get_pointer&")
         return "set_pointer&5&6&";
     return {};
 }
 
 // Feeds the host's first word, then answers every request until the client asks no more, each
-// answer after the messages before it. Pipelined as the connection does it: a message whose
-// end only the next one shows is announced as begun before it is handled.
+// answer after the messages before it; the request `unanswered` goes unanswered, as
+// get_pointer does at a host without a pointer. Pipelined as the connection does it: a message
+// whose end only the next one shows is announced as begun before it is handled.
 Events RunJoinChain(Client& c, std::string_view scenario, std::string first = "auth_beta4&",
-                    bool pipelined = false, bool pointer = true) {
+                    bool pipelined = false, std::string_view unanswered = {}) {
     Events requests;
     std::deque<std::string> toClient{std::move(first)};
     const auto answer = [&] {
@@ -466,7 +466,9 @@ Events RunJoinChain(Client& c, std::string_view scenario, std::string first = "a
             if (!e.starts_with("send:"))
                 continue;
             requests.push_back(e.substr(5));
-            if (auto reply = HostReply(requests.back(), scenario, pointer); !reply.empty())
+            if (requests.back() == unanswered)
+                continue;
+            if (auto reply = HostReply(requests.back(), scenario); !reply.empty())
                 toClient.push_back(std::move(reply));
         }
     };
@@ -509,17 +511,18 @@ TEST(JoinChain, FromAuthenticationToThePointer) {
     }
 }
 
+// A chain that ends early is done as well: the greeting follows.
 TEST(JoinChain, WithoutScenarioEndsAtTheUserList) {
     Client c;
-    EXPECT_EQ(RunJoinChain(c, ""),
-              (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&"}));
+    EXPECT_EQ(RunJoinChain(c, ""), (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&",
+                                           "get_scene&", "hello&plans&"}));
     EXPECT_EQ(c.state.users.Entries(), (std::vector<std::string>{"@Anna"}));
 }
 
 TEST(JoinChain, MissingPictureStopsBeforeThePositions) {
     Client c;
-    EXPECT_EQ(RunJoinChain(c, "de_aztec"),
-              (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&"}));
+    EXPECT_EQ(RunJoinChain(c, "de_aztec"), (Events{"auth_beta4&Anna&geheim&", "enter&",
+                                                   "get_userlist&", "get_scene&", "hello&plans&"}));
     EXPECT_EQ(c.state.scene.Scenario(), "");
 }
 
@@ -533,9 +536,10 @@ TEST(JoinChain, AnAnswerAskedForTooEarlyIsDroppedWhenUnwanted) {
         Client c;
         Events recorded;
         c.dispatcher.SetRecordHook([&](std::string_view text) { recorded.emplace_back(text); });
+        // The greeting waits for the dropped answer, the last one outstanding.
         EXPECT_EQ(RunJoinChain(c, scenario, "auth_beta4&", true),
                   (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
-                          "get_objectlist&"}));
+                          "get_objectlist&", "hello&plans&"}));
         EXPECT_TRUE(c.state.scene.Positions().empty());
         EXPECT_EQ(recorded.back(), "set_scene&" + std::string(scenario));
         // Only that one answer is dropped.
@@ -573,7 +577,7 @@ TEST(JoinChain, NothingGoesOutEarlyWhereItCouldMatter) {
 // sent.
 Events JoinAtASecond(Client& c, bool pointer) {
     c.clock.ms = 1000;
-    return RunJoinChain(c, "de_dust", "auth_beta4&", false, pointer);
+    return RunJoinChain(c, "de_dust", "auth_beta4&", false, pointer ? "" : "get_pointer&");
 }
 
 bool Greets(Client& c) {
@@ -630,16 +634,17 @@ TEST(Greeting, GoesOutOnceTheJoinChainIsDone) {
     }
 }
 
-TEST(Greeting, NeverWhenTheChainStopsEarlyNorInAReplay) {
-    for (const std::string_view scenario : {"de_aztec", ""}) {
+// A host that stops answering during the join is never greeted; neither is anything in a
+// replay.
+TEST(Greeting, NeverWhenTheChainStallsNorInAReplay) {
+    for (const std::string_view unanswered : {"get_userlist&", "get_scene&", "get_lineslist&"}) {
         Client c;
         c.clock.ms = 1000;
-        RunJoinChain(c, scenario);
-        c.Receive("send_textlist&T&1&x&3&4&1&");  // a bad list does not end a chain either
+        EXPECT_EQ(RunJoinChain(c, "de_dust", "auth_beta4&", false, unanswered).back(), unanswered);
         c.clock.ms = 100'000;
         c.dispatcher.CheckGreeting();
-        EXPECT_FALSE(Greets(c)) << scenario;
-        EXPECT_EQ(c.dispatcher.GreetingDeadlineMs(), -1) << scenario;
+        EXPECT_FALSE(Greets(c)) << unanswered;
+        EXPECT_EQ(c.dispatcher.GreetingDeadlineMs(), -1) << unanswered;
     }
 
     Client replaying;

@@ -346,6 +346,117 @@ TEST_F(FramedConnectionTest, AHandlerMayDeleteItsConnection) {
     EXPECT_EQ(p->closed, 0);
 }
 
+// A host's framed connection on one end of a SOCK_SEQPACKET pair, whose raw end receives each
+// write of the connection as one record: the records are its writes, one by one.
+class WriteRecords {
+  public:
+    // sendBuffer: the framed end's kernel buffer, when set; small, it makes the connection wait.
+    explicit WriteRecords(int sendBuffer = 0) {
+        int fds[2] = {-1, -1};
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds), 0);
+        if (sendBuffer > 0)
+            ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+        raw_ = fds[1];
+        auto* socket = new QTcpSocket;
+        EXPECT_TRUE(socket->setSocketDescriptor(fds[0]));
+        framed = std::make_unique<FramedConnection>(socket, Direction::ToHost,
+                                                    FramedConnection::kMaxFromClient,
+                                                    FramedConnection::OutputLimit{});
+    }
+    ~WriteRecords() {
+        framed.reset();
+        ::close(raw_);
+    }
+
+    // Reads records while the event loop runs, until `bytes` have come in all.
+    bool ReadUntil(std::size_t bytes) {
+        return WaitFor([&] {
+            std::string record(256 * 1024, '\0');
+            for (ssize_t got; (got = ::recv(raw_, record.data(), record.size(), 0)) > 0;) {
+                records.emplace_back(record, 0, static_cast<std::size_t>(got));
+                received_ += static_cast<std::size_t>(got);
+            }
+            return received_ >= bytes;
+        });
+    }
+
+    std::unique_ptr<FramedConnection> framed;
+    Messages records;
+
+  private:
+    int raw_ = -1;
+    std::size_t received_ = 0;
+};
+
+std::size_t Bytes(const Messages& messages) {
+    std::size_t bytes = 0;
+    for (const auto& m : messages)
+        bytes += m.size();
+    return bytes;
+}
+
+// Until the peer greeted, every message of a turn leaves in a write of its own, a list answer
+// with its snapshot body whole; then the turn's output leaves in one.
+TEST(FramedConnectionWrites, EachMessageAloneUntilThePeerGreeted) {
+    WriteRecords w;
+    struct Message {
+        std::string head;
+        SharedText body;
+    };
+    const Message turn[] = {
+        {"drawline&1&2&3&4&1&", {}},
+        {"send_lineslist&", std::make_shared<const std::string>("1&2&3&4&1&")},
+        {"send_textlist&", std::make_shared<const std::string>(40 * 1024, 't')},
+        {"remove_all&", {}},
+    };
+    Messages expected;
+    for (const Message& m : turn)
+        expected.push_back(m.head + (m.body ? *m.body : std::string()));
+
+    for (const Message& m : turn)
+        w.framed->Send(m.head, m.body);
+    ASSERT_TRUE(w.ReadUntil(Bytes(expected)));
+    EXPECT_EQ(w.records, expected);
+
+    w.records.clear();
+    w.framed->GatherWrites();
+    for (const Message& m : turn)
+        w.framed->Send(m.head, m.body);
+    ASSERT_TRUE(w.ReadUntil(2 * Bytes(expected)));
+    std::string joined;
+    for (const auto& m : expected)
+        joined += m;
+    EXPECT_EQ(w.records, Messages{joined});
+}
+
+// A peer that reads slower than the host sends makes the messages wait; the writes that let
+// them out, to the kernel or through the socket's own buffer, still end at each message's end.
+TEST(FramedConnectionWrites, WaitingMessagesLeaveWithoutJoining) {
+    WriteRecords w(4096);
+    Messages sent;
+    for (int i = 0; i < 300; ++i) {
+        sent.push_back("chat&[s]&A&" + std::string(static_cast<std::size_t>(i * 37 % 3000), 'x') +
+                       "&");
+        w.framed->Send(sent.back());
+    }
+    EXPECT_GT(w.framed->Unsent(), 0u) << "the kernel took everything: nothing waited";
+    ASSERT_TRUE(w.ReadUntil(Bytes(sent)));
+    std::size_t message = 0;
+    std::size_t at = 0;
+    for (const std::string& record : w.records) {
+        ASSERT_LT(message, sent.size());
+        ASSERT_LE(at + record.size(), sent[message].size())
+            << "a write ran past message " << message;
+        ASSERT_EQ(sent[message].compare(at, record.size(), record), 0) << "message " << message;
+        at += record.size();
+        if (at == sent[message].size()) {
+            ++message;
+            at = 0;
+        }
+    }
+    EXPECT_EQ(message, sent.size());
+}
+
 class ClientConnectionTest : public FramedConnectionTest {
   protected:
     struct Events {
