@@ -46,7 +46,7 @@ struct Peer {
 
 class ScriptTransport final : public HostTransport {
   public:
-    void Send(ConnectionId, std::string_view head, const SharedText& body) override {
+    void Send(ConnectionId id, std::string_view head, const SharedText& body) override {
         const std::string_view rest = body ? std::string_view(*body) : std::string_view();
         bytes += head.size() + rest.size();
         // Touch the bytes, so a dangling view shows up under the sanitizer.
