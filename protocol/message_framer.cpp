@@ -100,13 +100,14 @@ class Lexicon {
                 continue;
             const auto word = CommandWord(c);
             byLength_[word.size()].push_back(c);
+            ofLength_[word.size()] |= Bit(c);
             maxLength_ = std::max(maxLength_, word.size());
             (IsExtension(c) ? extensions_ : original_) |= Bit(c);
         }
     }
 
     std::optional<Command> Find(std::string_view word, WordSet words) const {
-        if (word.size() > maxLength_)
+        if (word.size() > maxLength_ || (ofLength_[word.size()] & words) == 0)
             return std::nullopt;
         for (const Command c : byLength_[word.size()]) {
             if ((words & Bit(c)) != 0 &&
@@ -137,6 +138,7 @@ class Lexicon {
 
   private:
     std::array<std::vector<Command>, 32> byLength_;
+    std::array<WordSet, 32> ofLength_{};  // the words of each length
     std::size_t maxLength_ = 0;
     WordSet original_ = 0;
     WordSet extensions_ = 0;

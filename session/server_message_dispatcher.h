@@ -57,10 +57,10 @@ class ServerMessageDispatcher {
     // answer within kGreetingAnswerMs one of the original program. The chain, from the first
     // user list on, is done when it has ended (a message led to no further request: no
     // scenario, a missing one, a list with a bad number; or the text list asked for the
-    // pointer) and no request is outstanding. The
-    // pointer's answer may never come (a host without a pointer never answers get_pointer):
-    // kPointerAnswerWaitMs after the chain's end it is no longer waited for. A host that stops
-    // answering leaves the chain undone, and nothing is sent. Nothing of it runs in a replay.
+    // pointer) and no request is outstanding. The pointer's answer may never come (a host
+    // without a pointer never answers get_pointer): kPointerAnswerWaitMs after the chain's end
+    // it is no longer waited for. A host that stops answering leaves the chain undone, and
+    // nothing is sent. Nothing of it runs in a replay.
     //
     // Does what the clock has made due: the greeting, or the end of the wait for its answer.
     void CheckGreeting();

@@ -29,26 +29,26 @@
 // Close() or Discard() ends delivery, so messages already received after that one are
 // dropped.
 //
-// Writing alone (every connection until GatherWrites()). Each message is offered to the kernel
-// at once, from the caller's text, in one send; what the kernel does not take waits in queue_
-// with its length noted in queuedMessages_, and every later write, to the kernel or to the
-// socket's own buffer, ends where the first waiting message ends. Once the peer reads slower
-// than we send, its kernel joins what it holds anyway; no write of ours does.
+// Writing gathered (after GatherWrites()). Send() appends to output_; one queued call per
+// event-loop turn flushes every connection of the thread that has output, each in one write. A
+// turn's output beyond kWriteChunk is written at once, and a message of that size is written
+// from the caller's text without being copied in, so output_ never holds more than kWriteChunk.
 //
-// Writing gathered. Send() appends to output_; one queued call per event-loop turn flushes
-// every connection of the thread that has output, each in one write. A turn's output beyond
-// kWriteChunk is written at once, and a message of that size is written from the caller's
-// text without being copied in, so output_ never holds more than kWriteChunk.
+// Writing alone (before). Each message is offered to the kernel at once, from the caller's
+// text, in a write of its own. What the kernel does not take waits in queue_ with its length
+// noted in queuedMessages_, and every later write, to the kernel or to the socket's own buffer,
+// ends where the first waiting message ends. Once the peer reads slower than we send, its
+// kernel joins what it holds anyway; no write of ours does.
 //
 // Either way a snapshot body is queued by reference, so one snapshot sent to many connections
-// is held once.
-// While the socket's own write buffer is empty the bytes go straight to the kernel, queued
-// pieces and output_ in one sendmsg. What the kernel does not take waits in queue_: snapshots
-// by reference, the rest in own pieces of up to kWriteChunk. The socket's buffer is given
-// kSocketFeed bytes of it, only so that its write notifier tells when the kernel takes bytes
-// again; once that buffer is empty (bytesWritten), the queue goes straight to the kernel again.
-// (Through the socket alone, every write is copied once more and switches the notifier on and
-// off, which with hundreds of connections costs more than the writes themselves.)
+// is held once. While the socket's own write buffer is empty the bytes go straight to the
+// kernel, queued pieces and output_ in one sendmsg. What the kernel does not take waits in
+// queue_: snapshots by reference, the rest in own pieces of up to kWriteChunk. The socket's
+// buffer is given kSocketFeed bytes of it, only so that its write notifier tells when the
+// kernel takes bytes again; once that buffer is empty (bytesWritten), the queue goes straight
+// to the kernel again. (Through the socket alone, every write is copied once more and switches
+// the notifier on and off, which with hundreds of connections costs more than the writes
+// themselves.)
 //
 // Output limits. Own bytes (relays, short answers) are this connection's memory alone: past
 // maxOutput the peer is cut off at once. Snapshots count against maxOutput only while the peer
