@@ -274,9 +274,10 @@ bool MessageFramer::Step(const Deliver& deliver) {
 }
 
 void MessageFramer::StepIdle(const Deliver& deliver, std::size_t at) {
-    if (atBoundary_ && BeginOwnWord(deliver, at))
-        return;
+    // No word of ours ends in another word, so the original words may be tried first.
     if (BeginBefore(wordStart_, at, false, deliver))
+        return;
+    if (atBoundary_ && BeginOwnWord(deliver, at))
         return;
     GoIdle(at + 1, false);
 }
