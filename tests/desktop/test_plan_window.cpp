@@ -76,20 +76,23 @@ class PlanWindowTest : public ::testing::Test {
         host.session.HostOnPort(
             {QStringLiteral("Planung"), {}, QStringLiteral("Anna"), QStringLiteral("0")}, 0);
         ASSERT_TRUE(test::WaitFor([&] { return host.Users() == QStringList{"@Anna"}; }));
+        ASSERT_TRUE(test::WaitFor([&] { return Ours(host); }));
         port = host.session.Session().Port();
     }
     void Join(Copy& copy, const QString& name) {
         copy.session.JoinWith({QStringLiteral("localhost"), QString::number(port), {}, name});
         ASSERT_TRUE(test::WaitFor([&] { return copy.Users().contains(name); }));
+        // A board without a pointer never answers get_pointer: the greeting follows a while
+        // after the chain's end.
+        const ServerMessageDispatcher& dispatcher = copy.session.Session().Dispatcher();
+        ASSERT_TRUE(
+            test::WaitFor([&] { return Ours(copy) || dispatcher.GreetingDeadlineMs() >= 0; }));
+        copy.clock.ms = std::max(copy.clock.ms, dispatcher.GreetingDeadlineMs());
+        ASSERT_TRUE(test::WaitFor([&] { return Ours(copy); }));
     }
-    // Towards a host not known to be ours positions go out a second apart: the sender's clock
-    // moves on as each arrives where it is watched.
-    static void ReleasePositions(Copy& sender, const Copy& watcher, std::size_t count) {
-        for (std::size_t shown = 1; shown <= count; ++shown) {
-            ASSERT_TRUE(test::WaitFor(
-                [&] { return watcher.session.State().scene.Positions().size() >= shown; }));
-            sender.clock.ms += PlanRebuild::kPositionSpacingMs;
-        }
+    // Our host answers the greeting, so a plan's positions go out without spacing.
+    static bool Ours(const Copy& copy) {
+        return copy.session.State().host.kind == HostFeatures::Kind::Ours;
     }
     static void Choose(Copy& copy, CommandId command) {
         ASSERT_TRUE(copy.Enabled(command));
@@ -108,7 +111,6 @@ TEST_F(PlanWindowTest, ABoardSavedInASessionOpensOfflineAsItWasAndCloses) {
     WritePlan(QStringLiteral("vorher.kplan"), TrainingPlan());
     openPath = PathOf(QStringLiteral("vorher.kplan"));
     Choose(host, CommandId::OpenPlan);
-    ReleasePositions(host, host, 2);
     ASSERT_TRUE(test::WaitFor([&] { return Shown(host) == TrainingPlan(); }));
     EXPECT_TRUE(host.Logged(QStringLiteral("** Plan \"vorher\" übertragen.")));
 
@@ -162,7 +164,6 @@ TEST_F(PlanWindowTest, AnOperatorsPlanReachesEveryParticipant) {
     WritePlan(QStringLiteral("Eco B-Rush.kplan"), TrainingPlan());
     openPath = PathOf(QStringLiteral("Eco B-Rush.kplan"));
     Choose(host, CommandId::OpenPlan);
-    ReleasePositions(host, guest, 2);
     ASSERT_TRUE(test::WaitFor([&] { return Shown(guest) == TrainingPlan(); }));
     EXPECT_EQ(Shown(host), TrainingPlan());
     EXPECT_TRUE(test::WaitFor([&] { return host.MapPixels() == guest.MapPixels(); }));
