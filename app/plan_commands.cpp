@@ -58,16 +58,16 @@ PlanCommands::PlanCommands(TfrmMain& window, ClientState& state, ClientView& vie
                    ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                    : QFileInfo(recent_.front()).absolutePath();
     };
-    askOpenPath_ = [this, folder](QWidget* parent) {
+    askOpenPath_ = [folder](QWidget* parent) {
         return Chosen(QFileDialog::getOpenFileName(
             parent, tr("Plan öffnen"), folder(),
             tr("Pläne und LogTraces (*.kplan *.ltr);;Pläne (*.kplan);;LogTraces (*.ltr)")));
     };
-    askSavePath_ = [this, folder](QWidget* parent) {
+    askSavePath_ = [folder](QWidget* parent) {
         return Chosen(QFileDialog::getSaveFileName(parent, tr("Plan speichern"), folder(),
                                                    tr("Pläne (*.kplan)")));
     };
-    askPicturePath_ = [this, folder](QWidget* parent) {
+    askPicturePath_ = [folder](QWidget* parent) {
         const QString path = QFileDialog::getSaveFileName(parent, tr("Karte als Bild speichern"),
                                                           folder(), tr("PNG-Bilder (*.png)"));
         return Chosen(path.isEmpty() ? path : WithSuffix(path, QStringLiteral(".png")));
