@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 
 namespace kartoplan {
 namespace {
@@ -37,6 +39,19 @@ QString AppFolder() {
         executableFolder,
         {QDir::cleanPath(executableFolder + QStringLiteral("/" KARTOPLAN_DATA_DIR_FROM_BINDIR)),
          QStringLiteral(KARTOPLAN_INSTALLED_DATA_DIR)});
+}
+
+QString UserScenarioFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/kartoplan/Szenarios");
+}
+
+ScenarioPool ProgramScenarios() {
+    const auto path = [](const QString& folder) {
+        return std::filesystem::path(QFile::encodeName(folder).toStdString());
+    };
+    return ScenarioPool(path(UserScenarioFolder()),
+                        path(AppFolder() + QStringLiteral("Szenarios")));
 }
 
 }  // namespace kartoplan

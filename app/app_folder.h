@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "map/scenario_pool.h"
+
 namespace kartoplan {
 
 // The folders that stand beside the program.
@@ -19,5 +21,13 @@ QString ChooseAppFolder(const QString& executableFolder, const QStringList& inst
 // program looks in the data folder next to its bin folder first, so a tree installed under
 // another prefix still works, then in the data folder of the configured prefix.
 QString AppFolder();
+
+// The user's own scenario pool: "kartoplan/Szenarios" in the user's data folder
+// ($XDG_DATA_HOME, ~/.local/share when unset), without a trailing "/". Not made here.
+QString UserScenarioFolder();
+
+// Where the running program finds scenario pictures: the user's pool before the "Szenarios"
+// of AppFolder.
+ScenarioPool ProgramScenarios();
 
 }  // namespace kartoplan

@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
+#include <QStringList>
 #include <cstdio>
 
 #include "app/app_folder.h"
 #include "app/board_file.h"
-#include "map/scenario_file.h"
+#include "map/scenario_pool.h"
 #include "map/ui/board_picture.h"
 #include "platform/text/qt_text.h"
 
@@ -23,6 +25,19 @@ int Fail(const QString& line) {
     return 2;
 }
 
+// The file found, or where it was looked for.
+QString LookedAt(const ScenarioPool& scenarios, std::string_view name) {
+    const auto text = [](const std::filesystem::path& path) {
+        return QFile::decodeName(QByteArray::fromStdString(path.string()));
+    };
+    if (const auto found = scenarios.Find(name))
+        return text(*found);
+    QStringList paths;
+    for (const std::filesystem::path& folder : scenarios.Folders())
+        paths << text(ScenarioPath(folder, name));
+    return paths.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 int ExportBoardPicture(const QString& picturePath, const QString& boardPath) {
@@ -32,13 +47,11 @@ int ExportBoardPicture(const QString& picturePath, const QString& boardPath) {
     const Plan& plan = *read.plan;
     ScenarioPicture scenario;
     if (!plan.scenario.empty()) {
-        scenario = LoadScenarioPicture(AppFolder().toStdString(), plan.scenario);
+        ScenarioPool scenarios = ProgramScenarios();
+        scenario = scenarios.Load(plan.scenario);
         if (scenario.status != ScenarioStatus::Loaded)
-            return Fail(
-                Tr("Das Bild des Szenarios \"%1\" fehlt oder ist nicht lesbar: %2")
-                    .arg(FromWire(plan.scenario),
-                         QString::fromStdString(
-                             ScenarioPath(AppFolder().toStdString(), plan.scenario).string())));
+            return Fail(Tr("Das Bild des Szenarios \"%1\" fehlt oder ist nicht lesbar: %2")
+                            .arg(FromWire(plan.scenario), LookedAt(scenarios, plan.scenario)));
     }
     const QImage picture = BoardPicture(plan, std::move(scenario.picture), ShowSettings{});
     QSaveFile file(picturePath);

@@ -13,6 +13,8 @@ constexpr CommandEntry kCommands[] = {
      "Neue Session eröffnen", nullptr, true, false},
     {LoadScene, "mnLoadScene", "Session", "Szenario laden...", "Ctrl+O", "Szenario öffnen", nullptr,
      false, false},
+    {ImportScene, "mnImportScene", "Session",
+     QT_TRANSLATE_NOOP("TfrmMain", "Szenario importieren..."), "", "", nullptr, true, false},
     {StopSession, "mnStopSession", "Session", "Session beenden", "Ctrl+S", "", nullptr, false,
      true},
     {JoinSession, "mnJoinSession", "Session", "Session beitreten...", "Ctrl+J", "Session beitreten",

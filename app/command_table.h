@@ -12,6 +12,7 @@ namespace kartoplan {
 enum class CommandId {
     HostSession,
     LoadScene,
+    ImportScene,
     StopSession,
     JoinSession,
     QuitSession,

@@ -102,6 +102,7 @@ class TfrmMain : public QMainWindow {
   public slots:
     void mnHostSessionClick() { emit CommandChosen(CommandId::HostSession); }
     void mnLoadSceneClick() { emit CommandChosen(CommandId::LoadScene); }
+    void mnImportSceneClick() { emit CommandChosen(CommandId::ImportScene); }
     void mnStopSessionClick() { emit CommandChosen(CommandId::StopSession); }
     void mnJoinSessionClick() { emit CommandChosen(CommandId::JoinSession); }
     void mnQuitSessionClick() { emit CommandChosen(CommandId::QuitSession); }

@@ -1,18 +1,21 @@
 #include "app/session_window.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QUrl>
 
 #include "app/app_folder.h"
 #include "app/plan_commands.h"
+#include "app/scene_import.h"
 #include "chat/chat_input.h"
 #include "logtrace/joined_messages.h"
 #include "logtrace/ui/key_picture.h"
 #include "map/ui/map_tools.h"
 #include "map/ui/map_view.h"
+#include "map/ui/scenario_name.h"
 #include "map/ui/scene_presenter.h"
 #include "platform/sound/qt_sound_output.h"
 #include "platform/text/qt_text.h"
@@ -30,11 +33,12 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
       presenter_(new ScenePresenter(
           state_.scene, *map_, [this] { return !state_.replay.replaying; }, this)),
       sound_(std::make_unique<QtSoundOutput>()),
-      scenarios_(AppFolderUtf8()),
+      scenarios_(ProgramScenarios()),
       passwords_(ProtectedStore::DefaultFolder()),
       session_(state_, *this, scenarios_, clock_),
       trace_(*this, state_.replay, clock_, SplitJoinedMessages),
       plans_(new PlanCommands(window, state_, *this, session_, scenarios_, *map_, clock_)),
+      imports_(std::make_unique<SceneImport>(window, *this, scenarios_)),
       askReplayPath_([](QWidget* parent) {
           return AskReplayPath(parent, AppFolder() + QStringLiteral("LogTraces"));
       }) {
@@ -75,6 +79,9 @@ void SessionWindow::Carry(CommandId command) {
             break;
         case CommandId::LoadScene:
             LoadScene();
+            break;
+        case CommandId::ImportScene:
+            imports_->Import();
             break;
         case CommandId::StopSession:
             session_.StopHosting();
@@ -170,18 +177,25 @@ void SessionWindow::JoinWith(const JoinChoice& choice) {
 }
 
 void SessionWindow::LoadScene() {
-    const QString folder = AppFolder() + QStringLiteral("Szenarios");
+    // The chooser opens in the user's pool, made for it, with both folders at hand.
+    const QString folder = UserScenarioFolder();
+    QDir().mkpath(folder);
     QFileDialog dialog(&window_, QStringLiteral("Szenario auswählen"), folder,
-                       QStringLiteral("JPEG-Dateien (*.jpg)"));
-    dialog.setDefaultSuffix(QStringLiteral("jpg"));
+                       tr("Bilder (*.jpg *.jpeg *.png *.bmp *.webp)"));
+    dialog.setSidebarUrls({QUrl::fromLocalFile(folder),
+                           QUrl::fromLocalFile(AppFolder() + QStringLiteral("Szenarios"))});
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.selectFile(folder + QStringLiteral("/de_dust.jpg"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     LoadSceneFile(dialog.selectedFiles().front());
 }
 
 void SessionWindow::LoadSceneFile(const QString& path) {
+    std::optional<std::string> name = ScenarioNameOfFile(scenarios_, path);
+    if (!name)
+        name = imports_->ImportFile(path);
+    if (!name)
+        return;
     state_.scene.HidePicture();
     // The release of a double click in the dialog must not reach the map as a tool's click.
     // Bounded, in case the window system never reports the release.
@@ -191,9 +205,7 @@ void SessionWindow::LoadSceneFile(const QString& path) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!alive)
         return;
-    QString name = QFileInfo(path).fileName();
-    name.remove(QStringLiteral(".jpg"), Qt::CaseSensitive);
-    session_.Send("set_scene&" + ToWire(name));
+    session_.Send("set_scene&" + *name);
 }
 
 void SessionWindow::SendRemove(Command command) {

@@ -19,7 +19,7 @@
 #include "chat/user_list.h"
 #include "logtrace/log_trace.h"
 #include "logtrace/ui/trace_dialogs.h"
-#include "map/scenario_file.h"
+#include "map/scenario_pool.h"
 #include "platform/settings/protected_store.h"
 #include "protocol/clock.h"
 #include "session/client_state.h"
@@ -30,6 +30,7 @@ namespace kartoplan {
 class KeyPicture;
 class MapTools;
 class PlanCommands;
+class SceneImport;
 class MapView;
 class ScenePresenter;
 class WindowEvents;
@@ -66,7 +67,8 @@ class SessionWindow final : public QObject,
     // The same on a port already checked; 0 takes any free port.
     void HostOnPort(const HostChoice& choice, quint16 port);
     void JoinWith(const JoinChoice& choice);
-    // Asks the host for the scenario of a chosen picture file.
+    // Asks the host for the scenario of a chosen picture file; a picture outside the pool's
+    // folders is imported first.
     void LoadSceneFile(const QString& path);
 
     // Where "LogTrace starten" records and what "LogTrace öffnen..." replays: the file
@@ -80,6 +82,7 @@ class SessionWindow final : public QObject,
     const ClientState& State() const { return state_; }
     SessionController& Session() { return session_; }
     PlanCommands& Plans() { return *plans_; }
+    SceneImport& Imports() { return *imports_; }
     // A file given on the command line: a LogTrace is replayed, anything else opened as a plan.
     void OpenFile(const QString& path);
 
@@ -137,11 +140,12 @@ class SessionWindow final : public QObject,
     MapTools* tools_ = nullptr;
     KeyPicture* keyPicture_;
     std::unique_ptr<SoundOutput> sound_;
-    ScenarioFolder scenarios_;
+    ScenarioPool scenarios_;
     ProtectedStore passwords_;
     SessionController session_;
     LogTrace trace_;
     PlanCommands* plans_;
+    std::unique_ptr<SceneImport> imports_;
     // The commands as the window shows them; UpdateCommandState sets them all, recording and
     // replaying their own.
     CommandEnables enables_;

@@ -1,7 +1,5 @@
 #include "map/scenario_file.h"
 
-#include <system_error>
-
 #include "protocol/windows1252.h"
 
 namespace kartoplan {
@@ -14,24 +12,23 @@ bool IsScenarioNameSafe(std::string_view name) {
     return true;
 }
 
-std::filesystem::path ScenarioPath(const std::filesystem::path& appFolder, std::string_view name) {
-    std::u16string file = DecodeWindows1252(name);
-    file += u".jpg";
-    return appFolder / "Szenarios" / std::filesystem::path(file);
+ScenarioNameProblem CheckNewScenarioName(std::string_view name) {
+    if (name.empty())
+        return ScenarioNameProblem::Empty;
+    if (!IsScenarioNameSafe(name) || name.find('&') != std::string_view::npos)
+        return ScenarioNameProblem::RefusedCharacter;
+    if (name.size() > kMaxNewScenarioNameBytes)
+        return ScenarioNameProblem::TooLong;
+    if (name.front() == '.')
+        return ScenarioNameProblem::LeadingDot;
+    return ScenarioNameProblem::None;
 }
 
-ScenarioPicture LoadScenarioPicture(const std::filesystem::path& appFolder, std::string_view name,
-                                    const JpegLimits& limits) {
-    ScenarioPicture result;
-    if (!IsScenarioNameSafe(name))
-        return result;
-    const std::filesystem::path path = ScenarioPath(appFolder, name);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return result;
-    result.picture = DecodeJpegFile(path, limits);
-    result.status = result.picture.Ok() ? ScenarioStatus::Loaded : ScenarioStatus::Undecodable;
-    return result;
+std::filesystem::path ScenarioPath(const std::filesystem::path& scenarioFolder,
+                                   std::string_view name) {
+    std::u16string file = DecodeWindows1252(name);
+    file += u".jpg";
+    return scenarioFolder / std::filesystem::path(file);
 }
 
 }  // namespace kartoplan

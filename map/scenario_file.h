@@ -1,7 +1,8 @@
 #pragma once
-// The picture file of a scenario: AppFolder + "Szenarios/" + name + ".jpg". Only the name
-// travels, so a name from the host must not reach outside the scenario folder.
+// The picture file of a scenario: name + ".jpg" in a scenario folder. Only the name travels,
+// so a name from the host must not reach outside the scenario folder.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,31 +22,22 @@ struct ScenarioPicture {
 // would cut the path short in the system call).
 bool IsScenarioNameSafe(std::string_view name);
 
-// `name` is Windows-1252 as it travels; the path is in the file system's encoding.
-std::filesystem::path ScenarioPath(const std::filesystem::path& appFolder, std::string_view name);
+// What a name given to a new scenario picture may not be. Stricter than IsScenarioNameSafe,
+// which also takes the names of pictures others made: no "&" (it would cut the set_scene
+// message), not hidden as a dot file, and short enough to type and show.
+enum class ScenarioNameProblem { None, Empty, TooLong, RefusedCharacter, LeadingDot };
+inline constexpr std::size_t kMaxNewScenarioNameBytes = 64;
+ScenarioNameProblem CheckNewScenarioName(std::string_view name);
 
-// Missing when the name is unsafe or no regular file is there; Undecodable when the file is
-// there but is no picture we can show.
-ScenarioPicture LoadScenarioPicture(const std::filesystem::path& appFolder, std::string_view name,
-                                    const JpegLimits& limits = {});
+// `name` is Windows-1252 as it travels; the path is in the file system's encoding.
+std::filesystem::path ScenarioPath(const std::filesystem::path& scenarioFolder,
+                                   std::string_view name);
 
 // Where the client finds the picture of a scenario named by its host.
 class ScenarioSource {
   public:
     virtual ~ScenarioSource() = default;
     virtual ScenarioPicture Load(std::string_view name) = 0;
-};
-
-// The scenario folder beside the program.
-class ScenarioFolder final : public ScenarioSource {
-  public:
-    explicit ScenarioFolder(std::filesystem::path appFolder) : appFolder_(std::move(appFolder)) {}
-    ScenarioPicture Load(std::string_view name) override {
-        return LoadScenarioPicture(appFolder_, name);
-    }
-
-  private:
-    std::filesystem::path appFolder_;
 };
 
 }  // namespace kartoplan

@@ -18,6 +18,24 @@ bool IsCarriable(char32_t character) {
     return byte && !IsControlByte(*byte);
 }
 
+bool FieldKeeps(char32_t character, QStringView refused) {
+    if (!IsCarriable(character))
+        return false;
+    bool found = false;
+    ForEachCharacter(refused, [&](char32_t c, qsizetype, qsizetype) { found |= c == character; });
+    return !found;
+}
+
+QString KeptByField(QStringView text, QStringView refused) {
+    QString kept;
+    kept.reserve(text.size());
+    ForEachCharacter(text, [&](char32_t c, qsizetype first, qsizetype count) {
+        if (FieldKeeps(c, refused))
+            kept.append(text.sliced(first, count));
+    });
+    return kept;
+}
+
 QString TrimBlanksAndControls(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();

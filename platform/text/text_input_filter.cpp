@@ -10,22 +10,6 @@
 namespace kartoplan {
 namespace {
 
-// Calls `visit(character, firstUnit, unitCount)` for every character; a lone surrogate is a
-// character of its own that no code page carries.
-template <typename Visit>
-void ForEachCharacter(QStringView text, Visit&& visit) {
-    for (qsizetype i = 0; i < text.size();) {
-        const QChar unit = text[i];
-        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            visit(QChar::surrogateToUcs4(unit, text[i + 1]), i, qsizetype{2});
-            i += 2;
-        } else {
-            visit(char32_t{unit.unicode()}, i, qsizetype{1});
-            i += 1;
-        }
-    }
-}
-
 bool HasControlCharacter(QStringView text) {
     for (const QChar c : text) {
         if (c.category() == QChar::Other_Control)
@@ -47,22 +31,11 @@ TextInputFilter::TextInputFilter(QLineEdit* edit, QString refused)
     : QValidator(edit), edit_(edit), refused_(std::move(refused)) {}
 
 bool TextInputFilter::Accepts(char32_t character) const {
-    if (!IsCarriable(character))
-        return false;
-    bool refused = false;
-    ForEachCharacter(refused_,
-                     [&](char32_t c, qsizetype, qsizetype) { refused |= c == character; });
-    return !refused;
+    return FieldKeeps(character, refused_);
 }
 
 QString TextInputFilter::Clean(QStringView text) const {
-    QString clean;
-    clean.reserve(text.size());
-    ForEachCharacter(text, [&](char32_t c, qsizetype first, qsizetype count) {
-        if (Accepts(c))
-            clean.append(text.sliced(first, count));
-    });
-    return clean;
+    return KeptByField(text, refused_);
 }
 
 QValidator::State TextInputFilter::validate(QString& input, int& pos) const {

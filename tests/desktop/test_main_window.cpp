@@ -127,6 +127,7 @@ struct ExpectedCommand {
 const ExpectedCommand kExpected[] = {
     {"mnHostSession", "Neue Session eröffnen...", "Ctrl+N", "Neue Session eröffnen", true, false},
     {"mnLoadScene", "Szenario laden...", "Ctrl+O", "Szenario öffnen", false, false},
+    {"mnImportScene", "Szenario importieren...", "", "", true, false},
     {"mnStopSession", "Session beenden", "Ctrl+S", "", false, false},
     {"mnJoinSession", "Session beitreten...", "Ctrl+J", "Session beitreten", true, false},
     {"mnQuitSession", "Session verlassen", "Ctrl+Q", "", false, false},
@@ -203,10 +204,10 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
     }
     EXPECT_EQ(titles, QStringList({"Session", "Ansicht", "LogTrace", "Einstellungen", "Hilfe"}));
     ASSERT_EQ(menus.size(), 5u);
-    EXPECT_EQ(menus[0],
-              QStringList({"mnHostSession", "mnLoadScene", "mnStopSession", "-", "mnJoinSession",
-                           "mnQuitSession", "-", "mnOpenPlan", "mnRecentPlans", "mnSavePlan",
-                           "mnClosePlan", "-", "mnSaveMapPicture", "mnCopyMap", "-", "mnExit"}));
+    EXPECT_EQ(menus[0], QStringList({"mnHostSession", "mnLoadScene", "mnImportScene",
+                                     "mnStopSession", "-", "mnJoinSession", "mnQuitSession", "-",
+                                     "mnOpenPlan", "mnRecentPlans", "mnSavePlan", "mnClosePlan",
+                                     "-", "mnSaveMapPicture", "mnCopyMap", "-", "mnExit"}));
     EXPECT_EQ(menus[1], QStringList({"mnRemoveLastLine", "mnRemoveLastText", "-", "mnRemoveLines",
                                      "mnRemoveText", "-", "mnRemoveAll"}));
     EXPECT_EQ(menus[2],

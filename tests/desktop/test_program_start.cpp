@@ -10,9 +10,10 @@
 
 #include "app/app_folder.h"
 #include "map/plan_file.h"
-#include "map/scenario_file.h"
 #include "map/ui/board_picture.h"
+#include "map/ui/scenario_import.h"
 #include "platform/ui/ui_fonts.h"
+#include "support/user_data_folder.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
     const ProgramRun run = Kartoplan({QStringLiteral("--export-png"), out, planPath});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     InstallUiFonts();
-    const ScenarioPicture dust =
-        LoadScenarioPicture(qEnvironmentVariable("KARTOPLAN_BUILD_DIR").toStdString(), "de_dust");
+    const ScenarioPicture dust = ProgramScenarios().Load("de_dust");
     ASSERT_EQ(dust.status, ScenarioStatus::Loaded);
     const QImage expected = BoardPicture(plan, dust.picture, {});
     EXPECT_EQ(QImage(out).convertToFormat(expected.format()), expected);
@@ -108,6 +108,35 @@ TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
         ASSERT_EQ(lines.size(), 1) << c.what << ": " << failed.errors.toStdString();
         EXPECT_TRUE(lines.front().contains(QString::fromUtf8(c.line)))
             << lines.front().toStdString();
+    }
+}
+
+// The user's own pool is searched without a window too, before the installed folder.
+TEST(ProgramStart, ExportPngFindsTheUsersOwnScenario) {
+    const test::UserDataFolder data;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage own(300, 300, QImage::Format_RGB32);
+    own.fill(Qt::darkGreen);
+    for (const char* name : {"eigenes", "de_dust"})
+        ASSERT_EQ(StoreScenarioPicture(ProgramScenarios(), name, FitIntoMap(own)), std::nullopt);
+    for (const char* name : {"eigenes", "de_dust"}) {
+        SCOPED_TRACE(name);
+        Plan plan;
+        plan.scenario = name;
+        plan.lines = {{10, 20, 300, 400, "3"}};
+        const QString planPath = folder.filePath(QStringLiteral("plan.kplan"));
+        ASSERT_FALSE(WritePlanFile(planPath.toStdString(), plan));
+        const QString out = folder.filePath(QStringLiteral("plan.png"));
+        const ProgramRun run = Kartoplan({QStringLiteral("--export-png"), out, planPath});
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        InstallUiFonts();
+        const ScenarioPicture stored = ProgramScenarios().Load(name);
+        ASSERT_EQ(stored.status, ScenarioStatus::Loaded);
+        const QImage expected = BoardPicture(plan, stored.picture, {});
+        EXPECT_EQ(QImage(out).convertToFormat(expected.format()), expected);
+        const QColor backdrop = expected.pixelColor(448, 600);  // the user's, not de_dust's
+        EXPECT_LE(std::abs(backdrop.green() - 128) + backdrop.red() + backdrop.blue(), 24);
     }
 }
 

@@ -1,11 +1,19 @@
 // One main for every test executable: a QApplication (offscreen in ctest) so that tests of
-// the socket layer and of widgets run on a real event loop.
+// the socket layer and of widgets run on a real event loop. The user's data folder is an
+// empty folder of the test process, handed to the programs it starts as well: no test reads
+// or writes the scenario pool of the machine's user.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    QTemporaryDir dataHome;
+    if (!dataHome.isValid())
+        return 1;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,23 @@
+#pragma once
+// Encoding 32-bit pixels as a baseline JPEG through libjpeg-turbo, for the scenario pictures
+// the user imports. A failure comes back with its reason; nothing aborts.
+
+#include <string>
+#include <vector>
+
+#include "map/jpeg_picture.h"
+
+namespace kartoplan {
+
+struct EncodedJpeg {
+    std::vector<unsigned char> bytes;
+    std::string error;  // why encoding failed, German, Windows-1252; empty on success
+
+    bool Ok() const { return error.empty(); }
+};
+
+// `picture` holds width * height pixels as DecodeJpeg gives them (the alpha byte is ignored);
+// `quality` is libjpeg's 1 to 100.
+EncodedJpeg EncodeJpeg(const DecodedPicture& picture, int quality);
+
+}  // namespace kartoplan

@@ -1,0 +1,43 @@
+#include "map/scenario_pool.h"
+
+#include <system_error>
+
+namespace kartoplan {
+
+ScenarioPool::ScenarioPool(std::filesystem::path userFolder, std::filesystem::path installFolder)
+    : folders_{std::move(userFolder), std::move(installFolder)} {}
+
+std::optional<std::filesystem::path> ScenarioPool::Find(std::string_view name) const {
+    if (!IsScenarioNameSafe(name))
+        return std::nullopt;
+    for (const std::filesystem::path& folder : folders_) {
+        std::filesystem::path path = ScenarioPath(folder, name);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error))
+            return path;
+    }
+    return std::nullopt;
+}
+
+bool ScenarioPool::Holds(std::string_view name, const std::filesystem::path& file) const {
+    std::error_code error;
+    if (!IsScenarioNameSafe(name) || !std::filesystem::is_regular_file(file, error))
+        return false;
+    for (const std::filesystem::path& folder : folders_) {
+        if (std::filesystem::equivalent(ScenarioPath(folder, name), file, error))
+            return true;
+    }
+    return false;
+}
+
+ScenarioPicture ScenarioPool::Load(std::string_view name) {
+    ScenarioPicture result;
+    const std::optional<std::filesystem::path> path = Find(name);
+    if (!path)
+        return result;
+    result.picture = DecodeJpegFile(*path);
+    result.status = result.picture.Ok() ? ScenarioStatus::Loaded : ScenarioStatus::Undecodable;
+    return result;
+}
+
+}  // namespace kartoplan

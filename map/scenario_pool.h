@@ -1,0 +1,41 @@
+#pragma once
+// The scenario folders a picture is looked for in, in order: the user's own pool first (where
+// imported pictures go), then the folder installed with the program. The one place that says
+// where the picture of a scenario is, for the client and the window that chooses one.
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "map/scenario_file.h"
+
+namespace kartoplan {
+
+class ScenarioPool final : public ScenarioSource {
+  public:
+    // Neither folder needs to exist.
+    ScenarioPool(std::filesystem::path userFolder, std::filesystem::path installFolder);
+
+    const std::filesystem::path& UserFolder() const { return folders_.front(); }
+    // The user's folder first.
+    std::span<const std::filesystem::path> Folders() const { return folders_; }
+
+    // The picture file of `name` in the first folder holding one; nothing for an unsafe name
+    // or when no folder does.
+    std::optional<std::filesystem::path> Find(std::string_view name) const;
+    // Whether `file` is the picture of `name` in one of the folders (also under another
+    // spelling of its path), though a folder before it may hold one of the same name.
+    bool Holds(std::string_view name, const std::filesystem::path& file) const;
+
+    // Missing when the name is unsafe or no folder has its picture; Undecodable when the first
+    // picture found is no picture we can show.
+    ScenarioPicture Load(std::string_view name) override;
+
+  private:
+    std::array<std::filesystem::path, 2> folders_;
+};
+
+}  // namespace kartoplan

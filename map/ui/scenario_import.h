@@ -1,0 +1,37 @@
+#pragma once
+// Making any picture a scenario of the user's pool: read within limits through Qt's readers
+// (PNG, JPEG, BMP or WebP), fitted into the map's 896 x 672 keeping its proportions, on black,
+// and stored as a JPEG, atomically, under a name that keeps the rules.
+
+#include <QImage>
+#include <QString>
+#include <optional>
+#include <string_view>
+
+#include "map/scenario_pool.h"
+
+namespace kartoplan {
+
+// Pictures beyond these are refused before they are decoded.
+inline constexpr qint64 kMaxImportFileBytes = qint64{64} << 20;
+inline constexpr qint64 kMaxImportPixels = qint64{8192} * 8192;
+
+struct ImportPicture {
+    QImage image;
+    QString error;  // why the file is refused, German; empty when it was read
+};
+
+// The picture in the file at `path`, or why not. Outside input: the file may be anything.
+ImportPicture ReadImportPicture(const QString& path);
+
+// `picture` scaled smoothly to fill 896 x 672 in one direction, centred on black; what it
+// does not cover stays black, transparent parts show the black beneath.
+QImage FitIntoMap(const QImage& picture);
+
+// Writes `fitted` as the picture of `name` into the pool's user folder, made when missing,
+// replacing one there. Nothing is written for a name the rules refuse. The reason when it
+// could not be stored.
+std::optional<QString> StoreScenarioPicture(const ScenarioPool& pool, std::string_view name,
+                                            const QImage& fitted);
+
+}  // namespace kartoplan

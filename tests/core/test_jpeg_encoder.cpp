@@ -1,0 +1,100 @@
+// Encoding pictures as JPEG: what the decoder reads back is the picture (within JPEG's loss) at
+// its size, the quality governs the size of the file, and a picture whose pixels do not match
+// its size is refused instead of read past its end.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "map/jpeg_encoder.h"
+
+namespace kartoplan {
+namespace {
+
+// Four flat quadrants, so compression loss stays small away from the edges. The alpha byte
+// is noise: the encoder must not care about it.
+DecodedPicture Quadrants(int width, int height) {
+    DecodedPicture picture;
+    picture.width = width;
+    picture.height = height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool right = x >= width / 2;
+            const bool bottom = y >= height / 2;
+            const uint32_t rgb = !right && !bottom ? 0xFF0000u
+                                 : !bottom         ? 0x00FF00u
+                                 : !right          ? 0x0000FFu
+                                                   : 0xFFFFFFu;
+            picture.pixels.push_back(static_cast<uint32_t>((x * 7 + y) & 0xFF) << 24 | rgb);
+        }
+    }
+    return picture;
+}
+
+bool Near(uint32_t actual, uint32_t expected) {
+    for (int shift : {16, 8, 0}) {
+        const int a = static_cast<int>((actual >> shift) & 0xFF);
+        const int e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > 12)
+            return false;
+    }
+    return true;
+}
+
+TEST(JpegEncoder, DecodesBackToThePicture) {
+    // The map's own size, and sizes that are no multiple of the 16-pixel blocks.
+    const std::pair<int, int> sizes[] = {{896, 672}, {49, 35}, {1, 1}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const DecodedPicture original = Quadrants(width, height);
+        const EncodedJpeg jpeg = EncodeJpeg(original, 90);
+        ASSERT_TRUE(jpeg.Ok()) << jpeg.error;
+        const DecodedPicture back = DecodeJpeg(jpeg.bytes);
+        ASSERT_TRUE(back.Ok()) << back.error;
+        ASSERT_EQ(back.width, width);
+        ASSERT_EQ(back.height, height);
+        // The middles of the quadrants, away from the edges where the loss is largest.
+        for (const auto& [x, y] : {std::pair{width / 4, height / 4},
+                                   {width * 3 / 4, height / 4},
+                                   {width / 4, height * 3 / 4},
+                                   {width * 3 / 4, height * 3 / 4}}) {
+            const std::size_t at = static_cast<std::size_t>(y) * width + x;
+            EXPECT_TRUE(Near(back.pixels[at], original.pixels[at] | 0xFF000000u))
+                << x << "," << y << ": " << std::hex << back.pixels[at];
+        }
+    }
+}
+
+TEST(JpegEncoder, QualityGovernsTheSize) {
+    DecodedPicture noise = Quadrants(128, 96);
+    uint32_t state = 12345;
+    for (uint32_t& pixel : noise.pixels) {
+        state = state * 1103515245u + 12345u;
+        pixel = state >> 8;
+    }
+    const EncodedJpeg low = EncodeJpeg(noise, 20);
+    const EncodedJpeg high = EncodeJpeg(noise, 95);
+    ASSERT_TRUE(low.Ok() && high.Ok());
+    EXPECT_LT(low.bytes.size() * 2, high.bytes.size());
+}
+
+TEST(JpegEncoder, RefusesPixelsThatDoNotMatchTheSize) {
+    DecodedPicture shortRow = Quadrants(16, 16);
+    shortRow.pixels.pop_back();
+    DecodedPicture none;
+    DecodedPicture negative = Quadrants(4, 4);
+    negative.width = -4;
+    negative.height = -4;
+    DecodedPicture tooWide;  // beyond what a JPEG can hold
+    tooWide.width = 70000;
+    tooWide.height = 1;
+    tooWide.pixels.resize(70000);
+    for (const DecodedPicture* bad : {&shortRow, &none, &negative, &tooWide}) {
+        const EncodedJpeg jpeg = EncodeJpeg(*bad, 90);
+        EXPECT_FALSE(jpeg.Ok());
+        EXPECT_TRUE(jpeg.bytes.empty());
+    }
+}
+
+}  // namespace
+}  // namespace kartoplan
