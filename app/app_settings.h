@@ -5,11 +5,14 @@
 
 #include <QString>
 
+#include "platform/net/session_finder.h"
 #include "platform/settings/settings_store.h"
 
 namespace kartoplan {
 
 inline constexpr char kProgramVersion[] = "beta4";
+// Overrides the setting of where the join dialog looks for sessions; tests set it to 127.0.0.1.
+inline constexpr char kDiscoveryAddressVariable[] = "KARTOPLAN_DISCOVERY_ADDRESS";
 
 class AppSettings {
   public:
@@ -25,6 +28,14 @@ class AppSettings {
 
     // False when the store refused the value.
     bool WriteToggle(const QString& name, bool on);
+
+    // "DiscoveryPort": the UDP port a hosting window answers on and the join dialog asks; 4199
+    // when missing or no port, 0 (stored as 0) for neither.
+    quint16 DiscoveryPort() const;
+    // Where the join dialog asks: the address in KARTOPLAN_DISCOVERY_ADDRESS when set, else
+    // "DiscoveryAddress", else the broadcast address. An address that is no IPv4 address, or
+    // a discovery port of 0, asks nobody.
+    DiscoveryTarget FinderTarget() const;
 
     SettingsStore& Store() { return store_; }
 

@@ -34,6 +34,7 @@ SessionController::SessionController(ClientState& state, ClientView& view,
       view_(view),
       clock_(clock),
       server_(clock, HostSettings{}, TcpHostServer::Limits{}),
+      discovery_(clock, [this] { return AdvertOf(server_.Host(), server_.Port()); }),
       dispatcher_(state, view, scenarios, dispatcherSender_, clock) {
     server_.SetLogSink([this](std::string_view line) { view_.AddChatLine(line, false); });
     failureFlush_.setInterval(1000);
@@ -76,6 +77,13 @@ bool SessionController::Host(const std::string& sessionName, const std::string& 
         server_.Stop();
         return false;
     }
+    QString why;
+    if (discoveryPort_ != 0 && !discovery_.Start(discoveryPort_, &why)) {
+        AddLine(tr("** Die Session wird im lokalen Netz nicht angezeigt: UDP-Port %1 ist nicht "
+                   "verfügbar (%2).")
+                    .arg(discoveryPort_)
+                    .arg(why));
+    }
     return true;
 }
 
@@ -115,6 +123,7 @@ void SessionController::Quit() {
 }
 
 void SessionController::StopHosting() {
+    discovery_.Stop();
     server_.Stop();
     if (pending_ && !client_.IsActive()) {
         EndPendingJoin(tr("*** Verbindungsaufbau abgebrochen."));

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/net/client_connection.h"
+#include "platform/net/discovery_responder.h"
 #include "platform/net/tcp_host_server.h"
 #include "protocol/clock.h"
 #include "session/client_state.h"
@@ -46,6 +47,10 @@ class SessionController : public QObject {
     // (Port() tells which). Gives a German reason and starts nothing on failure.
     bool Host(const std::string& sessionName, const std::string& password, quint16 port,
               QString* error);
+    // The UDP port the next hosting answers discovery queries on; 0: none. A port that cannot
+    // be had only costs the listing, said so in the chat log.
+    void SetDiscoveryPort(quint16 port) { discoveryPort_ = port; }
+    bool AnswersDiscovery() const { return discovery_.IsActive(); }
     // mnJoinSessionClick after the dialog.
     bool Join(const QString& hostAddress, const QString& portText, QString* error);
     // mnQuitSessionClick; the disconnect handling follows. A pending join is cancelled.
@@ -107,6 +112,8 @@ class SessionController : public QObject {
     ClientView& view_;
     const Clock& clock_;
     TcpHostServer server_;
+    DiscoveryResponder discovery_;
+    quint16 discoveryPort_ = 0;
     ClientConnection client_;
     DispatcherSender dispatcherSender_{client_};
     ServerMessageDispatcher dispatcher_;

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "app/app_folder.h"
+#include "app/app_settings.h"
 #include "app/plan_commands.h"
 #include "app/scene_import.h"
 #include "chat/chat_input.h"
@@ -155,13 +156,15 @@ void SessionWindow::HostWith(const HostChoice& choice) {
 void SessionWindow::HostOnPort(const HostChoice& choice, quint16 port) {
     plans_->EndOfflineBoard();
     state_.myName = ToWire(choice.userName);
+    session_.SetDiscoveryPort(AppSettings(window_.SettingsKey()).DiscoveryPort());
     QString error;
     if (!session_.Host(ToWire(choice.sessionName), ToWire(choice.password), port, &error))
         ShowError(error);
 }
 
 void SessionWindow::JoinSession() {
-    TfrmJoinSession dialog(window_.SettingsKey(), passwords_, &window_);
+    TfrmJoinSession dialog(window_.SettingsKey(), passwords_, clock_,
+                           AppSettings(window_.SettingsKey()).FinderTarget(), &window_);
     if (dialog.exec() != QDialog::Accepted)
         return;
     JoinWith({dialog.HostAddress(), dialog.HostPort(), dialog.Password(), dialog.UserName()});

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "host/scene_file.h"
+#include "platform/net/discovery_responder.h"
 #include "platform/net/tcp_host_server.h"
 #include "protocol/clock.h"
 #include "protocol/windows1252.h"
@@ -31,7 +32,8 @@ struct HostOptions {
     quint16 port = kDefaultPort;
     HostSettings settings;
     TcpHostServer::Limits limits;
-    QString sceneFile;  // empty: the scene is kept in memory only
+    QString sceneFile;                              // empty: the scene is kept in memory only
+    quint16 discoveryPort = kDefaultDiscoveryPort;  // 0: queries are not answered
 };
 
 [[noreturn]] void Fail(const QString& message) {
@@ -100,8 +102,16 @@ HostOptions ParseOptions(const QCoreApplication& app) {
                        "every change (at most four times a second) and at the stop. A file that "
                        "is not there yet is an empty scene; a damaged one stops the start."),
         QStringLiteral("FILE"));
+    const QCommandLineOption discoveryPort(
+        QStringLiteral("discovery-port"),
+        QStringLiteral("UDP port on which queries for sessions on the local network are answered "
+                       "(default 4199, shared with other hosts of this machine)."),
+        QStringLiteral("N"));
+    const QCommandLineOption noDiscovery(
+        QStringLiteral("no-discovery"),
+        QStringLiteral("Answer no queries: the session is not listed on the local network."));
     parser.addOptions({port, bind, session, passwordFile, maxConnections, maxPendingPerAddress,
-                       maxOutput, sceneFile});
+                       maxOutput, sceneFile, discoveryPort, noDiscovery});
 
     if (!parser.parse(app.arguments()))
         Fail(parser.errorText());
@@ -163,6 +173,18 @@ HostOptions ParseOptions(const QCoreApplication& app) {
         if (options.sceneFile.isEmpty())
             Fail(QStringLiteral("the scene file needs a name"));
     }
+    if (parser.isSet(discoveryPort)) {
+        bool ok = false;
+        const uint value = parser.value(discoveryPort).toUInt(&ok);
+        if (!ok || value == 0 || value > 65535)
+            Fail(QStringLiteral("bad discovery port %1").arg(parser.value(discoveryPort)));
+        options.discoveryPort = static_cast<quint16>(value);
+    }
+    if (parser.isSet(noDiscovery)) {
+        if (parser.isSet(discoveryPort))
+            Fail(QStringLiteral("--no-discovery and --discovery-port exclude each other"));
+        options.discoveryPort = 0;
+    }
     options.settings.password = ReadPassword(parser.value(passwordFile));
     return options;
 }
@@ -217,6 +239,16 @@ int main(int argc, char** argv) {
     QString error;
     if (!server.Listen(options.address, options.port, &error)) {
         Fail(QStringLiteral("cannot listen on port %1: %2").arg(options.port).arg(error));
+    }
+
+    // Not being listed on the local network is no reason to stop hosting.
+    DiscoveryResponder discovery(clock,
+                                 [&server] { return AdvertOf(server.Host(), server.Port()); });
+    if (options.discoveryPort != 0 && !discovery.Start(options.discoveryPort, &error)) {
+        std::fprintf(stderr,
+                     "kartoplan-host: cannot answer on discovery port %u (%s); the session is not "
+                     "listed on the local network\n",
+                     static_cast<unsigned>(options.discoveryPort), qPrintable(error));
     }
 
     QSocketNotifier stopNotifier(gSignalFds[1], QSocketNotifier::Read);

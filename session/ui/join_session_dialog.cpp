@@ -1,23 +1,27 @@
 #include "session/ui/join_session_dialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 #include "platform/settings/password_setting.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/error_box.h"
 #include "platform/ui/line_edit_behaviours.h"
-#include "session/host_address.h"
-#include "session/ui/session_fields.h"
 #include "protocol/windows1252.h"
+#include "session/host_address.h"
+#include "session/ui/lock_icon.h"
+#include "session/ui/session_fields.h"
 
 namespace kartoplan {
 
 TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, ProtectedStore& protector,
-                                 QWidget* parent)
-    : FixedDialog(QStringLiteral("Session beitreten"), {305, 142}, parent),
+                                 const Clock& clock, DiscoveryTarget discovery, QWidget* parent)
+    : FixedDialog(QStringLiteral("Session beitreten"), {560, 142}, parent),
       settings_(settings),
-      protector_(protector) {
+      protector_(protector),
+      finder_(new SessionFinder(clock, std::move(discovery), this)) {
     constexpr int kFieldLeft = 120;
     constexpr int kFieldWidth = 173;
     AddLabel(QStringLiteral("Session-IP:"), {12, 15});
@@ -46,6 +50,19 @@ TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, ProtectedStore& protec
     setTabOrder(edi_username_, btnCancel_);
     setTabOrder(btnCancel_, btnOk_);
 
+    QLabel* foundLabel = AddLabel(finder_->Target().address.isNull()
+                                      ? tr("Keine Suche im lokalen Netz (keine Suchadresse).")
+                                      : tr("Im lokalen Netz gefunden:"),
+                                  {312, 12});
+    foundLabel->setObjectName(QStringLiteral("lbl_found"));
+    lst_found_ = new QListWidget(this);
+    lst_found_->setObjectName(QStringLiteral("lst_found"));
+    lst_found_->setGeometry(312, 30, 236, 102);
+    lst_found_->setEnabled(!finder_->Target().address.isNull());
+    connect(finder_, &SessionFinder::EntriesChanged, this, &TfrmJoinSession::ShowFound);
+    connect(lst_found_, &QListWidget::itemClicked, this, &TfrmJoinSession::ChooseFound);
+    connect(lst_found_, &QListWidget::itemActivated, this, &TfrmJoinSession::ChooseFound);
+
     connect(btnOk_, &QPushButton::clicked, this, &TfrmJoinSession::btnOkClick);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -60,6 +77,42 @@ QString TfrmJoinSession::Password() const {
 }
 QString TfrmJoinSession::UserName() const {
     return edi_username_->text();
+}
+
+void TfrmJoinSession::showEvent(QShowEvent* event) {
+    FixedDialog::showEvent(event);
+    finder_->Start();
+}
+
+void TfrmJoinSession::hideEvent(QHideEvent* event) {
+    finder_->Stop();
+    FixedDialog::hideEvent(event);
+}
+
+void TfrmJoinSession::ShowFound() {
+    const QListWidgetItem* current = lst_found_->currentItem();
+    const QString chosen = current ? current->data(Qt::UserRole).toString() : QString();
+    lst_found_->clear();
+    for (const FoundSession& found : finder_->Entries()) {
+        const QString where = QStringLiteral("%1:%2")
+                                  .arg(QString::fromStdString(found.address))
+                                  .arg(found.advert.port);
+        auto* item = new QListWidgetItem(
+            tr("%1 (%2, %n Teilnehmer)", nullptr, static_cast<int>(found.advert.participants))
+                .arg(QString::fromStdU16String(DecodeWindows1252(found.advert.name)), where),
+            lst_found_);
+        item->setData(Qt::UserRole, where);
+        if (found.advert.password) {
+            item->setIcon(LockIcon());
+            item->setToolTip(tr("Die Session verlangt ein Passwort."));
+        }
+        if (where == chosen)
+            lst_found_->setCurrentItem(item);
+    }
+}
+
+void TfrmJoinSession::ChooseFound(QListWidgetItem* item) {
+    edi_session_->setText(item->data(Qt::UserRole).toString());
 }
 
 void TfrmJoinSession::FormCreate() {

@@ -1,11 +1,16 @@
 #pragma once
 // The dialog before joining: the host's address with an optional ":port", the session password
 // and the user name. Opens with the values of the last confirmed use and stores them again on
-// "Ok", the address whole; the main window then reads the results below.
+// "Ok", the address whole; the main window then reads the results below. Beside the fields, the
+// sessions found on the local network while the dialog is open; choosing one fills in its
+// address and port, and nothing joins before "Ok".
 
+#include "platform/net/session_finder.h"
 #include "platform/ui/fixed_dialog.h"
 
 class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace kartoplan {
@@ -16,7 +21,9 @@ class SettingsStore;
 class TfrmJoinSession : public FixedDialog {
     Q_OBJECT
   public:
-    TfrmJoinSession(SettingsStore& settings, ProtectedStore& protector, QWidget* parent = nullptr);
+    // discovery: where the dialog asks for sessions on the local network.
+    TfrmJoinSession(SettingsStore& settings, ProtectedStore& protector, const Clock& clock,
+                    DiscoveryTarget discovery, QWidget* parent = nullptr);
 
     // Set on "Ok": the address before its first ":" and the rest after it (not checked here),
     // or the whole address and "4199".
@@ -25,9 +32,15 @@ class TfrmJoinSession : public FixedDialog {
     QString Password() const;
     QString UserName() const;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
   private:
     void FormCreate();
     void btnOkClick();
+    void ShowFound();
+    void ChooseFound(QListWidgetItem* item);
 
     SettingsStore& settings_;
     ProtectedStore& protector_;
@@ -36,6 +49,8 @@ class TfrmJoinSession : public FixedDialog {
     QLineEdit* edi_username_;
     QPushButton* btnOk_;
     QPushButton* btnCancel_;
+    QListWidget* lst_found_;
+    SessionFinder* finder_;
     QString hostAddress_;
     QString hostPort_;
 };

@@ -13,6 +13,7 @@
 #include "platform/settings/protected_store.h"
 #include "session/ui/host_session_dialog.h"
 #include "session/ui/join_session_dialog.h"
+#include "support/fake_clock.h"
 #include "support/memory_settings_store.h"
 #include "support/message_box_answerer.h"
 #include "support/qt_printers.h"
@@ -34,7 +35,7 @@ class SessionDialogs : public ::testing::Test {
         if (kind == Kind::Host)
             dialog_ = std::make_unique<TfrmHostSession>(settings_, protector_);
         else
-            dialog_ = std::make_unique<TfrmJoinSession>(settings_, protector_);
+            dialog_ = std::make_unique<TfrmJoinSession>(settings_, protector_, clock_, discovery_);
         dialog_->show();
         dialog_->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
@@ -59,6 +60,9 @@ class SessionDialogs : public ::testing::Test {
     }
 
     QTemporaryDir home_;
+    test::FakeClock clock_;
+    // Nobody to ask: these cases are about the fields.
+    DiscoveryTarget discovery_{QHostAddress(), 0};
     test::MemorySettingsStore settings_;
     ProtectedStore protector_{home_.path() + "/Kartoplan"};
     std::unique_ptr<FixedDialog> dialog_;
@@ -76,7 +80,7 @@ TEST_F(SessionDialogs, FirstOpeningOnANewMachine) {
          QString::fromUtf16(u"Neue Session eröffnen"),
          {326, 170},
          "Tactical Ops Server"},
-        {Kind::Join, "Session beitreten", {305, 142}, "localhost"},
+        {Kind::Join, "Session beitreten", {560, 142}, "localhost"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(NameOf(c.kind));

@@ -324,6 +324,11 @@ TEST_F(HostProcessTest, BadOptionsExitWithTwo) {
         {QStringLiteral("--max-output-mib"), QStringLiteral("0")},
         {QStringLiteral("--max-output-mib"), QStringLiteral("many")},
         {QStringLiteral("--max-output-mib"), QStringLiteral("2000000")},
+        {QStringLiteral("--discovery-port"), QStringLiteral("0")},
+        {QStringLiteral("--discovery-port"), QStringLiteral("70000")},
+        {QStringLiteral("--discovery-port"), QStringLiteral("many")},
+        {QStringLiteral("--no-discovery"), QStringLiteral("--discovery-port"),
+         QStringLiteral("4300")},
     };
     for (const auto& arguments : bad) {
         QProcess host;

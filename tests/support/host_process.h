@@ -13,8 +13,11 @@ inline QString HostProgram() {
 }
 
 // Starts the host with the arguments and returns the port it listens on, or 0 when it does not
-// tell one.
+// tell one. Unless the arguments name a discovery port, it answers no discovery queries, so
+// that test hosts stay off the port the machine's real hosts share.
 inline quint16 StartHost(QProcess& process, QStringList arguments) {
+    if (!arguments.contains(QStringLiteral("--discovery-port")))
+        arguments << QStringLiteral("--no-discovery");
     arguments << QStringLiteral("--port") << QStringLiteral("0") << QStringLiteral("--bind")
               << QStringLiteral("127.0.0.1");
     process.start(HostProgram(), arguments);

@@ -18,9 +18,12 @@
 
 namespace kartoplan::test {
 
+// A copy that ran before. It neither answers nor asks on a discovery port unless a test sets one,
+// so that test copies stay off the port the machine's real hosts share.
 inline std::unique_ptr<SettingsStore> StartedBefore() {
     auto store = std::make_unique<MemorySettingsStore>();
     store->Set(QStringLiteral("Version"), QString::fromLatin1(kProgramVersion));
+    store->Set(QStringLiteral("DiscoveryPort"), int32_t{0});
     return store;
 }
 

@@ -1,7 +1,8 @@
 // One main for every test executable: a QApplication (offscreen in ctest) so that tests of
 // the socket layer and of widgets run on a real event loop. The user's data folder is an
 // empty folder of the test process, handed to the programs it starts as well: no test reads
-// or writes the scenario pool of the machine's user.
+// or writes the scenario pool of the machine's user. Finding sessions asks 127.0.0.1 in every
+// test process and whatever it starts, before anything can send a datagram: never a broadcast.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 
 int main(int argc, char** argv) {
+    qputenv("KARTOPLAN_DISCOVERY_ADDRESS", "127.0.0.1");
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir dataHome;
     if (!dataHome.isValid())

@@ -1,0 +1,38 @@
+#pragma once
+// Answers queries for sessions on the local network on a UDP port shared with every other
+// host of this machine (each one answers a broadcast query). The decisions are the core's
+// DiscoveryAnswerer; this is the socket.
+
+#include <QObject>
+#include <QString>
+#include <QUdpSocket>
+#include <functional>
+
+#include "protocol/clock.h"
+#include "session/discovery.h"
+#include "session/discovery_answerer.h"
+
+namespace kartoplan {
+
+class DiscoveryResponder final : public QObject {
+    Q_OBJECT
+  public:
+    // advert tells the session as it is at the moment of each answer.
+    DiscoveryResponder(const Clock& clock, std::function<SessionAdvert()> advert,
+                       QObject* parent = nullptr);
+
+    // Binds the port on every local IPv4 address; on failure gives the reason in error and
+    // stays inactive.
+    bool Start(quint16 port, QString* error);
+    void Stop() { socket_.close(); }
+    bool IsActive() const { return socket_.state() == QAbstractSocket::BoundState; }
+
+  private:
+    void ReadPending();
+
+    DiscoveryAnswerer answerer_;
+    std::function<SessionAdvert()> advert_;
+    QUdpSocket socket_;
+};
+
+}  // namespace kartoplan

@@ -1,0 +1,53 @@
+#pragma once
+// Finding sessions on the local network: the datagrams a finder sends and a host answers. A
+// query is "kartoplan_discover&" and padding of any bytes up to 512 bytes in all; the answer,
+// sent to the asker alone, is "kartoplan_session&NAME&PORT&PARTICIPANTS&PASSWORD&". A host
+// answers only a query at least as long as its answer, so an answer never amplifies.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kartoplan {
+
+class SessionHost;
+
+inline constexpr uint16_t kDefaultDiscoveryPort = 4199;
+inline constexpr std::size_t kMaxDiscoveryDatagram = 512;
+inline constexpr std::string_view kDiscoveryQueryWord = "kartoplan_discover&";
+inline constexpr std::string_view kDiscoveryAnswerWord = "kartoplan_session&";
+// Room enough for any name the dialogs allow; an answer always fits a full query.
+inline constexpr std::size_t kMaxAdvertNameBytes = 128;
+inline constexpr uint32_t kMaxAdvertParticipants = 999999;
+
+// What a host tells about its session.
+struct SessionAdvert {
+    std::string name;  // Windows-1252
+    uint16_t port = 0;
+    uint32_t participants = 0;
+    bool password = false;
+
+    bool operator==(const SessionAdvert&) const = default;
+};
+
+// The session of this host as an answer tells it: the password only as "set or not".
+SessionAdvert AdvertOf(const SessionHost& host, uint16_t port);
+
+// The full-length query a finder sends: the word, then zero bytes.
+std::string MakeDiscoveryQuery();
+// A datagram of at most 512 bytes that begins with the query word; the rest is padding.
+bool IsDiscoveryQuery(std::string_view datagram);
+
+// The name without "&" and control bytes, cut to kMaxAdvertNameBytes.
+std::string CleanAdvertName(std::string_view name);
+// The answer to send for the advert, its name cleaned.
+std::string MakeDiscoveryAnswer(const SessionAdvert& advert);
+// An answer with every field well-formed: a name of at most kMaxAdvertNameBytes without
+// control bytes, a port of 1 to 65535, a participant count of at most kMaxAdvertParticipants,
+// a password flag "0" or "1". Closed fields after these are left for later versions. Anything
+// else gives nothing.
+std::optional<SessionAdvert> ParseDiscoveryAnswer(std::string_view datagram);
+
+}  // namespace kartoplan

@@ -1,0 +1,180 @@
+// Sessions found on the local network in the join dialog: the finder asks 127.0.0.1 in tests,
+// lists a headless host and a hosting window, and a choice only fills in the address.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+
+#include "app/app_settings.h"
+#include "map/ui/map_view.h"
+#include "platform/settings/protected_store.h"
+#include "platform/ui/ui_fonts.h"
+#include "session/ui/join_session_dialog.h"
+#include "support/discovery_asker.h"
+#include "support/fake_clock.h"
+#include "support/host_process.h"
+#include "support/memory_settings_store.h"
+#include "support/program_copy.h"
+#include "support/wait.h"
+
+namespace kartoplan {
+namespace {
+
+using test::WaitFor;
+
+// Sets or removes the override for one case; the test process's 127.0.0.1 comes back after it.
+class DiscoveryVariable {
+  public:
+    explicit DiscoveryVariable(const std::optional<QByteArray>& value) {
+        if (value)
+            qputenv(kDiscoveryAddressVariable, *value);
+        else
+            qunsetenv(kDiscoveryAddressVariable);
+    }
+    ~DiscoveryVariable() { qputenv(kDiscoveryAddressVariable, "127.0.0.1"); }
+};
+
+TEST(FinderTarget, TheEnvironmentOverridesTheSetting) {
+    struct Case {
+        std::optional<QByteArray> variable;
+        std::optional<QString> address;
+        std::optional<int32_t> port;
+        QString asked;  // empty: nobody
+        quint16 askedPort;
+    };
+    const Case cases[] = {
+        // What every test process has: 127.0.0.1, whatever the settings say.
+        {"127.0.0.1", std::nullopt, std::nullopt, "127.0.0.1", 4199},
+        {"127.0.0.1", "192.168.1.255", 4300, "127.0.0.1", 4300},
+        {"127.0.0.2", std::nullopt, std::nullopt, "127.0.0.2", 4199},
+        {"", std::nullopt, std::nullopt, "", 4199},
+        {"::1", std::nullopt, std::nullopt, "", 4199},
+        {"kein Rechner", std::nullopt, std::nullopt, "", 4199},
+        {"127.0.0.1", std::nullopt, 0, "", 0},
+        // Without the variable (only read here, nothing is sent): the setting, else broadcast.
+        {std::nullopt, "192.168.1.255", std::nullopt, "192.168.1.255", 4199},
+        {std::nullopt, std::nullopt, std::nullopt, "255.255.255.255", 4199},
+        {std::nullopt, std::nullopt, 70000, "255.255.255.255", 4199},
+        {std::nullopt, "nirgends", std::nullopt, "", 4199},
+    };
+    for (const auto& c : cases) {
+        test::MemorySettingsStore store;
+        if (c.address)
+            store.Set(QStringLiteral("DiscoveryAddress"), *c.address);
+        if (c.port)
+            store.Set(QStringLiteral("DiscoveryPort"), *c.port);
+        DiscoveryTarget target;
+        {
+            const DiscoveryVariable variable(c.variable);
+            target = AppSettings(store).FinderTarget();
+        }
+        SCOPED_TRACE(c.variable.value_or("(unset)").toStdString());
+        EXPECT_EQ(target.address.isNull() ? QString() : target.address.toString(), c.asked);
+        EXPECT_EQ(target.port, c.askedPort);
+    }
+    EXPECT_EQ(qgetenv(kDiscoveryAddressVariable), "127.0.0.1");
+}
+
+class JoinDiscovery : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { InstallUiFonts(); }
+    void SetUp() override { ASSERT_NE(discoveryPort_, 0); }
+    void TearDown() override {
+        if (host_.state() != QProcess::NotRunning) {
+            host_.kill();
+            host_.waitForFinished(5000);
+        }
+    }
+
+    quint16 discoveryPort_ = test::FreeUdpPort();
+    QProcess host_;
+};
+
+TEST_F(JoinDiscovery, TheDialogListsTheHeadlessHostAndAChoiceFillsInTheAddress) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KARTOPLAN_SESSION_PASSWORD"), QStringLiteral("geheim"));
+    host_.setProcessEnvironment(environment);
+    const quint16 port = test::StartHost(
+        host_, {QStringLiteral("--session"), QStringLiteral("Abend"),
+                QStringLiteral("--discovery-port"), QString::number(discoveryPort_)});
+    ASSERT_NE(port, 0);
+
+    QTemporaryDir home;
+    test::MemorySettingsStore settings;
+    ProtectedStore protector(home.path() + "/Kartoplan");
+    test::FakeClock clock;
+    TfrmJoinSession dialog(settings, protector, clock,
+                           {QHostAddress(QHostAddress::LocalHost), discoveryPort_});
+    dialog.show();
+    auto* list = dialog.findChild<QListWidget*>("lst_found");
+    auto* address = dialog.findChild<QLineEdit*>("edi_session");
+    ASSERT_TRUE(list && address);
+    EXPECT_EQ(dialog.findChild<QLabel*>("lbl_found")->text(), "Im lokalen Netz gefunden:");
+    ASSERT_TRUE(WaitFor([&] { return list->count() == 1; }));
+    QListWidgetItem* item = list->item(0);
+    const QString where = QStringLiteral("127.0.0.1:%1").arg(port);
+    EXPECT_EQ(item->text(), QStringLiteral("Abend (%1, 0 Teilnehmer)").arg(where));
+    EXPECT_FALSE(item->icon().isNull());  // the lock: a password is set
+    // Found is only shown: nothing filled in, nothing joined.
+    EXPECT_EQ(address->text(), "localhost");
+    EXPECT_EQ(dialog.result(), 0);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    EXPECT_EQ(address->text(), where);
+    EXPECT_TRUE(dialog.isVisible());
+
+    dialog.hide();  // the search ends with the dialog
+    EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(JoinDiscovery, AGuestFindsTheHostingWindowAndJoinsByChoosingIt) {
+    test::Copy host;
+    test::Copy guest;
+    for (test::Copy* copy : {&host, &guest})
+        copy->window.SettingsKey().WriteInteger(QStringLiteral("DiscoveryPort"), discoveryPort_);
+    host.session.HostOnPort({QStringLiteral("Planung"), {}, QStringLiteral("Anna"), {}}, 0);
+    ASSERT_TRUE(WaitFor([&] { return host.Users() == QStringList{"@Anna"}; }));
+    EXPECT_TRUE(host.session.Session().AnswersDiscovery());
+    const quint16 port = host.session.Session().Port();
+
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+        QWidget* dialog = QApplication::activeModalWidget();
+        const auto* finder = dialog->findChild<SessionFinder*>();
+        ASSERT_NE(finder, nullptr);
+        EXPECT_EQ(finder->Target().address, QHostAddress(QHostAddress::LocalHost));
+        EXPECT_EQ(finder->Target().port, discoveryPort_);
+        auto* list = dialog->findChild<QListWidget*>("lst_found");
+        if (WaitFor([&] { return list->count() == 1; })) {
+            QListWidgetItem* item = list->item(0);
+            EXPECT_EQ(item->text(),
+                      QStringLiteral("Planung (127.0.0.1:%1, 1 Teilnehmer)").arg(port));
+            EXPECT_TRUE(item->icon().isNull());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(item).center());
+            chosen = true;
+        }
+        dialog->findChild<QLineEdit*>("edi_username")->setText(QStringLiteral("Bert"));
+        dialog->findChild<QPushButton*>(chosen ? "btnOk" : "btnCancel")->click();
+    });
+    guest.window.Command(CommandId::JoinSession)->trigger();
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(WaitFor([&] {
+        return host.Users() == QStringList{"@Anna", "Bert"} &&
+               guest.Users() == QStringList{"@Anna", "Bert"};
+    }));
+
+    host.session.Session().StopHosting();
+    EXPECT_FALSE(host.session.Session().AnswersDiscovery());
+}
+
+}  // namespace
+}  // namespace kartoplan

@@ -1,0 +1,50 @@
+#pragma once
+// A finder on a raw UDP socket for the discovery tests: asks 127.0.0.1 and nothing else. Its
+// own address may be another loopback address, for a host's limit per asker.
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+#include <string>
+
+#include "session/discovery.h"
+#include "support/wait.h"
+
+namespace kartoplan::test {
+
+// A UDP port that was free a moment ago, for hosts to bind their discovery port to.
+inline quint16 FreeUdpPort() {
+    QUdpSocket probe;
+    if (!probe.bind(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.localPort();
+}
+
+class DiscoveryAsker {
+  public:
+    explicit DiscoveryAsker(const QHostAddress& from = QHostAddress(QHostAddress::LocalHost)) {
+        socket_.bind(from, 0);
+    }
+
+    void Ask(quint16 port, const std::string& query = MakeDiscoveryQuery()) {
+        socket_.writeDatagram(query.data(), static_cast<qint64>(query.size()),
+                              QHostAddress::LocalHost, port);
+    }
+    // The next datagram that comes back, or an empty one when none comes in time.
+    QNetworkDatagram NextAnswer() {
+        if (!WaitFor([this] { return socket_.hasPendingDatagrams(); }))
+            return {};
+        return socket_.receiveDatagram(kMaxDiscoveryDatagram + 1);
+    }
+    // The datagrams that have come back by now.
+    int TakeAll() {
+        int count = 0;
+        for (; socket_.hasPendingDatagrams(); ++count)
+            socket_.receiveDatagram(kMaxDiscoveryDatagram + 1);
+        return count;
+    }
+
+  private:
+    QUdpSocket socket_;
+};
+
+}  // namespace kartoplan::test
