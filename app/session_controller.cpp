@@ -78,7 +78,10 @@ bool SessionController::Host(const std::string& sessionName, const std::string& 
         return false;
     }
     QString why;
-    if (discoveryPort_ != 0 && !discovery_.Start(discoveryPort_, &why)) {
+    // Where the finders ask only loopback (as in tests), the session answers only there too.
+    const QHostAddress answerOn = discoveryLoopbackOnly_ ? QHostAddress(QHostAddress::LocalHost)
+                                                         : QHostAddress(QHostAddress::AnyIPv4);
+    if (discoveryPort_ != 0 && !discovery_.Start(answerOn, discoveryPort_, &why)) {
         AddLine(tr("** Die Session wird im lokalen Netz nicht angezeigt: UDP-Port %1 ist nicht "
                    "verfügbar (%2).")
                     .arg(discoveryPort_)

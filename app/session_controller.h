@@ -49,7 +49,12 @@ class SessionController : public QObject {
               QString* error);
     // The UDP port the next hosting answers discovery queries on; 0: none. A port that cannot
     // be had only costs the listing, said so in the chat log.
-    void SetDiscoveryPort(quint16 port) { discoveryPort_ = port; }
+    // The UDP port hosting answers discovery queries on (0: none), on loopback only or on
+    // every local IPv4 address.
+    void SetDiscovery(quint16 port, bool loopbackOnly) {
+        discoveryPort_ = port;
+        discoveryLoopbackOnly_ = loopbackOnly;
+    }
     bool AnswersDiscovery() const { return discovery_.IsActive(); }
     // mnJoinSessionClick after the dialog.
     bool Join(const QString& hostAddress, const QString& portText, QString* error);
@@ -114,6 +119,7 @@ class SessionController : public QObject {
     TcpHostServer server_;
     DiscoveryResponder discovery_;
     quint16 discoveryPort_ = 0;
+    bool discoveryLoopbackOnly_ = false;
     ClientConnection client_;
     DispatcherSender dispatcherSender_{client_};
     ServerMessageDispatcher dispatcher_;

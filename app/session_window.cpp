@@ -156,7 +156,8 @@ void SessionWindow::HostWith(const HostChoice& choice) {
 void SessionWindow::HostOnPort(const HostChoice& choice, quint16 port) {
     plans_->EndOfflineBoard();
     state_.myName = ToWire(choice.userName);
-    session_.SetDiscoveryPort(AppSettings(window_.SettingsKey()).DiscoveryPort());
+    const AppSettings settings(window_.SettingsKey());
+    session_.SetDiscovery(settings.DiscoveryPort(), settings.FinderTarget().address.isLoopback());
     QString error;
     if (!session_.Host(ToWire(choice.sessionName), ToWire(choice.password), port, &error))
         ShowError(error);

@@ -24,7 +24,12 @@ class NoStore : public SettingsStore {
             return QString::fromLatin1(kProgramVersion);
         return std::nullopt;
     }
-    std::optional<int32_t> ReadInteger(const QString&) const override { return std::nullopt; }
+    // The benchmarks' hosting windows answer no discovery query.
+    std::optional<int32_t> ReadInteger(const QString& name) const override {
+        if (name == QStringLiteral("DiscoveryPort"))
+            return 0;
+        return std::nullopt;
+    }
     std::optional<QByteArray> ReadBinary(const QString&) const override { return std::nullopt; }
     bool WriteString(const QString&, const QString&) override { return true; }
     bool WriteInteger(const QString&, int32_t) override { return true; }

@@ -244,7 +244,11 @@ int main(int argc, char** argv) {
     // Not being listed on the local network is no reason to stop hosting.
     DiscoveryResponder discovery(clock,
                                  [&server] { return AdvertOf(server.Host(), server.Port()); });
-    if (options.discoveryPort != 0 && !discovery.Start(options.discoveryPort, &error)) {
+    // A host bound to loopback is found only from this machine.
+    const QHostAddress discoveryAddress =
+        options.address.isLoopback() ? options.address : QHostAddress(QHostAddress::AnyIPv4);
+    if (options.discoveryPort != 0 &&
+        !discovery.Start(discoveryAddress, options.discoveryPort, &error)) {
         std::fprintf(stderr,
                      "kartoplan-host: cannot answer on discovery port %u (%s); the session is not "
                      "listed on the local network\n",

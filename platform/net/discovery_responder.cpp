@@ -16,10 +16,9 @@ DiscoveryResponder::DiscoveryResponder(const Clock& clock, std::function<Session
     connect(&socket_, &QUdpSocket::readyRead, this, &DiscoveryResponder::ReadPending);
 }
 
-bool DiscoveryResponder::Start(quint16 port, QString* error) {
+bool DiscoveryResponder::Start(const QHostAddress& address, quint16 port, QString* error) {
     socket_.close();
-    if (socket_.bind(QHostAddress::AnyIPv4, port,
-                     QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+    if (socket_.bind(address, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
         return true;
     }
     *error = socket_.errorString();

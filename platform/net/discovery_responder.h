@@ -21,9 +21,10 @@ class DiscoveryResponder final : public QObject {
     DiscoveryResponder(const Clock& clock, std::function<SessionAdvert()> advert,
                        QObject* parent = nullptr);
 
-    // Binds the port on every local IPv4 address; on failure gives the reason in error and
-    // stays inactive.
-    bool Start(quint16 port, QString* error);
+    // Binds the port on `address` (every local IPv4 address, or loopback for a host that only
+    // loopback reaches, which then answers no asker elsewhere); on failure gives the reason in
+    // error and stays inactive.
+    bool Start(const QHostAddress& address, quint16 port, QString* error);
     void Stop() { socket_.close(); }
     bool IsActive() const { return socket_.state() == QAbstractSocket::BoundState; }
 
