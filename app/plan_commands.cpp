@@ -173,8 +173,9 @@ void PlanCommands::EndOfflineBoard() {
 void PlanCommands::StartRebuild(const Plan& plan, bool setScenario, const QString& name) {
     rebuildName_ = name;
     // Towards a host not known to be ours, positions go out a second apart.
+    const bool ours = state_.host.kind == HostFeatures::Kind::Ours;
     rebuild_.emplace(plan,
-                     PlanRebuild::Options{.setScenario = setScenario, .spacePositions = true});
+                     PlanRebuild::Options{.setScenario = setScenario, .spacePositions = !ours});
     AddLine(tr("** Plan \"%1\" wird in die Session übertragen ...").arg(name));
     if (const std::size_t leftOut = rebuild_->LeftOut(); leftOut > 0)
         AddLine(

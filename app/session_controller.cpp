@@ -11,6 +11,8 @@ namespace {
 
 // How often a pending join looks at the clock; the silence it waits for is far longer.
 constexpr int kPendingWatchMs = 250;
+// How often the greeting looks at the clock; its waits are ten and fifty times as long.
+constexpr int kGreetingWatchMs = 100;
 
 }  // namespace
 
@@ -32,12 +34,17 @@ SessionController::SessionController(ClientState& state, ClientView& view,
       view_(view),
       clock_(clock),
       server_(clock, HostSettings{}, TcpHostServer::Limits{}),
-      dispatcher_(state, view, scenarios, *this, clock) {
+      dispatcher_(state, view, scenarios, dispatcherSender_, clock) {
     server_.SetLogSink([this](std::string_view line) { view_.AddChatLine(line, false); });
     failureFlush_.setInterval(1000);
     connect(&failureFlush_, &QTimer::timeout, this, [this] { dispatcher_.FlushFailureLines(); });
     pendingWatch_.setInterval(kPendingWatchMs);
     connect(&pendingWatch_, &QTimer::timeout, this, &SessionController::CheckPendingJoin);
+    greetingWatch_.setInterval(kGreetingWatchMs);
+    connect(&greetingWatch_, &QTimer::timeout, this, [this] {
+        dispatcher_.CheckGreeting();
+        WatchGreeting();
+    });
     client_.SetHandlers({
         .onMessage = [this](std::string_view message) { OnMessage(message); },
         .onDisconnected = [this] { OnDisconnected(); },
@@ -120,7 +127,19 @@ void SessionController::StopHosting() {
 }
 
 void SessionController::Send(std::string_view message) {
+    if (!client_.IsActive())
+        return;
     client_.Send(message);
+    dispatcher_.NoteSent(message);
+    WatchGreeting();
+}
+
+void SessionController::WatchGreeting() {
+    if (!client_.IsActive() || dispatcher_.GreetingDeadlineMs() < 0) {
+        greetingWatch_.stop();
+    } else if (!greetingWatch_.isActive()) {
+        greetingWatch_.start();
+    }
 }
 
 void SessionController::OnMessage(std::string_view message) {
@@ -137,11 +156,13 @@ void SessionController::OnMessage(std::string_view message) {
         pending_.reset();
         pendingWatch_.stop();
     }
+    WatchGreeting();
 }
 
 void SessionController::OnDisconnected() {
     pending_.reset();
     pendingWatch_.stop();
+    greetingWatch_.stop();
     failureFlush_.stop();
     dispatcher_.FlushFailureLines();
     view_.AddChatLine(kConnectionEndedLine, false);
@@ -182,6 +203,7 @@ void SessionController::EndPendingJoin(const QString& line) {
     client_.Abort();
     pending_.reset();
     pendingWatch_.stop();
+    greetingWatch_.stop();
     failureFlush_.stop();
     dispatcher_.FlushFailureLines();
     AddLine(line);

@@ -34,7 +34,7 @@ inline constexpr std::string_view kTransferErrorLine = "*** Error during transfe
 // by itself when the host stays silent this long, at first or after any message of the chain.
 inline constexpr int64_t kJoinSilenceMs = 10000;
 
-class SessionController : public QObject, public MessageSender {
+class SessionController : public QObject {
     Q_OBJECT
   public:
     SessionController(ClientState& state, ClientView& view, ScenarioSource& scenarios,
@@ -70,11 +70,22 @@ class SessionController : public QObject, public MessageSender {
     void SetAppliedHook(std::function<void(std::string_view message)> applied) {
         applied_ = std::move(applied);
     }
-    // Sends on the client connection; nothing while none is active (as during a replay, which
-    // only runs without one).
-    void Send(std::string_view message) override;
+    // The window's and LogTrace's messages: sent on the client connection, and told to the
+    // dispatcher; nothing while none is active (as during a replay, which only runs without
+    // one).
+    void Send(std::string_view message);
 
   private:
+    // The dispatcher's own way out, straight to the client connection.
+    class DispatcherSender final : public MessageSender {
+      public:
+        explicit DispatcherSender(ClientConnection& client) : client_(client) {}
+        void Send(std::string_view message) override { client_.Send(message); }
+
+      private:
+        ClientConnection& client_;
+    };
+
     struct PendingJoin {
         QString where;  // "host:port", for the lines
         int64_t lastHeardMs = 0;
@@ -86,6 +97,8 @@ class SessionController : public QObject, public MessageSender {
     void OnConnectFailed();
     bool Connect(const QString& host, quint16 port, QString* error);
     void CheckPendingJoin();
+    // Runs the greeting's clock while the dispatcher has something due.
+    void WatchGreeting();
     // Ends a pending join at once with the line, then the local reset.
     void EndPendingJoin(const QString& line);
     void AddLine(const QString& line);
@@ -95,12 +108,14 @@ class SessionController : public QObject, public MessageSender {
     const Clock& clock_;
     TcpHostServer server_;
     ClientConnection client_;
+    DispatcherSender dispatcherSender_{client_};
     ServerMessageDispatcher dispatcher_;
     // Shows the count of held-back failure lines while the host is silent.
     QTimer failureFlush_;
     std::function<void(std::string_view message)> applied_;
     std::optional<PendingJoin> pending_;
     QTimer pendingWatch_;
+    QTimer greetingWatch_;
 };
 
 }  // namespace kartoplan

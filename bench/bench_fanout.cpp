@@ -1,6 +1,8 @@
 // Relay fan-out of kartoplan-host against Redis pub/sub, measured in the same run with the same
 // client code: deliveries per second at saturation, latency at a fixed rate, the snapshot answer
-// for 100,000 stored lines against LRANGE, and the memory of idle participants.
+// for the most lines a session holds against LRANGE, and the memory of idle participants. Each host
+// binary given runs twice: with participants that greet as our client does (their writes
+// gathered) and with participants that speak the original protocol (a write per message).
 // Only ratios of one run mean anything on a shared machine. See bench/README.md.
 //
 // Both servers get the same load: one publishing connection and N receiving ones. Every
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "loopback_bench.h"
+#include "protocol/field_limits.h"
 
 namespace {
 
@@ -199,13 +202,24 @@ class ReceiverPool {
     std::vector<std::thread> workers_;
 };
 
+// What the latency phase gathered of one server: the latency of every delivery against the
+// moment its message was due (so a late send counts as late), and the server's CPU time.
+struct Latency {
+    std::vector<double> ms;
+    double serverCpuSeconds = 0;
+    double seconds = 0;
+};
+
 // One server under test with its connections.
 struct Target {
     std::string name;
-    Child* process = nullptr;
+    std::unique_ptr<Child> process;
     Wire wire;
     int publisher = -1;
     std::vector<Receiver> receivers;
+    double best = 0;  // deliveries per second at saturation
+    double cpu = 0;   // the server's share of one core then
+    Latency latency;
 };
 
 struct Saturation {
@@ -259,14 +273,7 @@ Saturation MeasureSaturation(Target& t, int threads, double seconds) {
     return result;
 }
 
-// Sends `rate` messages per second for `seconds`, each at its due time; gives the latency of
-// every delivery against that time (so a late send counts as late).
-struct Latency {
-    std::vector<double> ms;  // of every delivery
-    double serverCpuSeconds = 0;
-    double seconds = 0;
-};
-
+// Sends `rate` messages per second for `seconds`, each at its due time.
 void MeasureLatency(Target& t, int threads, int rate, double seconds, Latency& into) {
     const long n = static_cast<long>(t.receivers.size());
     const long total = static_cast<long>(rate * seconds);
@@ -313,7 +320,8 @@ std::string RespCommand(std::initializer_list<std::string_view> parts) {
 }
 
 struct Options {
-    std::string hostBinary;
+    std::vector<std::string> hosts;  // kartoplan-host binaries, each measured
+    std::vector<bool> greetings = {true, false};
     std::string redisServer = "redis-server";
     std::vector<int> participants = {1, 8, 32, 128, 512};
     double seconds = 1.0;
@@ -321,7 +329,7 @@ struct Options {
     int latencyRounds = 10;
     double latencySeconds = 0.3;
     int threads = 4;
-    int lines = 100000;
+    int lines = static_cast<int>(kartoplan::kMaxSceneLines);  // the most a session holds
     int idle = 512;
 };
 
@@ -338,20 +346,22 @@ std::vector<int> ParseList(const std::string& value) {
 
 Options ParseOptions(int argc, char** argv) {
     Options o;
-    const std::string self = argv[0];
-    o.hostBinary = self.substr(0, self.rfind('/') + 1) + "../kartoplan-host";
     for (int i = 1; i < argc; i += 2) {
         const std::string key = argv[i];
         if (key == "--help" || i + 1 >= argc) {
             std::printf(
-                "bench_fanout [--host PATH] [--redis PATH] [--participants 1,8,32,128,512]\n"
-                "             [--seconds 1] [--rounds 3] [--latency-seconds 0.3]\n"
-                "             [--latency-rounds 10] [--threads 4] [--lines 100000] [--idle 512]\n");
+                "bench_fanout [--host PATH]... [--greeting both|yes|no] [--redis PATH]\n"
+                "             [--participants 1,8,32,128,512] [--seconds 1] [--rounds 3]\n"
+                "             [--latency-seconds 0.3] [--latency-rounds 10] [--threads 4]\n"
+                "             [--lines 20000] [--idle 512]\n");
             std::exit(key == "--help" ? 0 : 2);
         }
         const std::string value = argv[i + 1];
         if (key == "--host")
-            o.hostBinary = value;
+            o.hosts.push_back(value);
+        else if (key == "--greeting" && (value == "both" || value == "yes" || value == "no"))
+            o.greetings = value == "both" ? std::vector<bool>{true, false}
+                                          : std::vector<bool>{value == "yes"};
         else if (key == "--redis")
             o.redisServer = value;
         else if (key == "--seconds")
@@ -373,12 +383,16 @@ Options ParseOptions(int argc, char** argv) {
         else
             Fail("unknown option " + key);
     }
+    if (o.hosts.empty()) {
+        const std::string self = argv[0];
+        o.hosts.push_back(self.substr(0, self.rfind('/') + 1) + "../kartoplan-host");
+    }
     return o;
 }
 
-int StartHost(const Options& o, std::unique_ptr<Child>& child) {
+int StartHost(const std::string& binary, std::unique_ptr<Child>& child) {
     child = std::make_unique<Child>(
-        std::vector<std::string>{o.hostBinary, "--port", "0", "--bind", "127.0.0.1"}, true);
+        std::vector<std::string>{binary, "--port", "0", "--bind", "127.0.0.1"}, true);
     const std::string line = child->ReadLine();
     if (line.rfind("listening on port ", 0) != 0)
         Fail("kartoplan-host said: " + line);
@@ -412,29 +426,49 @@ void CloseAll(Target& t) {
     close(t.publisher);
 }
 
+// Each participant greets, as our client does once its join is done.
+void Greet(const std::vector<int>& fds) {
+    for (const int fd : fds)
+        SendAll(fd, "hello&plans&");
+}
+
+std::string HostLabel(const Options& o, size_t host, bool greeted) {
+    return (o.hosts.size() > 1 ? "k" + std::to_string(host + 1) + " " : std::string("k ")) +
+           (greeted ? "greeted" : "plain");
+}
+
 void RunFanout(const Options& o) {
     std::printf(
         "Fan-out of set_pointer: best of %d rounds of %.1f s at saturation (deliveries/s,\n"
         "server CPU as a share of one core); latency at 2,000 messages/s over %d rounds of "
-        "%.1f s,\nthe two servers taking turns.\n\n",
+        "%.1f s,\nthe servers taking turns. k greeted: participants that greet; k plain: "
+        "participants\nthat speak the original protocol.\n",
         o.rounds, o.seconds, o.latencyRounds, o.latencySeconds);
-    std::printf("%5s %11s %5s %11s %5s %6s | %8s %8s %5s %8s %8s %5s %6s\n", "N", "kartoplan/s",
-                "cpu", "redis/s", "cpu", "ratio", "k p50ms", "k p99ms", "cpu", "r p50ms", "r p99ms",
-                "cpu", "p99x");
+    for (size_t h = 0; h < o.hosts.size() && o.hosts.size() > 1; ++h)
+        std::printf("k%zu: %s\n", h + 1, o.hosts[h].c_str());
+    std::printf("\n%5s %-12s %11s %5s %6s | %8s %8s %5s %6s\n", "N", "server", "deliveries/s",
+                "cpu", "/redis", "p50 ms", "p99 ms", "cpu", "/redis");
     for (const int n : o.participants) {
-        std::unique_ptr<Child> host, redis;
-        Target k{"kartoplan", nullptr, KartoplanWire(), -1, {}};
-        Target r{"redis", nullptr, RedisWire(), -1, {}};
-        const int hostPort = StartHost(o, host);
-        const int redisPort = StartRedis(o, redis);
-        k.process = host.get();
-        r.process = redis.get();
-
-        const auto joined = JoinParticipants(hostPort, n + 1);
-        k.publisher = joined.front();
-        DrainQuietly(joined, 200);
-        k.receivers = AsReceivers({joined.begin() + 1, joined.end()});
-
+        std::vector<Target> targets;
+        targets.reserve(o.hosts.size() * o.greetings.size() + 1);  // no target moves
+        for (size_t h = 0; h < o.hosts.size(); ++h) {
+            for (const bool greeted : o.greetings) {
+                Target& k = targets.emplace_back();
+                k.name = HostLabel(o, h, greeted);
+                k.wire = KartoplanWire();
+                const int port = StartHost(o.hosts[h], k.process);
+                const auto joined = JoinParticipants(port, n + 1);
+                if (greeted)
+                    Greet(joined);
+                k.publisher = joined.front();
+                DrainQuietly(joined, 200);
+                k.receivers = AsReceivers({joined.begin() + 1, joined.end()});
+            }
+        }
+        Target& r = targets.emplace_back();
+        r.name = "redis";
+        r.wire = RedisWire();
+        const int redisPort = StartRedis(o, r.process);
         r.publisher = ConnectLoopback(redisPort);
         std::vector<int> subscribers;
         for (int i = 0; i < n; ++i) {
@@ -446,40 +480,39 @@ void RunFanout(const Options& o) {
         r.receivers = AsReceivers(subscribers);
 
         const int threads = std::min(o.threads, n);
-        Saturation kBest, rBest;
-        Latency kLat, rLat;
         for (int round = 0; round < o.rounds; ++round) {
-            const Saturation ks = MeasureSaturation(k, threads, o.seconds);
-            const Saturation rs = MeasureSaturation(r, threads, o.seconds);
-            if (ks.deliveriesPerSecond > kBest.deliveriesPerSecond)
-                kBest = ks;
-            if (rs.deliveriesPerSecond > rBest.deliveriesPerSecond)
-                rBest = rs;
+            for (Target& t : targets) {
+                const Saturation s = MeasureSaturation(t, threads, o.seconds);
+                if (s.deliveriesPerSecond > t.best) {
+                    t.best = s.deliveriesPerSecond;
+                    t.cpu = s.serverCpu;
+                }
+            }
         }
         for (int round = 0; round < o.latencyRounds; ++round) {
-            MeasureLatency(k, threads, 2000, o.latencySeconds, kLat);
-            MeasureLatency(r, threads, 2000, o.latencySeconds, rLat);
+            for (Target& t : targets)
+                MeasureLatency(t, threads, 2000, o.latencySeconds, t.latency);
         }
-        const double kp50 = Percentile(kLat.ms, 0.50), kp99 = Percentile(kLat.ms, 0.99);
-        const double rp50 = Percentile(rLat.ms, 0.50), rp99 = Percentile(rLat.ms, 0.99);
-        std::printf(
-            "%5d %11.0f %4.0f%% %11.0f %4.0f%% %6.2f | %8.3f %8.3f %4.0f%% %8.3f %8.3f %4.0f%% "
-            "%6.2f\n",
-            n, kBest.deliveriesPerSecond, kBest.serverCpu * 100, rBest.deliveriesPerSecond,
-            rBest.serverCpu * 100, kBest.deliveriesPerSecond / rBest.deliveriesPerSecond, kp50,
-            kp99, kLat.serverCpuSeconds / kLat.seconds * 100, rp50, rp99,
-            rLat.serverCpuSeconds / rLat.seconds * 100, kp99 / rp99);
+        const double redisP99 = Percentile(r.latency.ms, 0.99);
+        for (Target& t : targets) {
+            const double p50 = Percentile(t.latency.ms, 0.50);
+            const double p99 = Percentile(t.latency.ms, 0.99);
+            std::printf("%5d %-12s %11.0f %4.0f%% %6.2f | %8.3f %8.3f %4.0f%% %6.2f\n", n,
+                        t.name.c_str(), t.best, t.cpu * 100, t.best / r.best, p50, p99,
+                        t.latency.serverCpuSeconds / t.latency.seconds * 100, p99 / redisP99);
+        }
         std::fflush(stdout);
-        CloseAll(k);
-        CloseAll(r);
+        for (Target& t : targets)
+            CloseAll(t);
     }
 }
 
 // The whole send_lineslist of `lines` stored lines against LRANGE over the same entries, then
 // the memory of idle participants, with and without a fetched snapshot behind them.
-void RunSnapshotAndMemory(const Options& o) {
+void RunSnapshotAndMemory(const Options& o, const std::string& hostBinary,
+                          const std::string& label) {
     std::unique_ptr<Child> host, redis;
-    const int hostPort = StartHost(o, host);
+    const int hostPort = StartHost(hostBinary, host);
     const int redisPort = StartRedis(o, redis);
     const int op = JoinParticipants(hostPort, 1).front();
     DrainQuietly({op}, 200);
@@ -525,11 +558,11 @@ void RunSnapshotAndMemory(const Options& o) {
     std::sort(kTimes.begin(), kTimes.end());
     std::sort(rTimes.begin(), rTimes.end());
     std::printf(
-        "\nSnapshot of %d lines (send_lineslist %zu bytes, LRANGE answer %zu bytes), "
+        "\n%s: snapshot of %d lines (send_lineslist %zu bytes, LRANGE answer %zu bytes), "
         "9 rounds:\n  kartoplan best %.2f ms, median %.2f ms; redis LRANGE best %.2f ms, "
         "median %.2f ms; ratio best %.2f, median %.2f\n",
-        o.lines, listBytes, lrangeBytes, kTimes.front(), kTimes[4], rTimes.front(), rTimes[4],
-        kTimes.front() / rTimes.front(), kTimes[4] / rTimes[4]);
+        label.c_str(), o.lines, listBytes, lrangeBytes, kTimes.front(), kTimes[4], rTimes.front(),
+        rTimes[4], kTimes.front() / rTimes.front(), kTimes[4] / rTimes[4]);
     close(redisFd);
     redis.reset();
 
@@ -549,10 +582,10 @@ void RunSnapshotAndMemory(const Options& o) {
     DrainQuietly(fds, 300);
     const long fetched = host->StatusKiB("VmRSS:");
     std::printf(
-        "\nIdle participants: %d; host RSS %ld KiB before, %ld KiB joined (%.1f KiB each), "
+        "%s: idle participants: %d; host RSS %ld KiB before, %ld KiB joined (%.1f KiB each), "
         "%ld KiB after each fetched the snapshot (%.1f KiB each)\n",
-        o.idle, before, joined, static_cast<double>(joined - before) / o.idle, fetched,
-        static_cast<double>(fetched - before) / o.idle);
+        label.c_str(), o.idle, before, joined, static_cast<double>(joined - before) / o.idle,
+        fetched, static_cast<double>(fetched - before) / o.idle);
     for (int fd : fds)
         close(fd);
     close(op);
@@ -567,7 +600,7 @@ int main(int argc, char** argv) {
     PrintMachine();
     if (!o.participants.empty())
         RunFanout(o);
-    if (o.lines > 0)
-        RunSnapshotAndMemory(o);
+    for (size_t h = 0; h < o.hosts.size() && o.lines > 0; ++h)
+        RunSnapshotAndMemory(o, o.hosts[h], o.hosts.size() > 1 ? "k" + std::to_string(h + 1) : "k");
     return 0;
 }

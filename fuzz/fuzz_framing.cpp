@@ -1,6 +1,7 @@
 // Arbitrary bytes in arbitrary chunks, in both directions. Checks that the framer stays
-// bounded, delivers only texts that start with a valid command word and "&" and hold no line
-// end, and cuts the same messages whatever the chunks are, as long as no quiet time passes.
+// bounded, delivers only texts that start with a valid command word and "&" and do not end in a
+// line end (inside a message, one is a byte of its field), and cuts the same messages whatever
+// the chunks are, as long as no quiet time passes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         MessageFramer framer(direction, std::size_t{1} << 30);
         const auto deliver = [&](std::string_view m) {
             Check(StartsWithValidWord(m, direction));
-            Check(m.find_first_of("\r\n") == std::string_view::npos);
+            Check(m.back() != '\r' && m.back() != '\n');
             chunked.emplace_back(m);
         };
         uint32_t state = control;

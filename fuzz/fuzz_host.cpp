@@ -1,20 +1,22 @@
 // Drives the framing and the session host with several peers at once: the input is a script
 // of connects, closes, byte chunks for one peer, clock steps and quiet-time flushes. Checks
-// that the user list and the scene keep their shape whatever arrives.
+// that the user list and the scene keep their shape whatever arrives, and that the host greets
+// only a connection that greeted it, once.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <vector>
 
-#include "protocol/roles.h"
 #include "protocol/message_framer.h"
+#include "protocol/roles.h"
+#include "protocol/windows1252.h"
 #include "session/session_host.h"
 #include "session/user_names.h"
-#include "protocol/windows1252.h"
 
 namespace kartoplan {
 namespace {
@@ -44,7 +46,7 @@ struct Peer {
 
 class ScriptTransport final : public HostTransport {
   public:
-    void Send(ConnectionId, std::string_view head, const SharedText& body) override {
+    void Send(ConnectionId id, std::string_view head, const SharedText& body) override {
         const std::string_view rest = body ? std::string_view(*body) : std::string_view();
         bytes += head.size() + rest.size();
         // Touch the bytes, so a dangling view shows up under the sanitizer.
@@ -52,14 +54,33 @@ class ScriptTransport final : public HostTransport {
             checksum += static_cast<unsigned char>(c);
         for (const char c : rest)
             checksum += static_cast<unsigned char>(c);
+        if (head.starts_with("hello&"))
+            greetedBack.push_back(id);
     }
     void Close(ConnectionId id) override { closing.push_back(id); }
+    void GatherWrites(ConnectionId id) override { gathered.push_back(id); }
     void Log(std::string_view) override {}
 
     std::size_t bytes = 0;
     unsigned checksum = 0;
     std::vector<ConnectionId> closing;
+    std::vector<ConnectionId> greetedBack;  // since the last check
+    std::vector<ConnectionId> gathered;
 };
+
+// Each greeting the host sent, and each switch to gathered writes, went to a connection that
+// greeted, once.
+void CheckGreetings(const SessionHost& host, ScriptTransport& transport,
+                    std::set<ConnectionId>& answered) {
+    if (transport.greetedBack != transport.gathered)
+        std::abort();
+    for (const ConnectionId id : transport.greetedBack) {
+        if (host.PeerFeatures(id) == nullptr || !answered.insert(id).second)
+            std::abort();
+    }
+    transport.greetedBack.clear();
+    transport.gathered.clear();
+}
 
 int CountFields(std::string_view entry) {
     int fields = 0;
@@ -110,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     SessionHost host(transport, clock, {"Fuzz", withPassword ? "pw" : ""});
     Peer peers[kPeers];
     ConnectionId nextId = 1;
+    std::set<ConnectionId> answered;
 
     auto closePeer = [&](Peer& peer) {
         if (peer.id == 0)
@@ -170,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 break;
             }
         }
+        CheckGreetings(host, transport, answered);
         // Closes the host asked for are reported back, as the socket layer does.
         std::vector<ConnectionId> closing;
         closing.swap(transport.closing);

@@ -1,12 +1,14 @@
 // Feeds arbitrary host messages (one per input line) to the client's dispatcher, with and
 // without replay, and checks the scene model after each: at most 16 positions, every change it
 // tells names an entry that exists, and a listener that follows the changes alone ends up with
-// as many entries as the model holds.
+// as many entries as the model holds. The greeting goes out once at most, never in a replay,
+// and only an answer to it makes the host one of ours.
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "protocol/greeting.h"
 #include "session/server_message_dispatcher.h"
 
 namespace {
@@ -28,8 +30,13 @@ class CheckingView final : public ClientView,
     std::size_t positions = 0;
     std::size_t lines = 0;
     std::size_t texts = 0;
+    std::size_t sends = 0;
+    std::size_t greetings = 0;
 
-    void Send(std::string_view) override {}
+    void Send(std::string_view message) override {
+        ++sends;
+        greetings += message == GreetingMessage() ? 1 : 0;
+    }
     void AddChatLine(std::string_view text, bool plain) override {
         const auto line = FormatChatLine(text, plain);
         for (const char c : line.text)
@@ -113,6 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto end = input.find('\n');
         dispatcher.HandleServerMessage(input.substr(0, end));
         Check(state.scene.Positions().size() <= kMaxPositions);
+        Check(view.greetings <= 1);
+        Check(state.host.kind != HostFeatures::Kind::Ours || view.greetings == 1);
+        Check(state.host.words.size() <= kMaxFeatureWords);
+        Check(!state.replay.replaying ||
+              (view.sends == 0 && state.host.kind == HostFeatures::Kind::Unknown));
         input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
     }
     return 0;

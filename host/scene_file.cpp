@@ -32,6 +32,10 @@ QString ProblemText(const QString& path, const PlanProblem& problem) {
         case PlanProblem::Kind::WriteFailed:  // not from a read
             return QStringLiteral("cannot read scene file %1: %2")
                 .arg(path, qt_error_string(problem.errorCode));
+        case PlanProblem::Kind::NotAFile:
+            return QStringLiteral("cannot read scene file %1: %2")
+                .arg(path, QFileInfo(path).isDir() ? QStringLiteral("it is a folder")
+                                                   : QStringLiteral("not a regular file"));
         case PlanProblem::Kind::TooLarge:
             return QStringLiteral("scene file %1 is larger than %2 MiB")
                 .arg(path, QString::number(kMaxPlanFileBytes >> 20));
@@ -59,12 +63,6 @@ QString LoadSceneFile(const QString& path, SessionHost& host, const Clock& clock
                 .arg(path, info.absolutePath());
         }
         return {};
-    }
-    // A pipe or a device could keep the start waiting or never end.
-    if (!info.isFile()) {
-        return QStringLiteral("cannot read scene file %1: %2")
-            .arg(path, info.isDir() ? QStringLiteral("it is a folder")
-                                    : QStringLiteral("not a regular file"));
     }
     const PlanRead read = ReadPlanFile(QFile::encodeName(path).toStdString());
     if (!read.plan)

@@ -13,6 +13,7 @@ struct TraceProblem {
         WriteFailed,      // a line could not be written; the recording has stopped
         CloseFailed,      // buffered lines could not be written when the file was closed
         OpenFailed,       // the replay file could not be opened
+        NotAFile,         // the replay file is a directory, pipe, device or socket
         ReadFailed,       // reading the replay file failed part way
         LineTooLong,      // a replay line is longer than the reader holds
         MessageFailed,    // the message handler failed on a replayed message

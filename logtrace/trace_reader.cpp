@@ -1,9 +1,11 @@
 #include "logtrace/trace_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 
-#include <sys/stat.h>
+#include "map/regular_file.h"
 
 namespace kartoplan {
 
@@ -31,11 +33,12 @@ std::optional<TraceProblem> TraceReader::Open(const std::string& path) {
     begin_ = end_ = 0;
     problem_.reset();
     path_ = path;
-    errno = 0;
-    file_ = std::fopen(path.c_str(), "rb");
+    const OpenedFile opened = OpenRegularFile(path);
+    file_ = opened.file;
     struct stat status {};
     if (file_ == nullptr || fstat(fileno(file_), &status) != 0) {
-        Fail(TraceProblem::Kind::OpenFailed, errno);
+        Fail(opened.notRegular ? TraceProblem::Kind::NotAFile : TraceProblem::Kind::OpenFailed,
+             file_ == nullptr ? opened.errorCode : errno);
         return problem_;
     }
     unread_ = static_cast<uint64_t>(status.st_size);

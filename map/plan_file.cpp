@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "map/atomic_file.h"
+#include "map/regular_file.h"
 #include "map/scenario_file.h"
 #include "protocol/field_limits.h"
 #include "protocol/message_codec.h"
@@ -286,11 +287,12 @@ PlanRead ParsePlan(std::string_view bytes) {
 PlanRead ReadPlanFile(const std::string& path) {
     PlanRead read;
     read.problem.path = path;
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    const OpenedFile opened = OpenRegularFile(path);
+    std::FILE* file = opened.file;
     if (file == nullptr) {
-        read.problem.kind = PlanProblem::Kind::OpenFailed;
-        read.problem.errorCode = errno;
+        read.problem.kind =
+            opened.notRegular ? PlanProblem::Kind::NotAFile : PlanProblem::Kind::OpenFailed;
+        read.problem.errorCode = opened.errorCode;
         return read;
     }
     std::string bytes;

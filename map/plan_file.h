@@ -21,6 +21,7 @@ inline constexpr std::size_t kMaxPlanFileBytes = std::size_t{8} << 20;
 struct PlanProblem {
     enum class Kind : uint8_t {
         OpenFailed,    // errorCode
+        NotAFile,      // a directory, pipe, device or socket
         ReadFailed,    // errorCode
         TooLarge,      // more than kMaxPlanFileBytes
         NotAPlan,      // the first line is no version line

@@ -107,4 +107,8 @@ std::optional<Command> AnswerOf(Command request) {
     return RowOf(request).answer;
 }
 
+bool IsExtension(Command command) {
+    return static_cast<std::size_t>(command) >= kOriginalCommandCount;
+}
+
 }  // namespace kartoplan

@@ -3,6 +3,10 @@
 // message in each direction, the minimum Role a participant needs to send it, whether it changes
 // the scene, and the host's answer when it is a request. Host, client, framing, LogTrace and the
 // fuzzers read everything about a command from here.
+//
+// The list only grows at its end: the first kOriginalCommandCount rows are the original
+// protocol, the rows after them our own extension (docs/protocol.md), which a copy that speaks
+// only the original protocol never sends and must never receive.
 
 #include <array>
 #include <cstdint>
@@ -64,7 +68,8 @@ inline constexpr int kTextEntryFields = 6;      // text, x1, y1, x2, y2, kind
     X(RemoveText, "remove_text", Empty(), Empty(), Editor, true, none)                            \
     X(RemoveLastLine, "remove_last_line", Empty(), Empty(), Editor, true, none)                   \
     X(RemoveLastText, "remove_last_text", Empty(), Empty(), Editor, true, none)                   \
-    X(RemoveAll, "remove_all", Empty(), Empty(), Editor, true, none)
+    X(RemoveAll, "remove_all", Empty(), Empty(), Editor, true, none)                             \
+    X(Hello, "hello", Closed(1), Closed(1), None, false, Hello)
 // clang-format on
 
 enum class Command : uint8_t {
@@ -73,7 +78,8 @@ enum class Command : uint8_t {
 #undef KARTOPLAN_ENUMERATOR
 };
 
-inline constexpr std::size_t kCommandCount = 32;
+inline constexpr std::size_t kCommandCount = 33;
+inline constexpr std::size_t kOriginalCommandCount = 32;
 
 std::string_view CommandWord(Command command);
 // Exact, byte for byte; nothing else matches.
@@ -104,7 +110,9 @@ const PayloadShape& ShapeOf(Command command, Direction direction);
 Role MinimumRole(Command request);
 // Whether the host stores what the message says in the scene and relays it.
 bool IsSceneCommand(Command command);
-// The host's answer to a request (get_userlist ... get_pointer).
+// The host's answer to a request (get_userlist ... get_pointer, and the greeting hello).
 std::optional<Command> AnswerOf(Command request);
+// A command of our own extension, past the original protocol's rows.
+bool IsExtension(Command command);
 
 }  // namespace kartoplan

@@ -51,6 +51,15 @@
 // stopped short, and a line end where a list could end. So someone typing "enter&" and
 // "chat&Anna&hallo" as lines into a raw TCP connection gets exactly the messages he typed.
 //
+// Our own words. A command of our extension (hello) is unknown to a copy that speaks only the
+// original protocol, and its word may well be text of that copy's messages: a chat text
+// "...hello" pasted with an "&", a user named "hello". So its word begins a message only where
+// no original message can go on: at a certain boundary (the stream's start, the end of a closed
+// message, a pause of the quiet time), where the whole text up to the "&" is the word, line
+// ends before it aside; or anywhere while this side awaits it as the answer to its own
+// greeting, when it ends an open tail or a list as the other words do. Elsewhere it is text.
+// Our client sends its greeting so that it arrives at such a boundary.
+//
 // Memory. One message may hold maxBuffered bytes; more cuts the peer off. Garbage
 // is dropped as it comes, keeping only the last bytes that may begin a command word.
 
@@ -66,6 +75,13 @@ bool IsNumberStart(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+';
 }
 
+using WordSet = uint64_t;
+static_assert(kCommandCount <= 64);
+
+constexpr WordSet Bit(Command c) {
+    return WordSet{1} << static_cast<unsigned>(c);
+}
+
 bool IsNumber(std::string_view field) {
     if (!field.empty() && (field.front() == '-' || field.front() == '+'))
         field.remove_prefix(1);
@@ -74,7 +90,8 @@ bool IsNumber(std::string_view field) {
     return std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The command words valid in one direction, by length.
+// The command words valid in one direction, by length. A lookup counts only the words of the
+// set it is given.
 class Lexicon {
   public:
     explicit Lexicon(Direction direction) {
@@ -83,16 +100,20 @@ class Lexicon {
                 continue;
             const auto word = CommandWord(c);
             byLength_[word.size()].push_back(c);
+            ofLength_[word.size()] |= Bit(c);
             maxLength_ = std::max(maxLength_, word.size());
+            (IsExtension(c) ? extensions_ : original_) |= Bit(c);
         }
     }
 
-    std::optional<Command> Find(std::string_view word) const {
-        if (word.size() > maxLength_)
+    std::optional<Command> Find(std::string_view word, WordSet words) const {
+        if (word.size() > maxLength_ || (ofLength_[word.size()] & words) == 0)
             return std::nullopt;
         for (const Command c : byLength_[word.size()]) {
-            if (std::memcmp(CommandWord(c).data(), word.data(), word.size()) == 0)
+            if ((words & Bit(c)) != 0 &&
+                std::memcmp(CommandWord(c).data(), word.data(), word.size()) == 0) {
                 return c;
+            }
         }
         return std::nullopt;
     }
@@ -101,20 +122,26 @@ class Lexicon {
         Command command;
         std::size_t length;
     };
-    // The longest valid command word, at most maxLength long, that ends text.
-    std::optional<Suffix> LongestSuffix(std::string_view text, std::size_t maxLength) const {
+    // The longest command word of the set, at most maxLength long, that ends text.
+    std::optional<Suffix> LongestSuffix(std::string_view text, std::size_t maxLength,
+                                        WordSet words) const {
         for (std::size_t n = std::min({text.size(), maxLength, maxLength_}); n > 0; --n) {
-            if (const auto c = Find(text.substr(text.size() - n)))
+            if (const auto c = Find(text.substr(text.size() - n), words))
                 return Suffix{*c, n};
         }
         return std::nullopt;
     }
 
     std::size_t MaxLength() const { return maxLength_; }
+    WordSet Original() const { return original_; }
+    WordSet Extensions() const { return extensions_; }
 
   private:
     std::array<std::vector<Command>, 32> byLength_;
+    std::array<WordSet, 32> ofLength_{};  // the words of each length
     std::size_t maxLength_ = 0;
+    WordSet original_ = 0;
+    WordSet extensions_ = 0;
 };
 
 const Lexicon& LexiconOf(Direction direction) {
@@ -135,7 +162,7 @@ bool NumberDecides(Command longWord, Command shortWord, Direction direction) {
 }  // namespace
 
 MessageFramer::MessageFramer(Direction incoming, std::size_t maxBuffered)
-    : incoming_(incoming), maxBuffered_(maxBuffered) {}
+    : incoming_(incoming), maxBuffered_(maxBuffered), words_(LexiconOf(incoming).Original()) {}
 
 bool MessageFramer::Feed(std::string_view bytes, int64_t nowMs, const Deliver& deliver) {
     if (failed_)
@@ -156,6 +183,7 @@ bool MessageFramer::Feed(std::string_view bytes, int64_t nowMs, const Deliver& d
             buffer_.shrink_to_fit();
             consumed_ = scan_ = 0;
             phase_ = Phase::Idle;
+            atBoundary_ = false;
             return false;
         }
         Compact();
@@ -173,7 +201,7 @@ void MessageFramer::FlushIfQuiet(int64_t nowMs, const Deliver& deliver, bool for
         Parse(deliver);
     }
     if (force && phase_ == Phase::Idle)
-        GoIdle(buffer_.size());
+        GoIdle(buffer_.size(), true);
     Compact();
 }
 
@@ -204,8 +232,12 @@ void MessageFramer::Parse(const Deliver& deliver) {
     if (phase_ == Phase::Idle) {
         // Keep only what may still begin a command word.
         const auto keep = LexiconOf(incoming_).MaxLength();
-        if (buffer_.size() - wordStart_ > keep)
-            GoIdle(buffer_.size() - keep);
+        if (buffer_.size() - wordStart_ > keep) {
+            const auto cut = buffer_.size() - keep;
+            const bool lineEnds = atBoundary_ && std::all_of(buffer_.begin() + wordStart_,
+                                                             buffer_.begin() + cut, IsLineEnd);
+            GoIdle(cut, lineEnds);
+        }
         scan_ = buffer_.size();
     }
 }
@@ -242,9 +274,26 @@ bool MessageFramer::Step(const Deliver& deliver) {
 }
 
 void MessageFramer::StepIdle(const Deliver& deliver, std::size_t at) {
+    // No word of ours ends in another word, so the original words may be tried first.
     if (BeginBefore(wordStart_, at, false, deliver))
         return;
-    GoIdle(at + 1);
+    if (atBoundary_ && BeginOwnWord(deliver, at))
+        return;
+    GoIdle(at + 1, false);
+}
+
+bool MessageFramer::BeginOwnWord(const Deliver& deliver, std::size_t amp) {
+    std::size_t start = wordStart_;
+    while (start < amp && IsLineEnd(buffer_[start]))
+        ++start;
+    const auto& lexicon = LexiconOf(incoming_);
+    const std::string_view text(buffer_.data() + start, amp - start);
+    const auto command = lexicon.Find(text, lexicon.Extensions());
+    if (!command)
+        return false;
+    StartMessage(start, amp, *command);
+    AfterClosedField(deliver);
+    return true;
 }
 
 void MessageFramer::StepFields(const Deliver& deliver, std::size_t at) {
@@ -252,9 +301,9 @@ void MessageFramer::StepFields(const Deliver& deliver, std::size_t at) {
         // A number field ending in a command word: the message stopped short and the next one
         // began there ("move_object&5&6" then "drawline&..."). A number never holds a word.
         const std::string_view field(buffer_.data() + fieldStart_, at - fieldStart_);
-        if (const auto word = LexiconOf(incoming_).LongestSuffix(field, field.size())) {
+        if (const auto word = LexiconOf(incoming_).LongestSuffix(field, field.size(), words_)) {
             EndMessage(deliver, at - word->length);
-            GoIdle(at - word->length);
+            GoIdle(at - word->length, false);
             return;
         }
     }
@@ -267,7 +316,7 @@ void MessageFramer::StepTail(const Deliver& deliver, std::size_t at) {
     if (BeginBefore(tailStart_, at, true, deliver))
         return;
     EndMessage(deliver, at);
-    GoIdle(at + 1);
+    GoIdle(at + 1, false);
 }
 
 void MessageFramer::StepEntry(const Deliver&, std::size_t at) {
@@ -290,7 +339,7 @@ bool MessageFramer::StepEntryStart(const Deliver& deliver) {
             scan_ = boundary_;
         } else {
             EndMessage(deliver, boundary_);
-            GoIdle(boundary_);
+            GoIdle(boundary_, false);
         }
         return true;
     }
@@ -298,7 +347,7 @@ bool MessageFramer::StepEntryStart(const Deliver& deliver) {
     // field until the fields tell entry from message.
     if (boundary_ < size && IsLineEnd(buffer_[boundary_])) {
         EndMessage(deliver, boundary_);
-        GoIdle(boundary_);
+        GoIdle(boundary_, false);
         return true;
     }
     while (true) {
@@ -314,7 +363,7 @@ bool MessageFramer::StepEntryStart(const Deliver& deliver) {
             continue;
         if (verdict == Verdict::Cut) {
             EndMessage(deliver, boundary_);
-            GoIdle(boundary_);
+            GoIdle(boundary_, false);
             return true;
         }
         phase_ = Phase::Entry;
@@ -351,19 +400,21 @@ bool MessageFramer::StepAmbiguous(const Deliver& deliver) {
 }
 
 void MessageFramer::ResolveAtEnd(const Deliver& deliver) {
+    // What comes after the pause starts at a certain boundary; bytes of a look-ahead before it
+    // do not.
     switch (phase_) {
         case Phase::Idle:
-            GoIdle(buffer_.size());
+            GoIdle(buffer_.size(), true);
             break;
         case Phase::Fields:
         case Phase::Tail:
         case Phase::Entry:
             EndMessage(deliver, buffer_.size());
-            GoIdle(buffer_.size());
+            GoIdle(buffer_.size(), true);
             break;
         case Phase::EntryStart:
             EndMessage(deliver, boundary_);
-            GoIdle(boundary_);
+            GoIdle(boundary_, boundary_ == buffer_.size());
             break;
         case Phase::Ambiguous:
             if (afterTail_)
@@ -378,14 +429,14 @@ bool MessageFramer::BeginBefore(std::size_t from, std::size_t amp, bool afterTai
                                 const Deliver& deliver) {
     const auto& lexicon = LexiconOf(incoming_);
     const std::string_view text(buffer_.data() + from, amp - from);
-    const auto longest = lexicon.LongestSuffix(text, text.size());
+    const auto longest = lexicon.LongestSuffix(text, text.size(), words_);
     if (!longest)
         return false;
     const auto longStart = amp - longest->length;
     // Before a real boundary nothing can precede the word; elsewhere a nested word may be
     // the true start.
     if (afterTail || longStart > from) {
-        const auto shorter = lexicon.LongestSuffix(text, longest->length - 1);
+        const auto shorter = lexicon.LongestSuffix(text, longest->length - 1, words_);
         if (shorter && NumberDecides(longest->command, shorter->command, incoming_)) {
             phase_ = Phase::Ambiguous;
             long_ = longest->command;
@@ -416,14 +467,25 @@ void MessageFramer::NoteSent(std::string_view message) {
     if (awaited_.size() == kMostAwaited)
         awaited_.pop_front();
     awaited_.push_back(*answer);
+    UpdateWords();
+}
+
+void MessageFramer::UpdateWords() {
+    words_ = LexiconOf(incoming_).Original();
+    for (const Command answer : awaited_) {
+        if (IsExtension(answer))
+            words_ |= Bit(answer);
+    }
 }
 
 void MessageFramer::StartMessage(std::size_t wordStart, std::size_t amp, Command command) {
     // Answers come in the order of their requests: one that was skipped (no pointer stored)
     // never comes any more.
     const auto answered = std::find(awaited_.begin(), awaited_.end(), command);
-    if (answered != awaited_.end())
+    if (answered != awaited_.end()) {
         awaited_.erase(awaited_.begin(), answered + 1);
+        UpdateWords();
+    }
     consumed_ = wordStart;
     shape_ = ShapeOf(command, incoming_);
     fieldsDone_ = 0;
@@ -446,7 +508,7 @@ void MessageFramer::AfterClosedField(const Deliver& deliver) {
         fieldsDone_ = 0;
     } else {
         EndMessage(deliver, scan_);
-        GoIdle(scan_);
+        GoIdle(scan_, true);
     }
 }
 
@@ -469,13 +531,14 @@ std::size_t MessageFramer::NextAmpersand(std::size_t from) const {
     return found == std::string::npos ? buffer_.size() : found;
 }
 
-void MessageFramer::GoIdle(std::size_t at) {
+void MessageFramer::GoIdle(std::size_t at, bool certain) {
     phase_ = Phase::Idle;
     consumed_ = wordStart_ = scan_ = at;
+    atBoundary_ = certain;
 }
 
 MessageFramer::Verdict MessageFramer::JudgeEntry() const {
-    const auto command = LexiconOf(incoming_).Find(Field(0));
+    const auto command = LexiconOf(incoming_).Find(Field(0), words_);
     if (!command)
         return Verdict::Entry;
     if (shape_.entryFields == 1 || (!awaited_.empty() && *command == awaited_.front()))
@@ -504,8 +567,8 @@ bool MessageFramer::PlausibleMessage(Command command, std::size_t firstField) co
     const auto next = Field(firstField + shape.closedFields);
     const auto& lexicon = LexiconOf(incoming_);
     if (shape.openTail)
-        return lexicon.LongestSuffix(next, next.size()).has_value();
-    return lexicon.Find(next).has_value();
+        return lexicon.LongestSuffix(next, next.size(), words_).has_value();
+    return lexicon.Find(next, words_).has_value();
 }
 
 std::string_view MessageFramer::Field(std::size_t index) const {

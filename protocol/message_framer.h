@@ -15,6 +15,8 @@
 // - When the end cannot be seen yet, the text waits kQuietMs after the last bytes (a message
 //   that could be complete) or kStallMs (one that is visibly unfinished: closed fields
 //   missing, a list entry cut in its middle), then is delivered as it is.
+// - A command word of our own extension begins a message only at a certain boundary, or
+//   anywhere while it is the awaited answer to this side's own greeting.
 // - More than maxBuffered bytes for one unfinished message cut the peer off.
 
 #include <array>
@@ -45,6 +47,8 @@ class MessageFramer {
     // sends next: a text list that ends where that answer begins is cut there at once, where
     // a marker whose text is that command word would otherwise keep it open until quiet.
     // Limit: a marker whose text is exactly the awaited word is then read as that answer.
+    // After our greeting, the peer's greeting is awaited so: until it comes, or an answer to a
+    // later request shows it never will, its word ends a tail or a list like any other.
     void NoteSent(std::string_view message);
 
     // Appends received bytes and delivers every message whose end is now certain, in order.
@@ -92,10 +96,16 @@ class MessageFramer {
     void StepEntry(const Deliver& deliver, std::size_t at);
     bool StepAmbiguous(const Deliver& deliver);
 
+    // At a certain boundary: begins the message of our own extension whose word is all the text
+    // up to amp, line ends before it aside. Returns false when the text is no such word.
+    bool BeginOwnWord(const Deliver& deliver, std::size_t amp);
     void StartMessage(std::size_t wordStart, std::size_t amp, Command command);
     void AfterClosedField(const Deliver& deliver);
     void EndMessage(const Deliver& deliver, std::size_t end);
-    void GoIdle(std::size_t at);
+    // certain: the previous message ended by its own shape or by a pause, so what follows
+    // begins at a certain boundary.
+    void GoIdle(std::size_t at, bool certain);
+    void UpdateWords();
     // After "&" at amp that ends text starting at from: begins the message whose word ends
     // at amp. Returns false when no command word fits.
     bool BeginBefore(std::size_t from, std::size_t amp, bool afterTail, const Deliver& deliver);
@@ -110,6 +120,7 @@ class MessageFramer {
     std::size_t maxBuffered_;
     Begun begun_;
     std::deque<Command> awaited_;  // answers to requests sent, oldest first
+    uint64_t words_;               // the command words that begin a message anywhere now
     std::string buffer_;
     std::size_t consumed_ = 0;  // bytes before this are delivered or dropped
     std::size_t scan_ = 0;      // next byte to look at
@@ -117,6 +128,7 @@ class MessageFramer {
     bool failed_ = false;
 
     Phase phase_ = Phase::Idle;
+    bool atBoundary_ = true;      // Idle: only line ends came since a certain boundary
     std::size_t wordStart_ = 0;   // Idle: where the candidate command word begins
     std::size_t fieldStart_ = 0;  // Fields: where the field being read begins
     std::size_t tailStart_ = 0;

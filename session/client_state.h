@@ -1,13 +1,14 @@
 #pragma once
 // What the client keeps of a session apart from its widgets: its name and password, the user
-// list it reads its rights from, its copy of the scene, and whether a LogTrace replay or an
-// offline plan feeds it.
+// list it reads its rights from, its copy of the scene, what it knows of its host, and whether
+// a LogTrace replay or an offline plan feeds it.
 
 #include <string>
 #include <string_view>
 
 #include "chat/user_list.h"
 #include "map/client_scene.h"
+#include "session/host_features.h"
 #include "session/replay_state.h"
 
 namespace kartoplan {
@@ -20,6 +21,7 @@ struct ClientState {
     ReplayState replay;        // a LogTrace replay feeds the dispatcher; nothing is sent
     UserList users;
     ClientScene scene;
+    HostFeatures host;          // from the greeting; reset at every new connection
     bool offlineBoard = false;  // the scene shows a plan opened without a session
 
     bool IsOperator() const { return users.IsOperator(myName); }

@@ -24,6 +24,11 @@ class HostTransport {
     virtual void Send(ConnectionId id, std::string_view head, const SharedText& body = {}) = 0;
     // Ends a connection after its pending output; the host hears of it as OnClosed(id), once.
     virtual void Close(ConnectionId id) = 0;
+    // Until this is called for a connection, each message goes out in a write of its own: a
+    // copy that speaks only the original protocol takes each read as one message. Called once
+    // the connection greeted: from then on its output may be gathered, several messages in a
+    // write.
+    virtual void GatherWrites(ConnectionId id) = 0;
     // One line of the host's own chat log.
     virtual void Log(std::string_view line) = 0;
 };

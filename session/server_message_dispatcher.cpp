@@ -1,8 +1,10 @@
 #include "session/server_message_dispatcher.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "chat/chat_input.h"
+#include "protocol/greeting.h"
 #include "protocol/message_catalogue.h"
 #include "protocol/message_codec.h"
 
@@ -11,6 +13,8 @@ namespace {
 
 // A field quoted in a failure line is cut short: a hostile host could send megabytes.
 constexpr std::size_t kQuotedFieldMax = 32;
+// Answers awaited at most; older ones count as skipped.
+constexpr std::size_t kMostOutstanding = 16;
 
 std::string QuoteField(std::string_view field) {
     std::string quoted = BlankControlCharacters(field.substr(0, kQuotedFieldMax));
@@ -117,8 +121,10 @@ ServerMessageDispatcher::ServerMessageDispatcher(ClientState& state, ClientView&
     : state_(state), view_(view), scenarios_(scenarios), sender_(sender), clock_(clock) {}
 
 void ServerMessageDispatcher::Send(std::string_view message) {
-    if (!state_.replay.replaying)
-        sender_.Send(message);
+    if (state_.replay.replaying)
+        return;
+    sender_.Send(message);
+    NoteSent(message);
 }
 
 void ServerMessageDispatcher::MessageBegun(Command command) {
@@ -139,9 +145,78 @@ void ServerMessageDispatcher::MessageBegun(Command command) {
 void ServerMessageDispatcher::Restart() {
     earlyFollowUp_.reset();
     dropAnswer_.reset();
+    outstanding_.clear();
+    joined_ = false;
+    chainEndMs_.reset();
+    openTailSentMs_.reset();
+    greetedMs_.reset();
+    state_.host = {};
+}
+
+void ServerMessageDispatcher::NoteSent(std::string_view message) {
+    const auto command = FindCommand(SplitCommand(message).command);
+    if (!command)
+        return;
+    if (const auto answer = AnswerOf(*command)) {
+        if (outstanding_.size() == kMostOutstanding)
+            outstanding_.pop_front();
+        outstanding_.push_back(*answer);
+    }
+    if (ShapeOf(*command, Direction::ToHost).openTail)
+        openTailSentMs_ = clock_.MonotonicMs();
+}
+
+void ServerMessageDispatcher::Settle(Command received) {
+    // The host answers in the order of the requests.
+    const auto answered = std::find(outstanding_.begin(), outstanding_.end(), received);
+    if (answered != outstanding_.end())
+        outstanding_.erase(outstanding_.begin(), answered + 1);
+}
+
+int64_t ServerMessageDispatcher::GreetingDueMs() const {
+    bool pointerAwaited = false;
+    for (const Command answer : outstanding_) {
+        if (answer != Command::SetPointer)
+            return -1;
+        pointerAwaited = true;
+    }
+    int64_t due = *chainEndMs_ + (pointerAwaited ? kPointerAnswerWaitMs : 0);
+    if (openTailSentMs_)
+        due = std::max(due, *openTailSentMs_ + kAfterOpenTailMs);
+    return due;
+}
+
+void ServerMessageDispatcher::GreetWhenDue() {
+    if (state_.replay.replaying || greetedMs_ || !chainEndMs_)
+        return;
+    const int64_t due = GreetingDueMs();
+    const int64_t now = clock_.MonotonicMs();
+    if (due < 0 || now < due)
+        return;
+    greetedMs_ = now;
+    Send(GreetingMessage());
+}
+
+void ServerMessageDispatcher::CheckGreeting() {
+    GreetWhenDue();
+    if (greetedMs_ && state_.host.kind == HostFeatures::Kind::Unknown &&
+        clock_.MonotonicMs() >= *greetedMs_ + kGreetingAnswerMs) {
+        state_.host.kind = HostFeatures::Kind::Original;
+    }
+}
+
+int64_t ServerMessageDispatcher::GreetingDeadlineMs() const {
+    if (state_.replay.replaying)
+        return -1;
+    if (!greetedMs_)
+        return chainEndMs_ ? GreetingDueMs() : -1;
+    return state_.host.kind == HostFeatures::Kind::Unknown ? *greetedMs_ + kGreetingAnswerMs : -1;
 }
 
 void ServerMessageDispatcher::FollowUp(const Handling& h, Command request, bool wanted) {
+    // A chain of requests ends where a message leads to none, or with its last, the pointer.
+    if (joined_ && (!wanted || request == Command::GetPointer))
+        chainEndMs_ = clock_.MonotonicMs();
     if (earlyFollowUp_ == h.command) {
         earlyFollowUp_.reset();
         if (!wanted)
@@ -155,12 +230,16 @@ void ServerMessageDispatcher::FollowUp(const Handling& h, Command request, bool 
 DispatchOutcome ServerMessageDispatcher::HandleServerMessage(std::string_view text) {
     const SplitText split = SplitCommand(text);
     const auto command = FindCommand(split.command);
+    if (command)
+        Settle(*command);
     // The answer to a follow-up sent too early and found unwanted: as if never received.
     if (command && command == dropAnswer_) {
         dropAnswer_.reset();
+        GreetWhenDue();
         return {};
     }
-    if (record_)
+    // Recordings are read by the original program too: our own messages stay out of them.
+    if (record_ && !(command && IsExtension(*command)))
         record_(text);
     FlushFailureLines();
     if (!command)
@@ -247,12 +326,16 @@ DispatchOutcome ServerMessageDispatcher::HandleServerMessage(std::string_view te
         case Command::RemoveAll:
             OnRemoveAll(h);
             break;
+        case Command::Hello:
+            OnHello(h);
+            break;
         default:
             break;  // requests of the other direction mean nothing here
     }
     // Shown only now, after the message, never from inside a handler.
     if (h.outcome.failed)
         ReportFailure(h.outcome);
+    GreetWhenDue();
     return h.outcome;
 }
 
@@ -285,8 +368,10 @@ void ServerMessageDispatcher::OnAnnouncement(Handling& h, std::string_view cue) 
 void ServerMessageDispatcher::OnUserlist(Handling& h) {
     state_.users.Replace(h.rest);
     view_.RefillUserList();
-    if (!state_.replay.replaying)
+    if (!state_.replay.replaying) {
         view_.UpdateCommandState();
+        joined_ = true;
+    }
     FollowUp(h, Command::GetScene);
 }
 
@@ -446,6 +531,17 @@ void ServerMessageDispatcher::OnKick(Handling& h) {
     view_.AddChatLine(NextField(h.rest), false);
     if (NextField(h.rest) == state_.myName)
         view_.Disconnect();
+}
+
+void ServerMessageDispatcher::OnHello(Handling& h) {
+    // Only the answer to our own greeting counts, once; in a replay there is no host to greet.
+    // An answer after the wait still counts: that host is ours, only slow.
+    if (state_.replay.replaying || !greetedMs_ || state_.host.kind == HostFeatures::Kind::Ours)
+        return;
+    auto words = ParseGreeting(h.rest);
+    if (!words)
+        return;
+    state_.host = {HostFeatures::Kind::Ours, std::move(*words)};
 }
 
 void ServerMessageDispatcher::OnDrawline(Handling& h) {

@@ -2,6 +2,8 @@
 // HandleServerMessage: applies one message of the host to the client's state and view. Fed
 // by the client connection and by the LogTrace replay; while replaying it sends nothing.
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,11 +11,11 @@
 
 #include "chat/chat_log_rules.h"
 #include "map/scenario_file.h"
+#include "protocol/clock.h"
+#include "protocol/message_catalogue.h"
 #include "session/client_state.h"
 #include "session/client_view.h"
-#include "protocol/clock.h"
 #include "session/dispatch_outcome.h"
-#include "protocol/message_catalogue.h"
 
 namespace kartoplan {
 
@@ -41,8 +43,34 @@ class ServerMessageDispatcher {
     // it cannot matter or its answer can be told apart: while no scenario is loaded, and for
     // the lists, whose answer is dropped when it turns out unwanted.
     void MessageBegun(Command command);
-    // A new connection: no follow-up is in flight.
+    // A new connection: no follow-up is in flight, nothing is known of the host.
     void Restart();
+
+    // A message the client sent past this dispatcher (the window's chat and edits, LogTrace's
+    // request), as it went out; its own are noted as it sends them. The greeting waits for the
+    // answers to the requests among them, and keeps clear of an open tail sent just before,
+    // which the host's framing would otherwise end with our greeting's word.
+    void NoteSent(std::string_view message);
+
+    // The greeting (docs/protocol.md). Once the join chain is done, the client sends its
+    // greeting, once per connection; the host's answer makes ClientState::host one of ours, no
+    // answer within kGreetingAnswerMs one of the original program. The chain, from the first
+    // user list on, is done when it has ended (a message led to no further request: no
+    // scenario, a missing one, a list with a bad number; or the text list asked for the
+    // pointer) and no request is outstanding. The pointer's answer may never come (a host
+    // without a pointer never answers get_pointer): kPointerAnswerWaitMs after the chain's end
+    // it is no longer waited for. A host that stops answering leaves the chain undone, and
+    // nothing is sent. Nothing of it runs in a replay.
+    //
+    // Does what the clock has made due: the greeting, or the end of the wait for its answer.
+    void CheckGreeting();
+    // When CheckGreeting has something to do (monotonic time of the clock), or -1.
+    int64_t GreetingDeadlineMs() const;
+
+    static constexpr int64_t kPointerAnswerWaitMs = 1000;
+    // Far longer than the host's quiet time, also when a retransmission holds the tail back.
+    static constexpr int64_t kAfterOpenTailMs = 500;
+    static constexpr int64_t kGreetingAnswerMs = 5000;
 
     // Shows the count of failure lines held back once their window is over. Dispatching
     // calls it too; the window may call it on a timer so that a flood's count shows up
@@ -57,6 +85,12 @@ class ServerMessageDispatcher {
     // message began; an early one found unwanted has its answer dropped.
     void FollowUp(const Handling& h, Command request, bool wanted = true);
     void ReportFailure(const DispatchOutcome& outcome);
+    // A message of the host arrived: when it answers an outstanding request, that one and the
+    // ones before it, which the host skipped, are settled.
+    void Settle(Command received);
+    // When the greeting may go out, or -1 while answers other than the pointer's are awaited.
+    int64_t GreetingDueMs() const;
+    void GreetWhenDue();
 
     void OnSession(Handling& h);
     void OnAnnouncement(Handling& h, std::string_view cue);
@@ -72,6 +106,7 @@ class ServerMessageDispatcher {
     void OnSetPointer(Handling& h);
     void OnRename(Handling& h);
     void OnKick(Handling& h);
+    void OnHello(Handling& h);
     void OnDrawline(Handling& h);
     void OnDrawtext(Handling& h);
     // A removal of lines or text markers: heard and paused for when it removed something.
@@ -90,6 +125,12 @@ class ServerMessageDispatcher {
     FailureLineLimiter failureLines_;
     std::optional<Command> earlyFollowUp_;  // the message whose follow-up already went out
     std::optional<Command> dropAnswer_;     // the word of an answer nobody wants any more
+
+    std::deque<Command> outstanding_;        // answers to the requests sent, oldest first
+    bool joined_ = false;                    // the first user list came: the join's chain runs
+    std::optional<int64_t> chainEndMs_;      // the last end of a chain of requests since
+    std::optional<int64_t> openTailSentMs_;  // the last message sent with an open tail
+    std::optional<int64_t> greetedMs_;       // our greeting went out
 };
 
 // The loading notice of a scenario: ** Lade Szenario "name" ...

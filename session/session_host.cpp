@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "protocol/field_limits.h"
+#include "protocol/greeting.h"
 #include "protocol/message_codec.h"
 #include "protocol/windows1252.h"
 #include "session/user_names.h"
@@ -203,6 +204,12 @@ SessionHost::Connection* SessionHost::FindConnection(ConnectionId id) {
     return nullptr;
 }
 
+const std::vector<std::string>* SessionHost::PeerFeatures(ConnectionId id) const {
+    const auto found = std::find_if(connections_.begin(), connections_.end(),
+                                    [id](const Connection& c) { return c.id == id; });
+    return found != connections_.end() && found->greeted ? &found->features : nullptr;
+}
+
 std::size_t SessionHost::UserIndexOf(ConnectionId id) const {
     const auto it = std::find(userConnections_.begin(), userConnections_.end(), id);
     return it == userConnections_.end() ? kNone
@@ -261,6 +268,9 @@ void SessionHost::Dispatch(ConnectionId id, std::size_t user, Command command,
             break;
         case Command::Kick:
             HandleKick(user, rest);
+            break;
+        case Command::Hello:
+            HandleHello(id, rest);
             break;
         default:
             break;  // messages of the host's own direction
@@ -372,6 +382,21 @@ void SessionHost::HandleKick(std::size_t user, std::string_view rest) {
     EndParticipation(index);
     if (Connection* connection = FindConnection(kicked))
         CloseConnection(*connection);
+}
+
+void SessionHost::HandleHello(ConnectionId id, std::string_view rest) {
+    Connection* connection = FindConnection(id);
+    // A second greeting changes nothing; one that breaks the rules is no greeting of ours, and
+    // the connection stays one that speaks the original protocol.
+    if (connection == nullptr || connection->greeted)
+        return;
+    auto words = ParseGreeting(rest);
+    if (!words)
+        return;
+    connection->greeted = true;
+    connection->features = std::move(*words);
+    Reply(id, GreetingMessage());
+    transport_.GatherWrites(id);
 }
 
 std::string_view SessionHost::BeginRelay(Command command, std::string_view rest) {

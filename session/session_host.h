@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "protocol/roles.h"
 #include "protocol/clock.h"
+#include "protocol/message_catalogue.h"
+#include "protocol/roles.h"
 #include "session/host_scene.h"
 #include "session/host_transport.h"
-#include "protocol/message_catalogue.h"
 
 namespace kartoplan {
 
@@ -88,6 +88,9 @@ class SessionHost {
     const HostScene& Scene() const { return scene_; }
     std::size_t ConnectionCount() const { return connections_.size(); }
     bool IsAuthenticated(ConnectionId id) const { return UserIndexOf(id) != kNone; }
+    // The feature words a connection named in its greeting, or nullptr while it has not greeted:
+    // it then speaks only the original protocol, as far as the host knows.
+    const std::vector<std::string>* PeerFeatures(ConnectionId id) const;
 
   private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -99,6 +102,8 @@ class SessionHost {
         bool waiting = true;         // has never logged in; counted in waitingByAddress_
         bool authenticated = false;  // stands in userConnections_
         bool closing = false;        // closed by the host; messages are ignored until it is gone
+        bool greeted = false;        // sent a greeting of ours; features holds its words
+        std::vector<std::string> features{};
     };
 
     // Runs connection events one at a time: a close reported while a handler runs (a failing
@@ -123,6 +128,7 @@ class SessionHost {
     void HandleSetMode(std::size_t user, std::string_view rest);
     void HandleRename(std::size_t user, std::string_view rest);
     void HandleKick(std::size_t user, std::string_view rest);
+    void HandleHello(ConnectionId id, std::string_view rest);
     void HandleScene(ConnectionId id, Command command, std::string_view rest);
     void HandleAddObject(ConnectionId id, std::string_view rest);
     // Answers the sender alone with the refusal when the list is full; true then, and nothing

@@ -1,7 +1,8 @@
 #pragma once
 // User names as the host accepts them: cleaned of everything that would forge a Role prefix,
-// split a list entry or a chat line, and unique without regard to letter case. The 32 command
-// words count as taken, so no user-list entry can be mistaken for a message.
+// split a list entry or a chat line, and unique without regard to letter case. The command
+// words, our own "hello" among them, count as taken, so no user-list entry can be mistaken for
+// a message.
 
 #include <string>
 #include <string_view>

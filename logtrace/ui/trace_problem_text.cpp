@@ -1,5 +1,6 @@
 #include "logtrace/ui/trace_problem_text.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include "logtrace/trace_plan.h"
@@ -35,6 +36,10 @@ QString DescribeTraceProblem(const TraceProblem& problem) {
         case TraceProblem::Kind::ReadFailed:
             return QStringLiteral("Die LogTrace-Datei \"%1\" kann nicht gelesen werden: %2")
                 .arg(file, reason);
+        case TraceProblem::Kind::NotAFile:
+            return QCoreApplication::translate("TraceProblem",
+                                               "\"%1\" ist keine Datei, die sich abspielen lässt.")
+                .arg(file);
         case TraceProblem::Kind::LineTooLong:
             return QStringLiteral(
                        "Die LogTrace-Datei \"%1\" enthält eine Zeile von mehr als %2 MiB; "

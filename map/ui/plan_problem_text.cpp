@@ -24,6 +24,8 @@ QString DescribePlanProblem(const PlanProblem& problem) {
         case PlanProblem::Kind::OpenFailed:
             return Tr("Der Plan \"%1\" kann nicht geöffnet werden: %2")
                 .arg(file, Reason(problem.errorCode));
+        case PlanProblem::Kind::NotAFile:
+            return Tr("\"%1\" ist keine Datei und kein Plan.").arg(file);
         case PlanProblem::Kind::ReadFailed:
             return Tr("Der Plan \"%1\" kann nicht gelesen werden: %2")
                 .arg(file, Reason(problem.errorCode));

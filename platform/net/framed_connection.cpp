@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #if defined(Q_OS_UNIX)
@@ -28,18 +29,26 @@
 // Close() or Discard() ends delivery, so messages already received after that one are
 // dropped.
 //
-// Writing. Send() appends to output_; one queued call per event-loop turn flushes every
-// connection of the thread that has output, each in one write. A turn's output beyond
-// kWriteChunk is written at once, and a message of that size is written from the caller's
-// text without being copied in, so output_ never holds more than kWriteChunk. SendShared()
-// queues a snapshot by reference, so one snapshot sent to many connections is held once.
-// While the socket's own write buffer is empty the bytes go straight to the kernel, queued
-// pieces and output_ in one sendmsg. What the kernel does not take waits in queue_: snapshots
-// by reference, the rest in own pieces of up to kWriteChunk. The socket's buffer is given
-// kSocketFeed bytes of it, only so that its write notifier tells when the kernel takes bytes
-// again; once that buffer is empty (bytesWritten), the queue goes straight to the kernel again.
-// (Through the socket alone, every write is copied once more and switches the notifier on and
-// off, which with hundreds of connections costs more than the writes themselves.)
+// Writing gathered (after GatherWrites()). Send() appends to output_; one queued call per
+// event-loop turn flushes every connection of the thread that has output, each in one write. A
+// turn's output beyond kWriteChunk is written at once, and a message of that size is written
+// from the caller's text without being copied in, so output_ never holds more than kWriteChunk.
+//
+// Writing alone (before). Each message is offered to the kernel at once, from the caller's
+// text, in a write of its own. What the kernel does not take waits in queue_ with its length
+// noted in queuedMessages_, and every later write, to the kernel or to the socket's own buffer,
+// ends where the first waiting message ends. Once the peer reads slower than we send, its
+// kernel joins what it holds anyway; no write of ours does.
+//
+// Either way a snapshot body is queued by reference, so one snapshot sent to many connections
+// is held once. While the socket's own write buffer is empty the bytes go straight to the
+// kernel, queued pieces and output_ in one sendmsg. What the kernel does not take waits in
+// queue_: snapshots by reference, the rest in own pieces of up to kWriteChunk. The socket's
+// buffer is given kSocketFeed bytes of it, only so that its write notifier tells when the
+// kernel takes bytes again; once that buffer is empty (bytesWritten), the queue goes straight
+// to the kernel again. (Through the socket alone, every write is copied once more and switches
+// the notifier on and off, which with hundreds of connections costs more than the writes
+// themselves.)
 //
 // Output limits. Own bytes (relays, short answers) are this connection's memory alone: past
 // maxOutput the peer is cut off at once. Snapshots count against maxOutput only while the peer
@@ -136,16 +145,45 @@ void FramedConnection::SetBegunHandler(std::function<void(Command command)> begu
     });
 }
 
-void FramedConnection::Send(std::string_view message) {
+void FramedConnection::Send(std::string_view head, const SharedText& body) {
     if (state_ != State::Open)
         return;
-    if (client_) {
-        // Requests tell the framer what comes next; each goes out at once, in a write of its own.
-        core_->framer.NoteSent(message);
-        Write(message);
-        SettleOutput();
+    // Requests tell the framer what comes next.
+    if (client_)
+        core_->framer.NoteSent(head);
+    if (!gathered_) {
+        SendAlone(head, body);
         return;
     }
+    Gather(head);
+    if (body)
+        GatherShared(body);
+}
+
+void FramedConnection::GatherWrites() {
+    gathered_ = true;
+    queuedMessages_.reset();
+}
+
+void FramedConnection::SendAlone(std::string_view head, const SharedText& body) {
+    if (!body) {
+        Write(head);
+    } else if (body->size() < kWriteChunk) {
+        // Copying a short text costs less than holding it.
+        std::string message;
+        message.reserve(head.size() + body->size());
+        message.append(head).append(*body);
+        Write(message);
+    } else {
+        QueueOwn(head);
+        QueueShared(body);
+        NoteQueuedMessage(head.size() + body->size());
+        Write({});
+    }
+    SettleOutput();
+}
+
+void FramedConnection::Gather(std::string_view message) {
     if (message.size() >= kWriteChunk) {
         Write(message);
         SettleOutput();
@@ -166,22 +204,18 @@ void FramedConnection::Send(std::string_view message) {
     QueueFlush();
 }
 
-void FramedConnection::SendShared(const SharedText& text) {
+void FramedConnection::GatherShared(const SharedText& text) {
     if (state_ != State::Open)
         return;
     if (text->size() < kWriteChunk) {
-        Send(*text);  // copying a short text costs less than holding it
+        Gather(*text);  // copying a short text costs less than holding it
         return;
     }
     if (!output_.empty()) {
         QueueOwn(output_);
         output_.clear();
     }
-    queue_.push_back({{}, text, 0});
-    queued_ += text->size();
-    sharedQueued_ += text->size();
-    if (budget_ != nullptr)
-        budget_->Hold(text);
+    QueueShared(text);
     QueueFlush();
     SettleOutput();
 }
@@ -333,16 +367,21 @@ void FramedConnection::Write(std::string_view extra) {
             iovec pieces[kWritePieces];
             std::size_t count = 0;
             std::size_t offered = 0;
+            const std::size_t room = QueuedMessageRoom();
             const auto offer = [&](std::string_view bytes) {
+                bytes = bytes.substr(0, room - offered);
                 if (bytes.empty())
                     return;
                 pieces[count++] = {const_cast<char*>(bytes.data()), bytes.size()};
                 offered += bytes.size();
             };
-            for (auto it = queue_.begin(); it != queue_.end() && count + 2 < kWritePieces; ++it)
+            for (auto it = queue_.begin();
+                 it != queue_.end() && count + 2 < kWritePieces && offered < room; ++it) {
                 offer(it->Rest());
-            const bool wholeQueue = count == queue_.size();
-            if (wholeQueue) {
+            }
+            // The whole queue is offered, and a write may go on past it.
+            const bool all = offered == queued_ && offered < room;
+            if (all) {
                 offer(std::string_view(output_).substr(outputDone));
                 offer(extra.substr(extraDone));
             }
@@ -370,16 +409,20 @@ void FramedConnection::Write(std::string_view extra) {
             const std::size_t fromOutput = std::min(left, output_.size() - outputDone);
             outputDone += fromOutput;
             extraDone += left - fromOutput;
-            // Pieces beyond one call's share are left while the kernel took all it was offered.
-            more = !wholeQueue && static_cast<std::size_t>(written) == offered;
+            // Pieces beyond one call's share, or past the end of the first waiting message, are
+            // left while the kernel took all it was offered.
+            more = !all && static_cast<std::size_t>(written) == offered;
         }
     }
 #endif
     if (outputDone < output_.size())
         QueueOwn(std::string_view(output_).substr(outputDone));
     output_.clear();
-    if (extraDone < extra.size())
+    if (extraDone < extra.size()) {
         QueueOwn(extra.substr(extraDone));
+        if (!gathered_)
+            NoteQueuedMessage(extra.size() - extraDone);
+    }
     if (queue_.empty()) {
         socketBacklog_ = backlog;  // nothing was added to the socket's buffer meanwhile
         return;
@@ -388,6 +431,18 @@ void FramedConnection::Write(std::string_view extra) {
 }
 
 void FramedConnection::Consume(std::size_t bytes) {
+    if (queuedMessages_) {
+        for (std::size_t left = bytes; left > 0 && !queuedMessages_->empty();) {
+            uint32_t& rest = queuedMessages_->front();
+            const auto take = static_cast<uint32_t>(std::min<std::size_t>(left, rest));
+            rest -= take;
+            left -= take;
+            if (rest == 0)
+                queuedMessages_->pop_front();
+        }
+        if (queuedMessages_->empty())
+            queuedMessages_.reset();
+    }
     while (bytes > 0) {
         Piece& front = queue_.front();
         const std::size_t take = std::min(bytes, front.Rest().size());
@@ -405,6 +460,8 @@ void FramedConnection::Consume(std::size_t bytes) {
 }
 
 void FramedConnection::QueueOwn(std::string_view bytes) {
+    if (bytes.empty())
+        return;  // a queued piece is never empty
     // Small leftovers share a piece, so a long backlog of relays costs little beyond its bytes.
     if (queue_.empty() || queue_.back().shared ||
         queue_.back().own.size() + bytes.size() > kWriteChunk) {
@@ -414,19 +471,46 @@ void FramedConnection::QueueOwn(std::string_view bytes) {
     queued_ += bytes.size();
 }
 
+void FramedConnection::QueueShared(const SharedText& text) {
+    queue_.push_back({{}, text, 0});
+    queued_ += text->size();
+    sharedQueued_ += text->size();
+    if (budget_ != nullptr)
+        budget_->Hold(text);
+}
+
+void FramedConnection::NoteQueuedMessage(std::size_t bytes) {
+    // Not counted against the limits: 4 bytes for a message of 11 at least, so a peer holds a
+    // little over a third more than its bytes at most.
+    if (!queuedMessages_)
+        queuedMessages_ = std::make_unique<std::deque<uint32_t>>();
+    // A message never nears 4 GiB: the input and output limits are far below.
+    queuedMessages_->push_back(static_cast<uint32_t>(bytes));
+}
+
+std::size_t FramedConnection::QueuedMessageRoom() const {
+    if (!queuedMessages_)
+        return std::numeric_limits<std::size_t>::max();
+    return queuedMessages_->front();
+}
+
 void FramedConnection::FeedSocket() {
     socketBacklog_ = static_cast<std::size_t>(socket_->bytesToWrite());
-    if (socketBacklog_ >= kSocketFeed)
+    // Sent alone, the socket's buffer holds bytes of one message at most: its own write joins
+    // none.
+    if (socketBacklog_ >= kSocketFeed || (queuedMessages_ && socketBacklog_ > 0))
         return;
     // Watched from the first time on only: a connection that never waits for the kernel
     // keeps no more than it did.
     connect(socket_, &QTcpSocket::bytesWritten, this, &FramedConnection::OnBytesWritten,
             Qt::UniqueConnection);
-    while (!queue_.empty() && socketBacklog_ < kSocketFeed) {
+    std::size_t room = QueuedMessageRoom();
+    while (!queue_.empty() && socketBacklog_ < kSocketFeed && room > 0) {
         const std::string_view rest = queue_.front().Rest();
-        const std::size_t take = std::min(rest.size(), kSocketFeed - socketBacklog_);
+        const std::size_t take = std::min({rest.size(), kSocketFeed - socketBacklog_, room});
         socket_->write(rest.data(), static_cast<qint64>(take));
         socketBacklog_ += take;
+        room -= take;
         Consume(take);
     }
 }
@@ -508,6 +592,7 @@ void FramedConnection::DropOutput() {
         budget_ = nullptr;
     }
     queue_.clear();
+    queuedMessages_.reset();
     output_.clear();
     queued_ = 0;
     sharedQueued_ = 0;

@@ -3,11 +3,13 @@
 // client. Owns reading, cutting into messages, buffered writing and the end of the connection.
 //
 // Rules (agreed interface; the implementation documents the details):
-// - TCP_NODELAY; Send() appends to an output buffer that is written once per event-loop turn
-//   (earlier when a turn's output passes kWriteChunk). A client's connection writes each
-//   message at once in a write of its own: a host that takes each read as one message can take
-//   them apart, and the next request of the join never waits behind a busy turn. SendShared()
-//   queues a snapshot that other connections may hold too, without copying it.
+// - TCP_NODELAY. Each message goes out at once in a write of its own, never two in one write
+//   (a large one may take several): a peer that takes each read as one message, as the
+//   original program does, can take them apart, and the next request of the join never waits
+//   behind a busy turn. After GatherWrites() (a host's connection whose peer greeted) Send()
+//   appends to an output buffer that is written once per event-loop turn instead (earlier when
+//   a turn's output passes kWriteChunk). A message may end in a snapshot that other
+//   connections hold too; it is queued without being copied.
 // - onMessage is never re-entered: if a handler runs a nested event loop (a modal box), bytes
 //   that arrive meanwhile wait until the handler has returned.
 // - onClosed runs exactly once for every connection that ends, whatever ended it, except
@@ -24,6 +26,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <list>
 #include <memory>
@@ -79,9 +83,12 @@ class FramedConnection : public QObject {
     // Told when a message whose end only the next one shows has begun (MessageFramer::Begun).
     void SetBegunHandler(std::function<void(Command command)> begun);
 
-    void Send(std::string_view message);
-    // Queues the text itself; it must not change while it is shared.
-    void SendShared(const SharedText& text);
+    // One message: head, then the snapshot body if any, which is queued itself and must not
+    // change while it is shared.
+    void Send(std::string_view head, const SharedText& body = {});
+    // From now on a turn's output is gathered into one write: the peer takes apart several
+    // messages in one read.
+    void GatherWrites();
     void Close();    // graceful: pending output is written first; onClosed follows
     void Discard();  // abort without onClosed
     void CutOff();   // abort as over the output limit; onClosed follows
@@ -110,12 +117,20 @@ class FramedConnection : public QObject {
     void TakeConnected();
     void QueueInput();
     void ProcessInput();
+    void SendAlone(std::string_view head, const SharedText& body);
+    void Gather(std::string_view message);
+    void GatherShared(const SharedText& text);
     void QueueFlush();
     static void FlushQueued();
     void FlushOutput();
     void Write(std::string_view extra);
     void Consume(std::size_t bytes);
     void QueueOwn(std::string_view bytes);
+    void QueueShared(const SharedText& text);
+    // Sent alone: the queued rest of the message just queued, so that no write runs past it.
+    void NoteQueuedMessage(std::size_t bytes);
+    // Bytes up to the end of the first queued message, or all when nothing is sent alone.
+    std::size_t QueuedMessageRoom() const;
     void FeedSocket();
     void OnBytesWritten();
     void FinishClosing();
@@ -139,11 +154,15 @@ class FramedConnection : public QObject {
     std::size_t sharedQueued_ = 0;   // of which in shared pieces
     std::size_t socketBacklog_ = 0;  // what the socket's buffer held when last asked
     std::size_t ownReported_ = 0;    // own bytes the budget counts for this connection
+    // Sent alone: the unwritten length of each message in queue_, oldest first. Made when a
+    // message first waits, so that a connection that never waits keeps nothing for it.
+    std::unique_ptr<std::deque<uint32_t>> queuedMessages_;
     int closeTimer_ = 0;  // QObject timer ids: Close()'s grace, and while over the output limit
     int stallTimer_ = 0;
     OutputLimit outputLimit_;
     OutputBudget* budget_;
-    bool client_;  // a client's connection to its host
+    bool client_;            // a client's connection to its host
+    bool gathered_ = false;  // GatherWrites(): a turn's output in one write
     QString peerAddress_;
     State state_ = State::Open;
     bool delivering_ = false;

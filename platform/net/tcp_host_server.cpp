@@ -125,12 +125,14 @@ void TcpHostServer::Send(ConnectionId id, std::string_view head, const SharedTex
     FramedConnection* connection = Find(id);
     if (connection == nullptr)
         return;
-    // Both pieces go out in this turn's write, the body from the stored snapshot. A send over
-    // an output limit cuts the peer off (reported later, from the event loop); the body of a
-    // connection that is no longer open is dropped.
-    connection->Send(head);
-    if (body)
-        connection->SendShared(body);
+    // One message, its body from the stored snapshot. A send over an output limit cuts the
+    // peer off (reported later, from the event loop).
+    connection->Send(head, body);
+}
+
+void TcpHostServer::GatherWrites(ConnectionId id) {
+    if (FramedConnection* connection = Find(id))
+        connection->GatherWrites();
 }
 
 void TcpHostServer::Close(ConnectionId id) {

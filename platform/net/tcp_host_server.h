@@ -51,6 +51,7 @@ class TcpHostServer final : public QObject, private HostTransport {
   private:
     void Send(ConnectionId id, std::string_view head, const SharedText& body) override;
     void Close(ConnectionId id) override;
+    void GatherWrites(ConnectionId id) override;
     void Log(std::string_view line) override;
 
     void AcceptPending();

@@ -83,12 +83,36 @@ TEST(PositionId, BothFormsAndTheNextSecond) {
     EXPECT_EQ(NextPositionId(120030), 120031);
 }
 
-TEST(Catalogue, ThirtyTwoWordsRoundTrip) {
+TEST(Catalogue, EveryWordRoundTrips) {
     for (const Command c : AllCommands())
         EXPECT_EQ(FindCommand(CommandWord(c)), c);
     EXPECT_FALSE(FindCommand("Chat"));
     EXPECT_FALSE(FindCommand("chat "));
+    EXPECT_FALSE(FindCommand("Hello"));
     EXPECT_EQ(CommandWord(Command::RemoveLastText), "remove_last_text");
+    EXPECT_EQ(CommandWord(Command::Hello), "hello");
+}
+
+// The original protocol's 32 words stay what they were; our own come after them.
+TEST(Catalogue, OurOwnCommandsFollowTheOriginalOnes) {
+    std::size_t original = 0;
+    for (const Command c : AllCommands())
+        original += IsExtension(c) ? 0 : 1;
+    EXPECT_EQ(original, 32u);
+    EXPECT_FALSE(IsExtension(Command::AuthBeta4));
+    EXPECT_FALSE(IsExtension(Command::RemoveAll));
+    EXPECT_TRUE(IsExtension(Command::Hello));
+
+    // The greeting: one closed field either way, from anyone who joined, answered in kind.
+    for (const Direction d : {Direction::ToHost, Direction::ToClient}) {
+        const PayloadShape& shape = ShapeOf(Command::Hello, d);
+        EXPECT_TRUE(shape.sent && shape.IsClosed());
+        EXPECT_EQ(shape.closedFields, 1);
+        EXPECT_EQ(shape.numberMask, 0u);
+    }
+    EXPECT_EQ(MinimumRole(Command::Hello), Role::None);
+    EXPECT_FALSE(IsSceneCommand(Command::Hello));
+    EXPECT_EQ(AnswerOf(Command::Hello), Command::Hello);
 }
 
 TEST(Catalogue, ShapesOfBothDirections) {
@@ -96,21 +120,21 @@ TEST(Catalogue, ShapesOfBothDirections) {
     EXPECT_EQ(ShapeOf(Command::Chat, Direction::ToClient).closedFields, 3);
     EXPECT_FALSE(ShapeOf(Command::Session, Direction::ToHost).sent);
     EXPECT_EQ(ShapeOf(Command::SendTextlist, Direction::ToClient).entryFields, 6);
-    int both = 0;
+    std::size_t travelling = 0;
     for (const Command c : AllCommands())
-        both += ShapeOf(c, Direction::ToHost).sent || ShapeOf(c, Direction::ToClient).sent;
-    EXPECT_EQ(both, 32);
+        travelling += ShapeOf(c, Direction::ToHost).sent || ShapeOf(c, Direction::ToClient).sent;
+    EXPECT_EQ(travelling, kCommandCount);
 }
 
 // The columns of one row fit each other: a request travels to the host and is answered by a
-// message of the host; a scene command travels both ways and needs at least an editor; a
-// gated request can be sent at all.
+// message of the host (only the greeting is both a request and the host's answer); a scene
+// command travels both ways and needs at least an editor; a gated request can be sent at all.
 TEST(Catalogue, TheColumnsOfEachRowAgree) {
     for (const Command c : AllCommands()) {
         const PayloadShape& toHost = ShapeOf(c, Direction::ToHost);
         const PayloadShape& toClient = ShapeOf(c, Direction::ToClient);
         if (const auto answer = AnswerOf(c)) {
-            EXPECT_TRUE(toHost.sent && !toClient.sent) << CommandWord(c);
+            EXPECT_TRUE(toHost.sent && (!toClient.sent || c == Command::Hello)) << CommandWord(c);
             EXPECT_TRUE(ShapeOf(*answer, Direction::ToClient).sent) << CommandWord(c);
         }
         if (IsSceneCommand(c)) {

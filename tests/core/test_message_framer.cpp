@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "protocol/message_catalogue.h"
+#include "protocol/message_codec.h"
 #include "protocol/message_framer.h"
 
 namespace kartoplan {
@@ -384,7 +385,7 @@ TEST(MessageFramer, GarbageAndLinesFromARawTerminal) {
          {"send_userlist&@Anna&", "enter&x"}},
         {Direction::ToClient, "send_textlist&a\nb&1&2&3&4&1&\n", {"send_textlist&a\nb&1&2&3&4&1&"}},
         {Direction::ToHost, "hello\n  \nenter&", {"enter&"}},
-        {Direction::ToHost, "hello&world&&enter&", {"enter&"}},
+        {Direction::ToHost, "hallo&world&&enter&", {"enter&"}},
         {Direction::ToHost, "xyzchat&A&b", {"chat&A&b"}},
         {Direction::ToHost, "send_userlist&@A&get_scene&", {"get_scene&"}},
         {Direction::ToHost, "chat&A&Tom & Jerry", {"chat&A&Tom "}},
@@ -399,6 +400,123 @@ TEST(MessageFramer, GarbageAndLinesFromARawTerminal) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(CutWhole(c.bytes, c.direction), c.messages) << c.bytes;
+}
+
+constexpr std::string_view kGreeting = "hello&plans&";
+
+// Our greeting's word begins a message where no original message can go on: after any closed
+// message of our client, and after any message of our host while our client awaits the
+// answer to its own greeting, whatever the reads.
+TEST(MessageFramer, OurGreetingAfterEveryMessageItMayFollowAtEverySplitPoint) {
+    for (const auto& stream : BothStreams()) {
+        for (const auto& first : stream.messages) {
+            const auto command = FindCommand(SplitCommand(first).command);
+            ASSERT_TRUE(command) << first;
+            // Our client keeps its greeting clear of its own open tails.
+            if (stream.direction == Direction::ToHost &&
+                !ShapeOf(*command, Direction::ToHost).IsClosed()) {
+                continue;
+            }
+            const std::string text = first + std::string(kGreeting);
+            for (std::size_t split = 0; split <= text.size(); ++split) {
+                Receiver r(stream.direction);
+                if (stream.direction == Direction::ToClient)
+                    r.framer.NoteSent(kGreeting);
+                r.Feed(std::string_view(text).substr(0, split));
+                r.Feed(std::string_view(text).substr(split));
+                r.End();
+                ASSERT_EQ(r.got, (Messages{first, std::string(kGreeting)})) << "split at " << split;
+            }
+        }
+    }
+}
+
+// Elsewhere the word is text of the original messages around it: a pasted chat text, a user
+// named so, an announcement; garbage or a stray "&" before it, or a tail still open, leave it
+// no certain boundary.
+TEST(MessageFramer, OurGreetingsWordIsTextWhereAnOriginalMessageMayGoOn) {
+    struct Case {
+        const char* what;
+        Direction direction;
+        bool awaited;  // this side greeted and awaits the answer
+        std::string_view bytes;
+        Messages messages;
+    };
+    const Case cases[] = {
+        {"the stream's start", Direction::ToHost, false, "hello&plans&", {"hello&plans&"}},
+        {"after line ends",
+         Direction::ToHost,
+         false,
+         "get_pointer&\r\nhello&&",
+         {"get_pointer&", "hello&&"}},
+        {"a pasted chat text",
+         Direction::ToHost,
+         false,
+         "chat&Anna&say hello&there&enter&",
+         {"chat&Anna&say hello", "enter&"}},
+        {"after a stray ampersand",
+         Direction::ToHost,
+         false,
+         "chat&Anna&say &hello&there&",
+         {"chat&Anna&say "}},
+        {"after garbage", Direction::ToHost, false, "xyzhello&plans&", {}},
+        {"in a number field",
+         Direction::ToHost,
+         false,
+         "move_object&5&6hello&plans&",
+         {"move_object&5&6hello&plans&"}},
+        {"a user named so",
+         Direction::ToClient,
+         false,
+         "send_userlist&@Anna&hello&Bob&",
+         {"send_userlist&@Anna&hello&Bob&"}},
+        {"an announcement",
+         Direction::ToClient,
+         false,
+         "leave&[s] ** hello&plans&",
+         {"leave&[s] ** hello"}},
+        {"awaited, after an announcement",
+         Direction::ToClient,
+         true,
+         "leave&[s] ** Bob hat die Session verlassenhello&plans&",
+         {"leave&[s] ** Bob hat die Session verlassen", "hello&plans&"}},
+        {"awaited, after a user list",
+         Direction::ToClient,
+         true,
+         "send_userlist&@Anna&hello&plans&",
+         {"send_userlist&@Anna&", "hello&plans&"}},
+    };
+    for (const auto& c : cases) {
+        Receiver r(c.direction);
+        if (c.awaited)
+            r.framer.NoteSent(kGreeting);
+        r.Feed(c.bytes);
+        r.End();
+        EXPECT_EQ(r.got, c.messages) << c.what;
+    }
+
+    // The answer to a request sent after the greeting shows that the host skipped it: from
+    // there on its word is a user's name again.
+    Receiver later(Direction::ToClient);
+    later.framer.NoteSent(kGreeting);
+    later.framer.NoteSent("get_userlist&");
+    later.Feed("send_userlist&@Anna&hello&Bob&");
+    later.End();
+    EXPECT_EQ(later.got, Messages{"send_userlist&@Anna&hello&Bob&"});
+
+    // An open tail ends at a pause, and the greeting after it begins at a certain boundary;
+    // without the pause the tail takes the word.
+    for (const int64_t pause : {MessageFramer::kQuietMs, int64_t{5}}) {
+        Receiver r(Direction::ToHost);
+        r.Feed("chat&Anna&hi", 0);
+        r.Flush(pause);
+        r.Feed(kGreeting, pause);
+        r.End();
+        const Messages expected = pause == MessageFramer::kQuietMs
+                                      ? Messages{"chat&Anna&hi", std::string(kGreeting)}
+                                      : Messages{"chat&Anna&hihello"};
+        EXPECT_EQ(r.got, expected) << pause;
+    }
 }
 
 TEST(MessageFramer, HundredThousandLinesInRandomChunks) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -453,10 +454,11 @@ std::string HostReply(std::string_view request, std::string_view scenario) {
 }
 
 // Feeds the host's first word, then answers every request until the client asks no more, each
-// answer after the messages before it. Pipelined as the connection does it: a message whose
-// end only the next one shows is announced as begun before it is handled.
+// answer after the messages before it; the request `unanswered` goes unanswered, as
+// get_pointer does at a host without a pointer. Pipelined as the connection does it: a message
+// whose end only the next one shows is announced as begun before it is handled.
 Events RunJoinChain(Client& c, std::string_view scenario, std::string first = "auth_beta4&",
-                    bool pipelined = false) {
+                    bool pipelined = false, std::string_view unanswered = {}) {
     Events requests;
     std::deque<std::string> toClient{std::move(first)};
     const auto answer = [&] {
@@ -464,6 +466,8 @@ Events RunJoinChain(Client& c, std::string_view scenario, std::string first = "a
             if (!e.starts_with("send:"))
                 continue;
             requests.push_back(e.substr(5));
+            if (requests.back() == unanswered)
+                continue;
             if (auto reply = HostReply(requests.back(), scenario); !reply.empty())
                 toClient.push_back(std::move(reply));
         }
@@ -486,9 +490,11 @@ TEST(JoinChain, FromAuthenticationToThePointer) {
     for (const bool pipelined : {false, true}) {
         SCOPED_TRACE(pipelined ? "pipelined" : "one by one");
         Client c;
+        // The pointer's answer completes the chain: the greeting follows at once.
         EXPECT_EQ(RunJoinChain(c, "de_dust", "auth_beta4&", pipelined),
                   (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
-                          "get_objectlist&", "get_lineslist&", "get_textlist&", "get_pointer&"}));
+                          "get_objectlist&", "get_lineslist&", "get_textlist&", "get_pointer&",
+                          "hello&plans&"}));
         EXPECT_EQ(c.state.scene.Scenario(), "de_dust");
         EXPECT_TRUE(c.state.IsOperator());
         EXPECT_EQ(c.state.scene.Positions().size(), 1U);
@@ -497,7 +503,7 @@ TEST(JoinChain, FromAuthenticationToThePointer) {
         EXPECT_TRUE(c.state.scene.Pointer());
 
         // Another participant arrives: the chain restarts at the user list and ends at the
-        // unchanged scenario without reloading anything.
+        // unchanged scenario without reloading anything, and without greeting again.
         EXPECT_EQ(
             RunJoinChain(c, "de_dust", "enter&[s] ** Bob hat die Session betreten.", pipelined),
             (Events{"get_userlist&", "get_scene&"}));
@@ -505,17 +511,18 @@ TEST(JoinChain, FromAuthenticationToThePointer) {
     }
 }
 
+// A chain that ends early is done as well: the greeting follows.
 TEST(JoinChain, WithoutScenarioEndsAtTheUserList) {
     Client c;
-    EXPECT_EQ(RunJoinChain(c, ""),
-              (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&"}));
+    EXPECT_EQ(RunJoinChain(c, ""), (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&",
+                                           "get_scene&", "hello&plans&"}));
     EXPECT_EQ(c.state.users.Entries(), (std::vector<std::string>{"@Anna"}));
 }
 
 TEST(JoinChain, MissingPictureStopsBeforeThePositions) {
     Client c;
-    EXPECT_EQ(RunJoinChain(c, "de_aztec"),
-              (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&"}));
+    EXPECT_EQ(RunJoinChain(c, "de_aztec"), (Events{"auth_beta4&Anna&geheim&", "enter&",
+                                                   "get_userlist&", "get_scene&", "hello&plans&"}));
     EXPECT_EQ(c.state.scene.Scenario(), "");
 }
 
@@ -529,9 +536,10 @@ TEST(JoinChain, AnAnswerAskedForTooEarlyIsDroppedWhenUnwanted) {
         Client c;
         Events recorded;
         c.dispatcher.SetRecordHook([&](std::string_view text) { recorded.emplace_back(text); });
+        // The greeting waits for the dropped answer, the last one outstanding.
         EXPECT_EQ(RunJoinChain(c, scenario, "auth_beta4&", true),
                   (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
-                          "get_objectlist&"}));
+                          "get_objectlist&", "hello&plans&"}));
         EXPECT_TRUE(c.state.scene.Positions().empty());
         EXPECT_EQ(recorded.back(), "set_scene&" + std::string(scenario));
         // Only that one answer is dropped.
@@ -563,6 +571,138 @@ TEST(JoinChain, NothingGoesOutEarlyWhereItCouldMatter) {
     EXPECT_TRUE(showing.view.Take().empty());
     showing.dispatcher.MessageBegun(Command::Chat);
     EXPECT_TRUE(showing.view.Take().empty());
+}
+
+// The join chain at 1000 ms, against a host with or without a pointer; gives what the client
+// sent.
+Events JoinAtASecond(Client& c, bool pointer) {
+    c.clock.ms = 1000;
+    return RunJoinChain(c, "de_dust", "auth_beta4&", false, pointer ? "" : "get_pointer&");
+}
+
+bool Greets(Client& c) {
+    const Events sent = c.view.Take();
+    return std::find(sent.begin(), sent.end(), "send:hello&plans&") != sent.end();
+}
+
+// The greeting goes out once the chain is done, never before: with the pointer's answer, or a
+// while after the text list from a host without a pointer, not while a request is outstanding,
+// and not right after an open tail of our own. Once per connection.
+TEST(Greeting, GoesOutOnceTheJoinChainIsDone) {
+    constexpr int64_t wait = ServerMessageDispatcher::kPointerAnswerWaitMs;
+    {
+        SCOPED_TRACE("a host without a pointer");
+        Client c;
+        EXPECT_EQ(JoinAtASecond(c, false).back(), "get_pointer&");
+        EXPECT_EQ(c.dispatcher.GreetingDeadlineMs(), 1000 + wait);
+        c.clock.ms = 1000 + wait - 1;
+        c.dispatcher.CheckGreeting();
+        EXPECT_FALSE(Greets(c));
+        c.clock.ms = 1000 + wait;
+        c.dispatcher.CheckGreeting();
+        EXPECT_TRUE(Greets(c));
+        c.Receive("enter&[s] ** Bob hat die Session betreten.");
+        c.Receive("send_userlist&@Anna&Bob&");
+        c.clock.ms += 10 * wait;
+        c.dispatcher.CheckGreeting();
+        EXPECT_FALSE(Greets(c)) << "once per connection";
+    }
+    {
+        SCOPED_TRACE("an open tail sent just before");
+        Client c;
+        c.clock.ms = 900;
+        c.dispatcher.NoteSent("chat&Anna&hallo");
+        const Events sent = JoinAtASecond(c, true);
+        EXPECT_EQ(sent.back(), "get_pointer&");
+        EXPECT_EQ(c.dispatcher.GreetingDeadlineMs(),
+                  900 + ServerMessageDispatcher::kAfterOpenTailMs);
+        c.clock.ms = 900 + ServerMessageDispatcher::kAfterOpenTailMs;
+        c.dispatcher.CheckGreeting();
+        EXPECT_TRUE(Greets(c));
+    }
+    {
+        SCOPED_TRACE("a request sent after the text list");
+        Client c;
+        JoinAtASecond(c, false);
+        c.dispatcher.NoteSent("get_scene&");  // LogTrace starts recording
+        EXPECT_EQ(c.dispatcher.GreetingDeadlineMs(), -1);
+        c.clock.ms = 1000 + 2 * wait;
+        c.dispatcher.CheckGreeting();
+        EXPECT_FALSE(Greets(c));
+        c.Receive("set_scene&de_dust");
+        EXPECT_TRUE(Greets(c)) << "its answer shows the pointer's never comes";
+    }
+}
+
+// A host that stops answering during the join is never greeted; neither is anything in a
+// replay.
+TEST(Greeting, NeverWhenTheChainStallsNorInAReplay) {
+    for (const std::string_view unanswered : {"get_userlist&", "get_scene&", "get_lineslist&"}) {
+        Client c;
+        c.clock.ms = 1000;
+        EXPECT_EQ(RunJoinChain(c, "de_dust", "auth_beta4&", false, unanswered).back(), unanswered);
+        c.clock.ms = 100'000;
+        c.dispatcher.CheckGreeting();
+        EXPECT_FALSE(Greets(c)) << unanswered;
+        EXPECT_EQ(c.dispatcher.GreetingDeadlineMs(), -1) << unanswered;
+    }
+
+    Client replaying;
+    replaying.state.replay.replaying = true;
+    for (const char* message : {"send_textlist&", "set_pointer&1&2&", "hello&plans&"})
+        replaying.Receive(message);
+    replaying.clock.ms = 100'000;
+    replaying.dispatcher.CheckGreeting();
+    EXPECT_FALSE(Greets(replaying));
+    EXPECT_EQ(replaying.dispatcher.GreetingDeadlineMs(), -1);
+    EXPECT_EQ(replaying.state.host.kind, HostFeatures::Kind::Unknown);
+}
+
+// The host's greeting makes it one of ours, with its words; none in time, one of the original
+// program. Only an answer to our own greeting counts, the first well-formed one, also late; it
+// is never recorded, and a new connection forgets it.
+TEST(Greeting, TheAnswerOrItsAbsenceTellsWhatTheHostIs) {
+    using Kind = HostFeatures::Kind;
+    constexpr int64_t timeout = ServerMessageDispatcher::kGreetingAnswerMs;
+
+    Client early;
+    early.Receive("hello&plans&");
+    EXPECT_EQ(early.state.host.kind, Kind::Unknown) << "no greeting of ours to answer";
+
+    Client silent;
+    EXPECT_EQ(JoinAtASecond(silent, true).back(), "hello&plans&");
+    EXPECT_EQ(silent.dispatcher.GreetingDeadlineMs(), 1000 + timeout);
+    silent.clock.ms = 1000 + timeout - 1;
+    silent.dispatcher.CheckGreeting();
+    EXPECT_EQ(silent.state.host.kind, Kind::Unknown);
+    silent.Receive("hello&Plans&");  // no greeting by the rules
+    silent.clock.ms = 1000 + timeout;
+    silent.dispatcher.CheckGreeting();
+    EXPECT_EQ(silent.state.host.kind, Kind::Original);
+    EXPECT_EQ(silent.dispatcher.GreetingDeadlineMs(), -1);
+    silent.Receive("hello&plans&");
+    EXPECT_EQ(silent.state.host.kind, Kind::Ours) << "late, but ours";
+
+    Client ours;
+    Events recorded;
+    ours.dispatcher.SetRecordHook([&](std::string_view text) { recorded.emplace_back(text); });
+    JoinAtASecond(ours, true);
+    recorded.clear();
+    ours.Receive("hello&plans,zoom&");
+    ours.Receive("hello&other&");
+    EXPECT_EQ(ours.state.host.kind, Kind::Ours);
+    EXPECT_EQ(ours.state.host.words, (std::vector<std::string>{"plans", "zoom"}));
+    EXPECT_TRUE(ours.state.host.Has("plans"));
+    EXPECT_FALSE(ours.state.host.Has("plan"));
+    EXPECT_TRUE(recorded.empty());
+    EXPECT_EQ(ours.dispatcher.GreetingDeadlineMs(), -1);
+    ours.clock.ms = 1000 + 2 * timeout;
+    ours.dispatcher.CheckGreeting();
+    EXPECT_EQ(ours.state.host.kind, Kind::Ours);
+
+    ours.dispatcher.Restart();
+    EXPECT_EQ(ours.state.host.kind, Kind::Unknown);
+    EXPECT_TRUE(ours.state.host.words.empty());
 }
 
 struct BadRow {

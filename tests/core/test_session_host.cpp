@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "protocol/greeting.h"
 #include "session/session_host.h"
 #include "support/fake_clock.h"
 
@@ -27,6 +29,7 @@ class FakeTransport final : public HostTransport {
             onSend(id);
     }
     void Close(ConnectionId id) override { closed.push_back(id); }
+    void GatherWrites(ConnectionId id) override { gathered.push_back(id); }
     void Log(std::string_view line) override { logged.emplace_back(line); }
 
     std::vector<std::string> To(ConnectionId id) const {
@@ -44,6 +47,7 @@ class FakeTransport final : public HostTransport {
 
     std::vector<Sent> sent;
     std::vector<ConnectionId> closed;
+    std::vector<ConnectionId> gathered;
     std::vector<std::string> logged;
     std::function<void(ConnectionId)> onSend;
 };
@@ -195,6 +199,7 @@ TEST_F(SessionHostTest, NamesAreCleanedAndMadeUnique) {
         {{}, "enter", "(d)enter"},
         {{}, "Kick", "(d)Kick"},
         {{}, "send_userlist", "(d)send_userlist"},
+        {{}, "Hello", "(d)Hello"},
         {{"(d)enter"}, "enter", "(d)(d)enter"},
         {{}, "enterprise", "enterprise"},
         {{}, name64, name64},
@@ -1042,6 +1047,83 @@ TEST_F(SessionHostTest, GarbageIsIgnored) {
     transport.Forget();
     Send(3, "chat&Us&still here");
     EXPECT_EQ(transport.To(4).size(), 1u);
+}
+
+bool AnyGreeting(const Texts& texts) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [](const std::string& t) { return t.starts_with("hello&"); });
+}
+
+// Only a participant that greeted is greeted back and may have its writes gathered; one that
+// speaks the original protocol never receives the word. A greeting counts once, and only
+// after the login.
+TEST_F(SessionHostTest, OnlyAConnectionThatGreetedIsGreetedBack) {
+    host.OnConnected(3, kPeerAddress);
+    Send(3, "hello&plans&");  // before the login
+    EXPECT_EQ(transport.To(3), Texts{"auth_beta4&"});
+    EXPECT_EQ(host.PeerFeatures(3), nullptr);
+    Join(1, "Op");
+    Join(2, "Bo");
+
+    Send(1, "hello&plans,zoom&");
+    EXPECT_EQ(transport.To(1), Texts{"hello&plans&"});
+    EXPECT_EQ(transport.gathered, std::vector<ConnectionId>{1});
+    ASSERT_NE(host.PeerFeatures(1), nullptr);
+    EXPECT_EQ(*host.PeerFeatures(1), (Texts{"plans", "zoom"}));
+    EXPECT_EQ(host.PeerFeatures(2), nullptr);
+
+    Send(1, "hello&other&");
+    Send(1, "drawline&1&2&3&4&1&");
+    Send(2, "enter&");
+    EXPECT_EQ(*host.PeerFeatures(1), (Texts{"plans", "zoom"}));
+    EXPECT_EQ(transport.gathered, std::vector<ConnectionId>{1});
+    EXPECT_EQ(transport.To(1).size(), 3u) << "one greeting, then the relays";
+    EXPECT_EQ(transport.To(2).size(), 2u);
+    EXPECT_FALSE(AnyGreeting(transport.To(2)));
+
+    // The greeting stays with the connection while it lasts.
+    host.OnClosed(1);
+    EXPECT_EQ(host.PeerFeatures(1), nullptr);
+}
+
+// A greeting outside the rules is no greeting of ours: no answer, and the connection stays
+// one that speaks the original protocol.
+TEST_F(SessionHostTest, AGreetingOutsideTheRulesIsIgnored) {
+    struct Case {
+        std::string features;  // what follows "hello&"
+        bool taken;
+    };
+    const std::string longest(kMaxFeaturesBytes, 'a');
+    std::string sixteen = "w";
+    for (std::size_t i = 1; i < kMaxFeatureWords; ++i)
+        sixteen += ",w";
+    const std::string seventeen = sixteen + ",w";
+    const Case cases[] = {
+        {"plans&", true},
+        {"&", true},
+        {"plans,zoom_2,new-thing&", true},
+        {longest + "&", true},
+        {longest + "a&", false},
+        {sixteen + "&", true},
+        {seventeen + "&", false},
+        {"plans", false},  // not closed
+        {"Plans&", false},
+        {"pl ans&", false},
+        {"plans,&", false},
+        {",plans&", false},
+        {"a,,b&", false},
+        {"pläne&", false},
+    };
+    for (const auto& c : cases) {
+        FakeTransport t;
+        SessionHost h(t, clock);
+        h.OnConnected(1, kPeerAddress);
+        h.OnMessage(1, "auth_beta4&Op&&");
+        h.OnMessage(1, "hello&" + c.features);
+        EXPECT_EQ(h.PeerFeatures(1) != nullptr, c.taken) << c.features;
+        EXPECT_EQ(AnyGreeting(t.To(1)), c.taken) << c.features;
+        EXPECT_EQ(t.gathered.size(), c.taken ? 1u : 0u) << c.features;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Role does not allow it, damaged files named with their problem, a LogTrace opened as a plan,
 // the map as a PNG and on the clipboard, the recent plans, and a host that never relays.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QClipboard>
 #include <QDir>
@@ -75,20 +76,23 @@ class PlanWindowTest : public ::testing::Test {
         host.session.HostOnPort(
             {QStringLiteral("Planung"), {}, QStringLiteral("Anna"), QStringLiteral("0")}, 0);
         ASSERT_TRUE(test::WaitFor([&] { return host.Users() == QStringList{"@Anna"}; }));
+        ASSERT_TRUE(test::WaitFor([&] { return Ours(host); }));
         port = host.session.Session().Port();
     }
     void Join(Copy& copy, const QString& name) {
         copy.session.JoinWith({QStringLiteral("localhost"), QString::number(port), {}, name});
         ASSERT_TRUE(test::WaitFor([&] { return copy.Users().contains(name); }));
+        // A board without a pointer never answers get_pointer: the greeting follows a while
+        // after the chain's end.
+        const ServerMessageDispatcher& dispatcher = copy.session.Session().Dispatcher();
+        ASSERT_TRUE(
+            test::WaitFor([&] { return Ours(copy) || dispatcher.GreetingDeadlineMs() >= 0; }));
+        copy.clock.ms = std::max(copy.clock.ms, dispatcher.GreetingDeadlineMs());
+        ASSERT_TRUE(test::WaitFor([&] { return Ours(copy); }));
     }
-    // Towards a host not known to be ours positions go out a second apart: the sender's clock
-    // moves on as each arrives where it is watched.
-    static void ReleasePositions(Copy& sender, const Copy& watcher, std::size_t count) {
-        for (std::size_t shown = 1; shown <= count; ++shown) {
-            ASSERT_TRUE(test::WaitFor(
-                [&] { return watcher.session.State().scene.Positions().size() >= shown; }));
-            sender.clock.ms += PlanRebuild::kPositionSpacingMs;
-        }
+    // Our host answers the greeting, so a plan's positions go out without spacing.
+    static bool Ours(const Copy& copy) {
+        return copy.session.State().host.kind == HostFeatures::Kind::Ours;
     }
     static void Choose(Copy& copy, CommandId command) {
         ASSERT_TRUE(copy.Enabled(command));
@@ -107,7 +111,6 @@ TEST_F(PlanWindowTest, ABoardSavedInASessionOpensOfflineAsItWasAndCloses) {
     WritePlan(QStringLiteral("vorher.kplan"), TrainingPlan());
     openPath = PathOf(QStringLiteral("vorher.kplan"));
     Choose(host, CommandId::OpenPlan);
-    ReleasePositions(host, host, 2);
     ASSERT_TRUE(test::WaitFor([&] { return Shown(host) == TrainingPlan(); }));
     EXPECT_TRUE(host.Logged(QStringLiteral("** Plan \"vorher\" übertragen.")));
 
@@ -161,7 +164,6 @@ TEST_F(PlanWindowTest, AnOperatorsPlanReachesEveryParticipant) {
     WritePlan(QStringLiteral("Eco B-Rush.kplan"), TrainingPlan());
     openPath = PathOf(QStringLiteral("Eco B-Rush.kplan"));
     Choose(host, CommandId::OpenPlan);
-    ReleasePositions(host, guest, 2);
     ASSERT_TRUE(test::WaitFor([&] { return Shown(guest) == TrainingPlan(); }));
     EXPECT_EQ(Shown(host), TrainingPlan());
     EXPECT_TRUE(test::WaitFor([&] { return host.MapPixels() == guest.MapPixels(); }));
@@ -195,18 +197,26 @@ TEST_F(PlanWindowTest, WithoutTheRightRoleAPlanDoesNotReachTheSession) {
 }
 
 TEST_F(PlanWindowTest, ABadFileIsNamedWithItsProblemAndChangesNothing) {
+    enum class Made { Nothing, File, Folder, Pipe };
     struct Case {
         const char* file;
-        QByteArray bytes;  // empty: the file is not there
+        Made made;
+        QByteArray bytes;
         const char* message;
     };
     const Case cases[] = {
-        {"fehlt.kplan", {}, "kann nicht geöffnet werden"},
-        {"text.kplan", "Einkaufsliste\r\n", "ist kein Kartoplan-Plan."},
-        {"neu.kplan", "KARTOPLAN-PLAN 7\r\n", "hat die Version 7"},
-        {"kaputt.kplan", "KARTOPLAN-PLAN 1\r\nline 1&2&x&4&1&\r\n", "ist in Zeile 2 fehlerhaft"},
-        {"gross.kplan", QByteArray(int(kMaxPlanFileBytes) + 1, 'x'), "größer als 8 MiB"},
-        {"fehlt.ltr", {}, "kann nicht gelesen werden"},
+        {"fehlt.kplan", Made::Nothing, {}, "kann nicht geöffnet werden"},
+        {"text.kplan", Made::File, "Einkaufsliste\r\n", "ist kein Kartoplan-Plan."},
+        {"neu.kplan", Made::File, "KARTOPLAN-PLAN 7\r\n", "hat die Version 7"},
+        {"kaputt.kplan", Made::File, "KARTOPLAN-PLAN 1\r\nline 1&2&x&4&1&\r\n",
+         "ist in Zeile 2 fehlerhaft"},
+        {"gross.kplan", Made::File, QByteArray(int(kMaxPlanFileBytes) + 1, 'x'),
+         "größer als 8 MiB"},
+        // A pipe without a writer would block an ordinary open for good.
+        {"rohr.kplan", Made::Pipe, {}, "ist keine Datei"},
+        {"ordner.kplan", Made::Folder, {}, "ist keine Datei"},
+        {"fehlt.ltr", Made::Nothing, {}, "kann nicht gelesen werden"},
+        {"rohr.ltr", Made::Pipe, {}, "ist keine Datei"},
     };
     Host();
     host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
@@ -214,8 +224,19 @@ TEST_F(PlanWindowTest, ABadFileIsNamedWithItsProblemAndChangesNothing) {
     const Plan before = Shown(host);
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.file);
-        if (!c.bytes.isEmpty())
-            Write(name, c.bytes);
+        switch (c.made) {
+            case Made::Nothing:
+                break;
+            case Made::File:
+                Write(name, c.bytes);
+                break;
+            case Made::Folder:
+                ASSERT_TRUE(QDir().mkdir(PathOf(name)));
+                break;
+            case Made::Pipe:
+                ASSERT_EQ(mkfifo(QFile::encodeName(PathOf(name)).constData(), 0600), 0);
+                break;
+        }
         openPath = PathOf(name);
         host.boxes->errors.clear();
         Choose(host, CommandId::OpenPlan);

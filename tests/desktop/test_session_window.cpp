@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTextEdit>
+#include <algorithm>
 #include <memory>
 
 #include "app/app_folder.h"
@@ -410,6 +411,44 @@ TEST_F(SessionWindowTest, BadPortsStartNothing) {
     }
     EXPECT_TRUE(IsIdle(host));
     EXPECT_TRUE(IsIdle(guest));
+}
+
+// Two copies of ours greet each other once their joins are done, the host's own client too,
+// and the host keeps what each of its participants offers.
+TEST_F(SessionWindowTest, OurCopiesGreetEachOther) {
+    HostAndJoin();
+    for (Copy* copy : {&host, &guest}) {
+        const HostFeatures& features = copy->session.State().host;
+        ASSERT_TRUE(test::WaitFor([&] { return features.kind == HostFeatures::Kind::Ours; }));
+        EXPECT_TRUE(features.Has("plans"));
+    }
+    const SessionHost& session = host.session.Session().Host();
+    ASSERT_EQ(session.UserConnections().size(), 2u);
+    for (const ConnectionId id : session.UserConnections()) {
+        ASSERT_NE(session.PeerFeatures(id), nullptr);
+        EXPECT_EQ(*session.PeerFeatures(id), std::vector<std::string>{"plans"});
+    }
+}
+
+// A host that never answers the greeting counts as one of the original program once the wait
+// is over on the copy's clock; the session goes on.
+TEST_F(SessionWindowTest, AHostThatNeverAnswersTheGreetingCountsAsOriginal) {
+    test::RawHost raw;
+    raw.AnswerJoin("Bert", "*Bert&");
+    raw.replies["get_pointer"] = "set_pointer&1&2&";
+    guest.session.JoinWith({QStringLiteral("localhost"), QString::number(raw.Port()), {}, "Bert"});
+    ASSERT_TRUE(test::WaitFor(
+        [&] { return !raw.requests.empty() && raw.requests.back() == "hello&plans&"; }));
+    EXPECT_EQ(std::count(raw.requests.begin(), raw.requests.end(), "hello&plans&"), 1);
+    const HostFeatures& features = guest.session.State().host;
+    EXPECT_EQ(features.kind, HostFeatures::Kind::Unknown);
+    guest.clock.ms += ServerMessageDispatcher::kGreetingAnswerMs - 1;
+    EXPECT_FALSE(test::WaitFor([&] { return features.kind != HostFeatures::Kind::Unknown; }, 300))
+        << "too soon";
+    guest.clock.ms += 1;
+    ASSERT_TRUE(test::WaitFor([&] { return features.kind == HostFeatures::Kind::Original; }));
+    EXPECT_TRUE(features.words.empty());
+    EXPECT_TRUE(guest.session.ClientActive());
 }
 
 // From the wire to the pixel: a line, a text marker and a position sent by a host land where

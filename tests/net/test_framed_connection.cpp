@@ -208,12 +208,9 @@ TEST_F(FramedConnectionTest, ReadersGetSnapshotsBeyondTheirOutputLimitWhole) {
     }
     for (const auto& reader : readers) {
         FramedConnection& framed = *reader->framed;
-        framed.Send("send_userlist&");
-        framed.SendShared(users);
-        framed.Send("send_textlist&");
-        framed.SendShared(texts);
-        framed.Send("send_userlist&");
-        framed.SendShared(users);
+        framed.Send("send_userlist&", users);
+        framed.Send("send_textlist&", texts);
+        framed.Send("send_userlist&", users);
         framed.Send("set_pointer&1&2&");
         framed.Close();
     }
@@ -248,8 +245,7 @@ TEST_F(FramedConnectionTest, APeerThatNeverReadsIsCutOffAtItsLimitBySnapshotsToo
     Collect(*reading, received);
     for (int ask = 0; ask < 19; ++ask) {
         for (Pair* p : {stuck.get(), reading.get()}) {
-            p->framed->Send("send_lineslist&");
-            p->framed->SendShared(lines);
+            p->framed->Send("send_lineslist&", lines);
         }
     }
     ASSERT_TRUE(WaitFor([&] { return stuck->closed == 1; }));
@@ -268,6 +264,8 @@ TEST_F(FramedConnectionTest, ABudgetCountsASnapshotOnceAndCutsTheBiggestHolderFi
     for (int i = 0; i < 4; ++i) {
         peers.push_back(Connect(true, FramedConnection::kMaxFromClient, {64 * kMiB}, &budget));
         StopReading(*peers.back()->raw);
+        // Nothing leaves before the turn's write, so the sums below are exact.
+        peers.back()->framed->GatherWrites();
     }
     const auto openPeers = [&] {
         std::vector<bool> open;
@@ -279,18 +277,18 @@ TEST_F(FramedConnectionTest, ABudgetCountsASnapshotOnceAndCutsTheBiggestHolderFi
     const SharedText lines = Filled(4 * kMiB, 'l');
     for (const auto& p : peers) {
         for (int ask = 0; ask < 3; ++ask)
-            p->framed->SendShared(lines);
+            p->framed->Send({}, lines);
     }
     EXPECT_EQ(openPeers(), (std::vector<bool>{true, true, true, true}));
 
     // Texts of their own: 2 x 2 MiB fill the budget, one more MiB passes it.
-    peers[1]->framed->SendShared(Filled(2 * kMiB, 'a'));
-    peers[1]->framed->SendShared(Filled(2 * kMiB, 'b'));
+    peers[1]->framed->Send({}, Filled(2 * kMiB, 'a'));
+    peers[1]->framed->Send({}, Filled(2 * kMiB, 'b'));
     EXPECT_EQ(openPeers(), (std::vector<bool>{true, true, true, true}));
-    peers[2]->framed->SendShared(Filled(1 * kMiB, 'c'));
+    peers[2]->framed->Send({}, Filled(1 * kMiB, 'c'));
     EXPECT_EQ(openPeers(), (std::vector<bool>{true, false, true, true}));
     // Peer 1's 4 MiB are free again; what is left leaves room for the writes to come.
-    peers[3]->framed->SendShared(Filled(2 * kMiB, 'd'));
+    peers[3]->framed->Send({}, Filled(2 * kMiB, 'd'));
     EXPECT_EQ(openPeers(), (std::vector<bool>{true, false, true, true}));
     ASSERT_TRUE(WaitFor([&] { return peers[1]->closed == 1; }));
     EXPECT_EQ(peers[0]->closed + peers[2]->closed + peers[3]->closed, 0);
@@ -346,6 +344,117 @@ TEST_F(FramedConnectionTest, AHandlerMayDeleteItsConnection) {
     ASSERT_TRUE(WaitFor([&] { return p->raw->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(p->got, (Messages{"enter&"}));
     EXPECT_EQ(p->closed, 0);
+}
+
+// A host's framed connection on one end of a SOCK_SEQPACKET pair, whose raw end receives each
+// write of the connection as one record: the records are its writes, one by one.
+class WriteRecords {
+  public:
+    // sendBuffer: the framed end's kernel buffer, when set; small, it makes the connection wait.
+    explicit WriteRecords(int sendBuffer = 0) {
+        int fds[2] = {-1, -1};
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds), 0);
+        if (sendBuffer > 0)
+            ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+        raw_ = fds[1];
+        auto* socket = new QTcpSocket;
+        EXPECT_TRUE(socket->setSocketDescriptor(fds[0]));
+        framed = std::make_unique<FramedConnection>(socket, Direction::ToHost,
+                                                    FramedConnection::kMaxFromClient,
+                                                    FramedConnection::OutputLimit{});
+    }
+    ~WriteRecords() {
+        framed.reset();
+        ::close(raw_);
+    }
+
+    // Reads records while the event loop runs, until `bytes` have come in all.
+    bool ReadUntil(std::size_t bytes) {
+        return WaitFor([&] {
+            std::string record(256 * 1024, '\0');
+            for (ssize_t got; (got = ::recv(raw_, record.data(), record.size(), 0)) > 0;) {
+                records.emplace_back(record, 0, static_cast<std::size_t>(got));
+                received_ += static_cast<std::size_t>(got);
+            }
+            return received_ >= bytes;
+        });
+    }
+
+    std::unique_ptr<FramedConnection> framed;
+    Messages records;
+
+  private:
+    int raw_ = -1;
+    std::size_t received_ = 0;
+};
+
+std::size_t Bytes(const Messages& messages) {
+    std::size_t bytes = 0;
+    for (const auto& m : messages)
+        bytes += m.size();
+    return bytes;
+}
+
+// Until the peer greeted, every message of a turn leaves in a write of its own, a list answer
+// with its snapshot body whole; then the turn's output leaves in one.
+TEST(FramedConnectionWrites, EachMessageAloneUntilThePeerGreeted) {
+    WriteRecords w;
+    struct Message {
+        std::string head;
+        SharedText body;
+    };
+    const Message turn[] = {
+        {"drawline&1&2&3&4&1&", {}},
+        {"send_lineslist&", std::make_shared<const std::string>("1&2&3&4&1&")},
+        {"send_textlist&", std::make_shared<const std::string>(40 * 1024, 't')},
+        {"remove_all&", {}},
+    };
+    Messages expected;
+    for (const Message& m : turn)
+        expected.push_back(m.head + (m.body ? *m.body : std::string()));
+
+    for (const Message& m : turn)
+        w.framed->Send(m.head, m.body);
+    ASSERT_TRUE(w.ReadUntil(Bytes(expected)));
+    EXPECT_EQ(w.records, expected);
+
+    w.records.clear();
+    w.framed->GatherWrites();
+    for (const Message& m : turn)
+        w.framed->Send(m.head, m.body);
+    ASSERT_TRUE(w.ReadUntil(2 * Bytes(expected)));
+    std::string joined;
+    for (const auto& m : expected)
+        joined += m;
+    EXPECT_EQ(w.records, Messages{joined});
+}
+
+// A peer that reads slower than the host sends makes the messages wait; the writes that let
+// them out, to the kernel or through the socket's own buffer, still end at each message's end.
+TEST(FramedConnectionWrites, WaitingMessagesLeaveWithoutJoining) {
+    WriteRecords w(4096);
+    Messages sent;
+    for (int i = 0; i < 300; ++i) {
+        sent.push_back("chat&[s]&A&" + std::string(static_cast<std::size_t>(i * 37 % 3000), 'x') +
+                       "&");
+        w.framed->Send(sent.back());
+    }
+    EXPECT_GT(w.framed->Unsent(), 0u) << "the kernel took everything: nothing waited";
+    ASSERT_TRUE(w.ReadUntil(Bytes(sent)));
+    std::size_t message = 0;
+    std::size_t at = 0;
+    for (const std::string& record : w.records) {
+        ASSERT_LT(message, sent.size());
+        ASSERT_LE(at + record.size(), sent[message].size())
+            << "a write ran past message " << message;
+        ASSERT_EQ(sent[message].compare(at, record.size(), record), 0) << "message " << message;
+        at += record.size();
+        if (at == sent[message].size()) {
+            ++message;
+            at = 0;
+        }
+    }
+    EXPECT_EQ(message, sent.size());
 }
 
 class ClientConnectionTest : public FramedConnectionTest {

@@ -118,6 +118,21 @@ TEST_F(HostProcessTest, RelayedChangeReachesEveryParticipant) {
     EXPECT_FALSE(cleo.Received().contains("drawline&9&"));
 }
 
+// The host greets back a participant that greeted, and never one that did not.
+TEST_F(HostProcessTest, OnlyAParticipantThatGreetedIsGreetedBack) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    Peer ours(port), original(port);
+    ASSERT_TRUE(ours.Join("Ours"));
+    ASSERT_TRUE(original.Join("Orig"));
+    ASSERT_TRUE(ours.Send("hello&plans,zoom&"));
+    EXPECT_TRUE(ours.Receives("hello&plans&"));
+    ours.Write("drawline&1&2&3&4&1&");
+    for (Peer* peer : {&ours, &original})
+        EXPECT_TRUE(peer->Receives("drawline&1&2&3&4&1&"));
+    EXPECT_FALSE(original.Received().contains("hello&"));
+}
+
 TEST_F(HostProcessTest, KickThenLeave) {
     const quint16 port = Start();
     ASSERT_NE(port, 0);
