@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 
+#include "protocol/greeting.h"
 #include "session/server_message_dispatcher.h"
 #include "support/fake_client_view.h"
 #include "support/fake_clock.h"
@@ -494,7 +495,7 @@ TEST(JoinChain, FromAuthenticationToThePointer) {
         EXPECT_EQ(RunJoinChain(c, "de_dust", "auth_beta4&", pipelined),
                   (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
                           "get_objectlist&", "get_lineslist&", "get_textlist&", "get_pointer&",
-                          "hello&plans&"}));
+                          GreetingMessage()}));
         EXPECT_EQ(c.state.scene.Scenario(), "de_dust");
         EXPECT_TRUE(c.state.IsOperator());
         EXPECT_EQ(c.state.scene.Positions().size(), 1U);
@@ -515,14 +516,15 @@ TEST(JoinChain, FromAuthenticationToThePointer) {
 TEST(JoinChain, WithoutScenarioEndsAtTheUserList) {
     Client c;
     EXPECT_EQ(RunJoinChain(c, ""), (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&",
-                                           "get_scene&", "hello&plans&"}));
+                                           "get_scene&", GreetingMessage()}));
     EXPECT_EQ(c.state.users.Entries(), (std::vector<std::string>{"@Anna"}));
 }
 
 TEST(JoinChain, MissingPictureStopsBeforeThePositions) {
     Client c;
-    EXPECT_EQ(RunJoinChain(c, "de_aztec"), (Events{"auth_beta4&Anna&geheim&", "enter&",
-                                                   "get_userlist&", "get_scene&", "hello&plans&"}));
+    EXPECT_EQ(RunJoinChain(c, "de_aztec"),
+              (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
+                      GreetingMessage()}));
     EXPECT_EQ(c.state.scene.Scenario(), "");
 }
 
@@ -539,7 +541,7 @@ TEST(JoinChain, AnAnswerAskedForTooEarlyIsDroppedWhenUnwanted) {
         // The greeting waits for the dropped answer, the last one outstanding.
         EXPECT_EQ(RunJoinChain(c, scenario, "auth_beta4&", true),
                   (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
-                          "get_objectlist&", "hello&plans&"}));
+                          "get_objectlist&", GreetingMessage()}));
         EXPECT_TRUE(c.state.scene.Positions().empty());
         EXPECT_EQ(recorded.back(), "set_scene&" + std::string(scenario));
         // Only that one answer is dropped.
@@ -582,7 +584,7 @@ Events JoinAtASecond(Client& c, bool pointer) {
 
 bool Greets(Client& c) {
     const Events sent = c.view.Take();
-    return std::find(sent.begin(), sent.end(), "send:hello&plans&") != sent.end();
+    return std::find(sent.begin(), sent.end(), "send:" + GreetingMessage()) != sent.end();
 }
 
 // The greeting goes out once the chain is done, never before: with the pointer's answer, or a
@@ -670,7 +672,7 @@ TEST(Greeting, TheAnswerOrItsAbsenceTellsWhatTheHostIs) {
     EXPECT_EQ(early.state.host.kind, Kind::Unknown) << "no greeting of ours to answer";
 
     Client silent;
-    EXPECT_EQ(JoinAtASecond(silent, true).back(), "hello&plans&");
+    EXPECT_EQ(JoinAtASecond(silent, true).back(), GreetingMessage());
     EXPECT_EQ(silent.dispatcher.GreetingDeadlineMs(), 1000 + timeout);
     silent.clock.ms = 1000 + timeout - 1;
     silent.dispatcher.CheckGreeting();

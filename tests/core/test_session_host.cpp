@@ -1066,7 +1066,7 @@ TEST_F(SessionHostTest, OnlyAConnectionThatGreetedIsGreetedBack) {
     Join(2, "Bo");
 
     Send(1, "hello&plans,zoom&");
-    EXPECT_EQ(transport.To(1), Texts{"hello&plans&"});
+    EXPECT_EQ(transport.To(1), Texts{GreetingMessage()});
     EXPECT_EQ(transport.gathered, std::vector<ConnectionId>{1});
     ASSERT_NE(host.PeerFeatures(1), nullptr);
     EXPECT_EQ(*host.PeerFeatures(1), (Texts{"plans", "zoom"}));

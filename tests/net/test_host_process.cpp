@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/greeting.h"
 #include "support/host_process.h"
 #include "support/raw_peer.h"
 #include "support/wait.h"
@@ -126,7 +127,7 @@ TEST_F(HostProcessTest, OnlyAParticipantThatGreetedIsGreetedBack) {
     ASSERT_TRUE(ours.Join("Ours"));
     ASSERT_TRUE(original.Join("Orig"));
     ASSERT_TRUE(ours.Send("hello&plans,zoom&"));
-    EXPECT_TRUE(ours.Receives("hello&plans&"));
+    EXPECT_TRUE(ours.Receives(QByteArray::fromStdString(GreetingMessage())));
     ours.Write("drawline&1&2&3&4&1&");
     for (Peer* peer : {&ours, &original})
         EXPECT_TRUE(peer->Receives("drawline&1&2&3&4&1&"));
