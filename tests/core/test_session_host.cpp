@@ -906,7 +906,7 @@ TEST_F(SessionHostTest, BroadcastFollowsTheOrderOfAcceptance) {
 
 TEST_F(SessionHostTest, LoginTimeOut) {
     host.OnConnected(1, kPeerAddress);
-    EXPECT_EQ(host.NextLoginDeadlineMs(), 1000 + SessionHost::kLoginTimeoutMs);
+    EXPECT_EQ(host.NextDeadlineMs(), 1000 + SessionHost::kLoginTimeoutMs);
     clock.ms = 2000;
     Join(2, "Anna");
     host.OnConnected(3, kPeerAddress);
@@ -916,11 +916,11 @@ TEST_F(SessionHostTest, LoginTimeOut) {
     clock.ms += 1;
     host.Tick();
     EXPECT_EQ(transport.closed, std::vector<ConnectionId>{1});
-    EXPECT_EQ(host.NextLoginDeadlineMs(), 2000 + SessionHost::kLoginTimeoutMs);  // connection 3
+    EXPECT_EQ(host.NextDeadlineMs(), 2000 + SessionHost::kLoginTimeoutMs);  // connection 3
     clock.ms = 1000 + 2 * SessionHost::kLoginTimeoutMs;
     host.Tick();
     EXPECT_EQ(transport.closed, (std::vector<ConnectionId>{1, 3}));
-    EXPECT_EQ(host.NextLoginDeadlineMs(), -1);
+    EXPECT_EQ(host.NextDeadlineMs(), -1);
     EXPECT_EQ(host.Users(), Texts{"@Anna"});
 }
 
@@ -979,10 +979,10 @@ TEST_F(SessionHostTest, LoginTimeShortensNearTheConnectionLimit) {
     for (ConnectionId id = 2; id <= 6; ++id)
         h.OnConnected(id, kPeerAddress);
     // Six of eight is three quarters: the normal time.
-    EXPECT_EQ(h.NextLoginDeadlineMs(), 2000 + SessionHost::kLoginTimeoutMs);
+    EXPECT_EQ(h.NextDeadlineMs(), 2000 + SessionHost::kLoginTimeoutMs);
     clock.ms = 3000;
     h.OnConnected(7, kPeerAddress);
-    EXPECT_EQ(h.NextLoginDeadlineMs(), 2000 + SessionHost::kBusyLoginTimeoutMs);
+    EXPECT_EQ(h.NextDeadlineMs(), 2000 + SessionHost::kBusyLoginTimeoutMs);
     clock.ms = 2000 + SessionHost::kBusyLoginTimeoutMs - 1;
     h.Tick();
     EXPECT_TRUE(transport.closed.empty());
@@ -992,7 +992,7 @@ TEST_F(SessionHostTest, LoginTimeShortensNearTheConnectionLimit) {
     // Their going ends the busy time for the last one waiting.
     for (ConnectionId id = 2; id <= 6; ++id)
         h.OnClosed(id);
-    EXPECT_EQ(h.NextLoginDeadlineMs(), 3000 + SessionHost::kLoginTimeoutMs);
+    EXPECT_EQ(h.NextDeadlineMs(), 3000 + SessionHost::kLoginTimeoutMs);
     EXPECT_EQ(h.Users(), Texts{"@Anna"});
 }
 
