@@ -8,49 +8,16 @@
 #include "protocol/greeting.h"
 #include "session/session_host.h"
 #include "support/fake_clock.h"
+#include "support/fake_host_transport.h"
 
 namespace kartoplan {
 namespace {
 
+using test::FakeTransport;
+using test::Sent;
+
 constexpr std::string_view kStamp = "[07.03.2003 21:05:09]";
 constexpr std::string_view kPeerAddress = "127.0.0.1";
-
-struct Sent {
-    ConnectionId id;
-    std::string text;
-    bool operator==(const Sent&) const = default;
-};
-
-class FakeTransport final : public HostTransport {
-  public:
-    void Send(ConnectionId id, std::string_view head, const SharedText& body) override {
-        sent.push_back({id, std::string(head).append(body ? *body : std::string())});
-        if (onSend)
-            onSend(id);
-    }
-    void Close(ConnectionId id) override { closed.push_back(id); }
-    void GatherWrites(ConnectionId id) override { gathered.push_back(id); }
-    void Log(std::string_view line) override { logged.emplace_back(line); }
-
-    std::vector<std::string> To(ConnectionId id) const {
-        std::vector<std::string> texts;
-        for (const auto& s : sent) {
-            if (s.id == id)
-                texts.push_back(s.text);
-        }
-        return texts;
-    }
-    void Forget() {
-        sent.clear();
-        closed.clear();
-    }
-
-    std::vector<Sent> sent;
-    std::vector<ConnectionId> closed;
-    std::vector<ConnectionId> gathered;
-    std::vector<std::string> logged;
-    std::function<void(ConnectionId)> onSend;
-};
 
 using Texts = std::vector<std::string>;
 
