@@ -295,6 +295,12 @@ TEST_F(HostPicturesTest, StalledUploadIsDroppedAfterThirtySeconds) {
     host.Tick();
     EXPECT_EQ(Ask(1, Part("m", data.substr(0, 8))), Texts{State("m", sha, "6")});
     EXPECT_EQ(host.NextDeadlineMs(), clock.ms + 30000);  // each part gives it another 30 s
+    // A login due earlier comes first.
+    clock.ms -= 1;
+    host.OnConnected(9, "127.0.0.1");
+    EXPECT_EQ(host.NextDeadlineMs(), clock.ms + SessionHost::kLoginTimeoutMs);
+    host.OnClosed(9);
+    clock.ms += 1;
     clock.ms += 30000;
     host.Tick();
     EXPECT_EQ(host.NextDeadlineMs(), -1);
