@@ -1,10 +1,15 @@
 #include "app/session_controller.h"
 
 #include <QHostAddress>
+#include <filesystem>
+#include <memory>
+#include <vector>
 
+#include "app/app_folder.h"
 #include "platform/text/qt_text.h"
 #include "protocol/message_catalogue.h"
 #include "protocol/message_codec.h"
+#include "session/host_picture_folders.h"
 
 namespace kartoplan {
 namespace {
@@ -35,6 +40,9 @@ SessionController::SessionController(ClientState& state, ClientView& view,
       clock_(clock),
       server_(clock, HostSettings{}, TcpHostServer::Limits{}),
       dispatcher_(state, view, scenarios, dispatcherSender_, clock) {
+    const ScenarioPool pool = ProgramScenarios();
+    server_.Host().SetPictureFolders(std::make_unique<FolderPictures>(
+        std::vector<std::filesystem::path>(pool.Folders().begin(), pool.Folders().end())));
     server_.SetLogSink([this](std::string_view line) { view_.AddChatLine(line, false); });
     failureFlush_.setInterval(1000);
     connect(&failureFlush_, &QTimer::timeout, this, [this] { dispatcher_.FlushFailureLines(); });

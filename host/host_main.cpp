@@ -7,16 +7,21 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "host/scene_file.h"
 #include "platform/net/tcp_host_server.h"
 #include "protocol/clock.h"
 #include "protocol/windows1252.h"
+#include "session/host_picture_folders.h"
 
 namespace kartoplan {
 namespace {
@@ -31,7 +36,8 @@ struct HostOptions {
     quint16 port = kDefaultPort;
     HostSettings settings;
     TcpHostServer::Limits limits;
-    QString sceneFile;  // empty: the scene is kept in memory only
+    QString sceneFile;                                   // empty: the scene is kept in memory only
+    std::vector<std::filesystem::path> scenarioFolders;  // looked through in this order
 };
 
 [[noreturn]] void Fail(const QString& message) {
@@ -100,8 +106,14 @@ HostOptions ParseOptions(const QCoreApplication& app) {
                        "every change (at most four times a second) and at the stop. A file that "
                        "is not there yet is an empty scene; a damaged one stops the start."),
         QStringLiteral("FILE"));
+    const QCommandLineOption scenarios(
+        QStringLiteral("scenarios"),
+        QStringLiteral("Serve the scenario pictures (NAME.jpg) of folder DIR to participants "
+                       "that lack one; repeatable, the first folder holding a picture wins. "
+                       "Pictures operators upload come first (default: only those)."),
+        QStringLiteral("DIR"));
     parser.addOptions({port, bind, session, passwordFile, maxConnections, maxPendingPerAddress,
-                       maxOutput, sceneFile});
+                       maxOutput, sceneFile, scenarios});
 
     if (!parser.parse(app.arguments()))
         Fail(parser.errorText());
@@ -163,6 +175,13 @@ HostOptions ParseOptions(const QCoreApplication& app) {
         if (options.sceneFile.isEmpty())
             Fail(QStringLiteral("the scene file needs a name"));
     }
+    for (const QString& folder : parser.values(scenarios)) {
+        const QFileInfo info(folder);
+        if (!info.isDir() || !info.isReadable() || !info.isExecutable())
+            Fail(QStringLiteral("cannot read scenario folder %1").arg(folder));
+        options.scenarioFolders.emplace_back(
+            QFile::encodeName(info.absoluteFilePath()).toStdString());
+    }
     options.settings.password = ReadPassword(parser.value(passwordFile));
     return options;
 }
@@ -204,6 +223,8 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     TcpHostServer server(clock, std::move(options.settings), options.limits);
+    server.Host().SetPictureFolders(
+        std::make_unique<FolderPictures>(std::move(options.scenarioFolders)));
     server.SetLogSink([](std::string_view line) {
         std::fprintf(stderr, "%s\n", FromWire(line).toLocal8Bit().constData());
     });

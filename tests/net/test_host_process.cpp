@@ -325,6 +325,9 @@ TEST_F(HostProcessTest, BadOptionsExitWithTwo) {
         {QStringLiteral("--max-output-mib"), QStringLiteral("0")},
         {QStringLiteral("--max-output-mib"), QStringLiteral("many")},
         {QStringLiteral("--max-output-mib"), QStringLiteral("2000000")},
+        {QStringLiteral("--scenarios"), QStringLiteral("/nonexistent/scenarios")},
+        {QStringLiteral("--scenarios"),
+         qEnvironmentVariable("KARTOPLAN_BUILD_DIR") + QStringLiteral("/kartoplan-host")},
     };
     for (const auto& arguments : bad) {
         QProcess host;
