@@ -11,7 +11,8 @@ namespace {
 
 // How often a pending join looks at the clock; the silence it waits for is far longer.
 constexpr int kPendingWatchMs = 250;
-// How often the greeting looks at the clock; its waits are ten and fifty times as long.
+// How often the greeting and a picture's download look at the clock and the bytes come so
+// far; their waits are ten and fifty times as long.
 constexpr int kGreetingWatchMs = 100;
 
 }  // namespace
@@ -42,6 +43,7 @@ SessionController::SessionController(ClientState& state, ClientView& view,
     connect(&pendingWatch_, &QTimer::timeout, this, &SessionController::CheckPendingJoin);
     greetingWatch_.setInterval(kGreetingWatchMs);
     connect(&greetingWatch_, &QTimer::timeout, this, [this] {
+        dispatcher_.CheckPictureWait(client_.UndeliveredInput());
         dispatcher_.CheckGreeting();
         WatchGreeting();
     });
@@ -135,7 +137,8 @@ void SessionController::Send(std::string_view message) {
 }
 
 void SessionController::WatchGreeting() {
-    if (!client_.IsActive() || dispatcher_.GreetingDeadlineMs() < 0) {
+    if (!client_.IsActive() ||
+        (dispatcher_.GreetingDeadlineMs() < 0 && dispatcher_.PictureDeadlineMs() < 0)) {
         greetingWatch_.stop();
     } else if (!greetingWatch_.isActive()) {
         greetingWatch_.start();

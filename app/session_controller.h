@@ -97,7 +97,8 @@ class SessionController : public QObject {
     void OnConnectFailed();
     bool Connect(const QString& host, quint16 port, QString* error);
     void CheckPendingJoin();
-    // Runs the greeting's clock while the dispatcher has something due.
+    // Runs the clock of the greeting and of a picture's download while the dispatcher has
+    // something due.
     void WatchGreeting();
     // Ends a pending join at once with the line, then the local reset.
     void EndPendingJoin(const QString& line);

@@ -30,6 +30,7 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
       clock_(clock),
       events_(events),
       map_(new MapView),
+      pictures_(new PictureNotices(*map_)),
       presenter_(new ScenePresenter(
           state_.scene, *map_, [this] { return !state_.replay.replaying; }, this)),
       sound_(std::make_unique<QtSoundOutput>()),
@@ -268,6 +269,11 @@ void SessionWindow::UpdateCommandState() {
 
 void SessionWindow::Disconnect() {
     session_.Disconnect();
+}
+
+void SessionWindow::ReportPicture(const PictureReport& report) {
+    if (const QString line = pictures_->Report(report); !line.isEmpty())
+        AddChatLine(ToWire(line), false);
 }
 
 // --- CommandStateWindow ---

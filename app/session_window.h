@@ -14,6 +14,7 @@
 #include "app/command_state.h"
 #include "app/command_table.h"
 #include "app/main_window.h"
+#include "app/picture_notices.h"
 #include "app/session_controller.h"
 #include "chat/sound_cues.h"
 #include "chat/user_list.h"
@@ -79,6 +80,7 @@ class SessionWindow final : public QObject,
     bool HostActive() const override { return session_.HostActive(); }
     bool ClientActive() const override { return session_.ClientActive(); }
     MapView& Map() { return *map_; }
+    const PictureNotices& Pictures() const { return *pictures_; }
     const ClientState& State() const { return state_; }
     SessionController& Session() { return session_; }
     PlanCommands& Plans() { return *plans_; }
@@ -93,6 +95,7 @@ class SessionWindow final : public QObject,
     void RefillUserList() override;
     void UpdateCommandState() override;
     void Disconnect() override;
+    void ReportPicture(const PictureReport& report) override;
 
     // CommandStateWindow
     CommandInputs ReadCommandInputs() const override;
@@ -136,6 +139,7 @@ class SessionWindow final : public QObject,
     WindowEvents& events_;
     ClientState state_;
     MapView* map_;
+    PictureNotices* pictures_;
     ScenePresenter* presenter_;
     MapTools* tools_ = nullptr;
     KeyPicture* keyPicture_;

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "session/picture_report.h"
+
 namespace kartoplan {
 
 class ClientView {
@@ -27,6 +29,8 @@ class ClientView {
     // active, as during a replay. The connection's end handler follows, at once or later;
     // the dispatcher does nothing after this call.
     virtual void Disconnect() = 0;
+    // A picture on its way to or from the host: progress, or how it ended.
+    virtual void ReportPicture(const PictureReport& report) = 0;
 };
 
 // The client connection's send; never called while replaying.
