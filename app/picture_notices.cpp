@@ -97,6 +97,8 @@ QString PictureNotices::Report(const PictureReport& report) {
             return tr("*** Der Host nimmt gerade keine weiteren Bilder an (\"%1\").").arg(name);
         case PictureEvent::UploadBad:
             return tr("*** Der Host meldet das Bild von \"%1\" als fehlerhaft.").arg(name);
+        case PictureEvent::UploadUnanswered:
+            return tr("*** Der Host antwortet nicht auf das Bild von \"%1\".").arg(name);
         default:
             return {};  // no line of its own: the missing line or the scenario follows
     }

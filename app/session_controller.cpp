@@ -136,6 +136,13 @@ void SessionController::Send(std::string_view message) {
     WatchGreeting();
 }
 
+void SessionController::LoadScenario(std::string_view name, std::optional<std::string_view> file) {
+    if (!client_.IsActive())
+        return;
+    dispatcher_.LoadScenario(name, file);
+    WatchGreeting();
+}
+
 void SessionController::WatchGreeting() {
     if (!client_.IsActive() ||
         (dispatcher_.GreetingDeadlineMs() < 0 && dispatcher_.PictureDeadlineMs() < 0)) {

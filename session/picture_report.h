@@ -20,13 +20,14 @@ enum class PictureEvent {
     Abandoned,   // another scenario was named before the answer came
     Shown,       // a replay showed the picture it recorded, for that replay only
     // Upload of the operator's scenario before it is loaded.
-    Offered,        // put_picture went out
-    Sending,        // parts: `bytes` of `total` acknowledged
-    HostHas,        // the host serves it already
-    Uploaded,       // the host stored it
-    UploadRefused,  // against the host's rules
-    UploadBusy,     // the host takes no more uploads now
-    UploadBad,      // the host found the bytes wrong
+    Offered,           // put_picture went out
+    Sending,           // parts: `bytes` of `total` acknowledged
+    HostHas,           // the host serves it already
+    Uploaded,          // the host stored it
+    UploadRefused,     // against the host's rules
+    UploadBusy,        // the host takes no more uploads now
+    UploadBad,         // the host found the bytes wrong
+    UploadUnanswered,  // the host stopped answering the upload
 };
 
 struct PictureReport {

@@ -153,6 +153,8 @@ void ServerMessageDispatcher::Restart() {
     greetedMs_.reset();
     pictureWait_.reset();
     replayPicture_.clear();
+    upload_.reset();
+    uploadOut_.clear();
     state_.host = {};
 }
 
@@ -341,6 +343,9 @@ DispatchOutcome ServerMessageDispatcher::HandleServerMessage(std::string_view te
             break;
         case Command::SendPicture:
             OnSendPicture(h);
+            break;
+        case Command::PictureState:
+            OnPictureState(h);
             break;
         default:
             break;  // requests of the other direction mean nothing here
@@ -631,6 +636,11 @@ void ServerMessageDispatcher::AskPictureWhenDue() {
 }
 
 void ServerMessageDispatcher::CheckPictureWait(std::size_t unfinishedBytes) {
+    FlushUpload();
+    if (upload_ && uploadOut_.empty() &&
+        clock_.MonotonicMs() >= uploadHeardMs_ + kPictureAnswerMs) {
+        EndUpload(PictureEvent::UploadUnanswered);
+    }
     AskPictureWhenDue();
     if (!pictureWait_ || !pictureWait_->askedMs)
         return;
@@ -650,9 +660,14 @@ void ServerMessageDispatcher::CheckPictureWait(std::size_t unfinishedBytes) {
 }
 
 int64_t ServerMessageDispatcher::PictureDeadlineMs() const {
-    if (!pictureWait_)
-        return -1;
-    return pictureWait_->askedMs ? pictureWait_->heardMs + kPictureAnswerMs : OwnRequestDueMs();
+    int64_t due = -1;
+    const auto earliest = [&due](int64_t ms) { due = due < 0 ? ms : std::min(due, ms); };
+    if (upload_)
+        earliest(uploadOut_.empty() ? uploadHeardMs_ + kPictureAnswerMs : OwnRequestDueMs());
+    if (pictureWait_)
+        earliest(pictureWait_->askedMs ? pictureWait_->heardMs + kPictureAnswerMs
+                                       : OwnRequestDueMs());
+    return due;
 }
 
 void ServerMessageDispatcher::PictureMissing() {
@@ -705,6 +720,60 @@ void ServerMessageDispatcher::OnSendPicture(Handling& h) {
     view_.UpdateCommandState();
     // The join chain goes on as after a scenario that loaded.
     Send(RequestOf(Command::GetObjectlist));
+}
+
+void ServerMessageDispatcher::LoadScenario(std::string_view name,
+                                           std::optional<std::string_view> file) {
+    // A new scenario replaces an upload still running; the host closes the one before.
+    upload_.reset();
+    uploadOut_.clear();
+    if (state_.host.kind != HostFeatures::Kind::Ours || !state_.host.Has("pictures") || !file ||
+        file->empty() || file->size() > kMaxPictureBytes || !IsPictureName(name)) {
+        Send("set_scene&" + std::string(name));
+        return;
+    }
+    upload_.emplace(std::string(name), *file);
+    uploadOut_.push_back(upload_->Offer());
+    uploadHeardMs_ = clock_.MonotonicMs();
+    view_.ReportPicture({PictureEvent::Offered, name, 0, upload_->Size()});
+    FlushUpload();
+}
+
+void ServerMessageDispatcher::FlushUpload() {
+    // Each of them in a write of its own, clear of an open tail sent just before.
+    while (!uploadOut_.empty() && clock_.MonotonicMs() >= OwnRequestDueMs()) {
+        Send(uploadOut_.front());
+        uploadOut_.pop_front();
+        uploadHeardMs_ = clock_.MonotonicMs();
+    }
+}
+
+void ServerMessageDispatcher::OnPictureState(Handling& h) {
+    const std::string_view name = NextField(h.rest);
+    const std::string_view sha = NextField(h.rest);
+    const std::string_view state = NextField(h.rest);
+    if (!upload_ || name != upload_->Name())
+        return;
+    PictureUpload::Step step = upload_->OnState(sha, state);
+    uploadHeardMs_ = clock_.MonotonicMs();
+    if (step.ended) {
+        EndUpload(*step.ended);
+        return;
+    }
+    for (std::string& message : step.send)
+        uploadOut_.push_back(std::move(message));
+    if (step.progressed)
+        view_.ReportPicture(
+            {PictureEvent::Sending, upload_->Name(), upload_->Acknowledged(), upload_->Size()});
+    FlushUpload();
+}
+
+void ServerMessageDispatcher::EndUpload(PictureEvent how) {
+    const std::string name = upload_->Name();
+    upload_.reset();
+    uploadOut_.clear();
+    view_.ReportPicture({how, name});
+    Send("set_scene&" + name);
 }
 
 }  // namespace kartoplan

@@ -16,6 +16,7 @@
 #include "session/client_state.h"
 #include "session/client_view.h"
 #include "session/dispatch_outcome.h"
+#include "session/picture_upload.h"
 
 namespace kartoplan {
 
@@ -72,7 +73,14 @@ class ServerMessageDispatcher {
     // its answer comes. The connection tells how many bytes of the message it holds unfinished;
     // kPictureAnswerMs without more of them, the host is taken not to serve pictures.
     //
-    // Does what the clock has made due: the request, the progress, or the end of the wait.
+    // The upload: when the operator loads a scenario and the host greeted with pictures, the
+    // picture file (this copy's, when it has one of at most kMaxPictureBytes) is offered first,
+    // and set_scene goes out once the host has it, stored it or turned it down, or stopped
+    // answering for kPictureAnswerMs. To any other host set_scene goes out at once.
+    void LoadScenario(std::string_view name, std::optional<std::string_view> file);
+    //
+    // Does what the clock has made due: the request, the progress, or the end of a wait; the
+    // upload's messages held back behind an open tail.
     void CheckPictureWait(std::size_t unfinishedBytes);
     // When CheckPictureWait has something to do (monotonic time of the clock), or -1.
     int64_t PictureDeadlineMs() const;
@@ -119,6 +127,10 @@ class ServerMessageDispatcher {
     void OnKick(Handling& h);
     void OnHello(Handling& h);
     void OnSendPicture(Handling& h);
+    void OnPictureState(Handling& h);
+    void FlushUpload();
+    // The upload ended: the line of how, then the scenario is loaded all the same.
+    void EndUpload(PictureEvent how);
     // Set_scene named a picture this copy lacks: true when it is asked for (or, in a replay,
     // may follow in the recording) instead of being missing for good.
     bool AwaitPicture(std::string_view name);
@@ -160,6 +172,10 @@ class ServerMessageDispatcher {
     };
     std::optional<PictureWait> pictureWait_;
     std::string replayPicture_;  // a replay's missing scenario, whose recorded picture may follow
+
+    std::optional<PictureUpload> upload_;
+    std::deque<std::string> uploadOut_;  // its messages not sent yet, behind an open tail
+    int64_t uploadHeardMs_ = 0;          // its last message sent or answer received
 };
 
 // The loading notice of a scenario: ** Lade Szenario "name" ...

@@ -53,7 +53,7 @@ class FakeClientView : public ClientView,
         static constexpr const char* kEvents[] = {
             "arriving",  "stored",         "not-on-host", "refused",   "unanswered",
             "abandoned", "shown",          "offered",     "sending",   "host-has",
-            "uploaded",  "upload-refused", "upload-busy", "upload-bad"};
+            "uploaded",  "upload-refused", "upload-busy", "upload-bad", "upload-unanswered"};
         std::string shown = std::string("picture:") + kEvents[static_cast<int>(report.event)] +
                             "," + std::string(report.name);
         for (const std::size_t n :
