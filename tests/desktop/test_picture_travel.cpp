@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "app/session_window.h"
 #include "platform/ui/ui_fonts.h"
@@ -63,7 +66,13 @@ class PictureTravelTest : public ::testing::Test {
     std::unique_ptr<test::Copy> guest_;
 };
 
+// The joiner records a LogTrace meanwhile: a copy with an empty pool replays it with the
+// picture, for that replay only.
 TEST_F(PictureTravelTest, TheJoinerGetsTheHostsPictureAndShowsItLikeTheHost) {
+    QTemporaryDir traces;
+    const std::string trace =
+        QFile::encodeName(traces.filePath(QStringLiteral("k.ltr"))).toStdString();
+    guest_->session.SetTracePathDialogs([&](QWidget*) { return std::optional(trace); }, {});
     host_->session.HostOnPort(
         {QStringLiteral("Planung"), kPassword, QStringLiteral("Anna"), QStringLiteral("0")}, 0);
     ASSERT_TRUE(test::WaitFor([&] { return host_->Users() == QStringList{"@Anna"}; }));
@@ -76,6 +85,7 @@ TEST_F(PictureTravelTest, TheJoinerGetsTheHostsPictureAndShowsItLikeTheHost) {
                host_->session.State().host.kind == HostFeatures::Kind::Ours;
     }));
     ASSERT_FALSE(QFile::exists(guestPool_ + QStringLiteral("de_kugel.jpg")));
+    guest_->window.Command(CommandId::StartLog)->trigger();
 
     host_->session.LoadSceneFile(hostPool_ + QStringLiteral("de_kugel.jpg"));
     ASSERT_TRUE(test::WaitFor([&] {
@@ -88,6 +98,27 @@ TEST_F(PictureTravelTest, TheJoinerGetsTheHostsPictureAndShowsItLikeTheHost) {
     EXPECT_FALSE(guest_->Logged(QStringLiteral("Szenario-Datei nicht gefunden")));
     EXPECT_EQ(guest_->MapPixels(), host_->MapPixels());
     EXPECT_EQ(ReadFile(guestPool_ + QStringLiteral("de_kugel.jpg")), Stripes());
+    guest_->window.Command(CommandId::StopLog)->trigger();
+    const QImage shown = guest_->MapPixels();
+
+    test::UserDataFolder emptyData;
+    test::Copy viewer;
+    viewer.session.SetTracePathDialogs({}, [&](QWidget*) { return std::optional(trace); });
+    // The replay runs inside the command; its pauses run what waits on a 0 ms timer.
+    std::optional<QImage> replayed;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!replayed && viewer.session.State().scene.Scenario() == "de_kugel" &&
+            test::PictureShown(viewer.session.Map()))
+            replayed = viewer.MapPixels();
+    });
+    probe.start(0);
+    viewer.window.Command(CommandId::OpenLog)->trigger();
+    probe.stop();
+    ASSERT_TRUE(replayed);
+    EXPECT_EQ(*replayed, shown);
+    EXPECT_TRUE(viewer.Logged(QStringLiteral("aus der Aufzeichnung gezeigt")));
+    EXPECT_FALSE(QFile::exists(emptyData.Pool() + QStringLiteral("de_kugel.jpg")));
 }
 
 }  // namespace
