@@ -2,7 +2,7 @@
 // What the client's dispatcher asks of the window beyond the scene, which it changes itself:
 // the chat log, the sound cues, the caption, the user list, the command state and the
 // connection. The main window implements it; tests implement it with a recorder. Every call
-// happens on the user-interface thread, inside HandleServerMessage.
+// happens on the user-interface thread, inside a call of the dispatcher.
 
 #include <string_view>
 

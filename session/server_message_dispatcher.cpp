@@ -617,8 +617,7 @@ bool ServerMessageDispatcher::AwaitPicture(std::string_view name) {
     // A host known to speak only the original protocol would never answer.
     if (state_.host.kind == HostFeatures::Kind::Original)
         return false;
-    pictureWait_.emplace();
-    pictureWait_->name = std::string(name);
+    pictureWait_ = PictureWait{std::string(name), std::nullopt, 0, 0};
     AskPictureWhenDue();
     return true;
 }
