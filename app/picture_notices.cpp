@@ -41,14 +41,6 @@ PictureNotices::PictureNotices(QWidget& map) : QObject(&map), label_(new QLabel(
     label_->hide();
 }
 
-bool PictureNotices::ProgressShown() const {
-    return !label_->isHidden();
-}
-
-QString PictureNotices::ProgressText() const {
-    return label_->text();
-}
-
 void PictureNotices::ShowProgress(const QString& text) {
     label_->setText(text);
     label_->adjustSize();

@@ -15,13 +15,11 @@ namespace kartoplan {
 class PictureNotices : public QObject {
     Q_OBJECT
   public:
-    // The label is a child of `map`, hidden until a picture travels.
+    // The label ("pictureProgress") is a child of `map`, hidden until a picture travels.
     explicit PictureNotices(QWidget& map);
 
     // Shows or hides the progress; returns the chat line of the end, or an empty text.
     QString Report(const PictureReport& report);
-    bool ProgressShown() const;
-    QString ProgressText() const;
 
   private:
     void ShowProgress(const QString& text);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "app/session_window.h"
 #include "platform/ui/ui_fonts.h"
+#include "support/controls.h"
 #include "support/jpeg_writer.h"
 #include "support/map_probe.h"
 #include "support/program_copy.h"
@@ -92,7 +94,7 @@ TEST_F(PictureTravelTest, TheJoinerGetsTheHostsPictureAndShowsItLikeTheHost) {
         return guest_->session.State().scene.Scenario() == "de_kugel" &&
                test::PictureShown(guest_->session.Map()) &&
                test::PictureShown(host_->session.Map()) &&
-               !guest_->session.Pictures().ProgressShown();
+               test::Find<QLabel>(guest_->session.Map(), "pictureProgress")->isHidden();
     }));
     EXPECT_TRUE(guest_->Logged(QStringLiteral("** Szenario \"de_kugel\" vom Host übernommen.")));
     EXPECT_FALSE(guest_->Logged(QStringLiteral("Szenario-Datei nicht gefunden")));
