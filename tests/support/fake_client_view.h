@@ -51,8 +51,8 @@ class FakeClientView : public ClientView,
     // "picture:EVENT,NAME" with the bytes, the problem and the errno where they are not 0.
     void ReportPicture(const PictureReport& report) override {
         static constexpr const char* kEvents[] = {
-            "arriving",  "stored",         "not-on-host", "refused",   "unanswered",
-            "abandoned", "shown",          "offered",     "sending",   "host-has",
+            "arriving",  "stored",         "not-on-host", "refused",    "unanswered",
+            "abandoned", "shown",          "offered",     "sending",    "host-has",
             "uploaded",  "upload-refused", "upload-busy", "upload-bad", "upload-unanswered"};
         std::string shown = std::string("picture:") + kEvents[static_cast<int>(report.event)] +
                             "," + std::string(report.name);
