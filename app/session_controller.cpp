@@ -16,7 +16,8 @@ namespace {
 
 // How often a pending join looks at the clock; the silence it waits for is far longer.
 constexpr int kPendingWatchMs = 250;
-// How often the greeting looks at the clock; its waits are ten and fifty times as long.
+// How often the greeting and a picture's download look at the clock and the bytes come so
+// far; their waits are ten and fifty times as long.
 constexpr int kGreetingWatchMs = 100;
 
 }  // namespace
@@ -50,6 +51,7 @@ SessionController::SessionController(ClientState& state, ClientView& view,
     connect(&pendingWatch_, &QTimer::timeout, this, &SessionController::CheckPendingJoin);
     greetingWatch_.setInterval(kGreetingWatchMs);
     connect(&greetingWatch_, &QTimer::timeout, this, [this] {
+        dispatcher_.CheckPictureWait(client_.UndeliveredInput());
         dispatcher_.CheckGreeting();
         WatchGreeting();
     });
@@ -142,8 +144,16 @@ void SessionController::Send(std::string_view message) {
     WatchGreeting();
 }
 
+void SessionController::LoadScenario(std::string_view name, std::optional<std::string_view> file) {
+    if (!client_.IsActive())
+        return;
+    dispatcher_.LoadScenario(name, file);
+    WatchGreeting();
+}
+
 void SessionController::WatchGreeting() {
-    if (!client_.IsActive() || dispatcher_.GreetingDeadlineMs() < 0) {
+    if (!client_.IsActive() ||
+        (dispatcher_.GreetingDeadlineMs() < 0 && dispatcher_.PictureDeadlineMs() < 0)) {
         greetingWatch_.stop();
     } else if (!greetingWatch_.isActive()) {
         greetingWatch_.start();

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include "chat/chat_input.h"
 #include "logtrace/joined_messages.h"
 #include "logtrace/ui/key_picture.h"
+#include "map/picture_transfer.h"
 #include "map/ui/map_tools.h"
 #include "map/ui/map_view.h"
 #include "map/ui/scenario_name.h"
@@ -24,12 +26,29 @@
 #include "session/ui/join_session_dialog.h"
 
 namespace kartoplan {
+namespace {
+
+// The picture file of a scenario in the pool's folders, to offer to the host; nothing when
+// there is none or it is larger than a picture may travel.
+std::optional<std::string> PictureFile(const ScenarioPool& pool, std::string_view name) {
+    const auto path = pool.Find(name);
+    if (!path)
+        return std::nullopt;
+    QFile file(QFile::decodeName(path->c_str()));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > static_cast<qint64>(kMaxPictureBytes))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
 
 SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents& events)
     : window_(window),
       clock_(clock),
       events_(events),
       map_(new MapView),
+      pictures_(new PictureNotices(*map_)),
       presenter_(new ScenePresenter(
           state_.scene, *map_, [this] { return !state_.replay.replaying; }, this)),
       sound_(std::make_unique<QtSoundOutput>()),
@@ -205,7 +224,8 @@ void SessionWindow::LoadSceneFile(const QString& path) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!alive)
         return;
-    session_.Send("set_scene&" + *name);
+    const std::optional<std::string> file = PictureFile(scenarios_, *name);
+    session_.LoadScenario(*name, file ? std::optional<std::string_view>(*file) : std::nullopt);
 }
 
 void SessionWindow::SendRemove(Command command) {
@@ -268,6 +288,11 @@ void SessionWindow::UpdateCommandState() {
 
 void SessionWindow::Disconnect() {
     session_.Disconnect();
+}
+
+void SessionWindow::ReportPicture(const PictureReport& report) {
+    if (const QString line = pictures_->Report(report); !line.isEmpty())
+        AddChatLine(ToWire(line), false);
 }
 
 // --- CommandStateWindow ---

@@ -40,6 +40,11 @@ void ShowingDust(ClientState& s) {
     s.scene.ShowScenario("de_dust", {});
 }
 
+void ShowingDustAtAnOriginalHost(ClientState& s) {
+    ShowingDust(s);
+    s.host.kind = HostFeatures::Kind::Original;
+}
+
 // Markers 93015, 7 and 93015 again (two positions added in the same second).
 void WithMarkers(ClientState& s) {
     s.scene.AddPosition({93015, 1, 1, "A", "CT"});
@@ -123,8 +128,9 @@ const std::vector<Row>& Rows() {
          {"destroy-all", "blue:** Lade Szenario \"de_dust\" ...", "load:de_dust", "show-new-map",
           "update", "send:get_objectlist&"},
          true},
+        // A host known to speak only the original protocol is not asked for the picture.
         {"set_scene without the file",
-         ShowingDust,
+         ShowingDustAtAnOriginalHost,
          "set_scene&de_aztec",
          {"hide-map", "blue:** Lade Szenario \"de_aztec\" ...", "load:de_aztec",
           "red:*** Szenario-Datei nicht gefunden."}},
@@ -158,7 +164,7 @@ const std::vector<Row>& Rows() {
          "set_scene&de_dust",
          {"show-map"}},
         {"scenario names compare with letter case",
-         ShowingDust,
+         ShowingDustAtAnOriginalHost,
          "set_scene&DE_DUST",
          {"hide-map", "blue:** Lade Szenario \"DE_DUST\" ...", "load:DE_DUST",
           "red:*** Szenario-Datei nicht gefunden."}},
@@ -520,11 +526,20 @@ TEST(JoinChain, WithoutScenarioEndsAtTheUserList) {
     EXPECT_EQ(c.state.users.Entries(), (std::vector<std::string>{"@Anna"}));
 }
 
+// A missing picture is asked for; a host that does not answer (an original one ignores the
+// request) leaves it missing after the wait, and the greeting follows.
 TEST(JoinChain, MissingPictureStopsBeforeThePositions) {
     Client c;
     EXPECT_EQ(RunJoinChain(c, "de_aztec"),
               (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
-                      GreetingMessage()}));
+                      "get_picture&de_aztec&"}));
+    c.view.Take();
+    c.clock.ms += ServerMessageDispatcher::kPictureAnswerMs;
+    c.dispatcher.CheckPictureWait(0);
+    c.dispatcher.CheckGreeting();
+    EXPECT_EQ(c.view.Take(),
+              (Events{"picture:unanswered,de_aztec", "red:*** Szenario-Datei nicht gefunden.",
+                      "send:" + GreetingMessage()}));
     EXPECT_EQ(c.state.scene.Scenario(), "");
 }
 
@@ -538,10 +553,15 @@ TEST(JoinChain, AnAnswerAskedForTooEarlyIsDroppedWhenUnwanted) {
         Client c;
         Events recorded;
         c.dispatcher.SetRecordHook([&](std::string_view text) { recorded.emplace_back(text); });
-        // The greeting waits for the dropped answer, the last one outstanding.
-        EXPECT_EQ(RunJoinChain(c, scenario, "auth_beta4&", true),
-                  (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
-                          "get_objectlist&", GreetingMessage()}));
+        // The greeting waits for the dropped answer, the last one outstanding, and for the
+        // picture's wait.
+        Events expected{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
+                        "get_objectlist&"};
+        if (!scenario.empty())
+            expected.push_back("get_picture&" + std::string(scenario) + "&");
+        else
+            expected.push_back(GreetingMessage());
+        EXPECT_EQ(RunJoinChain(c, scenario, "auth_beta4&", true), expected);
         EXPECT_TRUE(c.state.scene.Positions().empty());
         EXPECT_EQ(recorded.back(), "set_scene&" + std::string(scenario));
         // Only that one answer is dropped.

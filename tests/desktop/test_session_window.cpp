@@ -112,6 +112,8 @@ TEST_F(SessionWindowTest, HostAndGuestChatChangeRolesAndShowTheSameRelayedScene)
                guest.Logged(QStringLiteral("<Anna> Hallo Bert"));
     }));
 
+    // The picture's offer keeps clear of the chat just sent, on the copy's own clock.
+    host.clock.ms += ServerMessageDispatcher::kAfterOpenTailMs;
     host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
     ASSERT_TRUE(test::WaitFor([&] {
         return test::PictureShown(host.session.Map()) && test::PictureShown(guest.session.Map());
