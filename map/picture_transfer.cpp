@@ -72,7 +72,8 @@ CheckedPicture CheckPicture(std::string_view sha, std::string_view base64,
                             const JpegLimits& limits) {
     if (base64.size() > (kMaxPictureBytes + 2) / 3 * 4)
         return {PictureProblem::TooLarge, {}, {}};
-    auto file = DecodeBase64(base64, kMaxPictureBytes);
+    // Decoded a little past the limit, so that a file just over it is told as too large.
+    auto file = DecodeBase64(base64, kMaxPictureBytes + 2);
     if (!file)
         return {PictureProblem::BadEncoding, {}, {}};
     return CheckPictureFile(sha, std::move(*file), limits);

@@ -6,6 +6,7 @@
 
 #include "map/picture_transfer.h"
 #include "map/scenario_pool.h"
+#include "protocol/greeting.h"
 #include "session/server_message_dispatcher.h"
 #include "support/fake_client_view.h"
 #include "support/fake_clock.h"
@@ -85,7 +86,7 @@ TEST(PictureDownload, AsksOnceForAMissingPictureWithAGoodName) {
         Events expected{"blue:** Lade Szenario \"" + name + "\" ...",
                         "red:*** Szenario-Datei nicht gefunden."};
         if (!replaying)
-            expected.push_back("send:hello&plans,pictures&");
+            expected.push_back("send:" + GreetingMessage());
         EXPECT_EQ(d.view.Take(), expected);
         EXPECT_EQ(d.dispatcher.PictureDeadlineMs(), -1);
     }
@@ -123,7 +124,7 @@ TEST(PictureDownload, ArrivingBytesKeepTheWaitOpen) {
     c.dispatcher.CheckPictureWait(1200000);
     EXPECT_EQ(c.view.Take(),
               (Events{"picture:unanswered,de_aztec", "red:*** Szenario-Datei nicht gefunden.",
-                      "send:hello&plans,pictures&"}));
+                      "send:" + GreetingMessage()}));
     EXPECT_EQ(c.dispatcher.PictureDeadlineMs(), -1);
     // The answer after the wait is stale.
     c.Receive(Answer("de_aztec", SmallJpeg()));
@@ -133,10 +134,10 @@ TEST(PictureDownload, ArrivingBytesKeepTheWaitOpen) {
 
 TEST(PictureDownload, BadAnswersAreRefusedAndNothingIsStored) {
     const std::string jpeg = SmallJpeg();
-    const std::string tooLarge(kMaxPictureBytes + 3, 'x');
+    const std::string tooLarge(kMaxPictureBytes + 1, 'x');  // one byte over
     // The chain ends with the missing scenario: the greeting follows.
     const std::string missing = "red:*** Szenario-Datei nicht gefunden.";
-    const std::string greeting = "send:hello&plans,pictures&";
+    const std::string greeting = "send:" + GreetingMessage();
     struct Case {
         const char* what;
         std::string answer;
