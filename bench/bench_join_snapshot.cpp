@@ -77,19 +77,21 @@ quint16 DedicatedHost() {
 
 constexpr std::size_t kPictureBytes = 1024 * 1024;
 
-// A JPEG of 896 x 672 and about kPictureBytes: noise, whose quality is chosen for the size.
+// A JPEG of 896 x 672 and at least kPictureBytes: noise, at the lowest quality that gives the
+// size.
 std::vector<unsigned char> NoisePicture() {
     DecodedPicture noise{896, 672, std::vector<uint32_t>(896 * 672), {}};
     std::mt19937 random(7);
     for (uint32_t& pixel : noise.pixels)
         pixel = 0xFF000000u | (random() & 0xFFFFFFu);
-    for (int quality = 100;; quality -= 2) {
+    for (int quality = 50; quality <= 100; ++quality) {
         EncodedJpeg jpeg = EncodeJpeg(noise, quality);
         if (!jpeg.Ok())
             bench::Fail(jpeg.error);
-        if (jpeg.bytes.size() <= kPictureBytes || quality <= 50)
+        if (jpeg.bytes.size() >= kPictureBytes)
             return std::move(jpeg.bytes);
     }
+    bench::Fail("no quality gives a picture of 1 MiB");
 }
 
 // A kartoplan-host process serving karte_1mib from its --scenarios folder, with the pointer
