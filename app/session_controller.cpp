@@ -14,6 +14,11 @@
 namespace kartoplan {
 namespace {
 
+// The picture files of the pool's folders, as the host serves them and an operator offers them.
+FolderPictures PictureFolders(const ScenarioPool& pool) {
+    return FolderPictures({pool.Folders().begin(), pool.Folders().end()});
+}
+
 // How often a pending join looks at the clock; the silence it waits for is far longer.
 constexpr int kPendingWatchMs = 250;
 // How often the greeting and a picture's download look at the clock and the bytes come so
@@ -41,9 +46,8 @@ SessionController::SessionController(ClientState& state, ClientView& view,
       clock_(clock),
       server_(clock, HostSettings{}, TcpHostServer::Limits{}),
       dispatcher_(state, view, scenarios, dispatcherSender_, clock) {
-    const ScenarioPool pool = ProgramScenarios();
-    server_.Host().SetPictureFolders(std::make_unique<FolderPictures>(
-        std::vector<std::filesystem::path>(pool.Folders().begin(), pool.Folders().end())));
+    server_.Host().SetPictureFolders(
+        std::make_unique<FolderPictures>(PictureFolders(ProgramScenarios())));
     server_.SetLogSink([this](std::string_view line) { view_.AddChatLine(line, false); });
     failureFlush_.setInterval(1000);
     connect(&failureFlush_, &QTimer::timeout, this, [this] { dispatcher_.FlushFailureLines(); });
@@ -144,10 +148,11 @@ void SessionController::Send(std::string_view message) {
     WatchGreeting();
 }
 
-void SessionController::LoadScenario(std::string_view name, std::optional<std::string_view> file) {
+void SessionController::LoadScenario(std::string_view name, const ScenarioPool& pool) {
     if (!client_.IsActive())
         return;
-    dispatcher_.LoadScenario(name, file);
+    const std::optional<std::string> file = PictureFolders(pool).ReadFile(name);
+    dispatcher_.LoadScenario(name, file ? std::optional<std::string_view>(*file) : std::nullopt);
     WatchGreeting();
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "map/scenario_pool.h"
 #include "platform/net/client_connection.h"
 #include "platform/net/tcp_host_server.h"
 #include "protocol/clock.h"
@@ -74,9 +75,10 @@ class SessionController : public QObject {
     // dispatcher; nothing while none is active (as during a replay, which only runs without
     // one).
     void Send(std::string_view message);
-    // The operator loads a scenario: its picture file, when this copy has one, is offered to a
-    // host that serves pictures first (ServerMessageDispatcher::LoadScenario).
-    void LoadScenario(std::string_view name, std::optional<std::string_view> file);
+    // The operator loads a scenario: its picture file in the pool's folders, when this copy has
+    // one, is offered to a host that serves pictures first (ServerMessageDispatcher::
+    // LoadScenario).
+    void LoadScenario(std::string_view name, const ScenarioPool& pool);
 
   private:
     // The dispatcher's own way out, straight to the client connection.

@@ -26,23 +26,6 @@
 #include "session/ui/join_session_dialog.h"
 
 namespace kartoplan {
-namespace {
-
-// The picture file of a scenario in the pool's folders, to offer to the host; nothing when
-// there is none or it is larger than a picture may travel.
-std::optional<std::string> PictureFile(const ScenarioPool& pool, std::string_view name) {
-    const auto path = pool.Find(name);
-    if (!path)
-        return std::nullopt;
-    QFile file(QFile::decodeName(path->c_str()));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > static_cast<qint64>(kMaxPictureBytes))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-}  // namespace
-
 SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents& events)
     : window_(window),
       clock_(clock),
@@ -224,8 +207,7 @@ void SessionWindow::LoadSceneFile(const QString& path) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!alive)
         return;
-    const std::optional<std::string> file = PictureFile(scenarios_, *name);
-    session_.LoadScenario(*name, file ? std::optional<std::string_view>(*file) : std::nullopt);
+    session_.LoadScenario(*name, scenarios_);
 }
 
 void SessionWindow::SendRemove(Command command) {
