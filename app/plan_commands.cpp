@@ -18,6 +18,7 @@
 #include "map/ui/map_view.h"
 #include "map/ui/plan_problem_text.h"
 #include "platform/text/qt_text.h"
+#include "protocol/message_catalogue.h"
 
 namespace kartoplan {
 namespace {
@@ -43,7 +44,7 @@ std::optional<QString> Chosen(const QString& path) {
 }  // namespace
 
 PlanCommands::PlanCommands(TfrmMain& window, ClientState& state, ClientView& view,
-                           SessionController& session, ScenarioSource& scenarios, MapView& map,
+                           SessionController& session, ScenarioPool& scenarios, MapView& map,
                            const Clock& clock)
     : QObject(&window),
       window_(window),
@@ -200,8 +201,16 @@ void PlanCommands::Pump() {
         return;
     }
     const int64_t now = clock_.MonotonicMs();
-    while (const auto request = rebuild_->Next(now))
-        session_.Send(*request);
+    const std::string scenarioRequest = std::string(CommandWord(Command::SetScene)) + "&";
+    while (const auto request = rebuild_->Next(now)) {
+        // The plan's scenario reaches a host that serves pictures with its picture, as a load
+        // from the chooser does.
+        if (request->starts_with(scenarioRequest))
+            session_.LoadScenario(std::string_view(*request).substr(scenarioRequest.size()),
+                                  scenarios_);
+        else
+            session_.Send(*request);
+    }
     if (rebuild_->Done()) {
         EndRebuild(tr("** Plan \"%1\" übertragen.").arg(rebuildName_));
         return;

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "map/plan.h"
-#include "map/scenario_file.h"
+#include "map/scenario_pool.h"
 #include "protocol/clock.h"
 #include "session/client_state.h"
 #include "session/client_view.h"
@@ -34,7 +34,7 @@ class PlanCommands : public QObject {
     static constexpr int kMaxRecentPlans = 5;
 
     PlanCommands(TfrmMain& window, ClientState& state, ClientView& view, SessionController& session,
-                 ScenarioSource& scenarios, MapView& map, const Clock& clock);
+                 ScenarioPool& scenarios, MapView& map, const Clock& clock);
 
     // The file dialogs, unless tests give the paths; nothing when the user cancels.
     using AskPath = std::function<std::optional<QString>(QWidget* parent)>;
@@ -66,7 +66,7 @@ class PlanCommands : public QObject {
     ClientState& state_;
     ClientView& view_;
     SessionController& session_;
-    ScenarioSource& scenarios_;
+    ScenarioPool& scenarios_;
     MapView& map_;
     const Clock& clock_;
     AskPath askOpenPath_;

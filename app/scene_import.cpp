@@ -19,9 +19,12 @@ SceneImport::SceneImport(TfrmMain& window, ClientView& view, const ScenarioPool&
       view_(view),
       pool_(pool),
       askPicture_([](QWidget* parent) -> std::optional<QString> {
+          // A pictures folder that does not exist would show up as a file name.
+          QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+          if (!QDir(folder).exists())
+              folder = QDir::homePath();
           const QString path = QFileDialog::getOpenFileName(
-              parent, tr("Bild als Szenario importieren"),
-              QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+              parent, tr("Bild als Szenario importieren"), folder,
               tr("Bilder (*.png *.jpg *.jpeg *.bmp *.webp)"));
           if (path.isEmpty())
               return std::nullopt;

@@ -1,17 +1,28 @@
 #include "app/session_controller.h"
 
 #include <QHostAddress>
+#include <filesystem>
+#include <memory>
+#include <vector>
 
+#include "app/app_folder.h"
 #include "platform/text/qt_text.h"
 #include "protocol/message_catalogue.h"
 #include "protocol/message_codec.h"
+#include "session/host_picture_folders.h"
 
 namespace kartoplan {
 namespace {
 
+// The picture files of the pool's folders, as the host serves them and an operator offers them.
+FolderPictures PictureFolders(const ScenarioPool& pool) {
+    return FolderPictures({pool.Folders().begin(), pool.Folders().end()});
+}
+
 // How often a pending join looks at the clock; the silence it waits for is far longer.
 constexpr int kPendingWatchMs = 250;
-// How often the greeting looks at the clock; its waits are ten and fifty times as long.
+// How often the greeting and a picture's download look at the clock and the bytes come so
+// far; their waits are ten and fifty times as long.
 constexpr int kGreetingWatchMs = 100;
 
 }  // namespace
@@ -36,6 +47,8 @@ SessionController::SessionController(ClientState& state, ClientView& view,
       server_(clock, HostSettings{}, TcpHostServer::Limits{}),
       discovery_(clock, [this] { return AdvertOf(server_.Host(), server_.Port()); }),
       dispatcher_(state, view, scenarios, dispatcherSender_, clock) {
+    server_.Host().SetPictureFolders(
+        std::make_unique<FolderPictures>(PictureFolders(ProgramScenarios())));
     server_.SetLogSink([this](std::string_view line) { view_.AddChatLine(line, false); });
     failureFlush_.setInterval(1000);
     connect(&failureFlush_, &QTimer::timeout, this, [this] { dispatcher_.FlushFailureLines(); });
@@ -43,6 +56,7 @@ SessionController::SessionController(ClientState& state, ClientView& view,
     connect(&pendingWatch_, &QTimer::timeout, this, &SessionController::CheckPendingJoin);
     greetingWatch_.setInterval(kGreetingWatchMs);
     connect(&greetingWatch_, &QTimer::timeout, this, [this] {
+        dispatcher_.CheckPictureWait(client_.UndeliveredInput());
         dispatcher_.CheckGreeting();
         WatchGreeting();
     });
@@ -146,8 +160,17 @@ void SessionController::Send(std::string_view message) {
     WatchGreeting();
 }
 
+void SessionController::LoadScenario(std::string_view name, const ScenarioPool& pool) {
+    if (!client_.IsActive())
+        return;
+    const std::optional<std::string> file = PictureFolders(pool).ReadFile(name);
+    dispatcher_.LoadScenario(name, file ? std::optional<std::string_view>(*file) : std::nullopt);
+    WatchGreeting();
+}
+
 void SessionController::WatchGreeting() {
-    if (!client_.IsActive() || dispatcher_.GreetingDeadlineMs() < 0) {
+    if (!client_.IsActive() ||
+        (dispatcher_.GreetingDeadlineMs() < 0 && dispatcher_.PictureDeadlineMs() < 0)) {
         greetingWatch_.stop();
     } else if (!greetingWatch_.isActive()) {
         greetingWatch_.start();

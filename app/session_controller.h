@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "map/scenario_pool.h"
 #include "platform/net/client_connection.h"
 #include "platform/net/discovery_responder.h"
 #include "platform/net/tcp_host_server.h"
@@ -84,6 +85,10 @@ class SessionController : public QObject {
     // dispatcher; nothing while none is active (as during a replay, which only runs without
     // one).
     void Send(std::string_view message);
+    // The operator loads a scenario: its picture file in the pool's folders, when this copy has
+    // one, is offered to a host that serves pictures first (ServerMessageDispatcher::
+    // LoadScenario).
+    void LoadScenario(std::string_view name, const ScenarioPool& pool);
 
   private:
     // The dispatcher's own way out, straight to the client connection.
@@ -107,7 +112,8 @@ class SessionController : public QObject {
     void OnConnectFailed();
     bool Connect(const QString& host, quint16 port, QString* error);
     void CheckPendingJoin();
-    // Runs the greeting's clock while the dispatcher has something due.
+    // Runs the clock of the greeting and of a picture's download while the dispatcher has
+    // something due.
     void WatchGreeting();
     // Ends a pending join at once with the line, then the local reset.
     void EndPendingJoin(const QString& line);

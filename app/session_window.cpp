@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include "chat/chat_input.h"
 #include "logtrace/joined_messages.h"
 #include "logtrace/ui/key_picture.h"
+#include "map/picture_transfer.h"
 #include "map/ui/map_tools.h"
 #include "map/ui/map_view.h"
 #include "map/ui/scenario_name.h"
@@ -25,12 +27,12 @@
 #include "session/ui/join_session_dialog.h"
 
 namespace kartoplan {
-
 SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents& events)
     : window_(window),
       clock_(clock),
       events_(events),
       map_(new MapView),
+      pictures_(new PictureNotices(*map_)),
       presenter_(new ScenePresenter(
           state_.scene, *map_, [this] { return !state_.replay.replaying; }, this)),
       sound_(std::make_unique<QtSoundOutput>()),
@@ -209,7 +211,7 @@ void SessionWindow::LoadSceneFile(const QString& path) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!alive)
         return;
-    session_.Send("set_scene&" + *name);
+    session_.LoadScenario(*name, scenarios_);
 }
 
 void SessionWindow::SendRemove(Command command) {
@@ -272,6 +274,11 @@ void SessionWindow::UpdateCommandState() {
 
 void SessionWindow::Disconnect() {
     session_.Disconnect();
+}
+
+void SessionWindow::ReportPicture(const PictureReport& report) {
+    if (const QString line = pictures_->Report(report); !line.isEmpty())
+        AddChatLine(ToWire(line), false);
 }
 
 // --- CommandStateWindow ---

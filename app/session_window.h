@@ -14,6 +14,7 @@
 #include "app/command_state.h"
 #include "app/command_table.h"
 #include "app/main_window.h"
+#include "app/picture_notices.h"
 #include "app/session_controller.h"
 #include "chat/sound_cues.h"
 #include "chat/user_list.h"
@@ -93,6 +94,7 @@ class SessionWindow final : public QObject,
     void RefillUserList() override;
     void UpdateCommandState() override;
     void Disconnect() override;
+    void ReportPicture(const PictureReport& report) override;
 
     // CommandStateWindow
     CommandInputs ReadCommandInputs() const override;
@@ -136,6 +138,7 @@ class SessionWindow final : public QObject,
     WindowEvents& events_;
     ClientState state_;
     MapView* map_;
+    PictureNotices* pictures_;
     ScenePresenter* presenter_;
     MapTools* tools_ = nullptr;
     KeyPicture* keyPicture_;

@@ -1,20 +1,28 @@
 // Joining a host whose scene holds 10,000 lines and a pointer, through a real window over
 // loopback: from the join to the whole scene painted, once from a dedicated kartoplan-host
 // process and once from a hosting window in this process (whose own window then works in
-// the same thread as the guest's). And applying a 10,000-line snapshot in the window, from the
-// message's last byte to the picture painted, against one RedrawMap of the same scene. Prints
-// the ratios after the runs.
+// the same thread as the guest's). Joining a dedicated host whose scenario picture, a JPEG of
+// 1 MiB, the guest lacks: from the join to the picture fetched, stored and shown. And applying
+// a 10,000-line snapshot in the window, from the message's last byte to the picture painted,
+// against one RedrawMap of the same scene. Prints the ratios after the runs.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <memory>
+#include <random>
 #include <string>
 
+#include "app/app_folder.h"
 #include "bench/loopback_bench.h"
 #include "bench/ratio_reporter.h"
 #include "bench/ten_thousand_lines.h"
 #include "bench/window_copy.h"
+#include "map/jpeg_encoder.h"
 #include "map/ui/map_view.h"
 #include "platform/ui/ui_fonts.h"
 #include "protocol/message_codec.h"
@@ -30,21 +38,30 @@ using bench::LinesSnapshot;
 using bench::Offline;
 using bench::PaintNow;
 
-// A kartoplan-host process showing de_dust with 10,000 lines and a pointer, set by an operator
-// that stays connected over a plain socket. Gives the port.
+// A kartoplan-host process started with `options`, and an operator on a plain socket that
+// stays connected and has set `scenario`. Gives the port and the operator's socket.
+std::pair<quint16, int> StartHost(std::vector<std::string> options, const std::string& scenario) {
+    const std::string binary =
+        (QCoreApplication::applicationDirPath() + QStringLiteral("/../kartoplan-host"))
+            .toStdString();
+    std::vector<std::string> argv = {binary, "--port", "0", "--bind", "127.0.0.1"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    static std::vector<std::unique_ptr<bench::Child>> hosts;  // live as long as the benchmark
+    hosts.push_back(std::make_unique<bench::Child>(argv, true));
+    const std::string line = hosts.back()->ReadLine();
+    if (line.rfind("listening on port ", 0) != 0)
+        bench::Fail(binary + " said: " + line);
+    const int hostPort = std::stoi(line.substr(18));
+    const int op = bench::JoinParticipants(hostPort, 1).front();
+    bench::SendAll(op, "set_scene&" + scenario);
+    bench::DrainQuietly({op}, 100);
+    return {static_cast<quint16>(hostPort), op};
+}
+
+// A kartoplan-host process showing de_dust with 10,000 lines and a pointer. Gives the port.
 quint16 DedicatedHost() {
     static const quint16 port = [] {
-        const std::string binary =
-            (QCoreApplication::applicationDirPath() + QStringLiteral("/../kartoplan-host"))
-                .toStdString();
-        static bench::Child host({binary, "--port", "0", "--bind", "127.0.0.1"}, true);
-        const std::string line = host.ReadLine();
-        if (line.rfind("listening on port ", 0) != 0)
-            bench::Fail(binary + " said: " + line);
-        const int hostPort = std::stoi(line.substr(18));
-        const int op = bench::JoinParticipants(hostPort, 1).front();
-        bench::SendAll(op, "set_scene&de_dust");
-        bench::DrainQuietly({op}, 100);
+        const auto [hostPort, op] = StartHost({}, "de_dust");
         std::string batch;
         for (const std::string& entry : LineEntries())
             batch += "drawline&" + entry;
@@ -53,7 +70,50 @@ quint16 DedicatedHost() {
         const std::string pointer = "set_pointer&400&300&";
         bench::SendAll(op, pointer);
         bench::ReceiveBytes(op, pointer.size(), bench::Clock::now());
-        return static_cast<quint16>(hostPort);
+        return hostPort;
+    }();
+    return port;
+}
+
+constexpr std::size_t kPictureBytes = 1024 * 1024;
+
+// A JPEG of 896 x 672 and at least kPictureBytes: noise, at the lowest quality that gives the
+// size.
+std::vector<unsigned char> NoisePicture() {
+    DecodedPicture noise{896, 672, std::vector<uint32_t>(896 * 672), {}};
+    std::mt19937 random(7);
+    for (uint32_t& pixel : noise.pixels)
+        pixel = 0xFF000000u | (random() & 0xFFFFFFu);
+    for (int quality = 50; quality <= 100; ++quality) {
+        EncodedJpeg jpeg = EncodeJpeg(noise, quality);
+        if (!jpeg.Ok())
+            bench::Fail(jpeg.error);
+        if (jpeg.bytes.size() >= kPictureBytes)
+            return std::move(jpeg.bytes);
+    }
+    bench::Fail("no quality gives a picture of 1 MiB");
+}
+
+// A kartoplan-host process serving karte_1mib from its --scenarios folder, with the pointer
+// set, so the guest's join ends with its answer. Gives the port.
+quint16 PictureHost() {
+    static const quint16 port = [] {
+        static QTemporaryDir folder;
+        const std::vector<unsigned char> jpeg = NoisePicture();
+        QFile file(folder.filePath(QStringLiteral("karte_1mib.jpg")));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(reinterpret_cast<const char*>(jpeg.data()),
+                       static_cast<qint64>(jpeg.size())) != static_cast<qint64>(jpeg.size())) {
+            bench::Fail("cannot write the picture");
+        }
+        file.close();
+        std::printf("Picture: %zu bytes\n", jpeg.size());
+        const auto [hostPort, op] =
+            StartHost({"--scenarios", folder.path().toStdString()}, "karte_1mib");
+        const std::string pointer = "set_pointer&400&300&";
+        bench::SendAll(op, pointer);
+        bench::ReceiveBytes(op, pointer.size(), bench::Clock::now());
+        return hostPort;
     }();
     return port;
 }
@@ -83,8 +143,14 @@ bool WholeSceneIn(Copy& copy) {
     return scene.PictureShown() && scene.Lines().size() == kLines && scene.Pointer();
 }
 
-// From "Session beitreten" to the scene painted on the (offscreen) screen.
-void JoinSnapshot(benchmark::State& state, quint16 (*host)()) {
+bool FetchedPictureIn(Copy& copy) {
+    const ClientScene& scene = copy.session.State().scene;
+    return scene.PictureShown() && scene.Pointer();
+}
+
+// From "Session beitreten" to the scene painted on the (offscreen) screen. The guest's pool is
+// emptied before each join, so a fetched picture is fetched again.
+void JoinSnapshot(benchmark::State& state, quint16 (*host)(), bool (*shown)(Copy&)) {
     const quint16 port = host();
     for (auto _ : state) {
         state.PauseTiming();
@@ -97,20 +163,24 @@ void JoinSnapshot(benchmark::State& state, quint16 (*host)()) {
         state.ResumeTiming();
         guest->session.JoinWith(
             {QStringLiteral("localhost"), QString::number(port), {}, QStringLiteral("Gast")});
-        Await([&] { return WholeSceneIn(*guest); });
+        Await([&] { return shown(*guest); });
         PaintNow(*guest);
         state.PauseTiming();
         guest->window.mnQuitSessionClick();
         Await([&] { return !guest->session.ClientActive(); });
         guest.reset();
+        QDir(UserScenarioFolder()).removeRecursively();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(JoinSnapshot, DedicatedHost, DedicatedHost)
+BENCHMARK_CAPTURE(JoinSnapshot, DedicatedHost, DedicatedHost, WholeSceneIn)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
-BENCHMARK_CAPTURE(JoinSnapshot, WindowHost, WindowHost)
+BENCHMARK_CAPTURE(JoinSnapshot, WindowHost, WindowHost, WholeSceneIn)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(JoinSnapshot, PictureFromHost, PictureHost, FetchedPictureIn)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
@@ -140,6 +210,9 @@ BENCHMARK(bench::RedrawMapLines)->Name("RedrawMapLines")->Unit(benchmark::kMilli
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The guests' own scenario pool, emptied after each join: never the user's.
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     QApplication app(argc, argv);
     kartoplan::InstallUiFonts();
     const kartoplan::bench::ScenarioFolder scenarios;
@@ -152,6 +225,9 @@ int main(int argc, char** argv) {
                         "JoinSnapshot/DedicatedHost/iterations:20", "RedrawMapLines");
     reporter.PrintRatio("Joining a hosting window in this process / RedrawMap",
                         "JoinSnapshot/WindowHost/iterations:20", "RedrawMapLines");
+    reporter.PrintRatio(
+        "Joining with a 1 MiB picture fetched / joining a 10,000-line scene (goal <= 3)",
+        "JoinSnapshot/PictureFromHost/iterations:20", "JoinSnapshot/DedicatedHost/iterations:20");
     benchmark::Shutdown();
     return 0;
 }

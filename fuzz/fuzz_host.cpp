@@ -1,7 +1,8 @@
 // Drives the framing and the session host with several peers at once: the input is a script
 // of connects, closes, byte chunks for one peer, clock steps and quiet-time flushes. Checks
-// that the user list and the scene keep their shape whatever arrives, and that the host greets
-// only a connection that greeted it, once.
+// that the user list and the scene keep their shape whatever arrives, that the host greets
+// only a connection that greeted it, once, and that it sends picture answers only to a
+// connection that asked for pictures.
 
 #include <algorithm>
 #include <cstddef>
@@ -12,9 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "map/jpeg_encoder.h"
 #include "protocol/message_framer.h"
 #include "protocol/roles.h"
 #include "protocol/windows1252.h"
+#include "session/host_picture_folders.h"
 #include "session/session_host.h"
 #include "session/user_names.h"
 
@@ -56,6 +59,9 @@ class ScriptTransport final : public HostTransport {
             checksum += static_cast<unsigned char>(c);
         if (head.starts_with("hello&"))
             greetedBack.push_back(id);
+        const std::string_view start = head.empty() ? rest : head;
+        if (start.starts_with("send_picture&") || start.starts_with("picture_state&"))
+            pictureAnswered.insert(id);
     }
     void Close(ConnectionId id) override { closing.push_back(id); }
     void GatherWrites(ConnectionId id) override { gathered.push_back(id); }
@@ -66,7 +72,32 @@ class ScriptTransport final : public HostTransport {
     std::vector<ConnectionId> closing;
     std::vector<ConnectionId> greetedBack;  // since the last check
     std::vector<ConnectionId> gathered;
+    std::set<ConnectionId> pictureAnswered;
 };
+
+// One small picture "de_dust" in the folders, so that downloads and "have" are reached.
+class OnePicture final : public HostPictureFolders {
+  public:
+    OnePicture() {
+        DecodedPicture picture;
+        picture.width = 8;
+        picture.height = 8;
+        picture.pixels.assign(64, 0xFF806040u);
+        const EncodedJpeg jpeg = EncodeJpeg(picture, 75);
+        file_.assign(jpeg.bytes.begin(), jpeg.bytes.end());
+    }
+    std::optional<std::string> ReadFile(std::string_view name) const override {
+        return name == "de_dust" ? std::optional(file_) : std::nullopt;
+    }
+
+  private:
+    std::string file_;
+};
+
+bool AsksForPictures(std::string_view message) {
+    return message.starts_with("get_picture&") || message.starts_with("put_picture&") ||
+           message.starts_with("picture_part&");
+}
 
 // Each greeting the host sent, and each switch to gathered writes, went to a connection that
 // greeted, once.
@@ -128,7 +159,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ScriptTransport transport;
     // A leading 0xFF makes a session with password.
     const bool withPassword = size > 0 && data[0] == 0xFF;
-    SessionHost host(transport, clock, {"Fuzz", withPassword ? "pw" : ""});
+    // Room for a few small pictures, so that the oldest are dropped now and then.
+    HostPictureLimits pictureLimits;
+    pictureLimits.maxBytes = 16 * 1024;
+    SessionHost host(transport, clock, {"Fuzz", withPassword ? "pw" : ""}, {}, pictureLimits);
+    host.SetPictureFolders(std::make_unique<OnePicture>());
+    std::set<ConnectionId> askedPictures;
+    auto deliver = [&](ConnectionId id, std::string_view message) {
+        if (AsksForPictures(message))
+            askedPictures.insert(id);
+        host.OnMessage(id, message);
+    };
     Peer peers[kPeers];
     ConnectionId nextId = 1;
     std::set<ConnectionId> answered;
@@ -137,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (peer.id == 0)
             return;
         peer.framer->FlushIfQuiet(
-            clock.ms, [&](std::string_view m) { host.OnMessage(peer.id, m); }, true);
+            clock.ms, [&](std::string_view m) { deliver(peer.id, m); }, true);
         host.OnClosed(peer.id);
         peer.id = 0;
         peer.framer.reset();
@@ -170,8 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 break;
             case 4:
                 if (peer.id != 0) {
-                    peer.framer->FlushIfQuiet(
-                        clock.ms, [&](std::string_view m) { host.OnMessage(peer.id, m); });
+                    peer.framer->FlushIfQuiet(clock.ms,
+                                              [&](std::string_view m) { deliver(peer.id, m); });
                 }
                 break;
             default: {
@@ -186,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                     break;
                 const ConnectionId id = peer.id;
                 if (!peer.framer->Feed(chunk, clock.ms,
-                                       [&](std::string_view m) { host.OnMessage(id, m); })) {
+                                       [&](std::string_view m) { deliver(id, m); })) {
                     closePeer(peer);
                 }
                 break;
@@ -203,6 +244,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             }
         }
         CheckInvariants(host);
+        for (const ConnectionId id : transport.pictureAnswered) {
+            if (!askedPictures.contains(id))
+                std::abort();
+        }
     }
     host.Stop();
     CheckInvariants(host);

@@ -47,6 +47,7 @@ class CheckingView final : public ClientView,
     void RefillUserList() override {}
     void UpdateCommandState() override {}
     void Disconnect() override {}
+    void ReportPicture(const PictureReport&) override {}
     ScenarioPicture Load(std::string_view name) override {
         Check(IsScenarioNameSafe(name));
         return {name.size() % 2 ? ScenarioStatus::Loaded : ScenarioStatus::Missing, {}};

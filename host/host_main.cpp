@@ -7,17 +7,22 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "host/scene_file.h"
 #include "platform/net/discovery_responder.h"
 #include "platform/net/tcp_host_server.h"
 #include "protocol/clock.h"
 #include "protocol/windows1252.h"
+#include "session/host_picture_folders.h"
 
 namespace kartoplan {
 namespace {
@@ -32,8 +37,9 @@ struct HostOptions {
     quint16 port = kDefaultPort;
     HostSettings settings;
     TcpHostServer::Limits limits;
-    QString sceneFile;                              // empty: the scene is kept in memory only
-    quint16 discoveryPort = kDefaultDiscoveryPort;  // 0: queries are not answered
+    QString sceneFile;                                   // empty: the scene is kept in memory only
+    std::vector<std::filesystem::path> scenarioFolders;  // looked through in this order
+    quint16 discoveryPort = kDefaultDiscoveryPort;       // 0: queries are not answered
 };
 
 [[noreturn]] void Fail(const QString& message) {
@@ -110,8 +116,14 @@ HostOptions ParseOptions(const QCoreApplication& app) {
     const QCommandLineOption noDiscovery(
         QStringLiteral("no-discovery"),
         QStringLiteral("Answer no queries: the session is not listed on the local network."));
+    const QCommandLineOption scenarios(
+        QStringLiteral("scenarios"),
+        QStringLiteral("Serve the scenario pictures (NAME.jpg) of folder DIR to participants "
+                       "that lack one; repeatable, the first folder holding a picture wins. "
+                       "Pictures operators upload come first (default: only those)."),
+        QStringLiteral("DIR"));
     parser.addOptions({port, bind, session, passwordFile, maxConnections, maxPendingPerAddress,
-                       maxOutput, sceneFile, discoveryPort, noDiscovery});
+                       maxOutput, sceneFile, scenarios, discoveryPort, noDiscovery});
 
     if (!parser.parse(app.arguments()))
         Fail(parser.errorText());
@@ -185,6 +197,13 @@ HostOptions ParseOptions(const QCoreApplication& app) {
             Fail(QStringLiteral("--no-discovery and --discovery-port exclude each other"));
         options.discoveryPort = 0;
     }
+    for (const QString& folder : parser.values(scenarios)) {
+        const QFileInfo info(folder);
+        if (!info.isDir() || !info.isReadable() || !info.isExecutable())
+            Fail(QStringLiteral("cannot read scenario folder %1").arg(folder));
+        options.scenarioFolders.emplace_back(
+            QFile::encodeName(info.absoluteFilePath()).toStdString());
+    }
     options.settings.password = ReadPassword(parser.value(passwordFile));
     return options;
 }
@@ -226,6 +245,8 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     TcpHostServer server(clock, std::move(options.settings), options.limits);
+    server.Host().SetPictureFolders(
+        std::make_unique<FolderPictures>(std::move(options.scenarioFolders)));
     server.SetLogSink([](std::string_view line) {
         std::fprintf(stderr, "%s\n", FromWire(line).toLocal8Bit().constData());
     });

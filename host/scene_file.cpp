@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "map/atomic_file.h"
 #include "map/plan_file.h"
 #include "protocol/windows1252.h"
 #include "session/host_scene_plan.h"
@@ -56,6 +57,7 @@ QString ProblemText(const QString& path, const PlanProblem& problem) {
 }  // namespace
 
 QString LoadSceneFile(const QString& path, SessionHost& host, const Clock& clock) {
+    RemoveStaleTemporaries(QFile::encodeName(path).toStdString());
     const QFileInfo info(path);
     if (!info.exists()) {
         if (!info.absoluteDir().exists()) {

@@ -21,6 +21,7 @@ class Offline final : public ClientView, public MessageSender, public ScenarioSo
     void RefillUserList() override {}
     void UpdateCommandState() override {}
     void Disconnect() override {}
+    void ReportPicture(const PictureReport&) override {}
     void Send(std::string_view) override {}
     ScenarioPicture Load(std::string_view) override { return {ScenarioStatus::Loaded, {}}; }
 };

@@ -1,9 +1,12 @@
 #include "map/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <string>
 
 namespace kartoplan {
@@ -33,11 +36,15 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-// A fresh file beside path, with the rights a new file gets (0666 less the umask).
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+// A fresh file beside path, with the rights a new file gets (0666 less the umask), named
+// path + ".tmp-PID-N".
 int CreateTemporary(const std::string& path, std::string& temporary) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        temporary = path + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" +
+                    std::to_string(++counter);
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -64,6 +71,29 @@ int WriteFileAtomically(const std::string& path, std::string_view bytes) {
     }
     SyncFolderOf(path);
     return 0;
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string prefix =
+        (slash == std::string::npos ? path : path.substr(slash + 1)) + std::string(kTemporaryMark);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix)
+            continue;
+        const std::string_view rest = name.substr(prefix.size());
+        pid_t pid = 0;
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        if (error != std::errc{} || end == rest.data() || *end != '-' || pid <= 0)
+            continue;
+        if (::kill(pid, 0) != 0 && errno == ESRCH)
+            ::unlink((folder + "/" + std::string(name)).c_str());
+    }
+    ::closedir(dir);
 }
 
 }  // namespace kartoplan

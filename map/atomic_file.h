@@ -11,4 +11,9 @@ namespace kartoplan {
 // errno of the call that failed, 0 on success. The temporary file is gone either way.
 int WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// Removes the temporary files that writes of `path` left behind when their process died in
+// the middle (killed, or the machine went down). Those of a process still running are kept:
+// it may be writing.
+void RemoveStaleTemporaries(const std::string& path);
+
 }  // namespace kartoplan

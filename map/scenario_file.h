@@ -2,6 +2,7 @@
 // The picture file of a scenario: name + ".jpg" in a scenario folder. Only the name travels,
 // so a name from the host must not reach outside the scenario folder.
 
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -38,6 +39,13 @@ class ScenarioSource {
   public:
     virtual ~ScenarioSource() = default;
     virtual ScenarioPicture Load(std::string_view name) = 0;
+    // Keeps a checked picture file that came from the host under `name`; errno, 0 when kept.
+    // A source without a folder of its own keeps nothing.
+    virtual int Store(std::string_view name, std::string_view file) {
+        (void)name;
+        (void)file;
+        return EROFS;
+    }
 };
 
 }  // namespace kartoplan

@@ -1,6 +1,10 @@
 #include "map/scenario_pool.h"
 
+#include <cerrno>
 #include <system_error>
+
+#include "map/atomic_file.h"
+#include "map/picture_transfer.h"
 
 namespace kartoplan {
 
@@ -38,6 +42,16 @@ ScenarioPicture ScenarioPool::Load(std::string_view name) {
     result.picture = DecodeJpegFile(*path);
     result.status = result.picture.Ok() ? ScenarioStatus::Loaded : ScenarioStatus::Undecodable;
     return result;
+}
+
+int ScenarioPool::Store(std::string_view name, std::string_view file) {
+    if (!IsPictureName(name))
+        return EINVAL;
+    std::error_code error;
+    std::filesystem::create_directories(UserFolder(), error);
+    if (error)
+        return error.value();
+    return WriteFileAtomically(ScenarioPath(UserFolder(), name).string(), file);
 }
 
 }  // namespace kartoplan

@@ -33,6 +33,9 @@ class ScenarioPool final : public ScenarioSource {
     // Missing when the name is unsafe or no folder has its picture; Undecodable when the first
     // picture found is no picture we can show.
     ScenarioPicture Load(std::string_view name) override;
+    // Writes the picture file atomically into the user's folder, made when missing; never
+    // elsewhere. EINVAL for a name that may not travel.
+    int Store(std::string_view name, std::string_view file) override;
 
   private:
     std::array<std::filesystem::path, 2> folders_;

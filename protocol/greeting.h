@@ -16,7 +16,7 @@ inline constexpr std::size_t kMaxFeaturesBytes = 256;
 inline constexpr std::size_t kMaxFeatureWords = 16;
 
 // What this program offers, host and client alike.
-inline constexpr std::string_view kOwnFeatures = "plans";
+inline constexpr std::string_view kOwnFeatures = "plans,pictures";
 
 // "hello&" + features + "&".
 std::string GreetingMessage(std::string_view features = kOwnFeatures);

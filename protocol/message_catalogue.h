@@ -69,7 +69,12 @@ inline constexpr int kTextEntryFields = 6;      // text, x1, y1, x2, y2, kind
     X(RemoveLastLine, "remove_last_line", Empty(), Empty(), Editor, true, none)                   \
     X(RemoveLastText, "remove_last_text", Empty(), Empty(), Editor, true, none)                   \
     X(RemoveAll, "remove_all", Empty(), Empty(), Editor, true, none)                             \
-    X(Hello, "hello", Closed(1), Closed(1), None, false, Hello)
+    X(Hello, "hello", Closed(1), Closed(1), None, false, Hello)                                   \
+    X(GetPicture, "get_picture", Closed(1), NotSent(), None, false, SendPicture)                  \
+    X(SendPicture, "send_picture", NotSent(), Closed(3), None, false, none)                       \
+    X(PutPicture, "put_picture", Closed(3, Bits({2})), NotSent(), Operator, false, PictureState)  \
+    X(PicturePart, "picture_part", Closed(2), NotSent(), Operator, false, PictureState)           \
+    X(PictureState, "picture_state", NotSent(), Closed(3), None, false, none)
 // clang-format on
 
 enum class Command : uint8_t {
@@ -78,7 +83,7 @@ enum class Command : uint8_t {
 #undef KARTOPLAN_ENUMERATOR
 };
 
-inline constexpr std::size_t kCommandCount = 33;
+inline constexpr std::size_t kCommandCount = 38;
 inline constexpr std::size_t kOriginalCommandCount = 32;
 
 std::string_view CommandWord(Command command);

@@ -211,7 +211,7 @@ int64_t MessageFramer::FlushDeadlineMs() const {
             return -1;
         case Phase::Fields:
         case Phase::Entry:
-            return lastBytesMs_ + kStallMs;
+            return lastBytesMs_ + (ownMessage_ ? kOwnStallMs : kStallMs);
         case Phase::Tail:
         case Phase::EntryStart:
         case Phase::Ambiguous:
@@ -488,6 +488,7 @@ void MessageFramer::StartMessage(std::size_t wordStart, std::size_t amp, Command
     }
     consumed_ = wordStart;
     shape_ = ShapeOf(command, incoming_);
+    ownMessage_ = IsExtension(command);
     fieldsDone_ = 0;
     scan_ = fieldStart_ = amp + 1;
     phase_ = Phase::Fields;

@@ -74,6 +74,9 @@ class MessageFramer {
 
     static constexpr int64_t kQuietMs = 20;
     static constexpr int64_t kStallMs = 2000;
+    // A message of our own extension may be megabytes (a picture) that our copies send whole:
+    // a pause in it is the network's, waited for longer than the picture's receiver waits.
+    static constexpr int64_t kOwnStallMs = 10000;
 
   private:
     enum class Phase : uint8_t {
@@ -133,6 +136,7 @@ class MessageFramer {
     std::size_t fieldStart_ = 0;  // Fields: where the field being read begins
     std::size_t tailStart_ = 0;
     PayloadShape shape_;
+    bool ownMessage_ = false;  // the message is one of our extension's
     uint32_t fieldsDone_ = 0;  // closed fields of the message, or fields of the current entry
 
     // Look-ahead at an entry boundary: where the candidate entry begins and where each of its

@@ -2,9 +2,11 @@
 // What the client's dispatcher asks of the window beyond the scene, which it changes itself:
 // the chat log, the sound cues, the caption, the user list, the command state and the
 // connection. The main window implements it; tests implement it with a recorder. Every call
-// happens on the user-interface thread, inside HandleServerMessage.
+// happens on the user-interface thread, inside a call of the dispatcher.
 
 #include <string_view>
+
+#include "session/picture_report.h"
 
 namespace kartoplan {
 
@@ -27,6 +29,8 @@ class ClientView {
     // active, as during a replay. The connection's end handler follows, at once or later;
     // the dispatcher does nothing after this call.
     virtual void Disconnect() = 0;
+    // A picture on its way to or from the host: progress, or how it ended.
+    virtual void ReportPicture(const PictureReport& report) = 0;
 };
 
 // The client connection's send; never called while replaying.

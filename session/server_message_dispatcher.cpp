@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "chat/chat_input.h"
+#include "map/picture_transfer.h"
 #include "protocol/greeting.h"
 #include "protocol/message_catalogue.h"
 #include "protocol/message_codec.h"
@@ -150,6 +151,10 @@ void ServerMessageDispatcher::Restart() {
     chainEndMs_.reset();
     openTailSentMs_.reset();
     greetedMs_.reset();
+    pictureWait_.reset();
+    replayPicture_.clear();
+    upload_.reset();
+    uploadOut_.clear();
     state_.host = {};
 }
 
@@ -173,17 +178,23 @@ void ServerMessageDispatcher::Settle(Command received) {
         outstanding_.erase(outstanding_.begin(), answered + 1);
 }
 
+int64_t ServerMessageDispatcher::OwnRequestDueMs() const {
+    return openTailSentMs_ ? *openTailSentMs_ + kAfterOpenTailMs : 0;
+}
+
 int64_t ServerMessageDispatcher::GreetingDueMs() const {
+    // A picture awaited ends its wait by itself; an answer to one given up is not waited for.
+    if (pictureWait_)
+        return -1;
     bool pointerAwaited = false;
     for (const Command answer : outstanding_) {
+        if (answer == Command::SendPicture)
+            continue;
         if (answer != Command::SetPointer)
             return -1;
         pointerAwaited = true;
     }
-    int64_t due = *chainEndMs_ + (pointerAwaited ? kPointerAnswerWaitMs : 0);
-    if (openTailSentMs_)
-        due = std::max(due, *openTailSentMs_ + kAfterOpenTailMs);
-    return due;
+    return std::max(*chainEndMs_ + (pointerAwaited ? kPointerAnswerWaitMs : 0), OwnRequestDueMs());
 }
 
 void ServerMessageDispatcher::GreetWhenDue() {
@@ -238,8 +249,9 @@ DispatchOutcome ServerMessageDispatcher::HandleServerMessage(std::string_view te
         GreetWhenDue();
         return {};
     }
-    // Recordings are read by the original program too: our own messages stay out of them.
-    if (record_ && !(command && IsExtension(*command)))
+    // Recordings are read by the original program too: our own messages stay out of them,
+    // but for the pictures a replay shows on a copy that lacks them.
+    if (record_ && !(command && IsExtension(*command) && *command != Command::SendPicture))
         record_(text);
     FlushFailureLines();
     if (!command)
@@ -329,6 +341,12 @@ DispatchOutcome ServerMessageDispatcher::HandleServerMessage(std::string_view te
         case Command::Hello:
             OnHello(h);
             break;
+        case Command::SendPicture:
+            OnSendPicture(h);
+            break;
+        case Command::PictureState:
+            OnPictureState(h);
+            break;
         default:
             break;  // requests of the other direction mean nothing here
     }
@@ -377,6 +395,11 @@ void ServerMessageDispatcher::OnUserlist(Handling& h) {
 
 void ServerMessageDispatcher::OnSetScene(Handling& h) {
     const std::string_view name = h.rest;
+    // Only the picture of the scenario named last is still wanted.
+    if (pictureWait_)
+        view_.ReportPicture({PictureEvent::Abandoned, pictureWait_->name});
+    pictureWait_.reset();
+    replayPicture_.clear();
     ClientScene& scene = state_.scene;
     if (name == scene.Scenario()) {
         // The chooser hid its picture when it asked for the scenario already shown; the
@@ -390,6 +413,10 @@ void ServerMessageDispatcher::OnSetScene(Handling& h) {
     ScenarioPicture load = IsScenarioNameSafe(name) ? scenarios_.Load(name) : ScenarioPicture{};
     switch (load.status) {
         case ScenarioStatus::Missing:
+            if (AwaitPicture(name)) {
+                FollowUp(h, Command::GetObjectlist, false);
+                return;
+            }
             view_.AddChatLine(kScenarioMissingLine, false);
             FollowUp(h, Command::GetObjectlist, false);
             return;
@@ -578,6 +605,174 @@ void ServerMessageDispatcher::OnRemoveAll(Handling& h) {
     scene.ClearPositions();
     view_.PlayCue("_disconnect");
     h.outcome.replayPause = true;
+}
+
+bool ServerMessageDispatcher::AwaitPicture(std::string_view name) {
+    if (!IsPictureName(name))
+        return false;
+    if (state_.replay.replaying) {
+        replayPicture_ = std::string(name);
+        return false;
+    }
+    // A host known to speak only the original protocol would never answer.
+    if (state_.host.kind == HostFeatures::Kind::Original)
+        return false;
+    pictureWait_ = PictureWait{std::string(name), std::nullopt, 0, 0};
+    AskPictureWhenDue();
+    return true;
+}
+
+void ServerMessageDispatcher::AskPictureWhenDue() {
+    if (!pictureWait_ || pictureWait_->askedMs)
+        return;
+    const int64_t now = clock_.MonotonicMs();
+    if (now < OwnRequestDueMs())
+        return;
+    pictureWait_->askedMs = now;
+    pictureWait_->heardMs = now;
+    Send("get_picture&" + pictureWait_->name + "&");
+    view_.ReportPicture({PictureEvent::Arriving, pictureWait_->name});
+}
+
+void ServerMessageDispatcher::CheckPictureWait(std::size_t unfinishedBytes) {
+    FlushUpload();
+    if (upload_ && uploadOut_.empty() &&
+        clock_.MonotonicMs() >= uploadHeardMs_ + kPictureAnswerMs) {
+        EndUpload(PictureEvent::UploadUnanswered);
+    }
+    AskPictureWhenDue();
+    if (!pictureWait_ || !pictureWait_->askedMs)
+        return;
+    const int64_t now = clock_.MonotonicMs();
+    if (unfinishedBytes != pictureWait_->bytes) {
+        pictureWait_->bytes = unfinishedBytes;
+        if (unfinishedBytes > 0) {
+            pictureWait_->heardMs = now;
+            view_.ReportPicture({PictureEvent::Arriving, pictureWait_->name, unfinishedBytes});
+        }
+    }
+    if (now < pictureWait_->heardMs + kPictureAnswerMs)
+        return;
+    view_.ReportPicture({PictureEvent::Unanswered, pictureWait_->name});
+    PictureMissing();
+    GreetWhenDue();
+}
+
+int64_t ServerMessageDispatcher::PictureDeadlineMs() const {
+    int64_t due = -1;
+    const auto earliest = [&due](int64_t ms) { due = due < 0 ? ms : std::min(due, ms); };
+    if (upload_)
+        earliest(uploadOut_.empty() ? uploadHeardMs_ + kPictureAnswerMs : OwnRequestDueMs());
+    if (pictureWait_)
+        earliest(pictureWait_->askedMs ? pictureWait_->heardMs + kPictureAnswerMs
+                                       : OwnRequestDueMs());
+    return due;
+}
+
+void ServerMessageDispatcher::PictureMissing() {
+    pictureWait_.reset();
+    view_.AddChatLine(kScenarioMissingLine, false);
+    if (joined_)
+        chainEndMs_ = clock_.MonotonicMs();
+}
+
+void ServerMessageDispatcher::OnSendPicture(Handling& h) {
+    const std::string_view name = NextField(h.rest);
+    const std::string_view sha = NextField(h.rest);
+    const std::string_view data = NextField(h.rest);
+    if (state_.replay.replaying) {
+        // A recorded picture of the scenario just named, for this replay only.
+        if (replayPicture_.empty() || name != replayPicture_)
+            return;
+        replayPicture_.clear();
+        CheckedPicture checked = CheckPicture(sha, data);
+        if (checked.problem != PictureProblem::None)
+            return;  // the missing line stands
+        view_.ReportPicture({PictureEvent::Shown, name, checked.file.size()});
+        state_.scene.ShowScenario(std::string(name), std::move(checked.picture));
+        h.outcome.replayPause = true;
+        return;
+    }
+    // Only the answer to our own request for the scenario still awaited counts.
+    if (!pictureWait_ || !pictureWait_->askedMs || name != pictureWait_->name)
+        return;
+    if (sha.empty() && data.empty()) {
+        view_.ReportPicture({PictureEvent::NotOnHost, name});
+        PictureMissing();
+        return;
+    }
+    CheckedPicture checked = CheckPicture(sha, data);
+    if (checked.problem != PictureProblem::None) {
+        PictureReport refused(PictureEvent::Refused, name);
+        refused.problem = checked.problem;
+        refused.reason = checked.picture.error;
+        view_.ReportPicture(refused);
+        PictureMissing();
+        return;
+    }
+    pictureWait_.reset();
+    const int error = scenarios_.Store(name, checked.file);
+    PictureReport stored(PictureEvent::Stored, name, checked.file.size());
+    stored.error = error;
+    view_.ReportPicture(stored);
+    state_.scene.ShowScenario(std::string(name), std::move(checked.picture));
+    view_.UpdateCommandState();
+    // The join chain goes on as after a scenario that loaded.
+    Send(RequestOf(Command::GetObjectlist));
+}
+
+void ServerMessageDispatcher::LoadScenario(std::string_view name,
+                                           std::optional<std::string_view> file) {
+    // A new scenario replaces an upload still running; the host closes the one before.
+    upload_.reset();
+    uploadOut_.clear();
+    if (state_.host.kind != HostFeatures::Kind::Ours || !state_.host.Has("pictures") || !file ||
+        file->empty() || file->size() > kMaxPictureBytes || !IsPictureName(name)) {
+        Send("set_scene&" + std::string(name));
+        return;
+    }
+    upload_.emplace(std::string(name), *file);
+    uploadOut_.push_back(upload_->Offer());
+    uploadHeardMs_ = clock_.MonotonicMs();
+    view_.ReportPicture({PictureEvent::Offered, name, 0, upload_->Size()});
+    FlushUpload();
+}
+
+void ServerMessageDispatcher::FlushUpload() {
+    // Each of them in a write of its own, clear of an open tail sent just before.
+    while (!uploadOut_.empty() && clock_.MonotonicMs() >= OwnRequestDueMs()) {
+        Send(uploadOut_.front());
+        uploadOut_.pop_front();
+        uploadHeardMs_ = clock_.MonotonicMs();
+    }
+}
+
+void ServerMessageDispatcher::OnPictureState(Handling& h) {
+    const std::string_view name = NextField(h.rest);
+    const std::string_view sha = NextField(h.rest);
+    const std::string_view state = NextField(h.rest);
+    if (!upload_ || name != upload_->Name())
+        return;
+    PictureUpload::Step step = upload_->OnState(sha, state);
+    uploadHeardMs_ = clock_.MonotonicMs();
+    if (step.ended) {
+        EndUpload(*step.ended);
+        return;
+    }
+    for (std::string& message : step.send)
+        uploadOut_.push_back(std::move(message));
+    if (step.progressed)
+        view_.ReportPicture(
+            {PictureEvent::Sending, upload_->Name(), upload_->Acknowledged(), upload_->Size()});
+    FlushUpload();
+}
+
+void ServerMessageDispatcher::EndUpload(PictureEvent how) {
+    const std::string name = upload_->Name();
+    upload_.reset();
+    uploadOut_.clear();
+    view_.ReportPicture({how, name});
+    Send("set_scene&" + name);
 }
 
 }  // namespace kartoplan

@@ -16,6 +16,7 @@
 #include "session/client_state.h"
 #include "session/client_view.h"
 #include "session/dispatch_outcome.h"
+#include "session/picture_upload.h"
 
 namespace kartoplan {
 
@@ -67,6 +68,24 @@ class ServerMessageDispatcher {
     // When CheckGreeting has something to do (monotonic time of the clock), or -1.
     int64_t GreetingDeadlineMs() const;
 
+    // The download of a scenario's picture (docs/protocol.md, "Our extension: pictures"): a
+    // scenario named by the host that this copy lacks is asked for once, and waited for while
+    // its answer comes. The connection tells how many bytes of the message it holds unfinished;
+    // kPictureAnswerMs without more of them, the host is taken not to serve pictures.
+    //
+    // The upload: when the operator loads a scenario and the host greeted with pictures, the
+    // picture file (this copy's, when it has one of at most kMaxPictureBytes) is offered first,
+    // and set_scene goes out once the host has it, stored it or turned it down, or stopped
+    // answering for kPictureAnswerMs. To any other host set_scene goes out at once.
+    void LoadScenario(std::string_view name, std::optional<std::string_view> file);
+    //
+    // Does what the clock has made due: the request, the progress, or the end of a wait; the
+    // upload's messages held back behind an open tail.
+    void CheckPictureWait(std::size_t unfinishedBytes);
+    // When CheckPictureWait has something to do (monotonic time of the clock), or -1.
+    int64_t PictureDeadlineMs() const;
+
+    static constexpr int64_t kPictureAnswerMs = 5000;
     static constexpr int64_t kPointerAnswerWaitMs = 1000;
     // Far longer than the host's quiet time, also when a retransmission holds the tail back.
     static constexpr int64_t kAfterOpenTailMs = 500;
@@ -107,6 +126,19 @@ class ServerMessageDispatcher {
     void OnRename(Handling& h);
     void OnKick(Handling& h);
     void OnHello(Handling& h);
+    void OnSendPicture(Handling& h);
+    void OnPictureState(Handling& h);
+    void FlushUpload();
+    // The upload ended: the line of how, then the scenario is loaded all the same.
+    void EndUpload(PictureEvent how);
+    // Set_scene named a picture this copy lacks: true when it is asked for (or, in a replay,
+    // may follow in the recording) instead of being missing for good.
+    bool AwaitPicture(std::string_view name);
+    void AskPictureWhenDue();
+    // The wait ended without a picture: the line of a missing scenario, the chain's end.
+    void PictureMissing();
+    // The earliest a request of our own may go out: clear of an open tail sent just before.
+    int64_t OwnRequestDueMs() const;
     void OnDrawline(Handling& h);
     void OnDrawtext(Handling& h);
     // A removal of lines or text markers: heard and paused for when it removed something.
@@ -131,6 +163,19 @@ class ServerMessageDispatcher {
     std::optional<int64_t> chainEndMs_;      // the last end of a chain of requests since
     std::optional<int64_t> openTailSentMs_;  // the last message sent with an open tail
     std::optional<int64_t> greetedMs_;       // our greeting went out
+
+    struct PictureWait {
+        std::string name;
+        std::optional<int64_t> askedMs;  // get_picture went out
+        int64_t heardMs = 0;             // the request or the last bytes of its answer
+        std::size_t bytes = 0;           // of the answer so far
+    };
+    std::optional<PictureWait> pictureWait_;
+    std::string replayPicture_;  // a replay's missing scenario, whose recorded picture may follow
+
+    std::optional<PictureUpload> upload_;
+    std::deque<std::string> uploadOut_;  // its messages not sent yet, behind an open tail
+    int64_t uploadHeardMs_ = 0;          // its last message sent or answer received
 };
 
 // The loading notice of a scenario: ** Lade Szenario "name" ...

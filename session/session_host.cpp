@@ -93,8 +93,12 @@ class SessionHost::EventScope {
 };
 
 SessionHost::SessionHost(HostTransport& transport, const Clock& clock, HostSettings settings,
-                         AdmissionLimits limits)
-    : transport_(transport), clock_(clock), settings_(std::move(settings)), limits_(limits) {}
+                         AdmissionLimits limits, HostPictureLimits pictureLimits)
+    : transport_(transport),
+      clock_(clock),
+      settings_(std::move(settings)),
+      limits_(limits),
+      pictures_(pictureLimits) {}
 
 bool SessionHost::Admits(std::string_view peerAddress) const {
     if (connections_.size() >= limits_.maxConnections)
@@ -161,16 +165,19 @@ void SessionHost::Tick() {
             CloseConnection(connection);
         }
     }
+    pictures_.DropIdleUploads(now);
 }
 
-int64_t SessionHost::NextLoginDeadlineMs() const {
+int64_t SessionHost::NextDeadlineMs() const {
+    const int64_t upload = pictures_.NextIdleDeadlineMs();
     // Connections are kept in the order of acceptance, so the first one waiting is due first.
     for (const Connection& connection : connections_) {
         if (!connection.authenticated && !connection.closing) {
-            return connection.connectedMs + LoginTimeoutMs();
+            const int64_t login = connection.connectedMs + LoginTimeoutMs();
+            return upload < 0 ? login : std::min(login, upload);
         }
     }
-    return -1;
+    return upload;
 }
 
 void SessionHost::Stop() {
@@ -179,6 +186,7 @@ void SessionHost::Stop() {
     users_.clear();
     userConnections_.clear();
     deferredClosed_.clear();
+    pictures_.ForgetAll();
     UsersChanged();
 }
 
@@ -271,6 +279,11 @@ void SessionHost::Dispatch(ConnectionId id, std::size_t user, Command command,
             break;
         case Command::Hello:
             HandleHello(id, rest);
+            break;
+        case Command::GetPicture:
+        case Command::PutPicture:
+        case Command::PicturePart:
+            HandlePicture(id, command, rest);
             break;
         default:
             break;  // messages of the host's own direction
@@ -505,6 +518,21 @@ void SessionHost::HandleAddObject(ConnectionId id, std::string_view rest) {
     Broadcast();
 }
 
+void SessionHost::HandlePicture(ConnectionId id, Command command, std::string_view rest) {
+    const std::string_view name = NextField(rest);
+    if (command == Command::GetPicture) {
+        if (const SharedText answer = pictures_.Request(id, name))
+            Reply(id, {}, answer);
+        return;
+    }
+    const std::string_view second = NextField(rest);
+    const std::string answer =
+        command == Command::PutPicture
+            ? pictures_.Offer(id, name, second, NextField(rest), clock_.MonotonicMs())
+            : pictures_.Part(id, name, second, clock_.MonotonicMs());
+    Reply(id, answer);
+}
+
 bool SessionHost::RefuseWhenFull(ConnectionId id, bool full, std::string_view refusal) {
     if (!full)
         return false;
@@ -518,6 +546,7 @@ void SessionHost::HandleClosed(ConnectionId id) {
     if (connection == nullptr)
         return;
     StopWaiting(*connection);
+    pictures_.Forget(id);
     connections_.erase(connections_.begin() + (connection - connections_.data()));
     const std::size_t user = UserIndexOf(id);
     if (user != kNone)

@@ -15,6 +15,7 @@
 #include "protocol/clock.h"
 #include "protocol/message_catalogue.h"
 #include "protocol/roles.h"
+#include "session/host_pictures.h"
 #include "session/host_scene.h"
 #include "session/host_transport.h"
 
@@ -41,7 +42,7 @@ class SessionHost {
     static constexpr int64_t kBusyLoginTimeoutMs = 5000;
 
     SessionHost(HostTransport& transport, const Clock& clock, HostSettings settings = {},
-                AdmissionLimits limits = {});
+                AdmissionLimits limits = {}, HostPictureLimits pictureLimits = {});
 
     // For the next hosting period; the lists are left as they are.
     void SetSettings(HostSettings settings) { settings_ = std::move(settings); }
@@ -59,10 +60,16 @@ class SessionHost {
     void OnClosed(ConnectionId id);
     void OnError(ConnectionId id, std::string_view peerAddress);
 
-    // Closes connections whose login time is over. NextLoginDeadlineMs() tells when to call it
-    // (monotonic time of the clock), or -1 when no connection is waiting to authenticate.
+    // Closes connections whose login time is over and drops uploads that stalled.
+    // NextDeadlineMs() tells when to call it (monotonic time of the clock), or -1 when no
+    // connection is waiting to authenticate and no upload is open.
     void Tick();
-    int64_t NextLoginDeadlineMs() const;
+    int64_t NextDeadlineMs() const;
+
+    // Where the pictures not uploaded are served from; none until set.
+    void SetPictureFolders(std::unique_ptr<HostPictureFolders> folders) {
+        pictures_.SetFolders(std::move(folders));
+    }
 
     // Stopping the server: every connection is forgotten without announcements; the socket
     // layer discards them. The scene stays until ResetLists().
@@ -131,6 +138,7 @@ class SessionHost {
     void HandleHello(ConnectionId id, std::string_view rest);
     void HandleScene(ConnectionId id, Command command, std::string_view rest);
     void HandleAddObject(ConnectionId id, std::string_view rest);
+    void HandlePicture(ConnectionId id, Command command, std::string_view rest);
     // Answers the sender alone with the refusal when the list is full; true then, and nothing
     // is stored or relayed.
     bool RefuseWhenFull(ConnectionId id, bool full, std::string_view refusal);
@@ -155,6 +163,7 @@ class SessionHost {
     std::vector<std::string> users_;       // Users: Role prefix + name, in the order of joining
     std::vector<ConnectionId> userConnections_;  // UserConnections, index-parallel to users_
     HostScene scene_;
+    HostPictures pictures_;
     std::function<void()> sceneChanged_;
     // How many connections from each address have never logged in.
     std::map<std::string, std::size_t, std::less<>> waitingByAddress_;

@@ -46,6 +46,10 @@ class ClientConnection : public QObject {
     // From the completed connect until the connection ends or is deactivated.
     bool IsActive() const { return connection_ != nullptr && active_; }
     bool IsConnecting() const { return connecting_ != nullptr; }
+    // Bytes of the host's unfinished message so far; 0 without a connection.
+    std::size_t UndeliveredInput() const {
+        return connection_ ? connection_->UndeliveredInput() : 0;
+    }
     // Sends nothing unless active.
     void Send(std::string_view message);
     // Closes gracefully; onDisconnected follows once. A connect in progress is dropped

@@ -488,6 +488,11 @@ void FramedConnection::NoteQueuedMessage(std::size_t bytes) {
     queuedMessages_->push_back(static_cast<uint32_t>(bytes));
 }
 
+std::size_t FramedConnection::UndeliveredInput() const {
+    return core_->framer.BufferedBytes() + core_->input.size() +
+           static_cast<std::size_t>(socket_->bytesAvailable());
+}
+
 std::size_t FramedConnection::QueuedMessageRoom() const {
     if (!queuedMessages_)
         return std::numeric_limits<std::size_t>::max();

@@ -97,6 +97,8 @@ class FramedConnection : public QObject {
     QString PeerAddress() const;  // dotted IPv4 form
     // Output the peer has not taken yet, each queued snapshot counted whole.
     std::size_t Unsent() const { return socketBacklog_ + queued_ + output_.size(); }
+    // Input received but not yet delivered as a message: how far a long message has come.
+    std::size_t UndeliveredInput() const;
 
   protected:
     void timerEvent(QTimerEvent* event) override;

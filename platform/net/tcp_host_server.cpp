@@ -24,10 +24,10 @@ TcpHostServer::TcpHostServer(const Clock& clock, HostSettings settings, Limits l
       outputBudget_(limits.maxOutputTotal),
       host_(static_cast<HostTransport&>(*this), clock, std::move(settings),
             {limits.maxConnections, limits.maxPendingPerAddress}) {
-    loginTimer_.setSingleShot(true);
-    connect(&loginTimer_, &QTimer::timeout, this, [this] {
+    deadlineTimer_.setSingleShot(true);
+    connect(&deadlineTimer_, &QTimer::timeout, this, [this] {
         host_.Tick();
-        ArmLoginTimer();
+        ArmDeadlineTimer();
     });
     connect(&server_, &QTcpServer::newConnection, this, &TcpHostServer::AcceptPending);
 }
@@ -47,7 +47,7 @@ bool TcpHostServer::Listen(const QHostAddress& address, quint16 port, QString* e
 
 void TcpHostServer::Stop() {
     server_.close();
-    loginTimer_.stop();
+    deadlineTimer_.stop();
     for (const Entry& entry : connections_) {
         entry.connection->Discard();
         entry.connection->deleteLater();
@@ -75,7 +75,14 @@ void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
                                             limits_.output, this, &outputBudget_);
     connections_.push_back({id, connection});
     connection->SetHandlers({
-        .onMessage = [this, id](std::string_view message) { host_.OnMessage(id, message); },
+        .onMessage =
+            [this, id](std::string_view message) {
+                host_.OnMessage(id, message);
+                // A running timer fires within the longest timeout and arms the next deadline
+                // then; an idle one may have to watch an upload the message opened.
+                if (!deadlineTimer_.isActive())
+                    ArmDeadlineTimer();
+            },
         .onClosed = [this, id] { ConnectionClosed(id); },
         .onError =
             [this, id, connection](const QString&) {
@@ -84,7 +91,7 @@ void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
     });
     host_.OnConnected(id, peerAddress);
     // Each newcomer may have shortened the login time.
-    ArmLoginTimer();
+    ArmDeadlineTimer();
 }
 
 void TcpHostServer::ConnectionClosed(ConnectionId id) {
@@ -111,14 +118,14 @@ FramedConnection* TcpHostServer::Find(ConnectionId id) {
     return it->connection;
 }
 
-void TcpHostServer::ArmLoginTimer() {
-    const int64_t deadline = host_.NextLoginDeadlineMs();
+void TcpHostServer::ArmDeadlineTimer() {
+    const int64_t deadline = host_.NextDeadlineMs();
     if (deadline < 0) {
-        loginTimer_.stop();
+        deadlineTimer_.stop();
         return;
     }
     const int64_t wait = std::max<int64_t>(0, deadline - clock_.MonotonicMs());
-    loginTimer_.start(static_cast<int>(std::min<int64_t>(wait, SessionHost::kLoginTimeoutMs)));
+    deadlineTimer_.start(static_cast<int>(std::min<int64_t>(wait, SessionHost::kLoginTimeoutMs)));
 }
 
 void TcpHostServer::Send(ConnectionId id, std::string_view head, const SharedText& body) {

@@ -57,7 +57,7 @@ class TcpHostServer final : public QObject, private HostTransport {
     void AcceptPending();
     void Accept(QTcpSocket* socket, std::string_view peerAddress);
     void ConnectionClosed(ConnectionId id);
-    void ArmLoginTimer();
+    void ArmDeadlineTimer();
     // The connection with that id, or nullptr.
     FramedConnection* Find(ConnectionId id);
 
@@ -65,7 +65,7 @@ class TcpHostServer final : public QObject, private HostTransport {
     Limits limits_;
     OutputBudget outputBudget_;  // outlives every connection's end: Stop() ends them all
     QTcpServer server_;
-    QTimer loginTimer_;
+    QTimer deadlineTimer_;
     struct Entry {
         ConnectionId id;
         FramedConnection* connection;

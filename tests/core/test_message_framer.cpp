@@ -208,6 +208,7 @@ TEST(MessageFramer, OpenEndsWaitForTheQuietTimeAndUnfinishedOnesForTheStallTime)
     };
     constexpr auto quiet = MessageFramer::kQuietMs;
     constexpr auto stall = MessageFramer::kStallMs;
+    constexpr auto ownStall = MessageFramer::kOwnStallMs;
     const Case cases[] = {
         {Direction::ToHost, "chat&Anna&hallo", quiet, "chat&Anna&hallo"},
         {Direction::ToHost, "set_scene&", quiet, "set_scene&"},
@@ -218,6 +219,9 @@ TEST(MessageFramer, OpenEndsWaitForTheQuietTimeAndUnfinishedOnesForTheStallTime)
         {Direction::ToHost, "drawline&1&2&3", stall, "drawline&1&2&3"},
         {Direction::ToHost, "auth_beta4&Anna&", stall, "auth_beta4&Anna&"},
         {Direction::ToClient, "send_lineslist&1&2&3", stall, "send_lineslist&1&2&3"},
+        {Direction::ToClient, "send_picture&karte&ab12&QUJD", ownStall,
+         "send_picture&karte&ab12&QUJD"},
+        {Direction::ToHost, "picture_part&karte&QUJD", ownStall, "picture_part&karte&QUJD"},
     };
     for (const auto& c : cases) {
         Receiver r(c.direction);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -144,6 +146,29 @@ TEST(PlanFile, FilesAreBoundedAndWrittenWholeOrNotAtAll) {
     const std::string blocked = folder.File("blocked.kplan");
     std::filesystem::create_directory(blocked);
     EXPECT_NE(WriteFileAtomically(blocked, "x"), 0);
+}
+
+// A write cut off by the death of its process leaves its temporary file; the next start
+// removes it, but never one that a running process may still be writing.
+TEST(PlanFile, TemporariesOfDeadWritersAreRemoved) {
+    const pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+
+    TempFolder folder;
+    const std::string path = folder.File("scene.kplan");
+    const std::string stale = path + ".tmp-" + std::to_string(dead) + "-1";
+    const std::string running = path + ".tmp-" + std::to_string(getpid()) + "-1";
+    const std::string other = folder.File("other.kplan.tmp-") + std::to_string(dead) + "-1";
+    const std::string odd = path + ".tmp-x-1";
+    for (const std::string& file : {path, stale, running, other, odd})
+        ASSERT_EQ(WriteFileAtomically(file, "x"), 0);
+    RemoveStaleTemporaries(path);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    for (const std::string& kept : {path, running, other, odd})
+        EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
 }
 
 TEST(PlanFile, WhatAFileCannotHoldIsLeftOut) {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 
+#include "protocol/greeting.h"
 #include "session/server_message_dispatcher.h"
 #include "support/fake_client_view.h"
 #include "support/fake_clock.h"
@@ -37,6 +38,11 @@ struct Client {
 
 void ShowingDust(ClientState& s) {
     s.scene.ShowScenario("de_dust", {});
+}
+
+void ShowingDustAtAnOriginalHost(ClientState& s) {
+    ShowingDust(s);
+    s.host.kind = HostFeatures::Kind::Original;
 }
 
 // Markers 93015, 7 and 93015 again (two positions added in the same second).
@@ -122,8 +128,9 @@ const std::vector<Row>& Rows() {
          {"destroy-all", "blue:** Lade Szenario \"de_dust\" ...", "load:de_dust", "show-new-map",
           "update", "send:get_objectlist&"},
          true},
+        // A host known to speak only the original protocol is not asked for the picture.
         {"set_scene without the file",
-         ShowingDust,
+         ShowingDustAtAnOriginalHost,
          "set_scene&de_aztec",
          {"hide-map", "blue:** Lade Szenario \"de_aztec\" ...", "load:de_aztec",
           "red:*** Szenario-Datei nicht gefunden."}},
@@ -157,7 +164,7 @@ const std::vector<Row>& Rows() {
          "set_scene&de_dust",
          {"show-map"}},
         {"scenario names compare with letter case",
-         ShowingDust,
+         ShowingDustAtAnOriginalHost,
          "set_scene&DE_DUST",
          {"hide-map", "blue:** Lade Szenario \"DE_DUST\" ...", "load:DE_DUST",
           "red:*** Szenario-Datei nicht gefunden."}},
@@ -494,7 +501,7 @@ TEST(JoinChain, FromAuthenticationToThePointer) {
         EXPECT_EQ(RunJoinChain(c, "de_dust", "auth_beta4&", pipelined),
                   (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
                           "get_objectlist&", "get_lineslist&", "get_textlist&", "get_pointer&",
-                          "hello&plans&"}));
+                          GreetingMessage()}));
         EXPECT_EQ(c.state.scene.Scenario(), "de_dust");
         EXPECT_TRUE(c.state.IsOperator());
         EXPECT_EQ(c.state.scene.Positions().size(), 1U);
@@ -515,14 +522,24 @@ TEST(JoinChain, FromAuthenticationToThePointer) {
 TEST(JoinChain, WithoutScenarioEndsAtTheUserList) {
     Client c;
     EXPECT_EQ(RunJoinChain(c, ""), (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&",
-                                           "get_scene&", "hello&plans&"}));
+                                           "get_scene&", GreetingMessage()}));
     EXPECT_EQ(c.state.users.Entries(), (std::vector<std::string>{"@Anna"}));
 }
 
+// A missing picture is asked for; a host that does not answer (an original one ignores the
+// request) leaves it missing after the wait, and the greeting follows.
 TEST(JoinChain, MissingPictureStopsBeforeThePositions) {
     Client c;
-    EXPECT_EQ(RunJoinChain(c, "de_aztec"), (Events{"auth_beta4&Anna&geheim&", "enter&",
-                                                   "get_userlist&", "get_scene&", "hello&plans&"}));
+    EXPECT_EQ(RunJoinChain(c, "de_aztec"),
+              (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
+                      "get_picture&de_aztec&"}));
+    c.view.Take();
+    c.clock.ms += ServerMessageDispatcher::kPictureAnswerMs;
+    c.dispatcher.CheckPictureWait(0);
+    c.dispatcher.CheckGreeting();
+    EXPECT_EQ(c.view.Take(),
+              (Events{"picture:unanswered,de_aztec", "red:*** Szenario-Datei nicht gefunden.",
+                      "send:" + GreetingMessage()}));
     EXPECT_EQ(c.state.scene.Scenario(), "");
 }
 
@@ -536,10 +553,15 @@ TEST(JoinChain, AnAnswerAskedForTooEarlyIsDroppedWhenUnwanted) {
         Client c;
         Events recorded;
         c.dispatcher.SetRecordHook([&](std::string_view text) { recorded.emplace_back(text); });
-        // The greeting waits for the dropped answer, the last one outstanding.
-        EXPECT_EQ(RunJoinChain(c, scenario, "auth_beta4&", true),
-                  (Events{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
-                          "get_objectlist&", "hello&plans&"}));
+        // The greeting waits for the dropped answer, the last one outstanding, and for the
+        // picture's wait.
+        Events expected{"auth_beta4&Anna&geheim&", "enter&", "get_userlist&", "get_scene&",
+                        "get_objectlist&"};
+        if (!scenario.empty())
+            expected.push_back("get_picture&" + std::string(scenario) + "&");
+        else
+            expected.push_back(GreetingMessage());
+        EXPECT_EQ(RunJoinChain(c, scenario, "auth_beta4&", true), expected);
         EXPECT_TRUE(c.state.scene.Positions().empty());
         EXPECT_EQ(recorded.back(), "set_scene&" + std::string(scenario));
         // Only that one answer is dropped.
@@ -582,7 +604,7 @@ Events JoinAtASecond(Client& c, bool pointer) {
 
 bool Greets(Client& c) {
     const Events sent = c.view.Take();
-    return std::find(sent.begin(), sent.end(), "send:hello&plans&") != sent.end();
+    return std::find(sent.begin(), sent.end(), "send:" + GreetingMessage()) != sent.end();
 }
 
 // The greeting goes out once the chain is done, never before: with the pointer's answer, or a
@@ -670,7 +692,7 @@ TEST(Greeting, TheAnswerOrItsAbsenceTellsWhatTheHostIs) {
     EXPECT_EQ(early.state.host.kind, Kind::Unknown) << "no greeting of ours to answer";
 
     Client silent;
-    EXPECT_EQ(JoinAtASecond(silent, true).back(), "hello&plans&");
+    EXPECT_EQ(JoinAtASecond(silent, true).back(), GreetingMessage());
     EXPECT_EQ(silent.dispatcher.GreetingDeadlineMs(), 1000 + timeout);
     silent.clock.ms = 1000 + timeout - 1;
     silent.dispatcher.CheckGreeting();

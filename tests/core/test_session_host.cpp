@@ -8,49 +8,16 @@
 #include "protocol/greeting.h"
 #include "session/session_host.h"
 #include "support/fake_clock.h"
+#include "support/fake_host_transport.h"
 
 namespace kartoplan {
 namespace {
 
+using test::FakeTransport;
+using test::Sent;
+
 constexpr std::string_view kStamp = "[07.03.2003 21:05:09]";
 constexpr std::string_view kPeerAddress = "127.0.0.1";
-
-struct Sent {
-    ConnectionId id;
-    std::string text;
-    bool operator==(const Sent&) const = default;
-};
-
-class FakeTransport final : public HostTransport {
-  public:
-    void Send(ConnectionId id, std::string_view head, const SharedText& body) override {
-        sent.push_back({id, std::string(head).append(body ? *body : std::string())});
-        if (onSend)
-            onSend(id);
-    }
-    void Close(ConnectionId id) override { closed.push_back(id); }
-    void GatherWrites(ConnectionId id) override { gathered.push_back(id); }
-    void Log(std::string_view line) override { logged.emplace_back(line); }
-
-    std::vector<std::string> To(ConnectionId id) const {
-        std::vector<std::string> texts;
-        for (const auto& s : sent) {
-            if (s.id == id)
-                texts.push_back(s.text);
-        }
-        return texts;
-    }
-    void Forget() {
-        sent.clear();
-        closed.clear();
-    }
-
-    std::vector<Sent> sent;
-    std::vector<ConnectionId> closed;
-    std::vector<ConnectionId> gathered;
-    std::vector<std::string> logged;
-    std::function<void(ConnectionId)> onSend;
-};
 
 using Texts = std::vector<std::string>;
 
@@ -906,7 +873,7 @@ TEST_F(SessionHostTest, BroadcastFollowsTheOrderOfAcceptance) {
 
 TEST_F(SessionHostTest, LoginTimeOut) {
     host.OnConnected(1, kPeerAddress);
-    EXPECT_EQ(host.NextLoginDeadlineMs(), 1000 + SessionHost::kLoginTimeoutMs);
+    EXPECT_EQ(host.NextDeadlineMs(), 1000 + SessionHost::kLoginTimeoutMs);
     clock.ms = 2000;
     Join(2, "Anna");
     host.OnConnected(3, kPeerAddress);
@@ -916,11 +883,11 @@ TEST_F(SessionHostTest, LoginTimeOut) {
     clock.ms += 1;
     host.Tick();
     EXPECT_EQ(transport.closed, std::vector<ConnectionId>{1});
-    EXPECT_EQ(host.NextLoginDeadlineMs(), 2000 + SessionHost::kLoginTimeoutMs);  // connection 3
+    EXPECT_EQ(host.NextDeadlineMs(), 2000 + SessionHost::kLoginTimeoutMs);  // connection 3
     clock.ms = 1000 + 2 * SessionHost::kLoginTimeoutMs;
     host.Tick();
     EXPECT_EQ(transport.closed, (std::vector<ConnectionId>{1, 3}));
-    EXPECT_EQ(host.NextLoginDeadlineMs(), -1);
+    EXPECT_EQ(host.NextDeadlineMs(), -1);
     EXPECT_EQ(host.Users(), Texts{"@Anna"});
 }
 
@@ -979,10 +946,10 @@ TEST_F(SessionHostTest, LoginTimeShortensNearTheConnectionLimit) {
     for (ConnectionId id = 2; id <= 6; ++id)
         h.OnConnected(id, kPeerAddress);
     // Six of eight is three quarters: the normal time.
-    EXPECT_EQ(h.NextLoginDeadlineMs(), 2000 + SessionHost::kLoginTimeoutMs);
+    EXPECT_EQ(h.NextDeadlineMs(), 2000 + SessionHost::kLoginTimeoutMs);
     clock.ms = 3000;
     h.OnConnected(7, kPeerAddress);
-    EXPECT_EQ(h.NextLoginDeadlineMs(), 2000 + SessionHost::kBusyLoginTimeoutMs);
+    EXPECT_EQ(h.NextDeadlineMs(), 2000 + SessionHost::kBusyLoginTimeoutMs);
     clock.ms = 2000 + SessionHost::kBusyLoginTimeoutMs - 1;
     h.Tick();
     EXPECT_TRUE(transport.closed.empty());
@@ -992,7 +959,7 @@ TEST_F(SessionHostTest, LoginTimeShortensNearTheConnectionLimit) {
     // Their going ends the busy time for the last one waiting.
     for (ConnectionId id = 2; id <= 6; ++id)
         h.OnClosed(id);
-    EXPECT_EQ(h.NextLoginDeadlineMs(), 3000 + SessionHost::kLoginTimeoutMs);
+    EXPECT_EQ(h.NextDeadlineMs(), 3000 + SessionHost::kLoginTimeoutMs);
     EXPECT_EQ(h.Users(), Texts{"@Anna"});
 }
 
@@ -1066,7 +1033,7 @@ TEST_F(SessionHostTest, OnlyAConnectionThatGreetedIsGreetedBack) {
     Join(2, "Bo");
 
     Send(1, "hello&plans,zoom&");
-    EXPECT_EQ(transport.To(1), Texts{"hello&plans&"});
+    EXPECT_EQ(transport.To(1), Texts{GreetingMessage()});
     EXPECT_EQ(transport.gathered, std::vector<ConnectionId>{1});
     ASSERT_NE(host.PeerFeatures(1), nullptr);
     EXPECT_EQ(*host.PeerFeatures(1), (Texts{"plans", "zoom"}));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "logtrace/trace_reader.h"
+#include "map/picture_transfer.h"
 #include "trace_test_support.h"
 
 namespace kartoplan {
@@ -83,6 +84,19 @@ TEST(TraceReader, StopsAtALineLongerThanItsCap) {
     EXPECT_EQ(tooLong.lines, std::vector<std::string>{"ok"});
     ASSERT_TRUE(tooLong.problem);
     EXPECT_EQ(tooLong.problem->kind, TraceProblem::Kind::LineTooLong);
+}
+
+// A recording keeps the pictures that came: the longest send_picture line, of a 4 MiB
+// picture under a name of 255 bytes, is read whole under the default cap.
+TEST(TraceReader, TakesTheLongestPictureLineOfARecording) {
+    const std::string line = "send_picture&" + std::string(255, 'n') + "&" +
+                             std::string(kSha256HexChars, 'a') + "&" +
+                             std::string((kMaxPictureBytes + 2) / 3 * 4, 'A') + "&";
+    ASSERT_LT(line.size(), TraceReader::kDefaultMaxLineBytes);
+    const ReadOut out = ReadBytesAsLines(line + "\r\nset_pointer&1&2&\r\n");
+    EXPECT_EQ(out.last, ReadStatus::End);
+    ASSERT_EQ(out.lines.size(), 2U);
+    EXPECT_EQ(out.lines[0], line);
 }
 
 TEST(TraceReader, ReportsAFileThatCannotBeOpened) {

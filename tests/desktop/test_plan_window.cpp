@@ -163,6 +163,9 @@ TEST_F(PlanWindowTest, AnOperatorsPlanReachesEveryParticipant) {
 
     WritePlan(QStringLiteral("Eco B-Rush.kplan"), TrainingPlan());
     openPath = PathOf(QStringLiteral("Eco B-Rush.kplan"));
+    // The plan's scenario is offered to our host with its picture, clear of the set_scene sent
+    // a moment ago.
+    host.clock.ms += ServerMessageDispatcher::kAfterOpenTailMs;
     Choose(host, CommandId::OpenPlan);
     ASSERT_TRUE(test::WaitFor([&] { return Shown(guest) == TrainingPlan(); }));
     EXPECT_EQ(Shown(host), TrainingPlan());

@@ -206,6 +206,8 @@ TEST_F(SceneImportWindow, LoadingAPictureFromOutsideThePoolImportsItFirst) {
     // Cancelled, nothing is asked of the host: the scenario shown stays.
     name = std::nullopt;
     host.session.LoadSceneFile(Picture(QStringLiteral("Anderes.png"), Halves(20, 20)));
+    // The picture's offer keeps clear of the set_scene just sent, on the copy's own clock.
+    host.clock.ms += ServerMessageDispatcher::kAfterOpenTailMs;
     host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/training.jpg"));
     ASSERT_TRUE(
         test::WaitFor([&] { return guest.session.State().scene.Scenario() == "training"; }));

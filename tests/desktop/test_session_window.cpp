@@ -26,6 +26,7 @@
 #include "map/ui/map_view.h"
 #include "map/ui/position_marker.h"
 #include "platform/ui/ui_fonts.h"
+#include "protocol/greeting.h"
 #include "support/controls.h"
 #include "support/fake_clock.h"
 #include "support/jumping_events.h"
@@ -111,6 +112,8 @@ TEST_F(SessionWindowTest, HostAndGuestChatChangeRolesAndShowTheSameRelayedScene)
                guest.Logged(QStringLiteral("<Anna> Hallo Bert"));
     }));
 
+    // The picture's offer keeps clear of the chat just sent, on the copy's own clock.
+    host.clock.ms += ServerMessageDispatcher::kAfterOpenTailMs;
     host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
     ASSERT_TRUE(test::WaitFor([&] {
         return test::PictureShown(host.session.Map()) && test::PictureShown(guest.session.Map());
@@ -426,7 +429,7 @@ TEST_F(SessionWindowTest, OurCopiesGreetEachOther) {
     ASSERT_EQ(session.UserConnections().size(), 2u);
     for (const ConnectionId id : session.UserConnections()) {
         ASSERT_NE(session.PeerFeatures(id), nullptr);
-        EXPECT_EQ(*session.PeerFeatures(id), std::vector<std::string>{"plans"});
+        EXPECT_EQ(*session.PeerFeatures(id), (std::vector<std::string>{"plans", "pictures"}));
     }
 }
 
@@ -438,8 +441,8 @@ TEST_F(SessionWindowTest, AHostThatNeverAnswersTheGreetingCountsAsOriginal) {
     raw.replies["get_pointer"] = "set_pointer&1&2&";
     guest.session.JoinWith({QStringLiteral("localhost"), QString::number(raw.Port()), {}, "Bert"});
     ASSERT_TRUE(test::WaitFor(
-        [&] { return !raw.requests.empty() && raw.requests.back() == "hello&plans&"; }));
-    EXPECT_EQ(std::count(raw.requests.begin(), raw.requests.end(), "hello&plans&"), 1);
+        [&] { return !raw.requests.empty() && raw.requests.back() == GreetingMessage(); }));
+    EXPECT_EQ(std::count(raw.requests.begin(), raw.requests.end(), GreetingMessage()), 1);
     const HostFeatures& features = guest.session.State().host;
     EXPECT_EQ(features.kind, HostFeatures::Kind::Unknown);
     guest.clock.ms += ServerMessageDispatcher::kGreetingAnswerMs - 1;

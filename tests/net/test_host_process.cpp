@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/greeting.h"
 #include "support/host_process.h"
 #include "support/raw_peer.h"
 #include "support/wait.h"
@@ -126,7 +127,7 @@ TEST_F(HostProcessTest, OnlyAParticipantThatGreetedIsGreetedBack) {
     ASSERT_TRUE(ours.Join("Ours"));
     ASSERT_TRUE(original.Join("Orig"));
     ASSERT_TRUE(ours.Send("hello&plans,zoom&"));
-    EXPECT_TRUE(ours.Receives("hello&plans&"));
+    EXPECT_TRUE(ours.Receives(QByteArray::fromStdString(GreetingMessage())));
     ours.Write("drawline&1&2&3&4&1&");
     for (Peer* peer : {&ours, &original})
         EXPECT_TRUE(peer->Receives("drawline&1&2&3&4&1&"));
@@ -329,6 +330,9 @@ TEST_F(HostProcessTest, BadOptionsExitWithTwo) {
         {QStringLiteral("--discovery-port"), QStringLiteral("many")},
         {QStringLiteral("--no-discovery"), QStringLiteral("--discovery-port"),
          QStringLiteral("4300")},
+        {QStringLiteral("--scenarios"), QStringLiteral("/nonexistent/scenarios")},
+        {QStringLiteral("--scenarios"),
+         qEnvironmentVariable("KARTOPLAN_BUILD_DIR") + QStringLiteral("/kartoplan-host")},
     };
     for (const auto& arguments : bad) {
         QProcess host;

@@ -48,11 +48,36 @@ class FakeClientView : public ClientView,
     }
     void UpdateCommandState() override { events.emplace_back("update"); }
     void Disconnect() override { events.emplace_back("disconnect"); }
+    // "picture:EVENT,NAME" with the bytes, the problem and the errno where they are not 0.
+    void ReportPicture(const PictureReport& report) override {
+        static constexpr const char* kEvents[] = {
+            "arriving",  "stored",         "not-on-host", "refused",    "unanswered",
+            "abandoned", "shown",          "offered",     "sending",    "host-has",
+            "uploaded",  "upload-refused", "upload-busy", "upload-bad", "upload-unanswered"};
+        std::string shown = std::string("picture:") + kEvents[static_cast<int>(report.event)] +
+                            "," + std::string(report.name);
+        for (const std::size_t n :
+             {report.bytes, report.total, static_cast<std::size_t>(report.problem),
+              static_cast<std::size_t>(report.error)}) {
+            shown += n == 0 ? "" : "," + std::to_string(n);
+        }
+        events.push_back(std::move(shown));
+    }
 
     ScenarioPicture Load(std::string_view name) override {
         Add("load:", name);
         const auto found = scenarios.find(name);
         return found == scenarios.end() ? ScenarioPicture{} : found->second;
+    }
+
+    // Pictures kept by Store, by name; storeError fails every Store with that errno.
+    std::map<std::string, std::string, std::less<>> stored;
+    int storeError = 0;
+    int Store(std::string_view name, std::string_view file) override {
+        Add("store:", name);
+        if (storeError == 0)
+            stored[std::string(name)] = std::string(file);
+        return storeError;
     }
 
     void SceneChanged(const SceneChange& change) override {

@@ -1,0 +1,52 @@
+#pragma once
+// Scenario pictures between copies (docs/protocol.md, "Pictures"): a JPEG file travels as the
+// SHA-256 of its bytes in lower-case hex and the bytes in standard Base64, whole in
+// send_picture, in parts in picture_part. Both sides check what arrives the same way.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "map/jpeg_picture.h"
+
+namespace kartoplan {
+
+inline constexpr std::size_t kMaxPictureBytes = std::size_t{4} * 1024 * 1024;
+// Base64 characters of one picture_part: a multiple of 4, so only the last part has padding,
+// and with its message far below the host's limit of one unfinished message.
+inline constexpr std::size_t kPicturePartChars = 32768;
+inline constexpr std::size_t kSha256HexChars = 64;
+
+std::string Sha256Hex(std::string_view bytes);
+std::string EncodeBase64(std::string_view bytes);
+// Standard Base64 with padding, no line breaks or other bytes; nothing when the text is not
+// that or decodes to more than maxBytes.
+std::optional<std::string> DecodeBase64(std::string_view text, std::size_t maxBytes);
+bool IsSha256Hex(std::string_view text);
+
+// A name that may travel in a picture message: a scenario name that is safe as a file name
+// and fits a closed field (no "&").
+bool IsPictureName(std::string_view name);
+
+enum class PictureProblem { None, TooLarge, BadEncoding, HashMismatch, NotAJpeg };
+
+struct CheckedPicture {
+    PictureProblem problem = PictureProblem::None;
+    std::string file;        // the JPEG file's bytes when None
+    DecodedPicture picture;  // its pixels when None; the decoder's reason when NotAJpeg
+};
+
+// The Base64 text of a picture file checked against its hash, its size and the decoder.
+CheckedPicture CheckPicture(std::string_view sha, std::string_view base64,
+                            const JpegLimits& limits = {});
+// The same for a file's bytes already decoded from Base64.
+CheckedPicture CheckPictureFile(std::string_view sha, std::string file,
+                                const JpegLimits& limits = {});
+
+// "send_picture&NAME&SHA&DATA&"; with an empty sha and data, the answer for a picture the
+// host does not have.
+std::string SendPictureMessage(std::string_view name, std::string_view sha,
+                               std::string_view base64);
+
+}  // namespace kartoplan

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "map/picture_transfer.h"
+#include "session/host_picture_folders.h"
+#include "session/session_host.h"
+#include "support/fake_clock.h"
+#include "support/fake_host_transport.h"
+#include "support/jpeg_writer.h"
+
+namespace kartoplan {
+namespace {
+
+namespace fs = std::filesystem;
+using Texts = std::vector<std::string>;
+
+std::string Jpeg(uint32_t color, int side = 16) {
+    const auto bytes = test::EncodeJpeg(side, side, [color](int, int) { return color; });
+    return {bytes.begin(), bytes.end()};
+}
+
+std::string Answer(std::string_view name, std::string_view file) {
+    return SendPictureMessage(name, Sha256Hex(file), EncodeBase64(file));
+}
+std::string NoPicture(std::string_view name) {
+    return SendPictureMessage(name, {}, {});
+}
+std::string State(std::string_view name, std::string_view sha, std::string_view state) {
+    return std::string("picture_state&")
+        .append(name)
+        .append("&")
+        .append(sha)
+        .append("&")
+        .append(state)
+        .append("&");
+}
+std::string Offer(std::string_view name, std::string_view sha, std::size_t size) {
+    return std::string("put_picture&")
+        .append(name)
+        .append("&")
+        .append(sha)
+        .append("&")
+        .append(std::to_string(size))
+        .append("&");
+}
+std::string Part(std::string_view name, std::string_view data) {
+    return std::string("picture_part&").append(name).append("&").append(data).append("&");
+}
+
+class MemoryFolders final : public HostPictureFolders {
+  public:
+    explicit MemoryFolders(std::map<std::string, std::string, std::less<>> files)
+        : files_(std::move(files)) {}
+    std::optional<std::string> ReadFile(std::string_view name) const override {
+        const auto found = files_.find(name);
+        return found == files_.end() ? std::nullopt : std::optional(found->second);
+    }
+
+  private:
+    std::map<std::string, std::string, std::less<>> files_;
+};
+
+const std::string kDust = Jpeg(0x806040);
+const std::string kOther = Jpeg(0x2040A0);
+
+// A host with the pictures "de_dust" and "de_aztec" in its folders; operator P1 on 1, P2 and
+// P3 on 2 and 3.
+struct PictureHost {
+    explicit PictureHost(HostPictureLimits limits = {}) : host(transport, clock, {}, {}, limits) {
+        clock.ms = 1000;
+        host.SetPictureFolders(
+            std::make_unique<MemoryFolders>(std::map<std::string, std::string, std::less<>>{
+                {"de_dust", kDust}, {"de_aztec", kOther}}));
+        for (ConnectionId id : {1, 2, 3})
+            Join(id);
+    }
+
+    void Join(ConnectionId id) {
+        host.OnConnected(id, "127.0.0.1");
+        host.OnMessage(id, "auth_beta4&P" + std::to_string(id) + "&&");
+        transport.Forget();
+    }
+    void MakeOperator(ConnectionId id) {
+        host.OnMessage(1, "set_mode&P" + std::to_string(id) + "&operator&");
+        transport.Forget();
+    }
+    // What connection id received in answer to message.
+    Texts Ask(ConnectionId id, std::string_view message) {
+        transport.Forget();
+        host.OnMessage(id, message);
+        return transport.To(id);
+    }
+    // The whole file offered and sent in one part by connection id; the last answer.
+    std::string Upload(ConnectionId id, std::string_view name, std::string_view file) {
+        Ask(id, Offer(name, Sha256Hex(file), file.size()));
+        const Texts answers = Ask(id, Part(name, EncodeBase64(file)));
+        return answers.empty() ? std::string() : answers.back();
+    }
+
+    test::FakeClock clock;
+    test::FakeTransport transport;
+    SessionHost host;
+};
+
+class HostPicturesTest : public ::testing::Test, public PictureHost {
+  protected:
+    explicit HostPicturesTest(HostPictureLimits limits = {}) : PictureHost(limits) {}
+};
+
+TEST_F(HostPicturesTest, DownloadGoesOnceToTheAskerAlone) {
+    EXPECT_EQ(Ask(2, "get_picture&de_dust&"), Texts{Answer("de_dust", kDust)});
+    EXPECT_EQ(transport.sent.size(), 1u);
+    EXPECT_EQ(Ask(2, "get_picture&de_dust&"), Texts{});  // a repeat is ignored
+    // Another connection gets it too, from the same answer.
+    EXPECT_EQ(Ask(3, "get_picture&de_dust&"), Texts{Answer("de_dust", kDust)});
+
+    struct Case {
+        std::string_view request, answer;
+    };
+    const Case cases[] = {
+        {"get_picture&nowhere&", "send_picture&nowhere&&&"},
+        {"get_picture&../de_dust&", "send_picture&../de_dust&&&"},
+        {"get_picture&C:de_dust&", "send_picture&C:de_dust&&&"},
+        {"get_picture&&", "send_picture&&&&"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Ask(2, c.request), Texts{std::string(c.answer)}) << c.request;
+        EXPECT_EQ(Ask(2, c.request), Texts{}) << c.request;
+    }
+}
+
+TEST_F(HostPicturesTest, RequestsBeforeTheLoginAreIgnored) {
+    host.OnConnected(9, "127.0.0.1");
+    EXPECT_EQ(Ask(9, "get_picture&de_dust&"), Texts{});
+}
+
+TEST_F(HostPicturesTest, OriginalClientReceivesNoExtensionMessage) {
+    // Connection 3 never asks: it stands for a copy speaking only the original protocol.
+    Ask(2, "get_picture&de_dust&");
+    Ask(2, "get_picture&nowhere&");
+    Upload(1, "new_map", kOther);
+    Ask(1, Offer("bad/name", Sha256Hex(kOther), kOther.size()));
+    Ask(2, "get_picture&new_map&");
+    for (const std::string& text : transport.To(3)) {
+        EXPECT_FALSE(text.starts_with("send_picture&") || text.starts_with("picture_state&"))
+            << text;
+    }
+    EXPECT_EQ(transport.To(3), Texts{});
+}
+
+TEST_F(HostPicturesTest, UploadInPartsIsServedBeforeTheFolders) {
+    const std::string sha = Sha256Hex(kOther);
+    const std::string data = EncodeBase64(kOther);
+    EXPECT_EQ(Ask(1, Offer("de_dust", sha, kOther.size())), Texts{State("de_dust", sha, "send")});
+    const std::size_t partChars = 64;  // a multiple of 4: whole groups of three bytes
+    std::size_t received = 0;
+    for (std::size_t at = 0; at < data.size(); at += partChars) {
+        const Texts answer = Ask(1, Part("de_dust", data.substr(at, partChars)));
+        const bool last = at + partChars >= data.size();
+        received = std::min(kOther.size(), received + partChars / 4 * 3);
+        EXPECT_EQ(answer, Texts{State("de_dust", sha, last ? "stored" : std::to_string(received))});
+    }
+    EXPECT_EQ(Ask(2, "get_picture&de_dust&"), Texts{Answer("de_dust", kOther)});
+    // Offered again, it is there already; so is a folder picture.
+    EXPECT_EQ(Ask(1, Offer("de_dust", sha, kOther.size())), Texts{State("de_dust", sha, "have")});
+    EXPECT_EQ(Ask(1, Offer("de_aztec", sha, kOther.size())), Texts{State("de_aztec", sha, "have")});
+}
+
+TEST(HostPictureUploadTest, BadUploadsAreRefusedAndStoreNothing) {
+    const std::string sha = Sha256Hex(kOther);
+    const std::string data = EncodeBase64(kOther);
+    const std::string notJpeg = "no picture at all";
+    const std::string notJpegSha = Sha256Hex(notJpeg);
+    struct Case {
+        std::string_view what;
+        ConnectionId sender;
+        std::string name;
+        std::vector<std::string> messages;
+        std::string lastAnswer;  // empty: no answer at all
+    };
+    const Case cases[] = {
+        {"offer from a non-operator", 2, "m", {Offer("m", sha, kOther.size())}, ""},
+        {"part from a non-operator", 2, "m", {Part("m", data)}, ""},
+        {"size 0", 1, "m", {Offer("m", sha, 0)}, State("m", sha, "refused")},
+        {"size over 4 MiB",
+         1,
+         "m",
+         {Offer("m", sha, kMaxPictureBytes + 1)},
+         State("m", sha, "refused")},
+        {"size no number", 1, "m", {"put_picture&m&" + sha + "&12x&"}, State("m", sha, "refused")},
+        {"sha no hash", 1, "m", {Offer("m", "abc", kOther.size())}, State("m", "", "refused")},
+        {"sha in capitals",
+         1,
+         "m",
+         {Offer("m", std::string(64, 'A'), kOther.size())},
+         State("m", "", "refused")},
+        {"name against the rules",
+         1,
+         "a/b",
+         {Offer("a/b", sha, kOther.size())},
+         State("a/b", sha, "refused")},
+        {"hash mismatch",
+         1,
+         "m",
+         {Offer("m", Sha256Hex(kDust), kOther.size()), Part("m", data)},
+         State("m", Sha256Hex(kDust), "bad")},
+        {"not a JPEG",
+         1,
+         "m",
+         {Offer("m", notJpegSha, notJpeg.size()), Part("m", EncodeBase64(notJpeg))},
+         State("m", notJpegSha, "bad")},
+        {"bytes beyond the size",
+         1,
+         "m",
+         {Offer("m", sha, kOther.size() - 1), Part("m", data)},
+         State("m", sha, "bad")},
+        {"bad Base64",
+         1,
+         "m",
+         {Offer("m", sha, kOther.size()), Part("m", "ab!d")},
+         State("m", sha, "bad")},
+        {"Base64 with a line break",
+         1,
+         "m",
+         {Offer("m", sha, kOther.size()), Part("m", "abcd\n")},
+         State("m", sha, "bad")},
+        {"empty part",
+         1,
+         "m",
+         {Offer("m", sha, kOther.size()), Part("m", "")},
+         State("m", sha, "bad")},
+        {"part without an offer", 1, "m", {Part("m", data)}, State("m", "", "refused")},
+        {"part of another name",
+         1,
+         "m",
+         {Offer("x", sha, kOther.size()), Part("m", data)},
+         State("m", "", "refused")},
+        {"part after a bad one",
+         1,
+         "m",
+         {Offer("m", sha, kOther.size()), Part("m", "!!!!"), Part("m", data)},
+         State("m", "", "refused")},
+    };
+    for (const Case& c : cases) {
+        PictureHost h;
+        h.host.OnMessage(1, "set_mode&P2&user&");
+        h.transport.Forget();
+        for (const std::string& message : c.messages)
+            h.host.OnMessage(c.sender, message);
+        const Texts answers = h.transport.To(c.sender);
+        EXPECT_EQ(answers.empty() ? std::string() : answers.back(), c.lastAnswer) << c.what;
+        for (ConnectionId other : {1, 2, 3}) {
+            if (other != c.sender) {
+                EXPECT_EQ(h.transport.To(other), Texts{}) << c.what;
+            }
+        }
+        EXPECT_EQ(h.Ask(3, "get_picture&" + c.name + "&"), Texts{NoPicture(c.name)}) << c.what;
+    }
+}
+
+TEST_F(HostPicturesTest, FifthUploadAtOnceIsBusy) {
+    for (ConnectionId id : {4, 5}) {
+        Join(id);
+        MakeOperator(id);
+    }
+    MakeOperator(2);
+    MakeOperator(3);
+    const std::string sha = Sha256Hex(kOther);
+    for (ConnectionId id : {1, 2, 3, 4}) {
+        EXPECT_EQ(Ask(id, Offer("m", sha, kOther.size())), Texts{State("m", sha, "send")});
+        // A second offer of the same connection replaces its first.
+        EXPECT_EQ(Ask(id, Offer("m", sha, kOther.size())), Texts{State("m", sha, "send")});
+    }
+    EXPECT_EQ(Ask(5, Offer("m", sha, kOther.size())), Texts{State("m", sha, "busy")});
+    // A connection that closes halfway frees its place and leaves nothing behind.
+    EXPECT_EQ(Ask(1, Part("m", EncodeBase64(kOther.substr(0, 30)))), Texts{State("m", sha, "30")});
+    host.OnClosed(1);
+    EXPECT_EQ(Ask(5, Offer("m", sha, kOther.size())), Texts{State("m", sha, "send")});
+    EXPECT_EQ(Ask(2, "get_picture&m&"), Texts{NoPicture("m")});
+}
+
+TEST_F(HostPicturesTest, StalledUploadIsDroppedAfterThirtySeconds) {
+    const std::string sha = Sha256Hex(kOther);
+    const std::string data = EncodeBase64(kOther);
+    EXPECT_EQ(host.NextDeadlineMs(), -1);
+    Ask(1, Offer("m", sha, kOther.size()));
+    EXPECT_EQ(host.NextDeadlineMs(), 1000 + 30000);
+    clock.ms += 29999;
+    host.Tick();
+    EXPECT_EQ(Ask(1, Part("m", data.substr(0, 8))), Texts{State("m", sha, "6")});
+    EXPECT_EQ(host.NextDeadlineMs(), clock.ms + 30000);  // each part gives it another 30 s
+    // A login due earlier comes first.
+    clock.ms -= 1;
+    host.OnConnected(9, "127.0.0.1");
+    EXPECT_EQ(host.NextDeadlineMs(), clock.ms + SessionHost::kLoginTimeoutMs);
+    host.OnClosed(9);
+    clock.ms += 1;
+    clock.ms += 30000;
+    host.Tick();
+    EXPECT_EQ(host.NextDeadlineMs(), -1);
+    EXPECT_EQ(Ask(1, Part("m", data.substr(8))), Texts{State("m", "", "refused")});
+    EXPECT_EQ(Ask(2, "get_picture&m&"), Texts{NoPicture("m")});
+}
+
+class HostPicturesSmallMemoryTest : public HostPicturesTest {
+  protected:
+    // Room for two answers of these pictures, not three.
+    static HostPictureLimits Limits() {
+        HostPictureLimits limits;
+        limits.maxBytes = Answer("m0", kOther).size() * 5 / 2;
+        limits.maxAnswersInFlight = 2;
+        return limits;
+    }
+    HostPicturesSmallMemoryTest() : HostPicturesTest(Limits()) {}
+};
+
+TEST_F(HostPicturesSmallMemoryTest, OldestPictureIsDroppedFirst) {
+    EXPECT_EQ(Upload(1, "m0", kOther), State("m0", Sha256Hex(kOther), "stored"));
+    EXPECT_EQ(Ask(2, "get_picture&de_aztec&"), Texts{Answer("de_aztec", kOther)});  // cached
+    EXPECT_EQ(Upload(1, "m1", kOther), State("m1", Sha256Hex(kOther), "stored"));
+    // m0 went first; the folder's picture is read again when asked for.
+    EXPECT_EQ(Ask(3, "get_picture&m0&"), Texts{NoPicture("m0")});
+    EXPECT_EQ(Ask(3, "get_picture&m1&"), Texts{Answer("m1", kOther)});
+    EXPECT_EQ(Ask(3, "get_picture&de_aztec&"), Texts{Answer("de_aztec", kOther)});
+}
+
+TEST_F(HostPicturesSmallMemoryTest, RequestsWaitForUnsentAnswers) {
+    transport.holdBodies = true;
+    EXPECT_EQ(Ask(2, "get_picture&de_dust&").size(), 1u);
+    EXPECT_EQ(Ask(2, "get_picture&de_aztec&").size(), 1u);
+    EXPECT_EQ(Ask(2, "get_picture&nowhere&"), Texts{});    // two answers wait unsent
+    EXPECT_EQ(Ask(3, "get_picture&de_dust&").size(), 1u);  // others go on as before
+    transport.held.clear();                                // they went out
+    EXPECT_EQ(Ask(2, "get_picture&nowhere&"), Texts{NoPicture("nowhere")});
+}
+
+TEST(FolderPicturesTest, ReadsRegularFilesOfTheFirstFolderWithinTheLimit) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path root =
+        fs::temp_directory_path() / (std::string("kartoplan-host-") + info->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "a" / "dir.jpg");
+    fs::create_directories(root / "b");
+    const auto write = [](const fs::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    };
+    write(root / "a" / "both.jpg", "first");
+    write(root / "b" / "both.jpg", "second");
+    write(root / "b" / "only_b.jpg", "b");
+    write(root / "b" / "dir.jpg", "behind a folder of that name");
+    write(root / "b" / "large.jpg", std::string(kMaxPictureBytes + 1, 'x'));
+    write(root / "b" / "fits.jpg", std::string(kMaxPictureBytes, 'x'));
+    write(root / "outside.jpg", "outside");
+    const FolderPictures folders({root / "missing", root / "a", root / "b"});
+
+    EXPECT_EQ(folders.ReadFile("both"), "first");
+    EXPECT_EQ(folders.ReadFile("only_b"), "b");
+    EXPECT_EQ(folders.ReadFile("dir"), "behind a folder of that name");
+    EXPECT_EQ(folders.ReadFile("large"), std::nullopt);
+    EXPECT_EQ(folders.ReadFile("fits")->size(), kMaxPictureBytes);
+    EXPECT_EQ(folders.ReadFile("../outside"), std::nullopt);
+    EXPECT_EQ(folders.ReadFile("nowhere"), std::nullopt);
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace kartoplan

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "map/picture_transfer.h"
+#include "map/scenario_pool.h"
+#include "protocol/greeting.h"
+#include "session/server_message_dispatcher.h"
+#include "support/fake_client_view.h"
+#include "support/fake_clock.h"
+#include "support/jpeg_writer.h"
+
+namespace kartoplan {
+namespace {
+
+using Events = std::vector<std::string>;
+using test::FakeClientView;
+using test::FakeClock;
+
+// A fresh folder for the user's pool, removed again.
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kp-pool-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        if (std::filesystem::exists(path / "pool")) {
+            for (const auto& entry : std::filesystem::directory_iterator(path / "pool"))
+                names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+};
+
+std::string SmallJpeg() {
+    const auto bytes = test::EncodeJpeg(16, 12, [](int x, int y) { return x * 0x100 + y; });
+    return {bytes.begin(), bytes.end()};
+}
+
+std::string Answer(std::string_view name, std::string_view file) {
+    return SendPictureMessage(name, Sha256Hex(file), EncodeBase64(file));
+}
+
+// A joined client showing nothing yet, over a pool whose user folder ("pool") is not made yet.
+struct Client {
+    TempFolder folder;
+    ClientState state;
+    FakeClientView view{state};
+    FakeClock clock;
+    ScenarioPool pool{folder.path / "pool", folder.path / "installed"};
+    ServerMessageDispatcher dispatcher{state, view, pool, view, clock};
+
+    Client() {
+        clock.ms = 10000;
+        state.myName = "Anna";
+        Receive("send_userlist&@Anna&");
+        view.Take();
+    }
+    void Receive(std::string_view text) { dispatcher.HandleServerMessage(text); }
+    // set_scene of a picture the pool lacks: asked for at once.
+    void AwaitAztec() {
+        Receive("set_scene&de_aztec");
+        ASSERT_EQ(view.Take(), (Events{"blue:** Lade Szenario \"de_aztec\" ...",
+                                       "send:get_picture&de_aztec&", "picture:arriving,de_aztec"}));
+    }
+};
+
+TEST(PictureDownload, AsksOnceForAMissingPictureWithAGoodName) {
+    Client c;
+    c.AwaitAztec();
+    c.clock.ms += 1000;
+    c.dispatcher.CheckPictureWait(0);
+    EXPECT_EQ(c.view.Take(), Events{}) << "asked once";
+
+    // A name that may not travel, a replay: missing at once, nothing asked.
+    for (const bool replaying : {false, true}) {
+        Client d;
+        d.state.replay.replaying = replaying;
+        const std::string name = replaying ? "de_aztec" : std::string(256, 'n');
+        d.Receive("set_scene&" + name);
+        Events expected{"blue:** Lade Szenario \"" + name + "\" ...",
+                        "red:*** Szenario-Datei nicht gefunden."};
+        if (!replaying)
+            expected.push_back("send:" + GreetingMessage());
+        EXPECT_EQ(d.view.Take(), expected);
+        EXPECT_EQ(d.dispatcher.PictureDeadlineMs(), -1);
+    }
+}
+
+// Like the greeting, the request keeps clear of an open tail sent just before.
+TEST(PictureDownload, TheRequestWaitsForAnOpenTailToSettle) {
+    Client c;
+    c.dispatcher.NoteSent("chat&hallo");
+    c.clock.ms += 100;
+    c.Receive("set_scene&de_aztec");
+    EXPECT_EQ(c.view.Take(), Events{"blue:** Lade Szenario \"de_aztec\" ..."});
+    EXPECT_EQ(c.dispatcher.PictureDeadlineMs(),
+              c.clock.ms - 100 + ServerMessageDispatcher::kAfterOpenTailMs);
+    c.clock.ms += ServerMessageDispatcher::kAfterOpenTailMs - 100;
+    c.dispatcher.CheckPictureWait(0);
+    EXPECT_EQ(c.view.Take(), (Events{"send:get_picture&de_aztec&", "picture:arriving,de_aztec"}));
+}
+
+// The wait ends kPictureAnswerMs after the request or the last bytes of the answer; then the
+// scenario is missing and the greeting, held back meanwhile, goes out.
+TEST(PictureDownload, ArrivingBytesKeepTheWaitOpen) {
+    Client c;
+    c.AwaitAztec();
+    const int64_t asked = c.clock.ms;
+    EXPECT_EQ(c.dispatcher.PictureDeadlineMs(), asked + ServerMessageDispatcher::kPictureAnswerMs);
+    c.clock.ms = asked + 4000;
+    c.dispatcher.CheckPictureWait(1200000);
+    EXPECT_EQ(c.view.Take(), Events{"picture:arriving,de_aztec,1200000"});
+    c.clock.ms = asked + 8000;
+    c.dispatcher.CheckPictureWait(1200000);
+    c.dispatcher.CheckGreeting();
+    EXPECT_EQ(c.view.Take(), Events{}) << "no greeting while the picture is awaited";
+    c.clock.ms = asked + 9000;
+    c.dispatcher.CheckPictureWait(1200000);
+    EXPECT_EQ(c.view.Take(),
+              (Events{"picture:unanswered,de_aztec", "red:*** Szenario-Datei nicht gefunden.",
+                      "send:" + GreetingMessage()}));
+    EXPECT_EQ(c.dispatcher.PictureDeadlineMs(), -1);
+    // The answer after the wait is stale.
+    c.Receive(Answer("de_aztec", SmallJpeg()));
+    EXPECT_EQ(c.view.Take(), Events{});
+    EXPECT_EQ(c.folder.Files(), std::vector<std::string>{});
+}
+
+TEST(PictureDownload, BadAnswersAreRefusedAndNothingIsStored) {
+    const std::string jpeg = SmallJpeg();
+    const std::string tooLarge(kMaxPictureBytes + 1, 'x');  // one byte over
+    // The chain ends with the missing scenario: the greeting follows.
+    const std::string missing = "red:*** Szenario-Datei nicht gefunden.";
+    const std::string greeting = "send:" + GreetingMessage();
+    struct Case {
+        const char* what;
+        std::string answer;
+        Events events;
+        bool stillWaiting = false;
+    };
+    const std::vector<Case> cases = {
+        {"hash mismatch",
+         SendPictureMessage("de_aztec", Sha256Hex("other"), EncodeBase64(jpeg)),
+         {"picture:refused,de_aztec,3", missing, greeting}},
+        {"not Base64",
+         SendPictureMessage("de_aztec", Sha256Hex(jpeg), "%%%%"),
+         {"picture:refused,de_aztec,2", missing, greeting}},
+        {"over 4 MiB",
+         Answer("de_aztec", tooLarge),
+         {"picture:refused,de_aztec,1", missing, greeting}},
+        {"not a JPEG",
+         Answer("de_aztec", "GIF89a"),
+         {"picture:refused,de_aztec,4", missing, greeting}},
+        {"the host has none",
+         "send_picture&de_aztec&&&",
+         {"picture:not-on-host,de_aztec", missing, greeting}},
+        {"another name", Answer("de_dust", jpeg), {}, true},
+        {"another letter case", Answer("DE_AZTEC", jpeg), {}, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Client c;
+        c.AwaitAztec();
+        c.Receive(test.answer);
+        EXPECT_EQ(c.view.Take(), test.events);
+        EXPECT_EQ(c.dispatcher.PictureDeadlineMs() >= 0, test.stillWaiting);
+        EXPECT_EQ(c.folder.Files(), std::vector<std::string>{});
+        EXPECT_EQ(c.state.scene.Scenario(), "");
+    }
+    // Unasked: nothing awaited, or another scenario named since.
+    Client c;
+    c.Receive(Answer("de_aztec", jpeg));
+    c.AwaitAztec();
+    c.Receive("set_scene&de_inferno");
+    c.view.Take();
+    c.Receive(Answer("de_aztec", jpeg));
+    EXPECT_EQ(c.view.Take(), Events{});
+    EXPECT_EQ(c.folder.Files(), std::vector<std::string>{});
+}
+
+TEST(PictureDownload, AGoodPictureIsStoredShownAndTheChainGoesOn) {
+    const std::string jpeg = SmallJpeg();
+    Client c;
+    c.AwaitAztec();
+    c.Receive(Answer("de_aztec", jpeg));
+    EXPECT_EQ(c.view.Take(), (Events{"picture:stored,de_aztec," + std::to_string(jpeg.size()),
+                                     "show-new-map", "update", "send:get_objectlist&"}));
+    EXPECT_EQ(c.state.scene.Scenario(), "de_aztec");
+    EXPECT_EQ(c.state.scene.Picture().width, 16);
+    // Written whole under its name, no temporary file left beside it.
+    EXPECT_EQ(c.folder.Files(), std::vector<std::string>{"de_aztec.jpg"});
+    std::string stored(jpeg.size() + 1, '\0');
+    std::FILE* file = std::fopen((c.folder.path / "pool" / "de_aztec.jpg").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    stored.resize(std::fread(stored.data(), 1, stored.size(), file));
+    std::fclose(file);
+    EXPECT_EQ(stored, jpeg);
+    // From now on the pool has it.
+    c.Receive("set_scene&de_dust");
+    c.Receive("set_scene&de_aztec");
+    EXPECT_EQ(c.state.scene.Scenario(), "de_aztec");
+}
+
+TEST(PictureDownload, AReplayShowsTheRecordedPictureWithoutStoringIt) {
+    const std::string jpeg = SmallJpeg();
+    Client c;
+    c.state.replay.replaying = true;
+    c.Receive("set_scene&de_aztec");
+    c.view.Take();
+    // Only for the scenario just named, and only once.
+    c.Receive(Answer("de_dust", jpeg));
+    EXPECT_EQ(c.view.Take(), Events{});
+    c.dispatcher.HandleServerMessage(Answer("de_aztec", jpeg));
+    EXPECT_EQ(c.view.Take(),
+              (Events{"picture:shown,de_aztec," + std::to_string(jpeg.size()), "show-new-map"}));
+    EXPECT_EQ(c.state.scene.Scenario(), "de_aztec");
+    EXPECT_EQ(c.folder.Files(), std::vector<std::string>{});
+}
+
+// The recording keeps the picture a replay shows, and leaves the greeting out.
+TEST(PictureDownload, RecordingKeepsThePictureAndLeavesTheGreetingOut) {
+    Client c;
+    Events recorded;
+    c.dispatcher.SetRecordHook([&](std::string_view text) { recorded.emplace_back(text); });
+    c.AwaitAztec();
+    const std::string answer = Answer("de_aztec", SmallJpeg());
+    c.Receive(answer);
+    c.Receive("hello&plans,pictures&");
+    EXPECT_EQ(recorded, (Events{"set_scene&de_aztec", answer}));
+}
+
+TEST(ScenarioPool, StoresOnlyInsideTheUserFolder) {
+    TempFolder folder;
+    ScenarioPool pool(folder.path / "pool", folder.path / "installed");
+    EXPECT_EQ(pool.Store("../de_aztec", "x"), EINVAL);
+    EXPECT_EQ(pool.Store("a&b", "x"), EINVAL);
+    EXPECT_EQ(pool.Store("", "x"), EINVAL);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{});
+    EXPECT_EQ(pool.Store("de_aztec", "new"), 0);
+    EXPECT_EQ(pool.Find("de_aztec"), folder.path / "pool" / "de_aztec.jpg");
+}
+
+}  // namespace
+}  // namespace kartoplan

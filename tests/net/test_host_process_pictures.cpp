@@ -1,0 +1,125 @@
+// kartoplan-host serving scenario pictures: from its --scenarios folders and from an
+// operator's upload, through the built program and raw peers on loopback.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <string>
+
+#include "map/picture_transfer.h"
+#include "protocol/greeting.h"
+#include "support/host_process.h"
+#include "support/raw_peer.h"
+
+namespace kartoplan {
+namespace {
+
+using Peer = test::RawPeer;
+
+QByteArray Bytes(const std::string& text) {
+    return QByteArray::fromStdString(text);
+}
+
+QByteArray ReadDust() {
+    QFile file(qEnvironmentVariable("KARTOPLAN_SOURCE_DIR") + "/data/Szenarios/de_dust.jpg");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The picture in the answer a peer received last, checked against its own hash.
+QByteArray PictureIn(const QByteArray& received, const QByteArray& name) {
+    const QByteArray head = "send_picture&" + name + "&";
+    const qsizetype start = received.lastIndexOf(head);
+    if (start < 0)
+        return {};
+    const QList<QByteArray> fields = received.mid(start + head.size()).split('&');
+    if (fields.size() < 2)
+        return {};
+    const auto file = DecodeBase64(fields[1].toStdString(), kMaxPictureBytes);
+    if (!file || Sha256Hex(*file) != fields[0].toStdString())
+        return {};
+    return QByteArray::fromStdString(*file);
+}
+
+class HostPicturesProcessTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    QProcess process_;
+    const QByteArray dust_ = ReadDust();
+};
+
+TEST_F(HostPicturesProcessTest, ServesAPictureOfItsScenarioFoldersByteForByte) {
+    ASSERT_FALSE(dust_.isEmpty());
+    QTemporaryDir empty, folder;
+    ASSERT_TRUE(empty.isValid() && folder.isValid());
+    QFile copy(folder.filePath(QStringLiteral("de_dust.jpg")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(dust_) == dust_.size());
+    copy.close();
+    const quint16 port = test::StartHost(process_, {QStringLiteral("--scenarios"), empty.path(),
+                                                    QStringLiteral("--scenarios"), folder.path()});
+    ASSERT_NE(port, 0);
+
+    Peer asker(port), original(port);
+    ASSERT_TRUE(asker.Join("Anna"));
+    ASSERT_TRUE(original.Join("Bob"));
+    ASSERT_TRUE(asker.Send("get_picture&de_dust&"));
+    const std::string file = dust_.toStdString();
+    ASSERT_TRUE(asker.ReceivesLast(
+        Bytes(SendPictureMessage("de_dust", Sha256Hex(file), EncodeBase64(file)))));
+    EXPECT_EQ(PictureIn(asker.Received(), "de_dust"), dust_);
+    ASSERT_TRUE(asker.Send("get_picture&de_aztec&"));
+    EXPECT_TRUE(asker.ReceivesLast("send_picture&de_aztec&&&"));
+
+    // The other participant, which never asked, got none of it.
+    ASSERT_TRUE(original.Send("get_userlist&"));
+    ASSERT_TRUE(original.Receives("send_userlist&@Anna&Bob&"));
+    EXPECT_FALSE(original.Received().contains("send_picture&"));
+}
+
+TEST_F(HostPicturesProcessTest, OperatorUploadIsServedToAnotherParticipant) {
+    ASSERT_FALSE(dust_.isEmpty());
+    const quint16 port = test::StartHost(process_, {});
+    ASSERT_NE(port, 0);
+    Peer operatorPeer(port), joiner(port);
+    ASSERT_TRUE(operatorPeer.Join("Op"));
+    ASSERT_TRUE(operatorPeer.Send(Bytes(GreetingMessage())));
+    ASSERT_TRUE(operatorPeer.Receives("hello&"));
+    ASSERT_TRUE(joiner.Join("Jo"));
+    ASSERT_TRUE(joiner.Send("get_picture&Mein Platz&"));
+    ASSERT_TRUE(joiner.ReceivesLast("send_picture&Mein Platz&&&"));
+
+    const std::string file = dust_.toStdString();
+    const QByteArray sha = Bytes(Sha256Hex(file));
+    const QByteArray state = "picture_state&Mein Platz&" + sha + "&";
+    ASSERT_TRUE(operatorPeer.Send("put_picture&Mein Platz&" + sha + "&" +
+                                  QByteArray::number(dust_.size()) + "&"));
+    ASSERT_TRUE(operatorPeer.Receives(state + "send&"));
+    const std::string data = EncodeBase64(file);
+    for (std::size_t at = 0; at < data.size(); at += kPicturePartChars) {
+        ASSERT_TRUE(operatorPeer.Send("picture_part&Mein Platz&" +
+                                      Bytes(data.substr(at, kPicturePartChars)) + "&"));
+        const bool last = at + kPicturePartChars >= data.size();
+        const auto received =
+            QByteArray::number(static_cast<qulonglong>((at + kPicturePartChars) / 4 * 3));
+        ASSERT_TRUE(operatorPeer.Receives(state + (last ? "stored" : received) + "&"));
+    }
+
+    // The same participant asked before and is not answered again; a newcomer is.
+    Peer newcomer(port);
+    ASSERT_TRUE(newcomer.Join("Neu"));
+    ASSERT_TRUE(newcomer.Send("get_picture&Mein Platz&"));
+    ASSERT_TRUE(
+        newcomer.ReceivesLast(Bytes(SendPictureMessage("Mein Platz", sha.toStdString(), data))));
+    EXPECT_EQ(PictureIn(newcomer.Received(), "Mein Platz"), dust_);
+    EXPECT_FALSE(joiner.Received().contains("picture_state&"));
+}
+
+}  // namespace
+}  // namespace kartoplan
