@@ -27,6 +27,9 @@ class ClientView {
     // active, as during a replay. The connection's end handler follows, at once or later;
     // the dispatcher does nothing after this call.
     virtual void Disconnect() = 0;
+    // Someone wrote: a chat line or a msg arrived. The window may ask for the user's
+    // attention; views that show nobody ignore it.
+    virtual void TextArrived() {}
 };
 
 // The client connection's send; never called while replaying.

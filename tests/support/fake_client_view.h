@@ -48,6 +48,9 @@ class FakeClientView : public ClientView,
     }
     void UpdateCommandState() override { events.emplace_back("update"); }
     void Disconnect() override { events.emplace_back("disconnect"); }
+    // Counted apart, so the timelines stay as they are.
+    void TextArrived() override { ++textsArrived; }
+    int textsArrived = 0;
 
     ScenarioPicture Load(std::string_view name) override {
         Add("load:", name);
