@@ -56,14 +56,12 @@ LinkReceiver::LinkReceiver(QObject* parent) : QObject(parent), server_(new QLoca
 LinkReceiver::~LinkReceiver() = default;
 
 bool LinkReceiver::Listen(const QString& socketName) {
-    if (server_->listen(socketName))
-        return true;
-    if (server_->serverError() != QAbstractSocket::AddressInUseError)
-        return false;
+    // Listening would replace the name of a copy that runs, so it is asked first; a name that
+    // nobody answers on was left behind by a crash.
     QLocalSocket probe;
     probe.connectToServer(socketName);
     if (probe.waitForConnected(kConnectMs))
-        return false;  // a running copy holds the name
+        return false;
     QLocalServer::removeServer(socketName);
     return server_->listen(socketName);
 }
@@ -87,14 +85,16 @@ void LinkReceiver::Accept() {
 }
 
 void LinkReceiver::Read(QLocalSocket* socket) {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() >= kMaxHandoverLine) {
+    const QByteArray head = socket->peek(kMaxHandoverLine);
+    const auto end = head.indexOf('\n');
+    if (end < 0) {
+        if (head.size() >= kMaxHandoverLine) {
             socket->abort();
             socket->deleteLater();
         }
         return;
     }
-    const QByteArray line = socket->readLine(kMaxHandoverLine).trimmed();
+    const QByteArray line = head.left(end).trimmed();
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     if (!line.startsWith(kJoinWord)) {
         socket->abort();
