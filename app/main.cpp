@@ -56,19 +56,18 @@ bool WindowSystemGiven() {
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+int Refuse(const QString& reason) {
+    std::fprintf(stderr, "kartoplan: %s\n", reason.toLocal8Bit().constData());
+    return 2;
+}
+
 // A link needs the join dialog, so a window; without one the start ends here, naming the
 // link's problem when it has one.
 int RefuseLinkWithoutWindow(const QString& link) {
     const kartoplan::JoinLink parsed = kartoplan::ParseJoinLink(kartoplan::ToWire(link));
-    if (!parsed.problem.empty()) {
-        std::fprintf(stderr, "kartoplan: --join: %s\n",
-                     kartoplan::FromWire(parsed.problem).toLocal8Bit().constData());
-    } else {
-        std::fprintf(stderr,
-                     "kartoplan: --join needs a window system (DISPLAY or "
-                     "WAYLAND_DISPLAY)\n");
-    }
-    return 2;
+    if (!parsed.problem.empty())
+        return Refuse(QStringLiteral("--join: ") + kartoplan::FromWire(parsed.problem));
+    return Refuse(QStringLiteral("--join needs a window system (DISPLAY or WAYLAND_DISPLAY)"));
 }
 
 // --export-png renders offscreen: no window system is needed.
@@ -101,9 +100,10 @@ int main(int argc, char** argv) {
             parser.showVersion();
         }
         const kartoplan::StartRequest request = ReadRequest(parser);
-        if (!request.link.isNull() && request.error.isEmpty() && !ExportAsked(argc, argv) &&
-            !WindowSystemGiven())
-            return RefuseLinkWithoutWindow(request.link);
+        if (!request.link.isNull() && !ExportAsked(argc, argv) && !WindowSystemGiven()) {
+            return request.error.isEmpty() ? RefuseLinkWithoutWindow(request.link)
+                                           : Refuse(request.error);
+        }
     }
 
     const bool exporting = ExportAsked(argc, argv);
@@ -114,10 +114,8 @@ int main(int argc, char** argv) {
     DescribeProgram(parser);
     parser.process(app);
     const kartoplan::StartRequest request = ReadRequest(parser);
-    if (!request.error.isEmpty()) {
-        std::fprintf(stderr, "kartoplan: %s\n", request.error.toLocal8Bit().constData());
-        return 2;
-    }
+    if (!request.error.isEmpty())
+        return Refuse(request.error);
     if (exporting) {
         if (request.file.isEmpty()) {
             std::fprintf(stderr, "kartoplan: --export-png needs the plan or LogTrace to render\n");
