@@ -145,11 +145,12 @@ int main(int argc, char** argv) {
     const kartoplan::SystemClock clock;
     kartoplan::ApplicationEvents events;
     kartoplan::SessionWindow session(window, clock, events);
-    // The first copy keeps the name; later ones go without.
+    // The first copy keeps the name; later ones go without. Queued: the dialog a link opens
+    // does not run inside the socket's handler.
     kartoplan::LinkReceiver links;
     links.Listen(socketName);
     QObject::connect(&links, &kartoplan::LinkReceiver::LinkReceived, &session,
-                     &kartoplan::SessionWindow::OfferLink);
+                     &kartoplan::SessionWindow::OfferLink, Qt::QueuedConnection);
     window.show();
     // Once the window is up, as a double click in the file manager expects.
     if (!request.file.isEmpty()) {
