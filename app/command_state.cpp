@@ -22,7 +22,7 @@ CommandEnables EnabledCommands(const CommandInputs& in) {
     CommandEnables on;
     on.newSession = idle;
     on.loadScene = in.isOperator;
-    on.stopSession = in.hostActive;
+    on.stopSession = on.copyLink = in.hostActive;
     on.joinSession = idle;
     on.quitSession = (in.clientActive || in.joinPending) && !in.hostActive;
     on.openLog = idle;

@@ -24,6 +24,7 @@ struct CommandInputs {
 struct CommandEnables {
     bool newSession = false;   // "Neue Session eröffnen..."
     bool loadScene = false;    // "Szenario laden..."
+    bool copyLink = false;     // "Link kopieren"
     bool stopSession = false;  // "Session beenden"
     bool joinSession = false;  // "Session beitreten..."
     bool quitSession = false;  // "Session verlassen"

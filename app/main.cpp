@@ -7,11 +7,15 @@
 #include <cstdio>
 
 #include "app/board_export.h"
+#include "app/link_handover.h"
 #include "app/main_window.h"
 #include "app/session_window.h"
+#include "app/start_request.h"
 #include "logtrace/ui/window_events.h"
 #include "platform/settings/qsettings_store.h"
+#include "platform/text/qt_text.h"
 #include "platform/ui/ui_fonts.h"
+#include "session/join_link.h"
 
 namespace {
 
@@ -19,6 +23,11 @@ const QCommandLineOption kExportPng(QStringLiteral("export-png"),
                                     QStringLiteral("Writes the board of FILE (a plan or a "
                                                    "LogTrace) as a PNG picture and exits."),
                                     QStringLiteral("OUT.png"));
+const QCommandLineOption kJoin(QStringLiteral("join"),
+                               QStringLiteral("Opens the join dialog filled in from LINK "
+                                              "(kartoplan://HOST:PORT or HOST:PORT); a copy that "
+                                              "already runs on this display takes it over."),
+                               QStringLiteral("LINK"));
 
 void DescribeProgram(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral(
@@ -27,10 +36,38 @@ void DescribeProgram(QCommandLineParser& parser) {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(kExportPng);
+    parser.addOption(kJoin);
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
-        QStringLiteral("A plan (.kplan) to open, or a LogTrace (.ltr) to replay."),
+        QStringLiteral("A plan (.kplan) to open, or a LogTrace (.ltr) to replay; a file:// URL "
+                       "names a file too, a kartoplan:// link is joined as with --join."),
         QStringLiteral("[FILE]"));
+}
+
+kartoplan::StartRequest ReadRequest(const QCommandLineParser& parser) {
+    return kartoplan::ReadStartRequest(
+        parser.isSet(kJoin) ? std::optional<QString>(parser.value(kJoin)) : std::nullopt,
+        parser.positionalArguments());
+}
+
+bool WindowSystemGiven() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+int Refuse(const QString& reason) {
+    std::fprintf(stderr, "kartoplan: %s\n", reason.toLocal8Bit().constData());
+    return 2;
+}
+
+// A link needs the join dialog, so a window; without one the start ends here, naming the
+// link's problem when it has one.
+int RefuseLinkWithoutWindow(const QString& link) {
+    const kartoplan::JoinLink parsed = kartoplan::ParseJoinLink(kartoplan::ToWire(link));
+    if (!parsed.problem.empty())
+        return Refuse(QStringLiteral("--join: ") + kartoplan::FromWire(parsed.problem));
+    return Refuse(QStringLiteral("--join needs a window system (DISPLAY or WAYLAND_DISPLAY)"));
 }
 
 // --export-png renders offscreen: no window system is needed.
@@ -62,6 +99,11 @@ int main(int argc, char** argv) {
         if (parser.isSet(QStringLiteral("version"))) {
             parser.showVersion();
         }
+        const kartoplan::StartRequest request = ReadRequest(parser);
+        if (!request.link.isNull() && !ExportAsked(argc, argv) && !WindowSystemGiven()) {
+            return request.error.isEmpty() ? RefuseLinkWithoutWindow(request.link)
+                                           : Refuse(request.error);
+        }
     }
 
     const bool exporting = ExportAsked(argc, argv);
@@ -71,20 +113,20 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     DescribeProgram(parser);
     parser.process(app);
-    const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        std::fprintf(stderr, "kartoplan: one file at most, not %lld\n",
-                     static_cast<long long>(files.size()));
-        return 2;
-    }
+    const kartoplan::StartRequest request = ReadRequest(parser);
+    if (!request.error.isEmpty())
+        return Refuse(request.error);
     if (exporting) {
-        if (files.isEmpty()) {
+        if (request.file.isEmpty()) {
             std::fprintf(stderr, "kartoplan: --export-png needs the plan or LogTrace to render\n");
             return 2;
         }
         kartoplan::InstallUiFonts();
-        return kartoplan::ExportBoardPicture(parser.value(kExportPng), files.front());
+        return kartoplan::ExportBoardPicture(parser.value(kExportPng), request.file);
     }
+    const QString socketName = kartoplan::InstanceSocketName();
+    if (!request.link.isNull() && kartoplan::HandLinkOver(socketName, request.link))
+        return 0;
 
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -103,11 +145,20 @@ int main(int argc, char** argv) {
     const kartoplan::SystemClock clock;
     kartoplan::ApplicationEvents events;
     kartoplan::SessionWindow session(window, clock, events);
+    // The first copy keeps the name; later ones go without. Queued: the dialog a link opens
+    // does not run inside the socket's handler.
+    kartoplan::LinkReceiver links;
+    links.Listen(socketName);
+    QObject::connect(&links, &kartoplan::LinkReceiver::LinkReceived, &session,
+                     &kartoplan::SessionWindow::OfferLink, Qt::QueuedConnection);
     window.show();
-    if (!files.isEmpty()) {
-        // Once the window is up, as a double click in the file manager expects.
+    // Once the window is up, as a double click in the file manager expects.
+    if (!request.file.isEmpty()) {
         QTimer::singleShot(0, &session,
-                           [&session, path = files.front()] { session.OpenFile(path); });
+                           [&session, path = request.file] { session.OpenFile(path); });
+    } else if (!request.link.isNull()) {
+        QTimer::singleShot(0, &session,
+                           [&session, link = request.link] { session.OfferLink(link); });
     }
     return app.exec();
 }

@@ -106,11 +106,12 @@ QString DownButton(const QActionGroup& group) {
 }  // namespace
 
 TfrmMain::TfrmMain(std::unique_ptr<SettingsStore> settingsKey, std::unique_ptr<MessageBoxes> boxes,
-                   QWidget* parent)
+                   std::unique_ptr<Attention> attention, QWidget* parent)
     : QMainWindow(parent),
       settingsKey_(std::move(settingsKey)),
       settings_(*settingsKey_),
-      boxes_(std::move(boxes)) {
+      boxes_(std::move(boxes)),
+      attention_(std::move(attention)) {
     setObjectName(QStringLiteral("frmMain"));
     versionChanged_ = settings_.TakeVersionChanged();
 
@@ -365,6 +366,7 @@ void TfrmMain::ShowCommandEnables(const CommandEnables& on) {
     const std::pair<CommandId, bool> commands[] = {
         {CommandId::HostSession, on.newSession},
         {CommandId::LoadScene, on.loadScene},
+        {CommandId::CopyLink, on.copyLink},
         {CommandId::StopSession, on.stopSession},
         {CommandId::JoinSession, on.joinSession},
         {CommandId::QuitSession, on.quitSession},
@@ -407,6 +409,25 @@ void TfrmMain::ShowRecentPlans(const QStringList& paths) {
 
 void TfrmMain::ReportError(const QString& text) {
     boxes_->ShowError(this, text);
+}
+
+void TfrmMain::AskForAttention() {
+    if (attentionAsked_ || !IsChecked(CommandId::ChatAlert))
+        return;
+    // The user is here while this window or one of its dialogs is active.
+    for (const QWidget* active = QApplication::activeWindow(); active != nullptr;
+         active = active->parentWidget()) {
+        if (active == this)
+            return;
+    }
+    attentionAsked_ = true;
+    attention_->Request(this);
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        attentionAsked_ = false;
+    QMainWindow::changeEvent(event);
 }
 
 MapTool TfrmMain::SelectedTool() const {
@@ -542,6 +563,9 @@ void TfrmMain::mnChatSndClick() {
 }
 void TfrmMain::mnMapSndClick() {
     StoreToggle(CommandId::MapSnd);
+}
+void TfrmMain::mnChatAlertClick() {
+    StoreToggle(CommandId::ChatAlert);
 }
 void TfrmMain::mnShowLinesClick() {
     StoreToggle(CommandId::ShowLines);

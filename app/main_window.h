@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_settings.h"
+#include "app/attention.h"
 #include "app/command_state.h"
 #include "app/command_table.h"
 #include "app/message_boxes.h"
@@ -49,6 +50,7 @@ class TfrmMain : public QMainWindow {
     // FormCreate: opens the window on settingsKey, which it owns until it is destroyed.
     explicit TfrmMain(std::unique_ptr<SettingsStore> settingsKey,
                       std::unique_ptr<MessageBoxes> boxes = std::make_unique<MessageBoxes>(),
+                      std::unique_ptr<Attention> attention = std::make_unique<Attention>(),
                       QWidget* parent = nullptr);
     ~TfrmMain() override;
 
@@ -65,6 +67,9 @@ class TfrmMain : public QMainWindow {
     MessageBoxes& Boxes() { return *boxes_; }
     // The general error handler: shows text in the error box.
     void ReportError(const QString& text);
+    // Someone wrote: while none of this window's own is active, the desktop is asked once to
+    // nudge the user, until the window is active again; not when the setting is off.
+    void AskForAttention();
     void SetCloseGuard(CloseGuard* guard) { closeGuard_ = guard; }
 
     // The map area: the map widget replaces the empty start content.
@@ -103,6 +108,7 @@ class TfrmMain : public QMainWindow {
     void mnHostSessionClick() { emit CommandChosen(CommandId::HostSession); }
     void mnLoadSceneClick() { emit CommandChosen(CommandId::LoadScene); }
     void mnImportSceneClick() { emit CommandChosen(CommandId::ImportScene); }
+    void mnCopyLinkClick() { emit CommandChosen(CommandId::CopyLink); }
     void mnStopSessionClick() { emit CommandChosen(CommandId::StopSession); }
     void mnJoinSessionClick() { emit CommandChosen(CommandId::JoinSession); }
     void mnQuitSessionClick() { emit CommandChosen(CommandId::QuitSession); }
@@ -123,6 +129,7 @@ class TfrmMain : public QMainWindow {
     void mnAutoPlayClick();
     void mnChatSndClick();
     void mnMapSndClick();
+    void mnChatAlertClick();
     void mnShowLinesClick();
     void mnShowPosClick();
     void mnShowTextClick();
@@ -138,6 +145,7 @@ class TfrmMain : public QMainWindow {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     QMenu* createPopupMenu() override { return nullptr; }
@@ -161,6 +169,8 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<SettingsStore> settingsKey_;
     AppSettings settings_;
     std::unique_ptr<MessageBoxes> boxes_;
+    std::unique_ptr<Attention> attention_;
+    bool attentionAsked_ = false;
     bool versionChanged_ = false;
     bool shown_ = false;
     CloseGuard* closeGuard_ = nullptr;

@@ -1,5 +1,7 @@
 #include "app/session_window.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -20,9 +22,11 @@
 #include "map/ui/map_view.h"
 #include "map/ui/scenario_name.h"
 #include "map/ui/scene_presenter.h"
+#include "platform/net/reachable_address.h"
 #include "platform/sound/qt_sound_output.h"
 #include "platform/text/qt_text.h"
 #include "protocol/message_codec.h"
+#include "session/join_link.h"
 #include "session/ui/host_session_dialog.h"
 #include "session/ui/join_session_dialog.h"
 
@@ -85,6 +89,9 @@ void SessionWindow::Carry(CommandId command) {
             break;
         case CommandId::ImportScene:
             imports_->Import();
+            break;
+        case CommandId::CopyLink:
+            CopyLink();
             break;
         case CommandId::StopSession:
             session_.StopHosting();
@@ -165,9 +172,11 @@ void SessionWindow::HostOnPort(const HostChoice& choice, quint16 port) {
         ShowError(error);
 }
 
-void SessionWindow::JoinSession() {
+void SessionWindow::JoinSession(const QString& link) {
     TfrmJoinSession dialog(window_.SettingsKey(), passwords_, clock_,
                            AppSettings(window_.SettingsKey()).FinderTarget(), &window_);
+    if (!link.isNull())
+        dialog.FillFromLink(ParseJoinLink(ToWire(link)));
     if (dialog.exec() != QDialog::Accepted)
         return;
     JoinWith({dialog.HostAddress(), dialog.HostPort(), dialog.Password(), dialog.UserName()});
@@ -180,6 +189,44 @@ void SessionWindow::JoinWith(const JoinChoice& choice) {
     QString error;
     if (!session_.Join(choice.hostAddress, choice.portText, &error))
         ShowError(error);
+}
+
+QString SessionWindow::BusyReason() const {
+    if (state_.replay.replaying)
+        return tr("gerade läuft eine LogTrace-Wiedergabe");
+    if (session_.HostActive())
+        return tr("diese Kopie hostet gerade eine Session");
+    if (session_.ClientActive() || session_.JoinPending())
+        return tr("diese Kopie ist schon mit einer Session verbunden");
+    if (QApplication::activeModalWidget() != nullptr)
+        return tr("ein Dialog ist noch offen");
+    return {};
+}
+
+void SessionWindow::OfferLink(const QString& link) {
+    if (window_.isMinimized())
+        window_.showNormal();
+    window_.raise();
+    window_.activateWindow();
+    const QString busy = BusyReason();
+    if (busy.isEmpty()) {
+        JoinSession(link);
+        return;
+    }
+    // Only what the link holds of a usable address is repeated, never the text as it came.
+    const JoinLink parsed = ParseJoinLink(ToWire(link));
+    const QString named = parsed.host.empty() ? tr("ein ungültiger Link") : FromWire(parsed.Link());
+    AddChatLine(ToWire(tr("*** Link zum Beitreten erhalten (%1), aber %2.").arg(named, busy)),
+                false);
+}
+
+void SessionWindow::CopyLink() {
+    if (!session_.HostActive())
+        return;
+    const QString link = QString::fromStdString(
+        FormatJoinLink(ReachableIPv4Address().toString().toStdString(), session_.Port()));
+    QGuiApplication::clipboard()->setText(link);
+    AddChatLine(ToWire(tr("** Link kopiert: %1").arg(link)), false);
 }
 
 void SessionWindow::LoadScene() {
@@ -279,6 +326,12 @@ void SessionWindow::Disconnect() {
 void SessionWindow::ReportPicture(const PictureReport& report) {
     if (const QString line = pictures_->Report(report); !line.isEmpty())
         AddChatLine(ToWire(line), false);
+}
+
+void SessionWindow::TextArrived() {
+    // A replay shows what was written long ago.
+    if (!state_.replay.replaying)
+        window_.AskForAttention();
 }
 
 // --- CommandStateWindow ---

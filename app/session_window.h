@@ -68,6 +68,10 @@ class SessionWindow final : public QObject,
     // The same on a port already checked; 0 takes any free port.
     void HostOnPort(const HostChoice& choice, quint16 port);
     void JoinWith(const JoinChoice& choice);
+    // A join link from the command line or from a later start: the join dialog opens filled in
+    // from it (never a join without its "Ok"); while this copy is busy (in a session, a replay,
+    // a dialog) the chat log says why instead. The window comes to the front either way.
+    void OfferLink(const QString& link);
     // Asks the host for the scenario of a chosen picture file; a picture outside the pool's
     // folders is imported first.
     void LoadSceneFile(const QString& path);
@@ -95,6 +99,7 @@ class SessionWindow final : public QObject,
     void UpdateCommandState() override;
     void Disconnect() override;
     void ReportPicture(const PictureReport& report) override;
+    void TextArrived() override;
 
     // CommandStateWindow
     CommandInputs ReadCommandInputs() const override;
@@ -120,7 +125,11 @@ class SessionWindow final : public QObject,
   private:
     void Carry(CommandId command);
     void HostSession();
-    void JoinSession();
+    // The join dialog, filled in from a link when there is one.
+    void JoinSession(const QString& link = {});
+    void CopyLink();
+    // Why a link cannot be taken now; empty when it can.
+    QString BusyReason() const;
     void LoadScene();
     void SendRemove(Command command);
     void Moderate(Moderation command);

@@ -19,10 +19,12 @@
 
 #include "host/scene_file.h"
 #include "platform/net/discovery_responder.h"
+#include "platform/net/reachable_address.h"
 #include "platform/net/tcp_host_server.h"
 #include "protocol/clock.h"
 #include "protocol/windows1252.h"
 #include "session/host_picture_folders.h"
+#include "session/join_link.h"
 
 namespace kartoplan {
 namespace {
@@ -286,6 +288,13 @@ int main(int argc, char** argv) {
     });
 
     std::printf("listening on port %u\n", static_cast<unsigned>(server.Port()));
+    // The link to pass on: the address chosen with --bind, or the one other machines most
+    // likely reach when the host listens on all of them.
+    const QHostAddress reachable = options.address == QHostAddress(QHostAddress::AnyIPv4)
+                                       ? ReachableIPv4Address()
+                                       : options.address;
+    std::printf("link %s\n",
+                FormatJoinLink(reachable.toString().toStdString(), server.Port()).c_str());
     std::fflush(stdout);
     return QCoreApplication::exec();
 }

@@ -31,6 +31,9 @@ class ClientView {
     virtual void Disconnect() = 0;
     // A picture on its way to or from the host: progress, or how it ended.
     virtual void ReportPicture(const PictureReport& report) = 0;
+    // Someone wrote: a chat line or a msg arrived. The window may ask for the user's
+    // attention; views that show nobody ignore it.
+    virtual void TextArrived() {}
 };
 
 // The client connection's send; never called while replaying.

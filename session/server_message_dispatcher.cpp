@@ -298,6 +298,7 @@ DispatchOutcome ServerMessageDispatcher::HandleServerMessage(std::string_view te
             break;
         case Command::Msg:
             view_.AddChatLine(h.rest, false);
+            view_.TextArrived();
             break;
         case Command::AddObject:
             OnAddObject(h);
@@ -484,6 +485,7 @@ void ServerMessageDispatcher::OnChat(Handling& h) {
                       true);
     if (const auto cue = CueOfChatText(text))
         view_.PlayCue(*cue);
+    view_.TextArrived();
 }
 
 void ServerMessageDispatcher::OnAddObject(Handling& h) {

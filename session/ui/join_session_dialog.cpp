@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "platform/settings/password_setting.h"
 #include "platform/settings/settings_store.h"
@@ -11,22 +13,55 @@
 #include "platform/ui/line_edit_behaviours.h"
 #include "protocol/windows1252.h"
 #include "session/host_address.h"
+#include "session/join_link.h"
 #include "session/ui/lock_icon.h"
+#include "session/ui/recent_sessions.h"
 #include "session/ui/session_fields.h"
 
 namespace kartoplan {
+namespace {
+
+// The fields on the left, the sessions found on the local network on the right.
+constexpr QSize kClientSize{560, 142};
+
+QString FromLink(const std::string& bytes) {
+    return QString::fromStdU16String(DecodeWindows1252(bytes));
+}
+
+JoinLink ParseAddress(const QString& text) {
+    return ParseJoinLink(EncodeWindows1252(text.toStdU16String()));
+}
+
+// "host:port" with the port filled in; empty for an address no link could hold.
+QString SessionOf(const JoinLink& link) {
+    if (!link.problem.empty())
+        return {};
+    return FromLink(link.host + ":" + std::to_string(link.port.value_or(kDefaultJoinPort)));
+}
+
+}  // namespace
 
 TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, ProtectedStore& protector,
                                  const Clock& clock, DiscoveryTarget discovery, QWidget* parent)
-    : FixedDialog(QStringLiteral("Session beitreten"), {560, 142}, parent),
+    : FixedDialog(QStringLiteral("Session beitreten"), kClientSize, parent),
       settings_(settings),
       protector_(protector),
       finder_(new SessionFinder(clock, std::move(discovery), this)) {
     constexpr int kFieldLeft = 120;
     constexpr int kFieldWidth = 173;
     AddLabel(QStringLiteral("Session-IP:"), {12, 15});
-    edi_session_ = AddEdit(QStringLiteral("edi_session"), {kFieldLeft, 12, kFieldWidth, 21}, 0,
-                           kRefusedInField);
+    constexpr int kRecentWidth = 20;
+    edi_session_ =
+        AddEdit(QStringLiteral("edi_session"), {kFieldLeft, 12, kFieldWidth - kRecentWidth - 2, 21},
+                0, kRefusedInField);
+    btnRecent_ = new QToolButton(this);
+    btnRecent_->setObjectName(QStringLiteral("btnRecent"));
+    btnRecent_->setGeometry(kFieldLeft + kFieldWidth - kRecentWidth, 12, kRecentWidth, 21);
+    btnRecent_->setArrowType(Qt::DownArrow);
+    btnRecent_->setToolTip(tr("Zuletzt beigetretene Sessions"));
+    btnRecent_->setPopupMode(QToolButton::InstantPopup);
+    // The tab order stays that of the fields; the address field takes the typing.
+    btnRecent_->setFocusPolicy(Qt::NoFocus);
     AddLabel(QStringLiteral("Session-Passwort:"), {12, 43});
     edi_password_ = AddEdit(QStringLiteral("edi_password"), {kFieldLeft, 40, kFieldWidth, 21}, 0,
                             kRefusedInField);
@@ -69,7 +104,55 @@ TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, ProtectedStore& protec
     edi_session_->setText(QStringLiteral("localhost"));
     edi_username_->setText(kDefaultUserName);
     FormCreate();
+    OfferRecentSessions();
     edi_session_->setFocus();
+}
+
+void TfrmJoinSession::OfferRecentSessions() {
+    auto* menu = new QMenu(btnRecent_);
+    menu->setObjectName(QStringLiteral("pmRecent"));
+    for (const QString& session : ReadRecentSessions(settings_)) {
+        // The link stands in the menu's second column, where it can be read off.
+        const QString link = FromLink(ParseAddress(session).Link());
+        QAction* entry = menu->addAction(QStringLiteral("%1\t%2").arg(session, link));
+        connect(entry, &QAction::triggered, this, [this, session] {
+            edi_session_->setText(session);
+            edi_session_->setFocus(Qt::OtherFocusReason);
+        });
+    }
+    btnRecent_->setMenu(menu);
+    btnRecent_->setEnabled(!menu->isEmpty());
+}
+
+void TfrmJoinSession::FillFromLink(const JoinLink& link) {
+    const QString session = SessionOf(link);
+    if (session.isEmpty() || session != SessionOf(ParseAddress(edi_session_->text())))
+        edi_password_->clear();
+    edi_session_->setText(FromLink(link.AddressText()));
+    if (!link.problem.empty()) {
+        if (lbl_link_problem_ == nullptr) {
+            lbl_link_problem_ = new QLabel(this);
+            lbl_link_problem_->setObjectName(QStringLiteral("lbl_link_problem"));
+            lbl_link_problem_->setWordWrap(true);
+            lbl_link_problem_->setStyleSheet(QStringLiteral("color: #c00000;"));
+        }
+        constexpr int kMargin = 12;
+        const int width = kClientSize.width() - 2 * kMargin;
+        lbl_link_problem_->setText(
+            tr("Der Link ist nicht ganz verwendbar: %1").arg(FromLink(link.problem)));
+        const int height = lbl_link_problem_->heightForWidth(width);
+        lbl_link_problem_->setGeometry(kMargin, kClientSize.height(), width, height);
+        setFixedSize(kClientSize.width(), kClientSize.height() + height + kMargin);
+        FocusSelected(edi_session_);
+        return;
+    }
+    for (QLineEdit* field : {edi_session_, edi_password_, edi_username_}) {
+        if (field->text().isEmpty()) {
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    FocusSelected(edi_username_);
 }
 
 QString TfrmJoinSession::Password() const {
@@ -144,6 +227,8 @@ void TfrmJoinSession::btnOkClick() {
     bool stored = settings_.WriteString(QStringLiteral("IP"), edi_session_->text());
     stored &= WritePassword(settings_, protector_, QStringLiteral("Pwd"), edi_password_->text());
     stored &= settings_.WriteString(QStringLiteral("Username"), edi_username_->text());
+    if (const QString session = SessionOf(ParseAddress(edi_session_->text())); !session.isEmpty())
+        stored &= RememberRecentSession(settings_, session);
     // Not remembering the values is no reason to keep the user from joining.
     if (!stored)
         ShowErrorBox(this, kNotStoredText);

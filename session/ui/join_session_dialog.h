@@ -1,20 +1,24 @@
 #pragma once
 // The dialog before joining: the host's address with an optional ":port", the session password
 // and the user name. Opens with the values of the last confirmed use and stores them again on
-// "Ok", the address whole; the main window then reads the results below. Beside the fields, the
+// "Ok", the address whole; the main window then reads the results below. The sessions joined
+// last are offered beside the address; a join link fills the dialog in. Beside the fields, the
 // sessions found on the local network while the dialog is open; choosing one fills in its
 // address and port, and nothing joins before "Ok".
 
 #include "platform/net/session_finder.h"
 #include "platform/ui/fixed_dialog.h"
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QToolButton;
 
 namespace kartoplan {
 
+struct JoinLink;
 class ProtectedStore;
 class SettingsStore;
 
@@ -32,6 +36,11 @@ class TfrmJoinSession : public FixedDialog {
     QString Password() const;
     QString UserName() const;
 
+    // The address of the link, and its problem under the buttons. The stored password stays
+    // only for the session it was stored with: a link from someone else must not learn it. The
+    // focus goes to the address when the link has a problem, else to the first empty field.
+    void FillFromLink(const JoinLink& link);
+
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -41,16 +50,19 @@ class TfrmJoinSession : public FixedDialog {
     void btnOkClick();
     void ShowFound();
     void ChooseFound(QListWidgetItem* item);
+    void OfferRecentSessions();
 
     SettingsStore& settings_;
     ProtectedStore& protector_;
     QLineEdit* edi_session_;
+    QToolButton* btnRecent_;
     QLineEdit* edi_password_;
     QLineEdit* edi_username_;
     QPushButton* btnOk_;
     QPushButton* btnCancel_;
     QListWidget* lst_found_;
     SessionFinder* finder_;
+    QLabel* lbl_link_problem_ = nullptr;
     QString hostAddress_;
     QString hostPort_;
 };

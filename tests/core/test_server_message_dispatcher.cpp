@@ -339,6 +339,18 @@ TEST(HandleServerMessage, EveryMessageLiveAndReplayed) {
     }
 }
 
+// A chat line and a msg are what someone wrote; nothing else may nudge the window.
+TEST(HandleServerMessage, OnlyChatAndMsgTellThatTextArrived) {
+    for (const Row& row : Rows()) {
+        Client client;
+        if (row.given)
+            row.given(client.state);
+        client.Receive(row.message);
+        const bool written = row.message.starts_with("chat&") || row.message.starts_with("msg&");
+        EXPECT_EQ(client.view.textsArrived, written ? 1 : 0) << row.what;
+    }
+}
+
 std::vector<std::string> Wires(const std::vector<SceneLine>& lines) {
     std::vector<std::string> wires;
     for (const SceneLine& line : lines)

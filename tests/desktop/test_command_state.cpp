@@ -55,11 +55,11 @@ TEST(CommandState, EnablesPerSituation) {
                   &E::removeCommands, &E::openPlan, &E::savePlan, &E::mapPicture})},
         {"hosting operator",
          {.clientActive = true, .hostActive = true, .isOperator = true, .canEdit = true},
-         Enables({&E::stopSession, &E::startLog, &E::userListAndChatInput, &E::loadScene,
-                  &E::openPlan})},
+         Enables({&E::stopSession, &E::copyLink, &E::startLog, &E::userListAndChatInput,
+                  &E::loadScene, &E::openPlan})},
         {"hosting, own client gone (kicked)",
          {.hostActive = true},
-         Enables({&E::stopSession, &E::openPlan})},
+         Enables({&E::stopSession, &E::copyLink, &E::openPlan})},
         // A plan shown without a session: saved, pictured and closed; nothing needs a session.
         {"an offline board",
          {.offlineBoard = true},
@@ -71,7 +71,7 @@ TEST(CommandState, EnablesPerSituation) {
          Enables({&E::newSession, &E::joinSession, &E::openLog, &E::quitSession})},
         {"hosting, own client not yet joined",
          {.joinPending = true, .hostActive = true},
-         Enables({&E::stopSession})},
+         Enables({&E::stopSession, &E::copyLink})},
     };
     for (const auto& s : situations)
         EXPECT_EQ(EnabledCommands(s.in), s.expected) << s.what;
@@ -171,7 +171,7 @@ TEST(CommandState, HostingCopyKeepsItsListsWhenItsClientEnds) {
     const CommandEnables after = UpdateCommandState(window);
     EXPECT_EQ(std::count(window.steps.begin(), window.steps.end(), "host lists"), 0);
     EXPECT_EQ(window.steps.size(), 3U);
-    EXPECT_EQ(after, Enables({&E::stopSession, &E::openPlan}));
+    EXPECT_EQ(after, Enables({&E::stopSession, &E::copyLink, &E::openPlan}));
 }
 
 }  // namespace

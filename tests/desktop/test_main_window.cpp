@@ -128,6 +128,7 @@ const ExpectedCommand kExpected[] = {
     {"mnHostSession", "Neue Session eröffnen...", "Ctrl+N", "Neue Session eröffnen", true, false},
     {"mnLoadScene", "Szenario laden...", "Ctrl+O", "Szenario öffnen", false, false},
     {"mnImportScene", "Szenario importieren...", "", "", true, false},
+    {"mnCopyLink", "Link kopieren", "", "", false, false},
     {"mnStopSession", "Session beenden", "Ctrl+S", "", false, false},
     {"mnJoinSession", "Session beitreten...", "Ctrl+J", "Session beitreten", true, false},
     {"mnQuitSession", "Session verlassen", "Ctrl+Q", "", false, false},
@@ -151,6 +152,7 @@ const ExpectedCommand kExpected[] = {
     {"mnAutoPlay", "LogTrace AutoPlay", "", "", true, true},
     {"mnChatSnd", "Chat-Sound", "", "", true, true},
     {"mnMapSnd", "Map-Sound", "", "", true, true},
+    {"mnChatAlert", "Bei neuen Nachrichten aufmerksam machen", "", "", true, true},
     {"mnShowLines", "Linien anzeigen", "", "", true, true},
     {"mnShowPos", "Positionen anzeigen", "", "", true, true},
     {"mnShowText", "Textmarkierungen anzeigen", "", "", true, true},
@@ -204,7 +206,7 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
     }
     EXPECT_EQ(titles, QStringList({"Session", "Ansicht", "LogTrace", "Einstellungen", "Hilfe"}));
     ASSERT_EQ(menus.size(), 5u);
-    EXPECT_EQ(menus[0], QStringList({"mnHostSession", "mnLoadScene", "mnImportScene",
+    EXPECT_EQ(menus[0], QStringList({"mnHostSession", "mnLoadScene", "mnImportScene", "mnCopyLink",
                                      "mnStopSession", "-", "mnJoinSession", "mnQuitSession", "-",
                                      "mnOpenPlan", "mnRecentPlans", "mnSavePlan", "mnClosePlan",
                                      "-", "mnSaveMapPicture", "mnCopyMap", "-", "mnExit"}));
@@ -212,8 +214,8 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
                                      "mnRemoveText", "-", "mnRemoveAll"}));
     EXPECT_EQ(menus[2],
               QStringList({"mnOpenLog", "-", "mnStartLog", "mnStopLog", "-", "mnAutoPlay"}));
-    EXPECT_EQ(menus[3], QStringList({"mnChatSnd", "mnMapSnd", "-", "mnShowLines", "mnShowPos",
-                                     "mnShowText"}));
+    EXPECT_EQ(menus[3], QStringList({"mnChatSnd", "mnMapSnd", "mnChatAlert", "-", "mnShowLines",
+                                     "mnShowPos", "mnShowText"}));
     EXPECT_EQ(menus[4], QStringList({"Hilfe2"}));
     EXPECT_EQ(Entries(test::Find<QToolBar>(*window_, "tbrMain")->actions()),
               QStringList({"mnHostSession", "mnLoadScene", "-", "mnJoinSession", "-", "mnOpenPlan",

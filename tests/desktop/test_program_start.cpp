@@ -111,6 +111,34 @@ TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
     }
 }
 
+// A link needs the join dialog: without a window system the start ends with one line.
+TEST(ProgramStart, JoinWithoutAWindowNamesTheProblem) {
+    struct Case {
+        QStringList arguments;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--join"), QStringLiteral("kartoplan://10.0.0.5:4200")},
+         "needs a window system"},
+        {{QStringLiteral("kartoplan://10.0.0.5:4200")}, "needs a window system"},
+        {{QStringLiteral("--join"), QStringLiteral("kartoplan://10.0.0.5:99999")}, "Portnummer"},
+        {{QStringLiteral("--join"), QStringLiteral("kartoplan://")}, "keinen Host"},
+        {{QStringLiteral("--join"), QStringLiteral("gopher://10.0.0.5")}, "kartoplan://"},
+        {{QStringLiteral("--join"), QString(10 * 1024, QLatin1Char('a'))}, "zu lang"},
+        {{QStringLiteral("--join"), QStringLiteral("10.0.0.5"), QStringLiteral("plan.kplan")},
+         "no file besides the link"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = Kartoplan(c.arguments);
+        const std::string what = c.arguments.join(' ').left(60).toStdString();
+        EXPECT_EQ(run.exitCode, 2) << what;
+        const QStringList lines = OwnLines(run.errors);
+        ASSERT_EQ(lines.size(), 1) << what << ": " << run.errors.toStdString();
+        EXPECT_TRUE(lines.front().contains(QString::fromUtf8(c.line)))
+            << lines.front().toStdString();
+    }
+}
+
 // The user's own pool is searched without a window too, before the installed folder.
 TEST(ProgramStart, ExportPngFindsTheUsersOwnScenario) {
     const test::UserDataFolder data;

@@ -314,6 +314,15 @@ TEST_F(HostProcessTest, SigtermStopsWithoutLeaveLines) {
     EXPECT_FALSE(op.Received().contains("leave&"));
 }
 
+// The line after the port names the link to pass on, with the address chosen by --bind.
+TEST_F(HostProcessTest, TellsItsLinkAfterThePort) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(WaitFor([&] { return process_.canReadLine(); }));
+    EXPECT_EQ(process_.readLine().trimmed(),
+              QStringLiteral("link kartoplan://127.0.0.1:%1").arg(port).toLatin1());
+}
+
 TEST_F(HostProcessTest, BadOptionsExitWithTwo) {
     const QStringList bad[] = {
         {QStringLiteral("--no-such-option")},

@@ -63,6 +63,9 @@ class FakeClientView : public ClientView,
         }
         events.push_back(std::move(shown));
     }
+    // Counted apart, so the timelines stay as they are.
+    void TextArrived() override { ++textsArrived; }
+    int textsArrived = 0;
 
     ScenarioPicture Load(std::string_view name) override {
         Add("load:", name);

@@ -1,7 +1,7 @@
 #pragma once
 // One copy of the program for the window tests: its main window with the session side
-// attached, shown, with a fake clock, recorded message boxes and settings in memory, and the
-// questions a test asks of it.
+// attached, shown, with a fake clock, recorded message boxes, counted requests for attention
+// and settings in memory, and the questions a test asks of it.
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -18,6 +18,16 @@
 
 namespace kartoplan::test {
 
+// Counts the nudges the window asks the desktop for.
+class CountingAttention final : public Attention {
+  public:
+    explicit CountingAttention(int& count) : count_(count) {}
+    void Request(QWidget*) override { ++count_; }
+
+  private:
+    int& count_;
+};
+
 // A copy that ran before. It neither answers nor asks on a discovery port unless a test sets one,
 // so that test copies stay off the port the machine's real hosts share.
 inline std::unique_ptr<SettingsStore> StartedBefore() {
@@ -30,12 +40,14 @@ inline std::unique_ptr<SettingsStore> StartedBefore() {
 // One copy of the program: its main window with the session side attached, shown.
 struct Copy {
     Copy()
-        : window(StartedBefore(),
-                 [this] {
-                     auto made = std::make_unique<RecordingBoxes>();
-                     boxes = made.get();
-                     return made;
-                 }()),
+        : window(
+              StartedBefore(),
+              [this] {
+                  auto made = std::make_unique<RecordingBoxes>();
+                  boxes = made.get();
+                  return made;
+              }(),
+              std::make_unique<CountingAttention>(nudges)),
           session(window, clock, events) {
         window.show();
     }
@@ -68,6 +80,7 @@ struct Copy {
     QImage MapPixels() { return session.Map().grab().toImage(); }
 
     RecordingBoxes* boxes = nullptr;
+    int nudges = 0;
     FakeClock clock;
     JumpingEvents events{clock};
     TfrmMain window;

@@ -49,8 +49,8 @@ class RawHost {
   private:
     void Read() {
         const QByteArray bytes = client_->readAll();
-        framer_.Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                     0, [this](std::string_view message) {
+        framer_.Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), 0,
+                     [this](std::string_view message) {
                          requests.emplace_back(message);
                          const auto found = replies.find(SplitCommand(message).command);
                          if (found != replies.end())

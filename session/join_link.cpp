@@ -1,0 +1,104 @@
+#include "session/join_link.h"
+
+#include <algorithm>
+
+#include "protocol/windows1252.h"
+
+namespace kartoplan {
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsHostCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.';
+}
+
+std::optional<uint16_t> ParsePort(std::string_view text) {
+    if (text.empty() || text.size() > 5)
+        return std::nullopt;
+    unsigned value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value < 1 || value > 65535)
+        return std::nullopt;
+    return static_cast<uint16_t>(value);
+}
+
+// Keeps the first problem; later ones would only hide it.
+void Note(JoinLink& link, std::string_view problem) {
+    if (link.problem.empty())
+        link.problem = problem;
+}
+
+}  // namespace
+
+std::string JoinLink::AddressText() const {
+    if (host.empty())
+        return {};
+    return port ? host + ":" + std::to_string(*port) : host;
+}
+
+std::string JoinLink::Link() const {
+    return FormatJoinLink(host, port.value_or(kDefaultJoinPort));
+}
+
+std::string FormatJoinLink(std::string_view host, uint16_t port) {
+    return std::string(kJoinLinkScheme) + std::string(host) + ":" + std::to_string(port);
+}
+
+JoinLink ParseJoinLink(std::string_view text) {
+    JoinLink link;
+    if (text.size() > kMaxJoinLinkBytes) {
+        link.problem =
+            "Der Link ist zu lang: h\xF6"
+            "chstens " +
+            std::to_string(kMaxJoinLinkBytes) + " Zeichen.";
+        return link;
+    }
+    text = Trimmed(text);
+    if (const auto scheme = text.find("://"); scheme != std::string_view::npos) {
+        if (!EqualsIgnoreCase(text.substr(0, scheme + 3), kJoinLinkScheme))
+            Note(link, "Der Link beginnt nicht mit kartoplan://.");
+        text.remove_prefix(scheme + 3);
+    }
+    if (const auto slash = text.find('/'); slash != std::string_view::npos) {
+        if (slash + 1 != text.size())
+            Note(link, "Der Link enth\xE4lt nach der Adresse noch einen Pfad.");
+        text = text.substr(0, slash);
+    }
+    const auto colon = text.find(':');
+    const std::string_view host = text.substr(0, colon);
+    if (host.empty()) {
+        Note(link, "Der Link nennt keinen Host.");
+    } else if (host.size() > kMaxHostNameBytes) {
+        Note(link, "Der Host im Link ist l\xE4nger als 253 Zeichen.");
+    } else if (!std::all_of(host.begin(), host.end(), IsHostCharacter)) {
+        Note(link,
+             "Der Host im Link enth\xE4lt ein Zeichen, das eine Adresse nicht enthalten darf "
+             "(erlaubt sind Buchstaben, Ziffern, \"-\" und \".\").");
+    } else {
+        link.host = host;
+    }
+    if (colon != std::string_view::npos) {
+        link.port = ParsePort(text.substr(colon + 1));
+        if (!link.port)
+            Note(link, "Die Portnummer im Link ist ung\xFCltig (erlaubt sind 1 bis 65535).");
+    }
+    return link;
+}
+
+}  // namespace kartoplan

@@ -1,0 +1,39 @@
+#pragma once
+// Join links as they are passed around in chats: "kartoplan://HOST:PORT", "kartoplan://HOST",
+// "HOST:PORT" or "HOST", a trailing "/" tolerated. The host is an IPv4 address or a host name
+// (letters, digits, "-" and "."); the port 1 to 65535, 4199 when the link names none. A link is
+// outside input: whatever of it is usable is kept, and the first problem is told in German.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kartoplan {
+
+inline constexpr std::string_view kJoinLinkScheme = "kartoplan://";
+inline constexpr uint16_t kDefaultJoinPort = 4199;
+inline constexpr std::size_t kMaxHostNameBytes = 253;
+// The longest link that can be right, with some room for blanks around it; a longer text is
+// refused before it is looked at.
+inline constexpr std::size_t kMaxJoinLinkBytes = 512;
+
+struct JoinLink {
+    std::string host;              // empty when the link names no usable host
+    std::optional<uint16_t> port;  // set when the link names a valid port
+    std::string problem;           // Windows-1252; empty when all of the link was usable
+
+    // What the join dialog's address field shows: "HOST:PORT", "HOST" without a usable port,
+    // nothing without a host.
+    std::string AddressText() const;
+    // "kartoplan://HOST:PORT" with the default port when the link names none.
+    std::string Link() const;
+};
+
+// Windows-1252 text of a link. Linear in its length and bounded by kMaxJoinLinkBytes.
+JoinLink ParseJoinLink(std::string_view text);
+
+std::string FormatJoinLink(std::string_view host, uint16_t port);
+
+}  // namespace kartoplan
