@@ -28,6 +28,8 @@ class Lines final : public LineSource {
         return failAtEnd_ ? ReadStatus::Failed : ReadStatus::End;
     }
     std::optional<TraceProblem> Problem() const override { return failAtEnd_; }
+    uint64_t Offset() const override { return next_; }
+    void SeekTo(uint64_t offset) override { next_ = std::min<std::size_t>(offset, lines_.size()); }
 
   private:
     std::vector<std::string> lines_;
