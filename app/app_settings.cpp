@@ -12,9 +12,9 @@ bool AppSettings::TakeVersionChanged() {
     return stored != current;
 }
 
-bool AppSettings::ReadToggle(const QString& name) const {
+bool AppSettings::ReadToggle(const QString& name, bool byDefault) const {
     const auto stored = store_.ReadInteger(name);
-    return !stored || *stored != 0;
+    return stored ? *stored != 0 : byDefault;
 }
 
 bool AppSettings::WriteToggle(const QString& name, bool on) {

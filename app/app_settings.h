@@ -22,9 +22,9 @@ class AppSettings {
     // "Version"); stores this version in either case.
     bool TakeVersionChanged();
 
-    // The state of a toggle at start: on when missing, unreadable or of another type, otherwise
-    // on for any integer other than 0.
-    bool ReadToggle(const QString& name) const;
+    // The state of a toggle at start: byDefault when missing, unreadable or of another type,
+    // otherwise on for any integer other than 0.
+    bool ReadToggle(const QString& name, bool byDefault = true) const;
 
     // False when the store refused the value.
     bool WriteToggle(const QString& name, bool on);

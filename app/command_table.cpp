@@ -51,7 +51,11 @@ constexpr CommandEntry kCommands[] = {
      false, false},
     {StopLog, "mnStopLog", "LogTrace", "LogTrace beenden", "", "LogTrace beenden", nullptr, false,
      true},
-    {AutoPlay, "mnAutoPlay", "LogTrace", "LogTrace AutoPlay", "", "", "AutoPlay", true, false},
+    {AutoPlay, "mnAutoPlay", "LogTrace", "LogTrace AutoPlay", "", "", "AutoPlay", true, true},
+    {SaveStepPlan, "mnSaveStepPlan", "LogTrace",
+     QT_TRANSLATE_NOOP("TfrmMain", "Schritt als Plan speichern..."), "", "", nullptr, false, false},
+    {SaveStepPicture, "mnSaveStepPicture", "LogTrace",
+     QT_TRANSLATE_NOOP("TfrmMain", "Schritt als Bild speichern..."), "", "", nullptr, false, false},
     {ChatSnd, "mnChatSnd", "Einstellungen", "Chat-Sound", "", "", "ChatSnd", true, false},
     {MapSnd, "mnMapSnd", "Einstellungen", "Map-Sound", "", "", "MapSnd", true, false},
     {ChatAlert, "mnChatAlert", "Einstellungen",
@@ -61,6 +65,9 @@ constexpr CommandEntry kCommands[] = {
      false},
     {ShowPos, "mnShowPos", "Einstellungen", "Positionen anzeigen", "", "", "ShowPos", true, false},
     {ShowText, "mnShowText", "Einstellungen", "Textmarkierungen anzeigen", "", "", "ShowText", true,
+     true},
+    {KeepBoardAtEnd, "mnKeepBoardAtEnd", "Einstellungen",
+     QT_TRANSLATE_NOOP("TfrmMain", "Karte am Ende behalten"), "", "", "KeepBoardAtEnd", true,
      false},
     {Help, "Hilfe2", "Hilfe", "Hilfe", "F1", "", nullptr, true, false},
 };
@@ -102,6 +109,11 @@ static_assert(TableFollowsEnum());
 
 std::span<const CommandEntry> Commands() {
     return kCommands;
+}
+
+bool ToggleDefault(CommandId id) {
+    // A replay resets the board at its end unless asked otherwise.
+    return id != KeepBoardAtEnd;
 }
 
 const CommandEntry& CommandOf(CommandId id) {

@@ -32,12 +32,15 @@ enum class CommandId {
     StartLog,
     StopLog,
     AutoPlay,
+    SaveStepPlan,
+    SaveStepPicture,
     ChatSnd,
     MapSnd,
     ChatAlert,
     ShowLines,
     ShowPos,
     ShowText,
+    KeepBoardAtEnd,
     Help,
 };
 
@@ -58,6 +61,8 @@ struct CommandEntry {
 // Every command in menu order.
 std::span<const CommandEntry> Commands();
 const CommandEntry& CommandOf(CommandId id);
+// The check mark of a toggle never stored.
+bool ToggleDefault(CommandId id);
 
 // The menus in menu-bar order.
 std::span<const char* const> MenuTitles();

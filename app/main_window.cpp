@@ -135,7 +135,10 @@ TfrmMain::TfrmMain(std::unique_ptr<SettingsStore> settingsKey, std::unique_ptr<M
     scb_->setFocusPolicy(Qt::NoFocus);
     Paint(scb_, Qt::black, Qt::black);
     SetMapWidget(new QWidget);
-    middle->addWidget(scb_, 1);
+    mapColumn_ = new QVBoxLayout;
+    mapColumn_->setSpacing(0);
+    mapColumn_->addWidget(scb_, 1);
+    middle->addLayout(mapColumn_, 1);
     column->addLayout(middle, 1);
     column->addWidget(Rule(Qt::Horizontal));
     column->addWidget(CreateChatPanel());
@@ -337,7 +340,8 @@ void TfrmMain::ReadToggles() {
     // Setting a check mark does not trigger the action, so no handler runs here.
     for (const CommandEntry& entry : Commands()) {
         if (entry.setting != nullptr) {
-            Command(entry.id)->setChecked(settings_.ReadToggle(QString::fromLatin1(entry.setting)));
+            Command(entry.id)->setChecked(
+                settings_.ReadToggle(QString::fromLatin1(entry.setting), ToggleDefault(entry.id)));
         }
     }
 }
@@ -373,6 +377,8 @@ void TfrmMain::ShowCommandEnables(const CommandEnables& on) {
         {CommandId::OpenLog, on.openLog},
         {CommandId::StartLog, on.startLog},
         {CommandId::StopLog, on.stopLog},
+        {CommandId::SaveStepPlan, on.stepCommands},
+        {CommandId::SaveStepPicture, on.stepCommands},
         {CommandId::OpenPlan, on.openPlan},
         {CommandId::SavePlan, on.savePlan},
         {CommandId::ClosePlan, on.closePlan},
@@ -483,6 +489,14 @@ void TfrmMain::TakeChatInput() {
     emit ChatEntered(text);
 }
 
+void TfrmMain::SetPlayerBar(QWidget* bar) {
+    mapColumn_->addWidget(bar);
+}
+
+void TfrmMain::ClearChat() {
+    mem_chat_->clear();
+}
+
 void TfrmMain::SetMapWidget(QWidget* map) {
     map->setAutoFillBackground(false);
     scb_->setWidget(map);
@@ -577,6 +591,11 @@ void TfrmMain::mnShowPosClick() {
 }
 void TfrmMain::mnShowTextClick() {
     StoreToggle(CommandId::ShowText);
+    emit ShowSettingsChanged();
+}
+
+void TfrmMain::mnKeepBoardAtEndClick() {
+    StoreToggle(CommandId::KeepBoardAtEnd);
     emit ShowSettingsChanged();
 }
 

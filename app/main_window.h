@@ -27,6 +27,7 @@ class QScrollArea;
 class QTextEdit;
 class QTimer;
 class QToolBar;
+class QVBoxLayout;
 
 namespace kartoplan {
 
@@ -87,6 +88,10 @@ class TfrmMain : public QMainWindow {
     std::optional<std::string> SelectedUser() const;
     // The entries of "Zuletzt verwendete Pläne", newest first.
     void ShowRecentPlans(const QStringList& paths);
+    // A LogTrace's player bar, placed under the map (shown only during a replay).
+    void SetPlayerBar(QWidget* bar);
+    // A seek shows the replay's chat again from its start.
+    void ClearChat();
 
   signals:
     // A command of the table other than a toggle, "Programm beenden" and "Hilfe".
@@ -127,12 +132,15 @@ class TfrmMain : public QMainWindow {
     void mnStartLogClick() { emit CommandChosen(CommandId::StartLog); }
     void mnStopLogClick() { emit CommandChosen(CommandId::StopLog); }
     void mnAutoPlayClick();
+    void mnSaveStepPlanClick() { emit CommandChosen(CommandId::SaveStepPlan); }
+    void mnSaveStepPictureClick() { emit CommandChosen(CommandId::SaveStepPicture); }
     void mnChatSndClick();
     void mnMapSndClick();
     void mnChatAlertClick();
     void mnShowLinesClick();
     void mnShowPosClick();
     void mnShowTextClick();
+    void mnKeepBoardAtEndClick();
     void Hilfe2Click();
     void tim2Timer();
     void pmOpClick() { emit ModerationChosen(Moderation::MakeOperator); }
@@ -181,6 +189,7 @@ class TfrmMain : public QMainWindow {
     QActionGroup* toolButtons_ = nullptr;
     QActionGroup* lineKindButtons_ = nullptr;
     QScrollArea* scb_ = nullptr;
+    QVBoxLayout* mapColumn_ = nullptr;
     QListWidget* lbo_chat_ = nullptr;
     QTextEdit* mem_chat_ = nullptr;
     QLineEdit* edi_chat_ = nullptr;

@@ -121,9 +121,9 @@ class FakeTraceWindow final : public LogTraceWindow {
     void ShowIndexProgress(int percent) override { progress.push_back(percent); }
     void ShowPlayer(std::span<const Chapter> shown) override {
         chapters.assign(shown.begin(), shown.end());
-        log.push_back("player shown");
+        playerShown = true;
     }
-    void HidePlayer() override { log.push_back("player hidden"); }
+    void HidePlayer() override { playerShown = false; }
     bool KeepBoardAtEnd() const override { return keepBoardAtEnd; }
 
     // Runs `action` at the first event handling at or after `atMs`.
@@ -145,6 +145,7 @@ class FakeTraceWindow final : public LogTraceWindow {
     std::vector<int> progress;
     std::vector<Chapter> chapters;
     bool keepBoardAtEnd = false;
+    bool playerShown = false;
 };
 
 inline DispatchOutcome PauseRequested() {

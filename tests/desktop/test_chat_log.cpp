@@ -42,8 +42,7 @@ TEST(ChatLog, KeepsTheNewestLinesOnly) {
     for (int i = 0; i < kMaxChatLogLines + 10; ++i)
         AddChatLine(*log, "Zeile " + std::to_string(i), true);
     EXPECT_EQ(log->document()->blockCount(), kMaxChatLogLines);
-    EXPECT_EQ(log->document()->lastBlock().text(),
-              QString("Zeile %1").arg(kMaxChatLogLines + 9));
+    EXPECT_EQ(log->document()->lastBlock().text(), QString("Zeile %1").arg(kMaxChatLogLines + 9));
 }
 
 TEST(ChatLog, ANewLineCollapsesTheSelectionInsteadOfJoiningIt) {
@@ -55,7 +54,8 @@ TEST(ChatLog, ANewLineCollapsesTheSelectionInsteadOfJoiningIt) {
     selection.setPosition(1);
     selection.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     log->setTextCursor(selection);
-    ASSERT_EQ(log->textCursor().selectedText(), QString("eins") + QChar::ParagraphSeparator + "zwei");
+    ASSERT_EQ(log->textCursor().selectedText(),
+              QString("eins") + QChar::ParagraphSeparator + "zwei");
 
     AddChatLine(*log, "drei", false);
     EXPECT_FALSE(log->textCursor().hasSelection());

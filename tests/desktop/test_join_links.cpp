@@ -41,7 +41,8 @@ using test::WaitFor;
 class JoinDialogFromLink : public ::testing::Test {
   protected:
     TfrmJoinSession& Open(const QString& link) {
-        dialog_ = std::make_unique<TfrmJoinSession>(settings_, protector_, clock_, DiscoveryTarget{});
+        dialog_ =
+            std::make_unique<TfrmJoinSession>(settings_, protector_, clock_, DiscoveryTarget{});
         dialog_->FillFromLink(ParseJoinLink(ToWire(link)));
         dialog_->show();
         dialog_->activateWindow();
@@ -130,7 +131,8 @@ TEST_F(JoinDialogFromLink, OffersTheLastFiveSessionsJoined) {
     const QString joined[] = {"10.0.0.1:4199", "host-b",     "10.0.0.3:4300", "host-b:4199",
                               "10.0.0.4",      "10.0.0.5:1", "10.0.0.6:2",    "kaputt:99999"};
     for (const QString& address : joined) {
-        dialog_ = std::make_unique<TfrmJoinSession>(settings_, protector_, clock_, DiscoveryTarget{});
+        dialog_ =
+            std::make_unique<TfrmJoinSession>(settings_, protector_, clock_, DiscoveryTarget{});
         Field("edi_session")->setText(address);
         dialog_->findChild<QPushButton*>("btnOk")->click();
         ASSERT_EQ(dialog_->result(), QDialog::Accepted);

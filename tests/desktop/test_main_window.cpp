@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <map>
+#include <string_view>
 
 #include "app/main_window.h"
 #include "platform/settings/qsettings_store.h"
@@ -150,12 +151,15 @@ const ExpectedCommand kExpected[] = {
     {"mnStartLog", "LogTrace starten", "Ctrl+L", "LogTrace starten", false, false},
     {"mnStopLog", "LogTrace beenden", "", "LogTrace beenden", false, false},
     {"mnAutoPlay", "LogTrace AutoPlay", "", "", true, true},
+    {"mnSaveStepPlan", "Schritt als Plan speichern...", "", "", false, false},
+    {"mnSaveStepPicture", "Schritt als Bild speichern...", "", "", false, false},
     {"mnChatSnd", "Chat-Sound", "", "", true, true},
     {"mnMapSnd", "Map-Sound", "", "", true, true},
     {"mnChatAlert", "Bei neuen Nachrichten aufmerksam machen", "", "", true, true},
     {"mnShowLines", "Linien anzeigen", "", "", true, true},
     {"mnShowPos", "Positionen anzeigen", "", "", true, true},
     {"mnShowText", "Textmarkierungen anzeigen", "", "", true, true},
+    {"mnKeepBoardAtEnd", "Karte am Ende behalten", "", "", true, true},
     {"Hilfe2", "Hilfe", "F1", "", true, false},
 };
 
@@ -169,7 +173,9 @@ TEST_F(MainWindow, EveryCommandHasItsTextShortcutHintAndStartEnabling) {
         EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(expected.shortcut)));
         EXPECT_EQ(action->isEnabled(), expected.enabled);
         EXPECT_EQ(action->isCheckable(), expected.checkable);
-        EXPECT_EQ(action->isChecked(), expected.checkable);
+        // Never stored, every toggle is on but keeping the board at a replay's end.
+        EXPECT_EQ(action->isChecked(),
+                  expected.checkable && std::string_view(expected.name) != "mnKeepBoardAtEnd");
         const QByteArray slot = QByteArray(expected.name) + "Click()";
         EXPECT_GE(window_->metaObject()->indexOfSlot(slot.constData()), 0);
         const QString toolName = QStringLiteral("tbt") + QString::fromLatin1(expected.name + 2);
@@ -212,10 +218,10 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
                                      "-", "mnSaveMapPicture", "mnCopyMap", "-", "mnExit"}));
     EXPECT_EQ(menus[1], QStringList({"mnRemoveLastLine", "mnRemoveLastText", "-", "mnRemoveLines",
                                      "mnRemoveText", "-", "mnRemoveAll"}));
-    EXPECT_EQ(menus[2],
-              QStringList({"mnOpenLog", "-", "mnStartLog", "mnStopLog", "-", "mnAutoPlay"}));
+    EXPECT_EQ(menus[2], QStringList({"mnOpenLog", "-", "mnStartLog", "mnStopLog", "-", "mnAutoPlay",
+                                     "-", "mnSaveStepPlan", "mnSaveStepPicture"}));
     EXPECT_EQ(menus[3], QStringList({"mnChatSnd", "mnMapSnd", "mnChatAlert", "-", "mnShowLines",
-                                     "mnShowPos", "mnShowText"}));
+                                     "mnShowPos", "mnShowText", "-", "mnKeepBoardAtEnd"}));
     EXPECT_EQ(menus[4], QStringList({"Hilfe2"}));
     EXPECT_EQ(Entries(test::Find<QToolBar>(*window_, "tbrMain")->actions()),
               QStringList({"mnHostSession", "mnLoadScene", "-", "mnJoinSession", "-", "mnOpenPlan",
