@@ -55,10 +55,10 @@ ChapterIndexer::Status ChapterIndexer::Advance(std::size_t maxLines) {
 // The same decisions as the replay loop, one line at a time.
 void ChapterIndexer::Index(uint64_t offset, uint64_t nextOffset) {
     messages_.clear();
-    split_(line_, [this](std::string_view message) { messages_.push_back(message); });
+    split_(line_, [this](std::string_view message) { messages_.emplace_back(message); });
     for (std::size_t i = 0; i < messages_.size() && !ended_; ++i) {
-        const std::string_view message = messages_[i];
-        if (message.substr(0, 5) == "chat&") {
+        const std::string& message = messages_[i];
+        if (message.starts_with("chat&")) {
             afterChat_ = true;
         } else if (std::exchange(afterChat_, false)) {
             Add({offset, static_cast<uint32_t>(i)});

@@ -53,7 +53,7 @@ class ChapterIndexer {
     ApplyMessage apply_;
     std::vector<Chapter> chapters_;
     std::string line_;
-    std::vector<std::string_view> messages_;
+    std::vector<std::string> messages_;  // the framing hands out views of its own buffer
     std::array<char, Chapter::kStampBytes> stamp_{};
     bool afterChat_ = false;
     bool ended_ = false;
