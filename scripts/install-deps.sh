@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wine fonts-dejavu-core fonts-liberation qt6-translations-l10n
     desktop-file-utils appstream shared-mime-info
+    help2man systemd lintian  # manual pages; checks of the unit and the package
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(redis-server redis-tools)
