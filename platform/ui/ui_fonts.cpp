@@ -21,9 +21,11 @@ const char* const kWineFontFiles[] = {"tahoma.ttf", "tahomabd.ttf", "ms_sans_ser
                                       "small_fonts.ttf"};
 
 // Scalable, with a bold face, and installed by scripts/install-deps.sh (fonts-liberation,
-// fonts-dejavu-core). Liberation Sans has about the widths of "MS Sans Serif" at one point size.
+// fonts-dejavu-core). At the same point size and narrowed a little, Liberation Sans takes the
+// widths of Wine's "MS Sans Serif", so the texts of the fixed dialogs keep their room.
 const QStringList kScalableSans = {QStringLiteral("Liberation Sans"),
                                    QStringLiteral("DejaVu Sans")};
+constexpr int kStandInStretch = 96;
 
 QFont Face(const QString& family, int pointSize, bool bold) {
     return QFont(family, pointSize, bold ? QFont::Bold : QFont::Normal);
@@ -32,6 +34,7 @@ QFont Face(const QString& family, int pointSize, bool bold) {
 // The same size, weight and style in the scalable sans.
 QFont ScalableStandIn(QFont font) {
     font.setFamilies(kScalableSans);
+    font.setStretch(kStandInStretch);
     return font;
 }
 

@@ -77,7 +77,9 @@ inline void ExpectTextsFit(const QWidget& dialog) {
         const QString text = label != nullptr ? label->text() : button->text();
         SCOPED_TRACE(text.toStdString());
         EXPECT_TRUE(client.contains(control->geometry())) << control->geometry().right();
-        EXPECT_LE(QFontMetrics(control->font()).horizontalAdvance(text), TextRoom(*control));
+        // The ink counts: the space after the last letter may fall outside.
+        EXPECT_LE(QFontMetrics(control->font()).tightBoundingRect(text).right() + 1,
+                  TextRoom(*control));
         for (QWidget* other : controls) {
             if (other != control && other->isVisible()) {
                 EXPECT_FALSE(control->geometry().intersects(other->geometry()))
