@@ -54,7 +54,7 @@ TfrmHelp::TfrmHelp(const QString& appFolder, QWidget* parent)
     : QDialog(parent), appFolder_(appFolder) {
     InitHelpResources();
     setWindowTitle(QStringLiteral("Hilfe"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(WindowFont());
     setFixedSize(kClientWidth, kClientHeight);
 
     auto* layout = new QVBoxLayout(this);
