@@ -93,10 +93,12 @@ void MapView::LoadBackdrop(const DecodedPicture& picture) {
 
 void MapView::ShowPicture() {
     picture_->show();
+    emit PictureShownChanged();
 }
 
 void MapView::HidePicture() {
     picture_->hide();
+    emit PictureShownChanged();
 }
 
 void MapView::RedrawItems(std::span<const MapLine> lines, std::span<const MapText> texts) {
@@ -162,11 +164,12 @@ void MapView::SetMarkersTakeMouse(bool takes) {
 
 void MapView::PlacePointer(QPoint tip) {
     pointer_->PlaceAt(tip);
-    emit PointerPlaced(tip);
+    emit PointerChanged();
 }
 
 void MapView::HidePointer() {
     pointer_->Withdraw();
+    emit PointerChanged();
 }
 
 void MapView::Repaint(QRect mapArea) {

@@ -72,7 +72,8 @@ class MapView : public QWidget {
 
   signals:
     void ScaleChanged();
-    void PointerPlaced(QPoint tip);
+    void PictureShownChanged();
+    void PointerChanged();
     void PictureMousePressed(Qt::MouseButton button, QPoint mapPoint);
     void PictureMouseMoved(Qt::MouseButtons buttons, QPoint mapPoint);
     void PictureMouseReleased(Qt::MouseButton button, QPoint mapPoint);

@@ -35,15 +35,28 @@ void PictureWidget::paintEvent(QPaintEvent* event) {
     painter.drawImage(area, picture, source);
 }
 
+// The middle button pans: it goes on to the map area.
 void PictureWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton) {
+        event->ignore();
+        return;
+    }
     emit Pressed(event->button(), zoom_.ToMap(event->position()));
 }
 
 void PictureWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::MiddleButton) {
+        event->ignore();
+        return;
+    }
     emit Moved(event->buttons(), zoom_.ToMap(event->position()));
 }
 
 void PictureWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton) {
+        event->ignore();
+        return;
+    }
     emit Released(event->button(), zoom_.ToMap(event->position()));
 }
 
