@@ -47,10 +47,13 @@ MapZoom MapZoom::Fitting(QSize area) {
 }
 
 QPoint MapZoom::ToMap(QPointF viewPoint) const {
-    // The last map pixel whose square starts at or before the view pixel holding the point.
+    // Enlarged, the view pixel lies in exactly one map pixel's square: the last one that starts at
+    // or before it. Reduced, several map pixels share a view pixel: the first of them.
     const auto map = [this](double v) {
         const double pixel = std::clamp(std::floor(v), -1e8, 1e8);
-        return static_cast<int>(std::ceil((pixel + 1) / factor_ - kSameStep)) - 1;
+        if (factor_ >= 1.0)
+            return static_cast<int>(std::ceil((pixel + 1) / factor_ - kSameStep)) - 1;
+        return static_cast<int>(std::ceil(pixel / factor_ - kSameStep));
     };
     return {map(viewPoint.x()), map(viewPoint.y())};
 }
