@@ -28,6 +28,7 @@ struct Pixels {
     int64_t height;
     std::vector<int> columns;
     std::vector<int> rows;
+    bool unit;  // one device pixel per map pixel
 
     template <typename Change>
     void Plot(int64_t x, int64_t y, Change change) const {
@@ -102,7 +103,8 @@ Pixels PixelsOf(QImage& picture, double scale) {
             width,
             height,
             Edges(width, scale, picture.width()),
-            Edges(height, scale, picture.height())};
+            Edges(height, scale, picture.height()),
+            scale == 1.0};
 }
 
 // Steps along the major axis from the start, leaving out the end point: step i lies at
@@ -110,7 +112,7 @@ Pixels PixelsOf(QImage& picture, double scale) {
 // Only the steps whose major coordinate falls inside the picture are visited, so a line costs
 // at most one picture width or height whatever its coordinates.
 template <typename Change>
-void RasterLine(const Pixels& pixels, Point from, Point to, Change change) {
+void RasterSteps(const Pixels& pixels, Point from, Point to, Change change) {
     const int64_t dx = to.x - from.x;
     const int64_t dy = to.y - from.y;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
@@ -145,7 +147,7 @@ void RasterLine(const Pixels& pixels, Point from, Point to, Change change) {
         if (minor >= 0 && minor < minorLimit) {
             const int64_t x = xMajor ? major : minor;
             const int64_t y = xMajor ? minor : major;
-            pixels.Plot(x, y, change);
+            change(x, y);
         }
         major += majorStep;
         error += 2 * minorLength;
@@ -153,6 +155,18 @@ void RasterLine(const Pixels& pixels, Point from, Point to, Change change) {
             error -= 2 * length;
             minor += minorStep;
         }
+    }
+}
+
+// Each step's pixel, or its whole square of device pixels at a larger scale; the loop is
+// specialised for the board's own picture, which every redraw paints.
+template <typename Change>
+void RasterLine(const Pixels& pixels, Point from, Point to, Change change) {
+    if (pixels.unit) {
+        RasterSteps(pixels, from, to,
+                    [&](int64_t x, int64_t y) { change(pixels.bits[y * pixels.stride + x]); });
+    } else {
+        RasterSteps(pixels, from, to, [&](int64_t x, int64_t y) { pixels.Plot(x, y, change); });
     }
 }
 
