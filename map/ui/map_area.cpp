@@ -109,8 +109,10 @@ QRect MapArea::VisibleMapRect() const {
 void MapArea::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     const QSize room = maximumViewportSize();
+    // Either way beyond the map: a maximised window shows the whole map even where the screen is
+    // wider than the map but not taller.
     if (map_ != nullptr && !zoomedByHand_ && map_->PictureShown() &&
-        (room.width() > map_->width() && room.height() > map_->height()))
+        (room.width() > map_->width() || room.height() > map_->height()))
         ApplyZoom(MapZoom::Fitting(room), viewport()->rect().center());
     PlaceArrow();
 }

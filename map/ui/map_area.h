@@ -1,7 +1,8 @@
 #pragma once
 // The map area `scb`: the scroll area around the map view. It zooms (Ctrl + wheel around the
 // cursor, the zoom commands around the middle), pans with the middle button and the scroll
-// bars, fits the whole map when it grows beyond the map while nobody zoomed by hand, shows no
+// bars, fits the whole map when it grows beyond the map (in either direction) while nobody
+// zoomed by hand, shows no
 // scroll bars while no scenario picture is shown, and keeps the pointer in sight: an arrow at
 // the edge points at a pointer outside the visible part, and "Dem Zeiger folgen" scrolls to it.
 

@@ -34,6 +34,7 @@ TEST(MapArea, FitsTheWholeMapWhenItGrowsUnlessZoomedByHand) {
         {{1792, 1344}, {1792, 1344}},  // twice the map
         {{1344, 1344}, {1344, 1008}},  // the width decides
         {{2000, 1008}, {1344, 1008}},  // the height decides
+        {{1000, 500}, {666, 500}},     // wider only: the whole map, smaller
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.area.width() << " x " << c.area.height());
