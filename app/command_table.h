@@ -28,6 +28,10 @@ enum class CommandId {
     RemoveLines,
     RemoveText,
     RemoveAll,
+    ZoomIn,
+    ZoomOut,
+    ZoomActual,
+    FitWindow,
     OpenLog,
     StartLog,
     StopLog,
@@ -38,6 +42,7 @@ enum class CommandId {
     ShowLines,
     ShowPos,
     ShowText,
+    FollowPointer,
     Help,
 };
 

@@ -128,13 +128,18 @@ TfrmMain::TfrmMain(std::unique_ptr<SettingsStore> settingsKey, std::unique_ptr<M
     middle->setSpacing(0);
     CreateToolColumn();
     middle->addWidget(tbrSec_);
-    scb_ = new QScrollArea;
+    scb_ = new kartoplan::MapArea;
     scb_->setObjectName(QStringLiteral("scb"));
     scb_->setFrameShape(QFrame::NoFrame);
     // The map area is no tab stop; taking the focus from it would repaint it whole.
     scb_->setFocusPolicy(Qt::NoFocus);
     Paint(scb_, Qt::black, Qt::black);
     SetMapWidget(new QWidget);
+    connect(scb_, &kartoplan::MapArea::ZoomChosen, this, [this](double factor) {
+        if (!settings_.WriteMapZoom(factor))
+            ReportError(tr("Die Einstellung \"%1\" konnte nicht gespeichert werden.")
+                            .arg(QStringLiteral("MapZoom")));
+    });
     middle->addWidget(scb_, 1);
     column->addLayout(middle, 1);
     column->addWidget(Rule(Qt::Horizontal));
@@ -337,7 +342,10 @@ void TfrmMain::ReadToggles() {
     // Setting a check mark does not trigger the action, so no handler runs here.
     for (const CommandEntry& entry : Commands()) {
         if (entry.setting != nullptr) {
-            Command(entry.id)->setChecked(settings_.ReadToggle(QString::fromLatin1(entry.setting)));
+            // Following the pointer moves the map, which many dislike: only when asked for.
+            const bool whenMissing = entry.id != CommandId::FollowPointer;
+            Command(entry.id)->setChecked(
+                settings_.ReadToggle(QString::fromLatin1(entry.setting), whenMissing));
         }
     }
 }
@@ -485,7 +493,10 @@ void TfrmMain::TakeChatInput() {
 
 void TfrmMain::SetMapWidget(QWidget* map) {
     map->setAutoFillBackground(false);
-    scb_->setWidget(map);
+    scb_->SetMapWidget(map);
+    if (const std::optional<double> kept = settings_.MapZoom())
+        scb_->SetZoomByHand(kartoplan::MapZoom(*kept));
+    scb_->SetFollowPointer(IsChecked(CommandId::FollowPointer));
 }
 
 void TfrmMain::StoreToggle(CommandId id) {
@@ -578,6 +589,27 @@ void TfrmMain::mnShowPosClick() {
 void TfrmMain::mnShowTextClick() {
     StoreToggle(CommandId::ShowText);
     emit ShowSettingsChanged();
+}
+
+void TfrmMain::mnZoomInClick() {
+    scb_->ZoomIn();
+}
+
+void TfrmMain::mnZoomOutClick() {
+    scb_->ZoomOut();
+}
+
+void TfrmMain::mnZoomActualClick() {
+    scb_->SetZoomByHand(kartoplan::MapZoom(1.0));
+}
+
+void TfrmMain::mnFitWindowClick() {
+    scb_->Fit();
+}
+
+void TfrmMain::mnFollowPointerClick() {
+    StoreToggle(CommandId::FollowPointer);
+    scb_->SetFollowPointer(IsChecked(CommandId::FollowPointer));
 }
 
 void TfrmMain::Hilfe2Click() {
