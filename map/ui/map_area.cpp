@@ -1,5 +1,8 @@
 #include "map/ui/map_area.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -57,7 +60,10 @@ class PointerArrow final : public QWidget {
 
 }  // namespace
 
-MapArea::MapArea(QWidget* parent) : QScrollArea(parent), arrow_(new PointerArrow(viewport())) {}
+MapArea::MapArea(QWidget* parent) : QScrollArea(parent), arrow_(new PointerArrow(viewport())) {
+    // Space is typed wherever the keyboard's focus is; the map hears of it here.
+    qApp->installEventFilter(this);
+}
 
 void MapArea::SetMapWidget(QWidget* widget) {
     map_ = qobject_cast<MapView*>(widget);
@@ -137,8 +143,7 @@ void MapArea::mousePressEvent(QMouseEvent* event) {
         QScrollArea::mousePressEvent(event);
         return;
     }
-    panFrom_ = event->position().toPoint();
-    viewport()->setCursor(Qt::ClosedHandCursor);
+    StartPan(event->globalPosition().toPoint());
 }
 
 void MapArea::mouseMoveEvent(QMouseEvent* event) {
@@ -146,11 +151,7 @@ void MapArea::mouseMoveEvent(QMouseEvent* event) {
         QScrollArea::mouseMoveEvent(event);
         return;
     }
-    const QPoint at = event->position().toPoint();
-    const QPoint moved = at - *panFrom_;
-    panFrom_ = at;
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - moved.x());
-    verticalScrollBar()->setValue(verticalScrollBar()->value() - moved.y());
+    PanTo(event->globalPosition().toPoint());
 }
 
 void MapArea::mouseReleaseEvent(QMouseEvent* event) {
@@ -158,8 +159,83 @@ void MapArea::mouseReleaseEvent(QMouseEvent* event) {
         QScrollArea::mouseReleaseEvent(event);
         return;
     }
+    EndPan();
+}
+
+void MapArea::StartPan(QPoint at) {
+    panFrom_ = at;
+    viewport()->setCursor(Qt::ClosedHandCursor);
+}
+
+void MapArea::PanTo(QPoint at) {
+    const QPoint moved = at - *panFrom_;
+    panFrom_ = at;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - moved.x());
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - moved.y());
+}
+
+void MapArea::EndPan() {
     panFrom_.reset();
-    viewport()->unsetCursor();
+    if (spaceHeld_)
+        viewport()->setCursor(Qt::OpenHandCursor);
+    else
+        viewport()->unsetCursor();
+}
+
+bool MapArea::SpaceMayPan() const {
+    if (!viewport()->underMouse() || !isEnabled())
+        return false;
+    const auto* field = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+    return field == nullptr || field->isReadOnly() || field->text().isEmpty();
+}
+
+bool MapArea::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier)
+                return false;
+            if (event->type() == QEvent::KeyPress) {
+                if (!spaceHeld_ && !key->isAutoRepeat() && SpaceMayPan()) {
+                    spaceHeld_ = true;
+                    viewport()->setCursor(Qt::OpenHandCursor);
+                }
+                return spaceHeld_;  // a held Space types nothing
+            }
+            if (spaceHeld_ && !key->isAutoRepeat()) {
+                spaceHeld_ = false;
+                if (!panFrom_)
+                    viewport()->unsetCursor();
+                return true;
+            }
+            return spaceHeld_;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget == nullptr || !viewport()->isAncestorOf(widget))
+                return false;
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->globalPosition().toPoint();
+            if (event->type() == QEvent::MouseButtonPress && spaceHeld_ &&
+                mouse->button() == Qt::LeftButton) {
+                StartPan(at);
+                return true;
+            }
+            if (!panFrom_ || (mouse->buttons() & Qt::MiddleButton) != 0)
+                return false;  // the middle button's pan runs through the area's own handlers
+            if (event->type() == QEvent::MouseMove)
+                PanTo(at);
+            else if (event->type() == QEvent::MouseButtonRelease &&
+                     mouse->button() == Qt::LeftButton)
+                EndPan();
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 void MapArea::scrollContentsBy(int dx, int dy) {

@@ -1,10 +1,10 @@
 #pragma once
 // The map area `scb`: the scroll area around the map view. It zooms (Ctrl + wheel around the
-// cursor, the zoom commands around the middle), pans with the middle button and the scroll
-// bars, fits the whole map when it grows beyond the map (in either direction) while nobody
-// zoomed by hand, shows no
-// scroll bars while no scenario picture is shown, and keeps the pointer in sight: an arrow at
-// the edge points at a pointer outside the visible part, and "Dem Zeiger folgen" scrolls to it.
+// cursor, the zoom commands around the middle), pans with the middle button, with Space held
+// and the left button, and with the scroll bars, fits the whole map when it grows beyond the map
+// (in either direction) while nobody zoomed by hand, shows no scroll bars while no scenario picture
+// is shown, and keeps the pointer in sight: an arrow at the edge points at a pointer outside the
+// visible part, and "Dem Zeiger folgen" scrolls to it.
 
 #include <QPoint>
 #include <QScrollArea>
@@ -46,8 +46,16 @@ class MapArea final : public QScrollArea {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Space over the map, and a left drag while it is held.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void StartPan(QPoint at);
+    void PanTo(QPoint at);
+    void EndPan();
+    // Space pans only where it types nothing: over the map, with the keyboard's focus in no
+    // text field that holds text (a leading space of a chat line means nothing).
+    bool SpaceMayPan() const;
     // Keeps the map point under `anchor` (a viewport point) where it is.
     void ApplyZoom(MapZoom zoom, QPoint anchor);
     void FollowPicture();
@@ -59,6 +67,7 @@ class MapArea final : public QScrollArea {
     bool zoomedByHand_ = false;
     bool follow_ = false;
     std::optional<QPoint> panFrom_;
+    bool spaceHeld_ = false;
 };
 
 }  // namespace kartoplan

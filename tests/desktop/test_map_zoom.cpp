@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "map/ui/edge_arrow.h"
 #include "map/ui/map_area.h"
@@ -173,6 +177,50 @@ TEST(MapArea, ShowsTheArrowWhileThePointerIsOutOfSightAndFollowsItWhenAsked) {
     EXPECT_FALSE(arrow->isVisible());
     view->HidePointer();
     EXPECT_FALSE(arrow->isVisible());
+}
+
+// Space held over the map turns a left drag into a pan that no tool sees; typed into a field
+// that holds text, Space stays a space.
+TEST(MapArea, SpaceAndALeftDragPanWhereSpaceTypesNothing) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* chat = new QLineEdit;
+    auto* area = new MapArea;
+    area->setFocusPolicy(Qt::NoFocus);  // as in the window: the chat keeps the keyboard
+    layout->addWidget(chat);
+    layout->addWidget(area);
+    auto* view = new MapView;
+    area->SetMapWidget(view);
+    view->ShowPicture();
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    chat->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), chat);
+    QWidget* picture = area->viewport()->childAt(50, 50);
+    ASSERT_NE(picture, nullptr);
+    QSignalSpy pressed(view, &MapView::PictureMousePressed);
+    QTest::mouseMove(picture, {100, 100});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->underMouse(); }));
+
+    QTest::keyPress(chat, Qt::Key_Space);
+    QTest::mousePress(picture, Qt::LeftButton, {}, {100, 100});
+    QTest::mouseMove(picture, {60, 70});
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, {60, 70});
+    QTest::keyRelease(chat, Qt::Key_Space);
+    EXPECT_EQ(area->horizontalScrollBar()->value(), 40);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 30);
+    EXPECT_EQ(pressed.count(), 0) << "no tool saw the drag";
+    EXPECT_EQ(chat->text(), "") << "the empty chat line got no space";
+
+    QTest::mousePress(picture, Qt::LeftButton, {}, {100, 100});
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, {100, 100});
+    EXPECT_EQ(pressed.count(), 1) << "without Space the tools have the mouse";
+
+    chat->setText(QStringLiteral("rauch"));
+    QTest::keyClick(chat, ' ');
+    EXPECT_EQ(chat->text(), "rauch ");
 }
 
 }  // namespace
