@@ -165,7 +165,7 @@ TEST_F(HostLogTest, SighupReadsThePasswordFileAgain) {
         {"", "is not there; the password stays as it was", "neu", ""},
         {QByteArray(5000, 'p'), "is larger than 4 KiB; the password stays as it was", "neu", ""},
         {"Dr3i-Pass\r\nvier\n", "has several lines; the first one is the password; read again",
-         "drei", "neu"},
+         "Dr3i-Pass", "neu"},
     };
     for (const auto& row : rows) {
         if (row.contents.isEmpty()) {
