@@ -32,7 +32,9 @@ QtKeyring::QtKeyring(QString service) : service_(std::move(service)) {}
 
 void QtKeyring::Read(const QString& name, Reply reply) {
     Start(new QKeychain::ReadPasswordJob(service_), name, std::move(reply),
-          [](QKeychain::Job& job) { return static_cast<QKeychain::ReadPasswordJob&>(job).textData(); });
+          [](QKeychain::Job& job) {
+              return static_cast<QKeychain::ReadPasswordJob&>(job).textData();
+          });
 }
 
 void QtKeyring::Write(const QString& name, const QString& password, Reply reply) {

@@ -78,9 +78,8 @@ std::optional<Keyring::Answer> SavedPasswords::AskKeyring(
 }
 
 bool SavedPasswords::WriteKeyring(const QString& name, const QString& password) {
-    const auto answer = AskKeyring([&](Keyring::Reply reply) {
-        setup_.keyring->Write(name, password, std::move(reply));
-    });
+    const auto answer = AskKeyring(
+        [&](Keyring::Reply reply) { setup_.keyring->Write(name, password, std::move(reply)); });
     return answer && answer->outcome == Keyring::Outcome::Done;
 }
 
@@ -112,8 +111,8 @@ void SavedPasswords::MoveOverOnce() {
 
 QString SavedPasswords::Read(const QString& name) {
     MoveOverOnce();
-    const auto answer = AskKeyring(
-        [&](Keyring::Reply reply) { setup_.keyring->Read(name, std::move(reply)); });
+    const auto answer =
+        AskKeyring([&](Keyring::Reply reply) { setup_.keyring->Read(name, std::move(reply)); });
     if (answer)
         return answer->password;
     return ReadPassword(settings_, file_, name);

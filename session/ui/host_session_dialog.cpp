@@ -123,8 +123,7 @@ void TfrmHostSession::btnOkClick() {
     }
     bool stored = settings_.WriteString(QStringLiteral("Session"), edi_session_->text());
     stored &= settings_.WriteString(QStringLiteral("Port"), edi_port_->text());
-    stored &=
-        passwords_.Write(QStringLiteral("SessionPwd"), edi_password_->text());
+    stored &= passwords_.Write(QStringLiteral("SessionPwd"), edi_password_->text());
     stored &= settings_.WriteString(QStringLiteral("Username"), edi_username_->text());
     // Not remembering the values is no reason to keep the user from hosting.
     if (!stored)

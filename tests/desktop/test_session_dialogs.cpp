@@ -11,10 +11,10 @@
 
 #include "platform/settings/password_setting.h"
 #include "platform/settings/protected_store.h"
-#include "platform/settings/saved_passwords.h"
 #include "session/ui/host_session_dialog.h"
 #include "session/ui/join_session_dialog.h"
 #include "support/fake_clock.h"
+#include "support/file_passwords.h"
 #include "support/memory_settings_store.h"
 #include "support/message_box_answerer.h"
 #include "support/qt_printers.h"
@@ -65,7 +65,7 @@ class SessionDialogs : public ::testing::Test {
     // Nobody to ask: these cases are about the fields.
     DiscoveryTarget discovery_{QHostAddress(), 0};
     test::MemorySettingsStore settings_;
-    SavedPasswords passwords_{settings_, {nullptr, home_.path() + "/Kartoplan"}};
+    SavedPasswords passwords_{settings_, test::FilePasswordsIn(home_.path())};
     std::unique_ptr<FixedDialog> dialog_;
 };
 

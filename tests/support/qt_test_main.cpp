@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         return 1;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dataHome.path() + "/config"));
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(dataHome.path()) + "/no-bus");
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            "unix:path=" + QFile::encodeName(dataHome.path()) + "/no-bus");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
