@@ -2,12 +2,32 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+
 namespace kartoplan {
 namespace {
+
+// Without a session bus neither the Secret Service nor KWallet can answer: said at once, so
+// nobody waits for a job that can only fail.
+bool NoSessionBus() {
+#if defined(Q_OS_LINUX)
+    return !QDBusConnection::sessionBus().isConnected();
+#else
+    return false;
+#endif
+}
 
 // The job deletes itself after `finished`; the reply holds nothing of it.
 void Start(QKeychain::Job* job, const QString& name, Keyring::Reply reply,
            std::function<QString(QKeychain::Job&)> read) {
+    if (NoSessionBus()) {
+        delete job;
+        reply({Keyring::Outcome::Refused,
+               {},
+               QCoreApplication::translate("QtKeyring", "kein D-Bus")});
+        return;
+    }
     job->setAutoDelete(true);
     job->setKey(name);
     QObject::connect(job, &QKeychain::Job::finished, job,

@@ -18,7 +18,6 @@
 #include "protocol/windows1252.h"
 #include "support/memory_settings_store.h"
 #include "support/qt_printers.h"
-#include "support/wait.h"
 
 namespace kartoplan {
 namespace {
@@ -217,8 +216,8 @@ TEST_F(SavedPasswordsTest, FileStorePasswordsMoveToAKeyringThatAnswersLater) {
     EXPECT_EQ(settings_.ReadBinary("Pwd"), QByteArray());
 }
 
-// The test processes have no session bus: the program's own keyring must then refuse, and
-// soon, so the window falls back to the file store without waiting out the bound.
+// The test processes have no session bus: the program's own keyring must then refuse at once,
+// so no dialog waits and no nested event loop runs.
 TEST(QtKeyringTest, WithoutASessionBusItRefuses) {
     QtKeyring keyring(QStringLiteral("Kartoplan-Test"));
     for (const bool write : {false, true}) {
@@ -228,7 +227,7 @@ TEST(QtKeyringTest, WithoutASessionBusItRefuses) {
             keyring.Write(QStringLiteral("Pwd"), QStringLiteral("geheim"), reply);
         else
             keyring.Read(QStringLiteral("Pwd"), reply);
-        ASSERT_TRUE(test::WaitFor([&] { return answer.has_value(); }, 3000));
+        ASSERT_TRUE(answer.has_value()) << "not told at once";
         EXPECT_EQ(answer->outcome, Keyring::Outcome::Refused);
     }
 }
