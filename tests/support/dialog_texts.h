@@ -19,10 +19,11 @@
 #include "map/ui/new_position_dialog.h"
 #include "map/ui/scenario_name_dialog.h"
 #include "map/ui/text_marker_dialog.h"
-#include "platform/settings/protected_store.h"
+#include "platform/settings/saved_passwords.h"
 #include "session/ui/host_session_dialog.h"
 #include "session/ui/join_session_dialog.h"
 #include "support/fake_clock.h"
+#include "support/file_passwords.h"
 #include "support/memory_settings_store.h"
 
 namespace kartoplan::test {
@@ -94,8 +95,8 @@ inline void ExpectTextsFit(const QWidget& dialog) {
 class FixedDialogs {
   public:
     FixedDialogs() {
-        dialogs_.push_back(std::make_unique<TfrmHostSession>(settings_, protector_));
-        dialogs_.push_back(std::make_unique<TfrmJoinSession>(settings_, protector_, clock_,
+        dialogs_.push_back(std::make_unique<TfrmHostSession>(settings_, passwords_));
+        dialogs_.push_back(std::make_unique<TfrmJoinSession>(settings_, passwords_, clock_,
                                                              DiscoveryTarget{QHostAddress(), 0}));
         dialogs_.push_back(std::make_unique<TfrmNewPos>());
         dialogs_.push_back(std::make_unique<TfrmText>());
@@ -109,7 +110,7 @@ class FixedDialogs {
     QTemporaryDir home_;
     FakeClock clock_;
     MemorySettingsStore settings_;
-    ProtectedStore protector_{home_.path() + "/Kartoplan"};
+    SavedPasswords passwords_{settings_, FilePasswordsIn(home_.path())};
     std::vector<std::unique_ptr<QDialog>> dialogs_;
 };
 
