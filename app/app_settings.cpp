@@ -1,6 +1,7 @@
 #include "app/app_settings.h"
 
 #include <QtGlobal>
+#include <cmath>
 
 namespace kartoplan {
 
@@ -12,9 +13,21 @@ bool AppSettings::TakeVersionChanged() {
     return stored != current;
 }
 
-bool AppSettings::ReadToggle(const QString& name, bool byDefault) const {
+bool AppSettings::ReadToggle(const QString& name, bool whenMissing) const {
     const auto stored = store_.ReadInteger(name);
-    return stored ? *stored != 0 : byDefault;
+    return stored ? *stored != 0 : whenMissing;
+}
+
+std::optional<double> AppSettings::MapZoom() const {
+    const auto stored = store_.ReadInteger(QStringLiteral("MapZoom"));
+    if (!stored || *stored < 25 || *stored > 400)
+        return std::nullopt;
+    return *stored / 100.0;
+}
+
+bool AppSettings::WriteMapZoom(double factor) {
+    return store_.WriteInteger(QStringLiteral("MapZoom"),
+                               static_cast<int>(std::lround(factor * 100)));
 }
 
 bool AppSettings::WriteToggle(const QString& name, bool on) {

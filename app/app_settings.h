@@ -4,6 +4,7 @@
 // marks of the menu are the settings and every toggle is written at once.
 
 #include <QString>
+#include <optional>
 
 #include "platform/net/session_finder.h"
 #include "platform/settings/settings_store.h"
@@ -22,12 +23,17 @@ class AppSettings {
     // "Version"); stores this version in either case.
     bool TakeVersionChanged();
 
-    // The state of a toggle at start: byDefault when missing, unreadable or of another type,
-    // otherwise on for any integer other than 0.
-    bool ReadToggle(const QString& name, bool byDefault = true) const;
+    // The state of a toggle at start: on when missing, unreadable or of another type, otherwise
+    // on for any integer other than 0.
+    // An opt-in toggle is off when missing instead.
+    bool ReadToggle(const QString& name, bool whenMissing = true) const;
 
     // False when the store refused the value.
     bool WriteToggle(const QString& name, bool on);
+
+    // "MapZoom": the map's zoom kept by hand, in percent; none when missing or out of range.
+    std::optional<double> MapZoom() const;
+    bool WriteMapZoom(double factor);
 
     // "DiscoveryPort": the UDP port a hosting window answers on and the join dialog asks; 4199
     // when missing or no port, 0 (stored as 0) for neither.

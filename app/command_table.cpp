@@ -44,7 +44,15 @@ constexpr CommandEntry kCommands[] = {
     {RemoveText, "mnRemoveText", "Ansicht", "Alle Textmarkierungen löschen", "",
      "Alle Textmarkierungen löschen", nullptr, false, true},
     {RemoveAll, "mnRemoveAll", "Ansicht", "Alles löschen", "Ctrl+Alt+C", "Alles löschen", nullptr,
-     false, false},
+     false, true},
+    {ZoomIn, "mnZoomIn", "Ansicht", QT_TRANSLATE_NOOP("TfrmMain", "Vergrößern"), "Ctrl++", "",
+     nullptr, true, false},
+    {ZoomOut, "mnZoomOut", "Ansicht", QT_TRANSLATE_NOOP("TfrmMain", "Verkleinern"), "Ctrl+-", "",
+     nullptr, true, false},
+    {ZoomActual, "mnZoomActual", "Ansicht", QT_TRANSLATE_NOOP("TfrmMain", "Originalgröße (100 %)"),
+     "Ctrl+0", "", nullptr, true, false},
+    {FitWindow, "mnFitWindow", "Ansicht", QT_TRANSLATE_NOOP("TfrmMain", "An Fenster anpassen"),
+     "Ctrl+Shift+F", "", nullptr, true, false},
     {OpenLog, "mnOpenLog", "LogTrace", "LogTrace öffnen...", "", "LogTrace öffnen", nullptr, true,
      true},
     {StartLog, "mnStartLog", "LogTrace", "LogTrace starten", "Ctrl+L", "LogTrace starten", nullptr,
@@ -66,6 +74,8 @@ constexpr CommandEntry kCommands[] = {
     {ShowPos, "mnShowPos", "Einstellungen", "Positionen anzeigen", "", "", "ShowPos", true, false},
     {ShowText, "mnShowText", "Einstellungen", "Textmarkierungen anzeigen", "", "", "ShowText", true,
      true},
+    {FollowPointer, "mnFollowPointer", "Einstellungen",
+     QT_TRANSLATE_NOOP("TfrmMain", "Dem Zeiger folgen"), "", "", "FollowPointer", true, true},
     {KeepBoardAtEnd, "mnKeepBoardAtEnd", "Einstellungen",
      QT_TRANSLATE_NOOP("TfrmMain", "Karte am Ende behalten"), "", "", "KeepBoardAtEnd", true,
      false},
@@ -112,8 +122,9 @@ std::span<const CommandEntry> Commands() {
 }
 
 bool ToggleDefault(CommandId id) {
-    // A replay resets the board at its end unless asked otherwise.
-    return id != KeepBoardAtEnd;
+    // Following the pointer moves the map, which many dislike, and a replay resets the board at
+    // its end: both only when asked for.
+    return id != FollowPointer && id != KeepBoardAtEnd;
 }
 
 const CommandEntry& CommandOf(CommandId id) {

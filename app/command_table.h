@@ -28,6 +28,10 @@ enum class CommandId {
     RemoveLines,
     RemoveText,
     RemoveAll,
+    ZoomIn,
+    ZoomOut,
+    ZoomActual,
+    FitWindow,
     OpenLog,
     StartLog,
     StopLog,
@@ -40,6 +44,7 @@ enum class CommandId {
     ShowLines,
     ShowPos,
     ShowText,
+    FollowPointer,
     KeepBoardAtEnd,
     Help,
 };

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/link_label.h"
+#include "platform/ui/ui_fonts.h"
 
 // The logo lives in a static library; naming its resource keeps the linker from dropping it.
 static void InitHelpResources() {
@@ -53,7 +54,7 @@ TfrmHelp::TfrmHelp(const QString& appFolder, QWidget* parent)
     : QDialog(parent), appFolder_(appFolder) {
     InitHelpResources();
     setWindowTitle(QStringLiteral("Hilfe"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(WindowFont());
     setFixedSize(kClientWidth, kClientHeight);
 
     auto* layout = new QVBoxLayout(this);
@@ -78,9 +79,7 @@ TfrmHelp::TfrmHelp(const QString& appFolder, QWidget* parent)
     auto* panelLayout = new QHBoxLayout(panel);
     auto* ok = new QPushButton(QStringLiteral("Ok"), panel);
     ok->setObjectName(QStringLiteral("btnOk"));
-    QFont bold = ok->font();
-    bold.setBold(true);
-    ok->setFont(bold);
+    ok->setFont(BoldFont(ok->font()));
     ok->setFixedSize(75, 25);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

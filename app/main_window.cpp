@@ -128,13 +128,18 @@ TfrmMain::TfrmMain(std::unique_ptr<SettingsStore> settingsKey, std::unique_ptr<M
     middle->setSpacing(0);
     CreateToolColumn();
     middle->addWidget(tbrSec_);
-    scb_ = new QScrollArea;
+    scb_ = new kartoplan::MapArea;
     scb_->setObjectName(QStringLiteral("scb"));
     scb_->setFrameShape(QFrame::NoFrame);
     // The map area is no tab stop; taking the focus from it would repaint it whole.
     scb_->setFocusPolicy(Qt::NoFocus);
     Paint(scb_, Qt::black, Qt::black);
     SetMapWidget(new QWidget);
+    connect(scb_, &kartoplan::MapArea::ZoomChosen, this, [this](double factor) {
+        if (!settings_.WriteMapZoom(factor))
+            ReportError(tr("Die Einstellung \"%1\" konnte nicht gespeichert werden.")
+                            .arg(QStringLiteral("MapZoom")));
+    });
     mapColumn_ = new QVBoxLayout;
     mapColumn_->setSpacing(0);
     mapColumn_->addWidget(scb_, 1);
@@ -499,7 +504,10 @@ void TfrmMain::ClearChat() {
 
 void TfrmMain::SetMapWidget(QWidget* map) {
     map->setAutoFillBackground(false);
-    scb_->setWidget(map);
+    scb_->SetMapWidget(map);
+    if (const std::optional<double> kept = settings_.MapZoom())
+        scb_->SetZoomByHand(kartoplan::MapZoom(*kept));
+    scb_->SetFollowPointer(IsChecked(CommandId::FollowPointer));
 }
 
 void TfrmMain::StoreToggle(CommandId id) {
@@ -592,6 +600,27 @@ void TfrmMain::mnShowPosClick() {
 void TfrmMain::mnShowTextClick() {
     StoreToggle(CommandId::ShowText);
     emit ShowSettingsChanged();
+}
+
+void TfrmMain::mnZoomInClick() {
+    scb_->ZoomIn();
+}
+
+void TfrmMain::mnZoomOutClick() {
+    scb_->ZoomOut();
+}
+
+void TfrmMain::mnZoomActualClick() {
+    scb_->SetZoomByHand(kartoplan::MapZoom(1.0));
+}
+
+void TfrmMain::mnFitWindowClick() {
+    scb_->Fit();
+}
+
+void TfrmMain::mnFollowPointerClick() {
+    StoreToggle(CommandId::FollowPointer);
+    scb_->SetFollowPointer(IsChecked(CommandId::FollowPointer));
 }
 
 void TfrmMain::mnKeepBoardAtEndClick() {

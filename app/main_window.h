@@ -16,6 +16,7 @@
 #include "app/command_table.h"
 #include "app/message_boxes.h"
 #include "chat/user_list.h"
+#include "map/ui/map_area.h"
 #include "map/ui/map_tools.h"
 
 class QAction;
@@ -75,7 +76,7 @@ class TfrmMain : public QMainWindow {
 
     // The map area: the map widget replaces the empty start content.
     void SetMapWidget(QWidget* map);
-    QScrollArea* MapArea() const { return scb_; }
+    kartoplan::MapArea* MapArea() const { return scb_; }
     MapTool SelectedTool() const;
     int SelectedLineKind() const;  // SelectedLineKind: 1 to 6
     // The popup "Löschen" of a position marker at the cursor, not waiting for a choice.
@@ -140,6 +141,11 @@ class TfrmMain : public QMainWindow {
     void mnShowLinesClick();
     void mnShowPosClick();
     void mnShowTextClick();
+    void mnZoomInClick();
+    void mnZoomOutClick();
+    void mnZoomActualClick();
+    void mnFitWindowClick();
+    void mnFollowPointerClick();
     void mnKeepBoardAtEndClick();
     void Hilfe2Click();
     void tim2Timer();
@@ -188,7 +194,7 @@ class TfrmMain : public QMainWindow {
     QToolBar* tbrSec_ = nullptr;
     QActionGroup* toolButtons_ = nullptr;
     QActionGroup* lineKindButtons_ = nullptr;
-    QScrollArea* scb_ = nullptr;
+    kartoplan::MapArea* scb_ = nullptr;
     QVBoxLayout* mapColumn_ = nullptr;
     QListWidget* lbo_chat_ = nullptr;
     QTextEdit* mem_chat_ = nullptr;

@@ -42,7 +42,11 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
           state_.scene, *map_, [this] { return !state_.replay.replaying; }, this)),
       sound_(std::make_unique<QtSoundOutput>()),
       scenarios_(ProgramScenarios()),
-      passwords_(ProtectedStore::DefaultFolder()),
+      keyring_(QStringLiteral("Kartoplan")),
+      passwords_(window_.SettingsKey(), {&keyring_,
+                                         SavedPasswords::DefaultKeyFolder(),
+                                         SavedPasswords::EarlierKeyFolder(),
+                                         {QStringLiteral("SessionPwd"), QStringLiteral("Pwd")}}),
       session_(state_, *this, scenarios_, clock_),
       trace_(*this, state_.replay, clock_, SplitJoinedMessages),
       plans_(new PlanCommands(window, state_, *this, session_, scenarios_, *map_, clock_)),
@@ -51,6 +55,8 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
           return AskReplayPath(parent, AppFolder() + QStringLiteral("LogTraces"));
       }) {
     window_.SetMapWidget(map_);
+    passwords_.SetFileStoreNotice(
+        [this](const QString& line) { AddChatLine(ToWire(line), false); });
     state_.scene.SetListener(presenter_);
     CreateMapTools();
     keyPicture_ = new KeyPicture(window_.MapArea());

@@ -22,7 +22,8 @@
 #include "logtrace/log_trace.h"
 #include "logtrace/ui/trace_dialogs.h"
 #include "map/scenario_pool.h"
-#include "platform/settings/protected_store.h"
+#include "platform/settings/qt_keyring.h"
+#include "platform/settings/saved_passwords.h"
 #include "protocol/clock.h"
 #include "session/client_state.h"
 #include "session/client_view.h"
@@ -169,7 +170,8 @@ class SessionWindow final : public QObject,
     std::unique_ptr<ReplayRebuild> rebuild_;
     std::unique_ptr<SoundOutput> sound_;
     ScenarioPool scenarios_;
-    ProtectedStore passwords_;
+    QtKeyring keyring_;
+    SavedPasswords passwords_;
     SessionController session_;
     LogTrace trace_;
     PlanCommands* plans_;

@@ -1,18 +1,23 @@
 // RedrawMap of 10,000 lines and 1,000 text markers against the floor the toolkit sets (copying
 // Backdrop and one batched QPainter::drawLines per colour onto a picture of the same size), and
 // applying a 10,000-line snapshot, from its text to the picture on screen, against one RedrawMap
-// of the same lines. Prints the ratios after the runs.
+// of the same lines. The map area at 200 % against 100 %: a repaint of the visible part with
+// 10,000 lines and 1,000 text markers, scrolling (which keeps the composed picture: the
+// "compositions" counter stays 0) and a zoom step (one composition each). Prints the ratios
+// after the runs.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
 #include <map>
 #include <random>
 #include <string>
 
 #include "bench/ratio_reporter.h"
 #include "map/ui/kind_colors.h"
+#include "map/ui/map_area.h"
 #include "map/ui/map_canvas.h"
 #include "map/ui/map_view.h"
 #include "protocol/message_codec.h"
@@ -145,6 +150,76 @@ void ApplyLinesSnapshot(benchmark::State& state) {
 }
 BENCHMARK(ApplyLinesSnapshot)->Unit(benchmark::kMillisecond);
 
+// An 800 x 600 map area showing the lines and texts; a new composition scale takes them again,
+// as the scene presenter does.
+struct ZoomedArea {
+    ZoomedArea() {
+        area.setFrameShape(QFrame::NoFrame);
+        area.SetMapWidget(view);
+        QObject::connect(view, &MapView::ScaleChanged, view,
+                         [this] { view->RescaleItems(Lines(), Texts()); });
+        view->LoadBackdrop(Scenario());
+        view->RedrawItems(Lines(), Texts());
+        view->ShowPicture();
+        area.resize(800, 600);
+        area.show();
+        QApplication::processEvents();
+    }
+    // Paints what the area shows of the map, now.
+    void RepaintVisible() {
+        auto* picture = view->findChild<QWidget*>(QStringLiteral("img"));
+        picture->repaint(
+            QRect(picture->mapFrom(area.viewport(), QPoint(0, 0)), area.viewport()->size()));
+    }
+    MapArea area;
+    MapView* view = new MapView;
+};
+
+void RepaintVisibleMap(benchmark::State& state) {
+    ZoomedArea zoomed;
+    zoomed.area.SetZoomByHand(MapZoom(static_cast<double>(state.range(0)) / 100));
+    QApplication::processEvents();
+    for (auto _ : state)
+        zoomed.RepaintVisible();
+}
+BENCHMARK(RepaintVisibleMap)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// Scrolling by 40 pixels at a time, there and back; the picture composed for the zoom stays.
+void ScrollVisibleMap(benchmark::State& state) {
+    ZoomedArea zoomed;
+    zoomed.area.SetZoomByHand(MapZoom(static_cast<double>(state.range(0)) / 100));
+    QApplication::processEvents();
+    QScrollBar* bar = zoomed.area.horizontalScrollBar();
+    const qint64 composed = zoomed.view->Canvas().Shown().cacheKey();
+    int compositions = 0;
+    int step = 40;
+    for (auto _ : state) {
+        if (bar->value() + step > bar->maximum() || bar->value() + step < 0)
+            step = -step;
+        bar->setValue(bar->value() + step);
+        zoomed.RepaintVisible();
+        compositions += zoomed.view->Canvas().Shown().cacheKey() != composed ? 1 : 0;
+    }
+    state.counters["compositions"] = compositions;
+}
+BENCHMARK(ScrollVisibleMap)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// 150 % and 200 % in turn: each step composes the picture once.
+void ZoomStep(benchmark::State& state) {
+    ZoomedArea zoomed;
+    int compositions = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        const qint64 before = zoomed.view->Canvas().Shown().cacheKey();
+        zoomed.area.SetZoomByHand(MapZoom(steps++ % 2 == 0 ? 2.0 : 1.5));
+        zoomed.RepaintVisible();
+        compositions += zoomed.view->Canvas().Shown().cacheKey() != before ? 1 : 0;
+    }
+    state.counters["compositions_per_step"] =
+        static_cast<double>(compositions) / std::max(steps, 1);
+}
+BENCHMARK(ZoomStep)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace kartoplan
 
@@ -159,6 +234,10 @@ int main(int argc, char** argv) {
                         "RedrawMapLinesAndTexts", "Floor");
     reporter.PrintRatio("Applying a 10,000-line snapshot / RedrawMap (goal <= 2)",
                         "ApplyLinesSnapshot", "RedrawMapLines");
+    reporter.PrintRatio("Repaint of the visible map at 200 % / at 100 % (goal <= 2)",
+                        "RepaintVisibleMap/200", "RepaintVisibleMap/100");
+    reporter.PrintRatio("Scrolling at 200 % / at 100 %", "ScrollVisibleMap/200",
+                        "ScrollVisibleMap/100");
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,7 @@ set(KARTOPLAN_APP_ID org.kartoplan.Kartoplan)
 set(KARTOPLAN_WEB_ADDRESS "https://kartoplan.example.org")
 set(KARTOPLAN_MAIL_ADDRESS "kontakt@kartoplan.example.org")
 set(KARTOPLAN_RELEASE_DATE "2026-12-20")
+set(KARTOPLAN_RELEASE_EPOCH 1797724800)  # the same day, for the manual pages' date
 
 # An installed program finds its data relative to its own folder first, so that a tree
 # installed under another prefix than the configured one still works.

@@ -1,5 +1,6 @@
 // kartoplan-host: serves one session without a window. The password comes from a file or the
 // environment, never from the command line, where every user of the machine could read it.
+// SIGHUP reads the password file again.
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+#include "host/host_log_output.h"
+#include "host/password_file.h"
 #include "host/scene_file.h"
 #include "platform/net/discovery_responder.h"
 #include "platform/net/reachable_address.h"
@@ -42,6 +45,8 @@ struct HostOptions {
     QString sceneFile;                                   // empty: the scene is kept in memory only
     std::vector<std::filesystem::path> scenarioFolders;  // looked through in this order
     quint16 discoveryPort = kDefaultDiscoveryPort;       // 0: queries are not answered
+    QString passwordFile;                                // empty: none, read again on SIGHUP
+    bool quiet = false;                                  // log problems only
 };
 
 [[noreturn]] void Fail(const QString& message) {
@@ -57,18 +62,15 @@ QString FromWire(std::string_view bytes) {
     return QString::fromStdU16String(DecodeWindows1252(bytes));
 }
 
-std::string ReadPassword(const QString& passwordFile) {
+std::string ReadStartPassword(const QString& passwordFile) {
     if (passwordFile.isEmpty())
         return ToWire(QString::fromLocal8Bit(qgetenv(kPasswordVariable)));
-    QFile file(passwordFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Fail(QStringLiteral("cannot read password file %1: %2")
-                 .arg(passwordFile, file.errorString()));
-    }
-    QByteArray line = file.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return ToWire(QString::fromUtf8(line));
+    PasswordRead read = ReadPasswordFile(passwordFile);
+    if (!read.password)
+        Fail(read.problem);
+    if (!read.note.isEmpty())
+        std::fprintf(stderr, "kartoplan-host: %s\n", read.note.toUtf8().constData());
+    return std::move(*read.password);
 }
 
 HostOptions ParseOptions(const QCoreApplication& app) {
@@ -87,8 +89,9 @@ HostOptions ParseOptions(const QCoreApplication& app) {
         QStringLiteral("Session name (default \"Tactical Ops Server\")."), QStringLiteral("NAME"));
     const QCommandLineOption passwordFile(
         QStringLiteral("password-file"),
-        QStringLiteral("Session password: the first line of FILE. Without it, the environment "
-                       "variable %1; without both, no password.")
+        QStringLiteral("Session password: the first line of FILE (a regular file of at most "
+                       "4 KiB), read again on SIGHUP. Without it, the environment variable %1; "
+                       "without both, no password.")
             .arg(QLatin1String(kPasswordVariable)),
         QStringLiteral("FILE"));
     const QCommandLineOption maxConnections(
@@ -124,8 +127,13 @@ HostOptions ParseOptions(const QCoreApplication& app) {
                        "that lack one; repeatable, the first folder holding a picture wins. "
                        "Pictures operators upload come first (default: only those)."),
         QStringLiteral("DIR"));
+    const QCommandLineOption quiet(
+        QStringLiteral("quiet"),
+        QStringLiteral("Log only problems (wrong passwords, login timeouts, connections refused "
+                       "or cut off, scene file and picture problems), not every connection, "
+                       "login, kick and Role change."));
     parser.addOptions({port, bind, session, passwordFile, maxConnections, maxPendingPerAddress,
-                       maxOutput, sceneFile, scenarios, discoveryPort, noDiscovery});
+                       maxOutput, sceneFile, scenarios, discoveryPort, noDiscovery, quiet});
 
     if (!parser.parse(app.arguments()))
         Fail(parser.errorText());
@@ -206,16 +214,20 @@ HostOptions ParseOptions(const QCoreApplication& app) {
         options.scenarioFolders.emplace_back(
             QFile::encodeName(info.absoluteFilePath()).toStdString());
     }
-    options.settings.password = ReadPassword(parser.value(passwordFile));
+    options.quiet = parser.isSet(quiet);
+    options.passwordFile = parser.value(passwordFile);
+    options.settings.password = ReadStartPassword(options.passwordFile);
     return options;
 }
 
-// SIGINT and SIGTERM reach the event loop through a socket pair: the handler only writes one
-// byte, which is all a signal handler may safely do.
+// SIGINT, SIGTERM and SIGHUP reach the event loop through a socket pair: the handler only
+// writes one byte, which is all a signal handler may safely do.
 int gSignalFds[2] = {-1, -1};
+constexpr char kStopByte = 1;
+constexpr char kReloadByte = 2;
 
-void OnSignal(int) {
-    const char byte = 1;
+void OnSignal(int signal) {
+    const char byte = signal == SIGHUP ? kReloadByte : kStopByte;
     [[maybe_unused]] const auto written = ::write(gSignalFds[0], &byte, 1);
 }
 
@@ -229,6 +241,29 @@ void InstallStopSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+// A broken file keeps the password in use: a typo while editing it locks nobody out.
+void ReloadPassword(const QString& passwordFile, SessionHost& host, HostLogOutput& log) {
+    if (passwordFile.isEmpty()) {
+        log.Say(true, "SIGHUP: no password file to read again; the password stays as it was");
+        return;
+    }
+    PasswordRead read = ReadPasswordFile(passwordFile);
+    if (!read.password) {
+        log.Say(true, (read.problem + QStringLiteral("; the password stays as it was"))
+                          .toUtf8()
+                          .toStdString());
+        return;
+    }
+    HostSettings settings = host.Settings();
+    settings.password = std::move(*read.password);
+    host.SetSettings(std::move(settings));
+    const QString said = read.note.isEmpty()
+                             ? QStringLiteral("password file %1 read again").arg(passwordFile)
+                             : read.note + QStringLiteral("; read again");
+    log.Say(!read.note.isEmpty(), said.toUtf8().toStdString());
 }
 
 }  // namespace
@@ -252,6 +287,8 @@ int main(int argc, char** argv) {
     server.SetLogSink([](std::string_view line) {
         std::fprintf(stderr, "%s\n", FromWire(line).toLocal8Bit().constData());
     });
+    HostLogOutput log(clock, options.quiet);
+    server.SetEventSink([&log](const HostEvent& event) { log.Record(event); });
     std::optional<SceneFileWriter> sceneFile;
     if (!options.sceneFile.isEmpty()) {
         const QString problem = LoadSceneFile(options.sceneFile, server.Host(), clock);
@@ -278,15 +315,26 @@ int main(int argc, char** argv) {
                      static_cast<unsigned>(options.discoveryPort), qPrintable(error));
     }
 
-    QSocketNotifier stopNotifier(gSignalFds[1], QSocketNotifier::Read);
-    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [&] {
-        stopNotifier.setEnabled(false);
+    QSocketNotifier signalNotifier(gSignalFds[1], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
+        char bytes[16];
+        const ssize_t got = ::read(gSignalFds[1], bytes, sizeof bytes);
+        const std::string_view received(bytes, got > 0 ? static_cast<std::size_t>(got) : 0);
+        if (received.find(kStopByte) == std::string_view::npos) {
+            ReloadPassword(options.passwordFile, server.Host(), log);
+            return;
+        }
+        signalNotifier.setEnabled(false);
         if (sceneFile)
             sceneFile->Flush();
         server.Stop();
         QCoreApplication::exit(0);
     });
 
+    log.Say(false, QStringLiteral("listening on %1 port %2")
+                       .arg(options.address.toString())
+                       .arg(server.Port())
+                       .toStdString());
     std::printf("listening on port %u\n", static_cast<unsigned>(server.Port()));
     // The link to pass on: the address chosen with --bind, or the one other machines most
     // likely reach when the host listens on all of them.

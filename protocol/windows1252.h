@@ -15,6 +15,9 @@ std::optional<unsigned char> FromUnicode(char32_t character);
 std::u16string DecodeWindows1252(std::string_view bytes);
 // Characters Windows-1252 cannot carry become `replacement`.
 std::string EncodeWindows1252(std::u16string_view text, char replacement = '?');
+// One decoded character appended as UTF-8; Windows-1252 decodes to the Basic Multilingual Plane
+// only, so no surrogate pairs occur.
+void AppendUtf8(std::string& out, char16_t c);
 
 // Letter case folded, umlauts and the other Windows-1252 letters included.
 unsigned char FoldCase(unsigned char byte);

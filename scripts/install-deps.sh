@@ -7,10 +7,11 @@ packages=(
     build-essential cmake ninja-build pkg-config git ca-certificates
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libqt6multimedia6 qt6-image-formats-plugins
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-    libjpeg62-turbo-dev libsodium-dev
+    libjpeg62-turbo-dev libsodium-dev qtkeychain-qt6-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wine fonts-dejavu-core fonts-liberation qt6-translations-l10n
     desktop-file-utils appstream shared-mime-info
+    help2man systemd lintian  # manual pages; checks of the unit and the package
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(redis-server redis-tools)

@@ -70,6 +70,24 @@ constexpr ModeWord kModeWords[] = {
     {"operator", Role::Operator, " zum Operator."},
 };
 
+std::string_view RoleWord(Role role) {
+    for (const ModeWord& mode : kModeWords) {
+        if (mode.role == role)
+            return mode.word;
+    }
+    return {};
+}
+
+std::string ConnectionName(ConnectionId id) {
+    return "#" + std::to_string(id);
+}
+
+// The state a picture_state answer ends with.
+std::string_view PictureStateOf(std::string_view answer) {
+    answer.remove_suffix(1);  // the closing "&"
+    return answer.substr(answer.rfind('&') + 1);
+}
+
 }  // namespace
 
 class SessionHost::EventScope {
@@ -162,6 +180,8 @@ void SessionHost::Tick() {
         Connection& connection = connections_[i];
         if (!connection.authenticated && !connection.closing &&
             now - connection.connectedMs >= timeout) {
+            Note(true, ConnectionName(connection.id) + " from " + LogText(connection.address) +
+                           ": no login within " + std::to_string(timeout / 1000) + " s, closed");
             CloseConnection(connection);
         }
     }
@@ -294,6 +314,9 @@ void SessionHost::Authenticate(Connection& connection, std::string_view rest) {
     const std::string_view requested = NextField(rest);
     const std::string_view password = NextField(rest);
     if (!settings_.password.empty() && !EqualsConstantTime(password, settings_.password)) {
+        // The name asked for, cleaned like a login's; never the password tried.
+        Note(true, ConnectionName(connection.id) + " from " + LogText(connection.address) +
+                       ": wrong password (as " + LogText(RequestedUserName(requested)) + ")");
         BeginAnnouncement(Command::Error).append(kWrongPassword);
         Reply(connection.id, out_);
         // One try per connection.
@@ -305,7 +328,10 @@ void SessionHost::Authenticate(Connection& connection, std::string_view rest) {
         name = kUnnamedUser;
     name = UniqueUserName(name, users_);
 
-    std::string entry(users_.empty() ? PrefixOf(Role::Operator) : std::string_view{});
+    const Role role = users_.empty() ? Role::Operator : Role::None;
+    Note(false, ConnectionName(connection.id) + " " + LogText(name) + " logged in as " +
+                    std::string(RoleWord(role)));
+    std::string entry(PrefixOf(role));
     entry.append(name);
     users_.push_back(std::move(entry));
     userConnections_.push_back(connection.id);
@@ -353,6 +379,8 @@ void SessionHost::HandleSetMode(std::size_t user, std::string_view rest) {
     BeginAnnouncement(Command::SetMode).append(" ** ").append(UserNameOf(user));
     out_.append(mode->role == Role::None ? " stellt " : " macht ").append(bare);
     out_.append(mode->announcement);
+    Note(false,
+         LogText(UserNameOf(user)) + " made " + LogText(bare) + " " + std::string(mode->word));
     *found = std::move(entry);
     UsersChanged();
     Broadcast();
@@ -390,6 +418,8 @@ void SessionHost::HandleKick(std::size_t user, std::string_view rest) {
         return;
     const auto index = static_cast<std::size_t>(found - users_.begin());
     const ConnectionId kicked = userConnections_[index];
+    Note(false,
+         LogText(UserNameOf(user)) + " kicked " + ConnectionName(kicked) + " " + LogText(name));
     // The others hear of the departure right after the kick; the connection closes after
     // its kick line has gone out.
     EndParticipation(index);
@@ -530,6 +560,11 @@ void SessionHost::HandlePicture(ConnectionId id, Command command, std::string_vi
         command == Command::PutPicture
             ? pictures_.Offer(id, name, second, NextField(rest), clock_.MonotonicMs())
             : pictures_.Part(id, name, second, clock_.MonotonicMs());
+    const std::string_view state = PictureStateOf(answer);
+    if (state == "refused" || state == "bad") {
+        Note(true, ConnectionName(id) + ": picture upload \"" +
+                       LogText(CutTo(name, kMaxScenarioNameBytes)) + "\" " + std::string(state));
+    }
     Reply(id, answer);
 }
 
@@ -576,6 +611,7 @@ int64_t SessionHost::LoginTimeoutMs() const {
 
 void SessionHost::EndParticipation(std::size_t userIndex) {
     const ConnectionId id = userConnections_[userIndex];
+    Note(false, ConnectionName(id) + " " + LogText(UserNameOf(userIndex)) + " left");
     BeginAnnouncement(Command::Leave).append(" ** ").append(UserNameOf(userIndex));
     out_.append(" hat die Session verlassen");
     users_.erase(users_.begin() + static_cast<std::ptrdiff_t>(userIndex));
@@ -584,6 +620,11 @@ void SessionHost::EndParticipation(std::size_t userIndex) {
         connection->authenticated = false;
     UsersChanged();
     Broadcast();
+}
+
+void SessionHost::Note(bool problem, std::string text) {
+    if (eventSink_)
+        eventSink_({.problem = problem, .perConnection = true, .text = std::move(text)});
 }
 
 std::string& SessionHost::Begin(Command command) {

@@ -15,6 +15,7 @@
 #include "protocol/clock.h"
 #include "protocol/message_catalogue.h"
 #include "protocol/roles.h"
+#include "session/host_event.h"
 #include "session/host_pictures.h"
 #include "session/host_scene.h"
 #include "session/host_transport.h"
@@ -85,6 +86,9 @@ class SessionHost {
     void SetSceneChangedHandler(std::function<void()> changed) {
         sceneChanged_ = std::move(changed);
     }
+    // Told of logins, wrong passwords, login timeouts, kicks, Role changes, departures and
+    // refused or bad picture uploads; empty: nobody.
+    void SetEventSink(HostEventSink sink) { eventSink_ = std::move(sink); }
     // The scene to start from, before any connection: a kept scene taken up again. Nobody is
     // told.
     void RestoreScene(HostScene scene) { scene_ = std::move(scene); }
@@ -129,6 +133,8 @@ class SessionHost {
     void StopWaiting(Connection& connection);
     int64_t LoginTimeoutMs() const;
     void EndParticipation(std::size_t userIndex);
+    // One line for the event log, caused by a peer.
+    void Note(bool problem, std::string text);
 
     void Authenticate(Connection& connection, std::string_view rest);
     void HandleChat(std::size_t user, std::string_view rest);
@@ -165,6 +171,7 @@ class SessionHost {
     HostScene scene_;
     HostPictures pictures_;
     std::function<void()> sceneChanged_;
+    HostEventSink eventSink_;
     // How many connections from each address have never logged in.
     std::map<std::string, std::size_t, std::less<>> waitingByAddress_;
 

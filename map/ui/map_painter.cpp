@@ -3,8 +3,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/ui/ui_fonts.h"
 
@@ -17,11 +19,27 @@ constexpr int kLabelGap = 7;
 
 __extension__ using Wide = __int128;
 
+// The picture's pixels seen as map pixels: map pixel (x, y) covers the device pixels from
+// columns[x] to columns[x + 1] and rows[y] to rows[y + 1], one each at scale 1.
 struct Pixels {
     uint32_t* bits;
-    int64_t stride;  // in pixels
-    int64_t width;
+    int64_t stride;  // in device pixels
+    int64_t width;   // in map pixels
     int64_t height;
+    std::vector<int> columns;
+    std::vector<int> rows;
+    bool unit;  // one device pixel per map pixel
+
+    template <typename Change>
+    void Plot(int64_t x, int64_t y, Change change) const {
+        const auto column = static_cast<std::size_t>(x);
+        const auto row = static_cast<std::size_t>(y);
+        for (int r = rows[row]; r < rows[row + 1]; ++r) {
+            uint32_t* line = bits + r * stride;
+            for (int c = columns[column]; c < columns[column + 1]; ++c)
+                change(line[c]);
+        }
+    }
 };
 
 // Coordinates come from the wire as any 32-bit numbers; offsets from them are taken in 64 bits.
@@ -46,11 +64,11 @@ class Touched {
         right_ = std::max({right_, a.x, b.x});
         bottom_ = std::max({bottom_, a.y, b.y});
     }
-    QRect Within(const QImage& picture) const {
+    QRect Within(const Pixels& pixels) const {
         const int64_t left = std::max<int64_t>(left_, 0);
         const int64_t top = std::max<int64_t>(top_, 0);
-        const int64_t right = std::min<int64_t>(right_, picture.width() - 1);
-        const int64_t bottom = std::min<int64_t>(bottom_, picture.height() - 1);
+        const int64_t right = std::min<int64_t>(right_, pixels.width - 1);
+        const int64_t bottom = std::min<int64_t>(bottom_, pixels.height - 1);
         if (left > right || top > bottom)
             return {};
         return QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
@@ -64,19 +82,37 @@ class Touched {
     int64_t bottom_ = INT64_MIN;
 };
 
+// The device pixel edges of `count` map pixels at the scale, the last at `limit`.
+std::vector<int> Edges(int64_t count, double scale, int limit) {
+    std::vector<int> edges;
+    edges.reserve(static_cast<std::size_t>(count) + 1);
+    for (int64_t i = 0; i < count; ++i)
+        edges.push_back(
+            std::min(limit, static_cast<int>(std::floor(static_cast<double>(i) * scale))));
+    edges.push_back(limit);
+    return edges;
+}
+
 // Detaches the picture first, so a painter opened afterwards draws into the same pixels.
-Pixels PixelsOf(QImage& picture) {
+Pixels PixelsOf(QImage& picture, double scale) {
     uchar* bits = picture.bits();
-    return {reinterpret_cast<uint32_t*>(bits), picture.bytesPerLine() / 4, picture.width(),
-            picture.height()};
+    const auto width = static_cast<int64_t>(std::lround(picture.width() / scale));
+    const auto height = static_cast<int64_t>(std::lround(picture.height() / scale));
+    return {reinterpret_cast<uint32_t*>(bits),
+            picture.bytesPerLine() / 4,
+            width,
+            height,
+            Edges(width, scale, picture.width()),
+            Edges(height, scale, picture.height()),
+            scale == 1.0};
 }
 
 // Steps along the major axis from the start, leaving out the end point: step i lies at
 // major = start + i and minor = start + round(i * minorLength / length), halves rounded up.
 // Only the steps whose major coordinate falls inside the picture are visited, so a line costs
 // at most one picture width or height whatever its coordinates.
-template <typename Plot>
-void RasterLine(const Pixels& pixels, Point from, Point to, Plot plot) {
+template <typename Change>
+void RasterSteps(const Pixels& pixels, Point from, Point to, Change change) {
     const int64_t dx = to.x - from.x;
     const int64_t dy = to.y - from.y;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
@@ -111,7 +147,7 @@ void RasterLine(const Pixels& pixels, Point from, Point to, Plot plot) {
         if (minor >= 0 && minor < minorLimit) {
             const int64_t x = xMajor ? major : minor;
             const int64_t y = xMajor ? minor : major;
-            plot(pixels.bits[y * pixels.stride + x]);
+            change(x, y);
         }
         major += majorStep;
         error += 2 * minorLength;
@@ -122,6 +158,18 @@ void RasterLine(const Pixels& pixels, Point from, Point to, Plot plot) {
     }
 }
 
+// Each step's pixel, or its whole square of device pixels at a larger scale; the loop is
+// specialised for the board's own picture, which every redraw paints.
+template <typename Change>
+void RasterLine(const Pixels& pixels, Point from, Point to, Change change) {
+    if (pixels.unit) {
+        RasterSteps(pixels, from, to,
+                    [&](int64_t x, int64_t y) { change(pixels.bits[y * pixels.stride + x]); });
+    } else {
+        RasterSteps(pixels, from, to, [&](int64_t x, int64_t y) { pixels.Plot(x, y, change); });
+    }
+}
+
 void PaintSegment(const Pixels& pixels, Point from, Point to, QRgb color, Touched& touched) {
     RasterLine(pixels, from, to, [color](uint32_t& pixel) { pixel = color; });
     touched.Add(from, to);
@@ -129,26 +177,30 @@ void PaintSegment(const Pixels& pixels, Point from, Point to, QRgb color, Touche
 
 }  // namespace
 
-QRect PaintLines(QImage& picture, std::span<const MapLine> lines) {
-    const Pixels pixels = PixelsOf(picture);
+QRect PaintLines(QImage& picture, std::span<const MapLine> lines, double scale) {
+    const Pixels pixels = PixelsOf(picture, scale);
     Touched touched;
     for (const MapLine& line : lines) {
         if (line.from != line.to) {
             PaintSegment(pixels, Wide64(line.from), Wide64(line.to), line.color, touched);
         }
     }
-    return touched.Within(picture);
+    return touched.Within(pixels);
 }
 
-QRect PaintTextMarkers(QImage& picture, std::span<const MapText> texts) {
+QRect PaintTextMarkers(QImage& picture, std::span<const MapText> texts, double scale) {
     if (texts.empty())
         return {};
-    const Pixels pixels = PixelsOf(picture);
+    const Pixels pixels = PixelsOf(picture, scale);
     QPainter painter(&picture);
     painter.setFont(SmallFont(kLabelFontPoints));
     const QFontMetrics metrics = painter.fontMetrics();
+    // Labels are laid out in map pixels and drawn at the picture's resolution.
+    painter.scale(scale, scale);
     const int height = metrics.height();
-    const QRect visible = picture.rect().adjusted(-1, -1, 1, 1);
+    const QRect visible =
+        QRect(0, 0, static_cast<int>(pixels.width), static_cast<int>(pixels.height))
+            .adjusted(-1, -1, 1, 1);
     Touched touched;
     for (const MapText& marker : texts) {
         const QRgb color = marker.color;
@@ -178,16 +230,16 @@ QRect PaintTextMarkers(QImage& picture, std::span<const MapText> texts) {
         painter.drawText(QPoint(static_cast<int>(left), static_cast<int>(top + metrics.ascent())),
                          marker.text);
     }
-    return touched.Within(picture);
+    return touched.Within(pixels);
 }
 
-QRect InvertLine(QImage& picture, QPoint from, QPoint to) {
+QRect InvertLine(QImage& picture, QPoint from, QPoint to, double scale) {
     Touched touched;
-    RasterLine(PixelsOf(picture), Wide64(from), Wide64(to),
-               [](uint32_t& pixel) { pixel ^= 0x00FFFFFFu; });
+    const Pixels pixels = PixelsOf(picture, scale);
+    RasterLine(pixels, Wide64(from), Wide64(to), [](uint32_t& pixel) { pixel ^= 0x00FFFFFFu; });
     if (from != to)
         touched.Add(Wide64(from), Wide64(to));
-    return touched.Within(picture);
+    return touched.Within(pixels);
 }
 
 }  // namespace kartoplan

@@ -14,15 +14,18 @@
 
 namespace kartoplan {
 
-// `picture` is a 32-bit image (RGB32). Each gives the rectangle that may have changed, clipped
-// to the picture. A later line or marker lies on top of an earlier one.
-QRect PaintLines(QImage& picture, std::span<const MapLine> lines);
+// `picture` is a 32-bit image (RGB32) of the map at `scale` device pixels per map pixel (at
+// least 1): each map pixel is painted as the whole square of device pixels it covers, so a
+// line stays one map pixel wide and sharp at any scale. Each gives the rectangle of map pixels
+// that may have changed, clipped to the map. A later line or marker lies on top of an earlier one.
+QRect PaintLines(QImage& picture, std::span<const MapLine> lines, double scale = 1.0);
 
 // For each marker: a 2 x 2 dot at the spot, the leader line, a 5-pixel tick and the label,
 // right of the leader's end when the spot lies left of it, otherwise left of it.
-QRect PaintTextMarkers(QImage& picture, std::span<const MapText> texts);
+// The labels are drawn at the picture's resolution.
+QRect PaintTextMarkers(QImage& picture, std::span<const MapText> texts, double scale = 1.0);
 
 // Inverts the colour of the line's pixels (the rubber band); the same call again restores them.
-QRect InvertLine(QImage& picture, QPoint from, QPoint to);
+QRect InvertLine(QImage& picture, QPoint from, QPoint to, double scale = 1.0);
 
 }  // namespace kartoplan

@@ -142,10 +142,10 @@ void MapTools::EraseRubberBand() {
     rubberEnd_.reset();
 }
 
-// Map coordinates are the map view's own: the scroll area moves the view, so the visible
-// client place plus the scroll offsets is where the cursor lies in it.
+// The scroll area moves the view, so the visible client place plus the scroll offsets is where
+// the cursor lies in it; the view's zoom turns that into map pixels.
 QPoint MapTools::CursorInMap() const {
-    return map_.mapFromGlobal(hooks_.cursorPos());
+    return map_.MapPointAt(hooks_.cursorPos());
 }
 
 }  // namespace kartoplan

@@ -19,18 +19,19 @@ QPoint Bounded(QPoint at) {
 
 // Where a marker's top-left corner goes for a map point, after a move or drag. Halving truncates
 // toward zero, as integer division does.
-QPoint MovedCorner(const QWidget& marker, QPoint at) {
+QPoint MovedCorner(const PositionMarker& marker, QPoint at) {
     const QPoint point = Bounded(at);
-    return {point.x() - marker.width() / 2, point.y() - marker.height() / 2 + 4};
+    const QSize size = marker.MapSize();
+    return {point.x() - size.width() / 2, point.y() - size.height() / 2 + 4};
 }
 
 }  // namespace
 
 MapView::MapView(QWidget* parent)
     : QWidget(parent),
-      picture_(new PictureWidget(canvas_.Picture(), this)),
-      pointer_(new PointerWidget(this)) {
-    setFixedSize(kMapWidth, kMapHeight);
+      picture_(new PictureWidget(canvas_, zoom_, this)),
+      pointer_(new PointerWidget(zoom_, this)) {
+    setFixedSize(zoom_.ViewSize());
     setAutoFillBackground(true);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -43,16 +44,61 @@ MapView::MapView(QWidget* parent)
     connect(picture_, &PictureWidget::Released, this, &MapView::PictureMouseReleased);
 }
 
+void MapView::SetZoom(MapZoom zoom) {
+    if (zoom == zoom_)
+        return;
+    zoom_ = zoom;
+    setFixedSize(zoom_.ViewSize());
+    picture_->FollowZoom();
+    pointer_->FollowZoom();
+    for (PositionMarker* marker : markers_)
+        marker->FollowZoom();
+    FollowScreen();
+    picture_->update();
+}
+
+// The screen's resolution is known once the view is on a window.
+void MapView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FollowScreen();
+}
+
+void MapView::FollowScreen() {
+    if (zoom_.CompositionScale(devicePixelRatioF()) != canvas_.Scale())
+        emit ScaleChanged();
+}
+
+void MapView::RescaleItems(std::span<const MapLine> lines, std::span<const MapText> texts) {
+    canvas_.Rescale(zoom_.CompositionScale(devicePixelRatioF()), lines, texts);
+    picture_->update();
+}
+
+bool MapView::PictureShown() const {
+    return picture_->isVisibleTo(this);
+}
+
+QPoint MapView::MapPointAt(QPoint globalPos) const {
+    return zoom_.ToMap(mapFromGlobal(QPointF(globalPos)));
+}
+
+std::optional<QPoint> MapView::PointerTip() const {
+    if (!pointer_->isVisibleTo(this))
+        return std::nullopt;
+    return pointer_->Tip();
+}
+
 void MapView::LoadBackdrop(const DecodedPicture& picture) {
     canvas_.LoadBackdrop(picture);
 }
 
 void MapView::ShowPicture() {
     picture_->show();
+    emit PictureShownChanged();
 }
 
 void MapView::HidePicture() {
     picture_->hide();
+    emit PictureShownChanged();
 }
 
 void MapView::RedrawItems(std::span<const MapLine> lines, std::span<const MapText> texts) {
@@ -80,9 +126,9 @@ void MapView::SetShowPositions(bool show) {
 
 void MapView::AddPositionMarker(int id, QPoint at, const QString& name, bool isCT,
                                 bool takesMouse) {
-    auto* marker = new PositionMarker(id, name, isCT, this);
+    auto* marker = new PositionMarker(id, name, isCT, zoom_, this);
     marker->SetTakesMouse(takesMouse);
-    marker->move(MovedCorner(*marker, at) + QPoint(1, 0));
+    marker->PlaceCorner(MovedCorner(*marker, at) + QPoint(1, 0));
     connect(marker, &PositionMarker::Pressed, this, &MapView::MarkerMousePressed);
     connect(marker, &PositionMarker::Moved, this, &MapView::MarkerMouseMoved);
     connect(marker, &PositionMarker::Released, this, &MapView::MarkerMouseReleased);
@@ -93,9 +139,9 @@ void MapView::AddPositionMarker(int id, QPoint at, const QString& name, bool isC
 
 bool MapView::PlaceMarker(PositionMarker* marker, QPoint at) {
     const QPoint corner = MovedCorner(*marker, at);
-    if (corner == marker->pos())
+    if (corner == marker->Corner())
         return false;
-    marker->move(corner);
+    marker->PlaceCorner(corner);
     return true;
 }
 
@@ -118,15 +164,17 @@ void MapView::SetMarkersTakeMouse(bool takes) {
 
 void MapView::PlacePointer(QPoint tip) {
     pointer_->PlaceAt(tip);
+    emit PointerChanged();
 }
 
 void MapView::HidePointer() {
     pointer_->Withdraw();
+    emit PointerChanged();
 }
 
-void MapView::Repaint(QRect area) {
-    if (!area.isEmpty())
-        picture_->update(area);
+void MapView::Repaint(QRect mapArea) {
+    if (!mapArea.isEmpty())
+        picture_->update(zoom_.ToView(mapArea));
 }
 
 // A marker may be destroyed by a relayed message while its own popup menu runs inside its

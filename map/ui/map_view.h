@@ -1,16 +1,19 @@
 #pragma once
 // The content of the map area `scb`: the map picture `img` with its lines and text markers,
 // the pointer above it and the position markers above both, later markers on top. Everything
-// is placed in map coordinates; the scroll area around it does the scrolling. The view only
-// shows what the scene presenter tells it and reports the mouse to the map tools.
+// is placed in map coordinates and shown at the view's zoom (MapZoom); the scroll area around it
+// does the scrolling. The view only shows what the scene presenter tells it and reports the
+// mouse to the map tools in map pixels.
 
 #include <QWidget>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "map/jpeg_picture.h"
 #include "map/ui/map_canvas.h"
 #include "map/ui/map_items.h"
+#include "map/ui/map_zoom.h"
 
 namespace kartoplan {
 
@@ -22,6 +25,20 @@ class MapView : public QWidget {
     Q_OBJECT
   public:
     explicit MapView(QWidget* parent = nullptr);
+
+    const MapZoom& Zoom() const { return zoom_; }
+    // Resizes the view and everything on it; a new composition scale asks for the items again
+    // (ScaleChanged) and composes the picture once.
+    void SetZoom(MapZoom zoom);
+    // Composes the picture at the zoom's scale from these items, the ones it shows now.
+    void RescaleItems(std::span<const MapLine> lines, std::span<const MapText> texts);
+    const MapCanvas& Canvas() const { return canvas_; }
+    bool PictureShown() const;
+
+    // The map pixel under a point on the screen.
+    QPoint MapPointAt(QPoint globalPos) const;
+    // Where the pointer's tip is, in map pixels; none while it is hidden.
+    std::optional<QPoint> PointerTip() const;
 
     // The scenario picture onto Backdrop; shown with the next RedrawItems.
     void LoadBackdrop(const DecodedPicture& picture);
@@ -54,6 +71,9 @@ class MapView : public QWidget {
     void HidePointer();
 
   signals:
+    void ScaleChanged();
+    void PictureShownChanged();
+    void PointerChanged();
     void PictureMousePressed(Qt::MouseButton button, QPoint mapPoint);
     void PictureMouseMoved(Qt::MouseButtons buttons, QPoint mapPoint);
     void PictureMouseReleased(Qt::MouseButton button, QPoint mapPoint);
@@ -61,10 +81,15 @@ class MapView : public QWidget {
     void MarkerMouseMoved(PositionMarker* marker, Qt::MouseButtons buttons);
     void MarkerMouseReleased(PositionMarker* marker, Qt::MouseButton button);
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
-    void Repaint(QRect area);
+    void Repaint(QRect mapArea);
+    void FollowScreen();
     void DestroyMarker(PositionMarker* marker);
 
+    MapZoom zoom_;
     MapCanvas canvas_;
     PictureWidget* picture_;
     PointerWidget* pointer_;

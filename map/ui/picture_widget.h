@@ -1,16 +1,21 @@
 #pragma once
-// The map picture `img`: shows the canvas's picture and reports the mouse in map coordinates
-// (it sits at map point (0, 0)). What a press or drag does belongs to the map tools.
+// The map picture `img`: shows the canvas's picture at the view's zoom and reports the mouse in
+// map pixels (it sits at view point (0, 0)). What a press or drag does belongs to the map tools.
 
-#include <QImage>
 #include <QWidget>
 
 namespace kartoplan {
 
+class MapCanvas;
+class MapZoom;
+
 class PictureWidget : public QWidget {
     Q_OBJECT
   public:
-    PictureWidget(const QImage& picture, QWidget* parent);
+    PictureWidget(const MapCanvas& canvas, const MapZoom& zoom, QWidget* parent);
+
+    // Takes the size of the map at the zoom.
+    void FollowZoom();
 
   signals:
     void Pressed(Qt::MouseButton button, QPoint mapPoint);
@@ -24,7 +29,8 @@ class PictureWidget : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    const QImage& picture_;
+    const MapCanvas& canvas_;
+    const MapZoom& zoom_;
 };
 
 }  // namespace kartoplan

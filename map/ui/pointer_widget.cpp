@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <cmath>
 
+#include "map/ui/map_zoom.h"
 #include "map/ui/marker_pictures.h"
 
 namespace kartoplan {
@@ -18,9 +19,9 @@ int FrameMs() {
 
 }  // namespace
 
-PointerWidget::PointerWidget(QWidget* parent) : QWidget(parent) {
+PointerWidget::PointerWidget(const MapZoom& zoom, QWidget* parent) : QWidget(parent), zoom_(zoom) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(kPointerSize, kPointerSize);
+    FollowZoom();
     frame_.setSingleShot(true);
     frame_.setInterval(FrameMs());
     connect(&frame_, &QTimer::timeout, this, &PointerWidget::ApplyPending);
@@ -33,9 +34,18 @@ void PointerWidget::PlaceAt(QPoint tip) {
         pending_ = true;
         return;
     }
-    move(tip_);
+    MoveToTip();
     show();
     frame_.start();
+}
+
+void PointerWidget::FollowZoom() {
+    setFixedSize(zoom_.ToView(QRect(0, 0, kPointerSize, kPointerSize)).size());
+    MoveToTip();
+}
+
+void PointerWidget::MoveToTip() {
+    move(zoom_.ToView(tip_));
 }
 
 void PointerWidget::Withdraw() {
@@ -48,14 +58,15 @@ void PointerWidget::ApplyPending() {
     if (!pending_)
         return;
     pending_ = false;
-    move(tip_);
+    MoveToTip();
     show();
     frame_.start();
 }
 
 void PointerWidget::paintEvent(QPaintEvent*) {
+    // Pixel art: enlarged without smoothing.
     QPainter painter(this);
-    painter.drawImage(0, 0, PointerPicture());
+    painter.drawImage(rect(), PointerPicture());
 }
 
 }  // namespace kartoplan

@@ -3,15 +3,27 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "map/ui/map_zoom.h"
 #include "map/ui/marker_pictures.h"
 
 namespace kartoplan {
 
-PositionMarker::PositionMarker(int id, const QString& name, bool isCT, QWidget* parent)
-    : QWidget(parent), id_(id), name_(name), picture_(MarkerPicture(name, isCT)) {
-    setFixedSize(picture_.size());
+PositionMarker::PositionMarker(int id, const QString& name, bool isCT, const MapZoom& zoom,
+                               QWidget* parent)
+    : QWidget(parent), id_(id), name_(name), zoom_(zoom), picture_(MarkerPicture(name, isCT)) {
+    FollowZoom();
     setToolTip(name);
     setCursor(Qt::PointingHandCursor);
+}
+
+void PositionMarker::PlaceCorner(QPoint corner) {
+    corner_ = corner;
+    move(zoom_.ToView(corner_));
+}
+
+void PositionMarker::FollowZoom() {
+    setFixedSize(zoom_.ToView(QRect(QPoint(0, 0), picture_.size())).size());
+    move(zoom_.ToView(corner_));
 }
 
 void PositionMarker::SetTakesMouse(bool takes) {
@@ -23,8 +35,9 @@ bool PositionMarker::TakesMouse() const {
 }
 
 void PositionMarker::paintEvent(QPaintEvent*) {
+    // Pixel art: enlarged without smoothing.
     QPainter painter(this);
-    painter.drawImage(0, 0, picture_);
+    painter.drawImage(rect(), picture_);
 }
 
 void PositionMarker::mousePressEvent(QMouseEvent* event) {

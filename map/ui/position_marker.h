@@ -8,13 +8,22 @@
 
 namespace kartoplan {
 
+class MapZoom;
+
 class PositionMarker : public QWidget {
     Q_OBJECT
   public:
-    PositionMarker(int id, const QString& name, bool isCT, QWidget* parent);
+    PositionMarker(int id, const QString& name, bool isCT, const MapZoom& zoom, QWidget* parent);
 
     int Id() const { return id_; }
     const QString& Name() const { return name_; }
+
+    // The top-left corner in map pixels, and the marker's size there.
+    QPoint Corner() const { return corner_; }
+    QSize MapSize() const { return picture_.size(); }
+    void PlaceCorner(QPoint corner);
+    // Takes the size and place of the marker at the zoom.
+    void FollowZoom();
 
     void SetTakesMouse(bool takes);
     bool TakesMouse() const;
@@ -33,6 +42,8 @@ class PositionMarker : public QWidget {
   private:
     int id_;
     QString name_;
+    const MapZoom& zoom_;
+    QPoint corner_;
     QImage picture_;
 };
 

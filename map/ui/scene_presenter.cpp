@@ -39,7 +39,24 @@ ScenePresenter::ScenePresenter(const ClientScene& scene, MapView& view,
     : QObject(parent),
       scene_(scene),
       view_(view),
-      newMarkersTakeMouse_(std::move(newMarkersTakeMouse)) {}
+      newMarkersTakeMouse_(std::move(newMarkersTakeMouse)) {
+    connect(&view_, &MapView::ScaleChanged, this, &ScenePresenter::Rescale);
+}
+
+// The items the picture shows now; what waits to be painted follows at the next Paint.
+void ScenePresenter::Rescale() {
+    const std::span<const SceneLine> lines =
+        showLines_ ? std::span(scene_.Lines()) : std::span<const SceneLine>();
+    const std::span<const SceneText> texts =
+        showTexts_ ? std::span(scene_.Texts()) : std::span<const SceneText>();
+    if (redraw_) {
+        view_.RescaleItems({}, {});
+        Paint();
+        return;
+    }
+    view_.RescaleItems(MapLinesOf(lines.first(std::min(paintedLines_, lines.size()))),
+                       MapTextsOf(texts.first(std::min(paintedTexts_, texts.size()))));
+}
 
 void ScenePresenter::SceneChanged(const SceneChange& change) {
     switch (change.item) {

@@ -34,6 +34,7 @@ class ScenePresenter final : public QObject, public SceneListener {
     void ChangePosition(const SceneChange& change);
     void Schedule();
     void Paint();
+    void Rescale();
 
     const ClientScene& scene_;
     MapView& view_;

@@ -237,7 +237,7 @@ void FramedConnection::Discard() {
 }
 
 void FramedConnection::CutOff() {
-    End();
+    EndOver(CutOffCause::OutputLimit);
 }
 
 bool FramedConnection::IsOpen() const {
@@ -311,7 +311,11 @@ void FramedConnection::ProcessInput() {
             return;
     }
     delivering_ = false;
-    if (!withinLimit || remoteEnded_ || state_ == State::Ended) {
+    if (!withinLimit) {
+        EndOver(CutOffCause::InputLimit);
+        return;
+    }
+    if (remoteEnded_ || state_ == State::Ended) {
         End();
         return;
     }
@@ -543,7 +547,7 @@ void FramedConnection::SettleOutput() {
     const std::size_t unsent = Unsent();
     const std::size_t own = unsent - sharedQueued_;
     if (own > outputLimit_.maxUnsent) {
-        End();
+        EndOver(CutOffCause::OutputLimit);
         return;
     }
     if (unsent > outputLimit_.maxUnsent && stallTimer_ == 0) {
@@ -574,7 +578,7 @@ void FramedConnection::CheckStall() {
     if (Unsent() <= outputLimit_.maxUnsent) {
         StopTimer(stallTimer_);
     } else if (!tookBytes_) {
-        End();
+        EndOver(CutOffCause::OutputLimit);
     } else {
         tookBytes_ = false;
     }
@@ -637,6 +641,12 @@ void FramedConnection::OnSocketError() {
         },
         Qt::QueuedConnection);
     OnDisconnected();
+}
+
+void FramedConnection::EndOver(CutOffCause cause) {
+    if (state_ != State::Ended)
+        cutOff_ = cause;
+    End();
 }
 
 void FramedConnection::End() {

@@ -94,6 +94,9 @@ class FramedConnection : public QObject {
     void CutOff();   // abort as over the output limit; onClosed follows
 
     bool IsOpen() const;
+    // Which limit the connection was cut off for, once it was.
+    enum class CutOffCause { None, InputLimit, OutputLimit };
+    CutOffCause CutOffFor() const { return cutOff_; }
     QString PeerAddress() const;  // dotted IPv4 form
     // Output the peer has not taken yet, each queued snapshot counted whole.
     std::size_t Unsent() const { return socketBacklog_ + queued_ + output_.size(); }
@@ -144,6 +147,7 @@ class FramedConnection : public QObject {
     void OnDisconnected();
     void OnSocketError();
     void End();
+    void EndOver(CutOffCause cause);
 
     QTcpSocket* socket_;
     std::shared_ptr<Core> core_;
@@ -167,6 +171,7 @@ class FramedConnection : public QObject {
     bool gathered_ = false;  // GatherWrites(): a turn's output in one write
     QString peerAddress_;
     State state_ = State::Open;
+    CutOffCause cutOff_ = CutOffCause::None;
     bool delivering_ = false;
     bool inputQueued_ = false;
     bool inputWaiting_ = false;  // input arrived while a handler ran

@@ -56,11 +56,17 @@ void TcpHostServer::Stop() {
     host_.Stop();
 }
 
+void TcpHostServer::SetEventSink(HostEventSink sink) {
+    eventSink_ = sink;
+    host_.SetEventSink(std::move(sink));
+}
+
 void TcpHostServer::AcceptPending() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         // Refused before anything is set up for it: a flood costs as little as it can.
         const std::string address = socket->peerAddress().toString().toStdString();
         if (!host_.Admits(address)) {
+            NoteRefused(address);
             socket->abort();
             socket->deleteLater();
             continue;
@@ -74,6 +80,8 @@ void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
     auto* connection = new FramedConnection(socket, Direction::ToHost, limits_.maxInput,
                                             limits_.output, this, &outputBudget_);
     connections_.push_back({id, connection});
+    if (eventSink_)
+        NoteConnection(false, "#" + std::to_string(id) + " accepted from " + LogText(peerAddress));
     connection->SetHandlers({
         .onMessage =
             [this, id](std::string_view message) {
@@ -100,7 +108,39 @@ void TcpHostServer::ConnectionClosed(ConnectionId id) {
         return;
     connection->deleteLater();
     connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(lastFound_));
+    switch (connection->CutOffFor()) {
+        case FramedConnection::CutOffCause::InputLimit:
+            NoteConnection(true, "#" + std::to_string(id) +
+                                     " cut off: a message over the input "
+                                     "limit of " +
+                                     std::to_string(limits_.maxInput) + " bytes");
+            break;
+        case FramedConnection::CutOffCause::OutputLimit:
+            NoteConnection(true, "#" + std::to_string(id) +
+                                     " cut off: its unsent output over the output limit");
+            break;
+        case FramedConnection::CutOffCause::None:
+            break;
+    }
     host_.OnClosed(id);
+}
+
+void TcpHostServer::NoteRefused(std::string_view peerAddress) {
+    if (!eventSink_)
+        return;
+    const std::string from = "connection from " + LogText(peerAddress) + " refused: ";
+    if (host_.ConnectionCount() >= limits_.maxConnections) {
+        NoteConnection(true, from + "the connection limit of " +
+                                 std::to_string(limits_.maxConnections) + " is reached");
+    } else {
+        NoteConnection(true, from + std::to_string(limits_.maxPendingPerAddress) +
+                                 " connections from this address have not logged in yet");
+    }
+}
+
+void TcpHostServer::NoteConnection(bool problem, std::string text) {
+    if (eventSink_)
+        eventSink_({.problem = problem, .perConnection = true, .text = std::move(text)});
 }
 
 FramedConnection* TcpHostServer::Find(ConnectionId id) {

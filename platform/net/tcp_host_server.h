@@ -47,6 +47,9 @@ class TcpHostServer final : public QObject, private HostTransport {
     const SessionHost& Host() const { return host_; }
     // Receives the lines of the host's own chat log (Windows-1252).
     void SetLogSink(std::function<void(std::string_view line)> sink) { logSink_ = std::move(sink); }
+    // Receives the events of the host's log: connections accepted, refused at a limit or cut
+    // off, and those of the session (SessionHost::SetEventSink). Empty: nobody.
+    void SetEventSink(HostEventSink sink);
 
   private:
     void Send(ConnectionId id, std::string_view head, const SharedText& body) override;
@@ -57,6 +60,8 @@ class TcpHostServer final : public QObject, private HostTransport {
     void AcceptPending();
     void Accept(QTcpSocket* socket, std::string_view peerAddress);
     void ConnectionClosed(ConnectionId id);
+    void NoteRefused(std::string_view peerAddress);
+    void NoteConnection(bool problem, std::string text);
     void ArmDeadlineTimer();
     // The connection with that id, or nullptr.
     FramedConnection* Find(ConnectionId id);
@@ -77,6 +82,7 @@ class TcpHostServer final : public QObject, private HostTransport {
     ConnectionId nextId_ = 1;
     SessionHost host_;
     std::function<void(std::string_view)> logSink_;
+    HostEventSink eventSink_;
 };
 
 }  // namespace kartoplan

@@ -6,15 +6,18 @@
 
 namespace kartoplan {
 
+std::optional<QString> UnprotectPassword(ProtectedStore& protector, QByteArrayView blob) {
+    const auto plain = protector.Unprotect(blob);
+    if (!plain)
+        return std::nullopt;
+    return QString::fromStdU16String(
+        DecodeWindows1252(std::string_view(plain->constData(), plain->size())));
+}
+
 QString ReadPassword(const SettingsStore& settings, ProtectedStore& protector,
                      const QString& name) {
-    if (const auto blob = settings.ReadBinary(name)) {
-        const auto plain = protector.Unprotect(*blob);
-        if (!plain)
-            return {};
-        return QString::fromStdU16String(
-            DecodeWindows1252(std::string_view(plain->constData(), plain->size())));
-    }
+    if (const auto blob = settings.ReadBinary(name))
+        return UnprotectPassword(protector, *blob).value_or(QString());
     return settings.ReadString(name).value_or(QString());
 }
 

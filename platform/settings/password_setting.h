@@ -3,12 +3,17 @@
 // the clear. Reading takes a protected value (empty when it cannot be unprotected) and also the
 // plain string that earlier versions wrote, which the next write replaces.
 
+#include <QByteArrayView>
 #include <QString>
+#include <optional>
 
 namespace kartoplan {
 
 class ProtectedStore;
 class SettingsStore;
+
+// Nothing when the blob was not made with this protector's key.
+std::optional<QString> UnprotectPassword(ProtectedStore& protector, QByteArrayView blob);
 
 QString ReadPassword(const SettingsStore& settings, ProtectedStore& protector, const QString& name);
 

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 namespace kartoplan {
 namespace {
@@ -66,11 +65,6 @@ ProtectedStore::ProtectedStore(QString folder) : folder_(std::move(folder)) {}
 
 ProtectedStore::~ProtectedStore() {
     sodium_memzero(key_.data(), key_.size());
-}
-
-QString ProtectedStore::DefaultFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Kartoplan");
 }
 
 bool ProtectedStore::LoadKey(bool create) {

@@ -1,7 +1,8 @@
 #pragma once
 // Per-user protection of stored secrets: a blob made here can be read back only with this
-// user's key, a random key kept in a file of mode 0600 in the user's config folder. Opening
-// no file is needed to read nothing; the key is made at the first Protect.
+// user's key, a random key kept in a file of mode 0600 in the folder given (the user's data
+// folder, away from the settings the blobs are kept in). Opening no file is needed to read
+// nothing; the key is made at the first Protect.
 //
 // Blob: one version byte, the nonce, then the authenticated ciphertext (XSalsa20-Poly1305).
 // A blob made with another key, cut short or changed in any byte unprotects to nothing.
@@ -21,9 +22,6 @@ class ProtectedStore {
     ~ProtectedStore();
     ProtectedStore(const ProtectedStore&) = delete;
     ProtectedStore& operator=(const ProtectedStore&) = delete;
-
-    // $XDG_CONFIG_HOME/Kartoplan (~/.config/Kartoplan when unset).
-    static QString DefaultFolder();
 
     // Nothing when no key can be made or read (the folder or key file is unusable).
     std::optional<QByteArray> Protect(QByteArrayView plain);

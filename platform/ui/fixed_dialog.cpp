@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "platform/text/text_input_filter.h"
+#include "platform/ui/ui_fonts.h"
 
 namespace kartoplan {
 
@@ -48,11 +49,8 @@ QPushButton* FixedDialog::AddButton(const QString& objectName, const QString& ca
     button->setObjectName(objectName);
     button->setAutoDefault(false);
     button->setGeometry(place);
-    if (bold) {
-        QFont font = button->font();
-        font.setBold(true);
-        button->setFont(font);
-    }
+    if (bold)
+        button->setFont(BoldFont(button->font()));
     return button;
 }
 

@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QStringList>
+#include <algorithm>
 
 namespace kartoplan {
 
@@ -17,8 +20,36 @@ const char* const kWineFontFolder = "/usr/share/wine/fonts";
 const char* const kWineFontFiles[] = {"tahoma.ttf", "tahomabd.ttf", "ms_sans_serif.ttf",
                                       "small_fonts.ttf"};
 
+// Scalable, with a bold face, and installed by scripts/install-deps.sh (fonts-liberation,
+// fonts-dejavu-core). At the same point size and narrowed a little, Liberation Sans takes the
+// widths of Wine's "MS Sans Serif", so the texts of the fixed dialogs keep their room.
+const QStringList kScalableSans = {QStringLiteral("Liberation Sans"),
+                                   QStringLiteral("DejaVu Sans")};
+constexpr int kStandInStretch = 96;
+
 QFont Face(const QString& family, int pointSize, bool bold) {
     return QFont(family, pointSize, bold ? QFont::Bold : QFont::Normal);
+}
+
+// The same size, weight and style in the scalable sans.
+QFont ScalableStandIn(QFont font) {
+    font.setFamilies(kScalableSans);
+    font.setStretch(kStandInStretch);
+    return font;
+}
+
+// Outlines can be drawn bold even without a bold face of their own; a bitmap face cannot.
+bool HasBoldWeight(const QString& family) {
+    if (QFontDatabase::isSmoothlyScalable(family))
+        return true;
+    const QStringList styles = QFontDatabase::styles(family);
+    return std::any_of(styles.begin(), styles.end(), [&family](const QString& style) {
+        return QFontDatabase::weight(family, style) >= QFont::DemiBold;
+    });
+}
+
+bool AnyScreenAboveRatioOne() {
+    return qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1.0;
 }
 
 }  // namespace
@@ -46,7 +77,16 @@ void InstallUiFonts() {
 }
 
 QFont WindowFont() {
-    return Face(kMsSansSerif, 8, false);
+    const QFont font = Face(kMsSansSerif, 8, false);
+    return AnyScreenAboveRatioOne() && !QFontDatabase::isSmoothlyScalable(QFontInfo(font).family())
+               ? ScalableStandIn(font)
+               : font;
+}
+
+QFont BoldFont(const QFont& font) {
+    QFont bold = font;
+    bold.setBold(true);
+    return HasBoldWeight(QFontInfo(font).family()) ? bold : ScalableStandIn(bold);
 }
 
 QFont ChatFont() {

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/settings/password_setting.h"
+#include "platform/settings/saved_passwords.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/error_box.h"
 #include "platform/ui/line_edit_behaviours.h"
@@ -19,11 +19,11 @@ const QString kDefaultPortText =
 
 }  // namespace
 
-TfrmHostSession::TfrmHostSession(SettingsStore& settings, ProtectedStore& protector,
+TfrmHostSession::TfrmHostSession(SettingsStore& settings, SavedPasswords& passwords,
                                  QWidget* parent)
     : FixedDialog(QStringLiteral("Neue Session eröffnen"), {326, 170}, parent),
       settings_(settings),
-      protector_(protector) {
+      passwords_(passwords) {
     constexpr int kFieldLeft = 170;
     constexpr int kFieldWidth = 144;
     AddLabel(QStringLiteral("Session-Name:"), {12, 15});
@@ -89,7 +89,7 @@ void TfrmHostSession::FormCreate() {
         edi_session_->setText(*session);
     if (const auto port = settings_.ReadString(QStringLiteral("Port")))
         edi_port_->setText(*port);
-    edi_password_->setText(ReadPassword(settings_, protector_, QStringLiteral("SessionPwd")));
+    edi_password_->setText(passwords_.Read(QStringLiteral("SessionPwd")));
     if (const auto user = settings_.ReadString(QStringLiteral("Username")))
         edi_username_->setText(*user);
     if (edi_port_->text() != kDefaultPortText)
@@ -123,8 +123,7 @@ void TfrmHostSession::btnOkClick() {
     }
     bool stored = settings_.WriteString(QStringLiteral("Session"), edi_session_->text());
     stored &= settings_.WriteString(QStringLiteral("Port"), edi_port_->text());
-    stored &=
-        WritePassword(settings_, protector_, QStringLiteral("SessionPwd"), edi_password_->text());
+    stored &= passwords_.Write(QStringLiteral("SessionPwd"), edi_password_->text());
     stored &= settings_.WriteString(QStringLiteral("Username"), edi_username_->text());
     // Not remembering the values is no reason to keep the user from hosting.
     if (!stored)

@@ -11,13 +11,13 @@ class QPushButton;
 
 namespace kartoplan {
 
-class ProtectedStore;
+class SavedPasswords;
 class SettingsStore;
 
 class TfrmHostSession : public FixedDialog {
     Q_OBJECT
   public:
-    TfrmHostSession(SettingsStore& settings, ProtectedStore& protector, QWidget* parent = nullptr);
+    TfrmHostSession(SettingsStore& settings, SavedPasswords& passwords, QWidget* parent = nullptr);
 
     QString SessionName() const;
     // Not checked here: up to five characters, converted to the listening port by the caller.
@@ -31,7 +31,7 @@ class TfrmHostSession : public FixedDialog {
     void btnOkClick();
 
     SettingsStore& settings_;
-    ProtectedStore& protector_;
+    SavedPasswords& passwords_;
     QLineEdit* edi_session_;
     QCheckBox* chb_port_;
     QLineEdit* edi_port_;

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "platform/settings/password_setting.h"
+#include "platform/settings/saved_passwords.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/error_box.h"
 #include "platform/ui/line_edit_behaviours.h"
@@ -41,11 +41,11 @@ QString SessionOf(const JoinLink& link) {
 
 }  // namespace
 
-TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, ProtectedStore& protector,
+TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, SavedPasswords& passwords,
                                  const Clock& clock, DiscoveryTarget discovery, QWidget* parent)
     : FixedDialog(QStringLiteral("Session beitreten"), kClientSize, parent),
       settings_(settings),
-      protector_(protector),
+      passwords_(passwords),
       finder_(new SessionFinder(clock, std::move(discovery), this)) {
     constexpr int kFieldLeft = 120;
     constexpr int kFieldWidth = 173;
@@ -201,7 +201,7 @@ void TfrmJoinSession::ChooseFound(QListWidgetItem* item) {
 void TfrmJoinSession::FormCreate() {
     if (const auto address = settings_.ReadString(QStringLiteral("IP")))
         edi_session_->setText(*address);
-    edi_password_->setText(ReadPassword(settings_, protector_, QStringLiteral("Pwd")));
+    edi_password_->setText(passwords_.Read(QStringLiteral("Pwd")));
     if (const auto user = settings_.ReadString(QStringLiteral("Username")))
         edi_username_->setText(*user);
 }
@@ -225,7 +225,7 @@ void TfrmJoinSession::btnOkClick() {
     hostPort_ = QString::fromStdU16String(DecodeWindows1252(split.port));
 
     bool stored = settings_.WriteString(QStringLiteral("IP"), edi_session_->text());
-    stored &= WritePassword(settings_, protector_, QStringLiteral("Pwd"), edi_password_->text());
+    stored &= passwords_.Write(QStringLiteral("Pwd"), edi_password_->text());
     stored &= settings_.WriteString(QStringLiteral("Username"), edi_username_->text());
     if (const QString session = SessionOf(ParseAddress(edi_session_->text())); !session.isEmpty())
         stored &= RememberRecentSession(settings_, session);

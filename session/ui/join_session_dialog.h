@@ -19,14 +19,14 @@ class QToolButton;
 namespace kartoplan {
 
 struct JoinLink;
-class ProtectedStore;
+class SavedPasswords;
 class SettingsStore;
 
 class TfrmJoinSession : public FixedDialog {
     Q_OBJECT
   public:
     // discovery: where the dialog asks for sessions on the local network.
-    TfrmJoinSession(SettingsStore& settings, ProtectedStore& protector, const Clock& clock,
+    TfrmJoinSession(SettingsStore& settings, SavedPasswords& passwords, const Clock& clock,
                     DiscoveryTarget discovery, QWidget* parent = nullptr);
 
     // Set on "Ok": the address before its first ":" and the rest after it (not checked here),
@@ -53,7 +53,7 @@ class TfrmJoinSession : public FixedDialog {
     void OfferRecentSessions();
 
     SettingsStore& settings_;
-    ProtectedStore& protector_;
+    SavedPasswords& passwords_;
     QLineEdit* edi_session_;
     QToolButton* btnRecent_;
     QLineEdit* edi_password_;

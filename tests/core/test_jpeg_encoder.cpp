@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "map/jpeg_encoder.h"
+#include "support/jpeg_writer.h"
 
 namespace kartoplan {
 namespace {
@@ -31,16 +32,6 @@ DecodedPicture Quadrants(int width, int height) {
     return picture;
 }
 
-bool Near(uint32_t actual, uint32_t expected) {
-    for (int shift : {16, 8, 0}) {
-        const int a = static_cast<int>((actual >> shift) & 0xFF);
-        const int e = static_cast<int>((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > 12)
-            return false;
-    }
-    return true;
-}
-
 TEST(JpegEncoder, DecodesBackToThePicture) {
     // The map's own size, and sizes that are no multiple of the 16-pixel blocks.
     const std::pair<int, int> sizes[] = {{896, 672}, {49, 35}, {1, 1}};
@@ -59,7 +50,7 @@ TEST(JpegEncoder, DecodesBackToThePicture) {
                                    {width / 4, height * 3 / 4},
                                    {width * 3 / 4, height * 3 / 4}}) {
             const std::size_t at = static_cast<std::size_t>(y) * width + x;
-            EXPECT_TRUE(Near(back.pixels[at], original.pixels[at] | 0xFF000000u))
+            EXPECT_TRUE(test::NearPixel(back.pixels[at], original.pixels[at] | 0xFF000000u))
                 << x << "," << y << ": " << std::hex << back.pixels[at];
         }
     }

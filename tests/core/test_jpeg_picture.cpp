@@ -32,14 +32,9 @@ Bytes QuadrantJpeg(int width, int height, test::JpegOptions options = {}) {
         width, height, [=](int x, int y) { return Quadrants(x, y, width, height); }, options);
 }
 
+// Decoded pixels are opaque.
 bool Near(uint32_t actual, uint32_t expected) {
-    for (int shift : {16, 8, 0}) {
-        const int a = static_cast<int>((actual >> shift) & 0xFF);
-        const int e = static_cast<int>((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > 12)
-            return false;
-    }
-    return (actual >> 24) == 0xFF;
+    return test::NearPixel(actual, expected) && (actual >> 24) == 0xFF;
 }
 
 TEST(JpegPicture, DecodesColourPicturesToOpaqueRgbWords) {

@@ -14,11 +14,11 @@
 
 #include "app/app_settings.h"
 #include "map/ui/map_view.h"
-#include "platform/settings/protected_store.h"
 #include "platform/ui/ui_fonts.h"
 #include "session/ui/join_session_dialog.h"
 #include "support/discovery_asker.h"
 #include "support/fake_clock.h"
+#include "support/file_passwords.h"
 #include "support/host_process.h"
 #include "support/memory_settings_store.h"
 #include "support/program_copy.h"
@@ -108,9 +108,9 @@ TEST_F(JoinDiscovery, TheDialogListsTheHeadlessHostAndAChoiceFillsInTheAddress) 
 
     QTemporaryDir home;
     test::MemorySettingsStore settings;
-    ProtectedStore protector(home.path() + "/Kartoplan");
+    SavedPasswords passwords(settings, test::FilePasswordsIn(home.path()));
     test::FakeClock clock;
-    TfrmJoinSession dialog(settings, protector, clock,
+    TfrmJoinSession dialog(settings, passwords, clock,
                            {QHostAddress(QHostAddress::LocalHost), discoveryPort_});
     dialog.show();
     auto* list = dialog.findChild<QListWidget*>("lst_found");

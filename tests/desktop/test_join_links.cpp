@@ -21,13 +21,12 @@
 #include "app/link_handover.h"
 #include "map/ui/map_view.h"
 #include "platform/net/reachable_address.h"
-#include "platform/settings/password_setting.h"
-#include "platform/settings/protected_store.h"
 #include "platform/text/qt_text.h"
 #include "platform/ui/ui_fonts.h"
 #include "session/join_link.h"
 #include "session/ui/join_session_dialog.h"
 #include "support/fake_clock.h"
+#include "support/file_passwords.h"
 #include "support/memory_settings_store.h"
 #include "support/program_copy.h"
 #include "support/wait.h"
@@ -42,7 +41,7 @@ class JoinDialogFromLink : public ::testing::Test {
   protected:
     TfrmJoinSession& Open(const QString& link) {
         dialog_ =
-            std::make_unique<TfrmJoinSession>(settings_, protector_, clock_, DiscoveryTarget{});
+            std::make_unique<TfrmJoinSession>(settings_, passwords_, clock_, DiscoveryTarget{});
         dialog_->FillFromLink(ParseJoinLink(ToWire(link)));
         dialog_->show();
         dialog_->activateWindow();
@@ -57,7 +56,7 @@ class JoinDialogFromLink : public ::testing::Test {
 
     QTemporaryDir home_;
     test::MemorySettingsStore settings_;
-    ProtectedStore protector_{home_.path() + "/Kartoplan"};
+    SavedPasswords passwords_{settings_, test::FilePasswordsIn(home_.path())};
     test::FakeClock clock_;  // the dialogs ask nobody on the local network
     std::unique_ptr<TfrmJoinSession> dialog_;
 };
@@ -108,7 +107,7 @@ TEST_F(JoinDialogFromLink, FillsWhatIsUsableAndFocusesWhatIsLeft) {
         if (!c.storedAddress.isNull())
             settings_.Set("IP", c.storedAddress);
         settings_.Set("Username", QString("Anna"));
-        ASSERT_TRUE(WritePassword(settings_, protector_, "Pwd", "geheim"));
+        ASSERT_TRUE(passwords_.Write("Pwd", "geheim"));
         Open(c.link);
         EXPECT_EQ(Field("edi_session")->text(), c.address);
         EXPECT_EQ(Field("edi_password")->text(), c.passwordKept ? "geheim" : "");
@@ -132,12 +131,12 @@ TEST_F(JoinDialogFromLink, OffersTheLastFiveSessionsJoined) {
                               "10.0.0.4",      "10.0.0.5:1", "10.0.0.6:2",    "kaputt:99999"};
     for (const QString& address : joined) {
         dialog_ =
-            std::make_unique<TfrmJoinSession>(settings_, protector_, clock_, DiscoveryTarget{});
+            std::make_unique<TfrmJoinSession>(settings_, passwords_, clock_, DiscoveryTarget{});
         Field("edi_session")->setText(address);
         dialog_->findChild<QPushButton*>("btnOk")->click();
         ASSERT_EQ(dialog_->result(), QDialog::Accepted);
     }
-    dialog_ = std::make_unique<TfrmJoinSession>(settings_, protector_, clock_, DiscoveryTarget{});
+    dialog_ = std::make_unique<TfrmJoinSession>(settings_, passwords_, clock_, DiscoveryTarget{});
     // The last one stays the default; one twice counts once; a bad one is not kept.
     EXPECT_EQ(Field("edi_session")->text(), "kaputt:99999");
     auto* button = dialog_->findChild<QToolButton*>("btnRecent");
@@ -156,7 +155,8 @@ TEST_F(JoinDialogFromLink, OffersTheLastFiveSessionsJoined) {
     EXPECT_EQ(Field("edi_session")->text(), "host-b:4199");
 
     test::MemorySettingsStore fresh;
-    TfrmJoinSession first(fresh, protector_, clock_, DiscoveryTarget{});
+    SavedPasswords none(fresh, test::FilePasswordsIn(home_.path()));
+    TfrmJoinSession first(fresh, none, clock_, DiscoveryTarget{});
     EXPECT_FALSE(first.findChild<QToolButton*>("btnRecent")->isEnabled());
 }
 

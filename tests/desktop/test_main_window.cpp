@@ -20,7 +20,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <map>
-#include <string_view>
 
 #include "app/main_window.h"
 #include "platform/settings/qsettings_store.h"
@@ -123,44 +122,52 @@ struct ExpectedCommand {
     const char* hint;  // "" when the command has no tool button
     bool enabled;
     bool checkable;
+    bool checked;  // at the first start
 };
 
 const ExpectedCommand kExpected[] = {
-    {"mnHostSession", "Neue Session eröffnen...", "Ctrl+N", "Neue Session eröffnen", true, false},
-    {"mnLoadScene", "Szenario laden...", "Ctrl+O", "Szenario öffnen", false, false},
-    {"mnImportScene", "Szenario importieren...", "", "", true, false},
-    {"mnCopyLink", "Link kopieren", "", "", false, false},
-    {"mnStopSession", "Session beenden", "Ctrl+S", "", false, false},
-    {"mnJoinSession", "Session beitreten...", "Ctrl+J", "Session beitreten", true, false},
-    {"mnQuitSession", "Session verlassen", "Ctrl+Q", "", false, false},
-    {"mnOpenPlan", "Plan öffnen...", "Ctrl+Shift+O", "Plan öffnen", true, false},
-    {"mnSavePlan", "Plan speichern...", "Ctrl+Shift+S", "Plan speichern", false, false},
-    {"mnClosePlan", "Plan schließen", "Ctrl+Shift+W", "", false, false},
-    {"mnSaveMapPicture", "Karte als Bild speichern...", "Ctrl+Shift+P", "", false, false},
-    {"mnCopyMap", "Karte kopieren", "Ctrl+Shift+C", "", false, false},
-    {"mnExit", "Programm beenden", "", "", true, false},
-    {"mnRemoveLastLine", "Letzte Linie löschen", "Ctrl+Alt+L", "Letzte Linie löschen", false,
+    {"mnHostSession", "Neue Session eröffnen...", "Ctrl+N", "Neue Session eröffnen", true, false,
+     false},
+    {"mnLoadScene", "Szenario laden...", "Ctrl+O", "Szenario öffnen", false, false, false},
+    {"mnImportScene", "Szenario importieren...", "", "", true, false, false},
+    {"mnCopyLink", "Link kopieren", "", "", false, false, false},
+    {"mnStopSession", "Session beenden", "Ctrl+S", "", false, false, false},
+    {"mnJoinSession", "Session beitreten...", "Ctrl+J", "Session beitreten", true, false, false},
+    {"mnQuitSession", "Session verlassen", "Ctrl+Q", "", false, false, false},
+    {"mnOpenPlan", "Plan öffnen...", "Ctrl+Shift+O", "Plan öffnen", true, false, false},
+    {"mnSavePlan", "Plan speichern...", "Ctrl+Shift+S", "Plan speichern", false, false, false},
+    {"mnClosePlan", "Plan schließen", "Ctrl+Shift+W", "", false, false, false},
+    {"mnSaveMapPicture", "Karte als Bild speichern...", "Ctrl+Shift+P", "", false, false, false},
+    {"mnCopyMap", "Karte kopieren", "Ctrl+Shift+C", "", false, false, false},
+    {"mnExit", "Programm beenden", "", "", true, false, false},
+    {"mnRemoveLastLine", "Letzte Linie löschen", "Ctrl+Alt+L", "Letzte Linie löschen", false, false,
      false},
     {"mnRemoveLastText", "Letzte Textmarkierung löschen", "Ctrl+Alt+T",
-     "Letzte Textmarkierung löschen", false, false},
-    {"mnRemoveLines", "Alle Linien löschen", "", "Alle Linien löschen", false, false},
+     "Letzte Textmarkierung löschen", false, false, false},
+    {"mnRemoveLines", "Alle Linien löschen", "", "Alle Linien löschen", false, false, false},
     {"mnRemoveText", "Alle Textmarkierungen löschen", "", "Alle Textmarkierungen löschen", false,
-     false},
-    {"mnRemoveAll", "Alles löschen", "Ctrl+Alt+C", "Alles löschen", false, false},
-    {"mnOpenLog", "LogTrace öffnen...", "", "LogTrace öffnen", true, false},
-    {"mnStartLog", "LogTrace starten", "Ctrl+L", "LogTrace starten", false, false},
-    {"mnStopLog", "LogTrace beenden", "", "LogTrace beenden", false, false},
-    {"mnAutoPlay", "LogTrace AutoPlay", "", "", true, true},
-    {"mnSaveStepPlan", "Schritt als Plan speichern...", "", "", false, false},
-    {"mnSaveStepPicture", "Schritt als Bild speichern...", "", "", false, false},
-    {"mnChatSnd", "Chat-Sound", "", "", true, true},
-    {"mnMapSnd", "Map-Sound", "", "", true, true},
-    {"mnChatAlert", "Bei neuen Nachrichten aufmerksam machen", "", "", true, true},
-    {"mnShowLines", "Linien anzeigen", "", "", true, true},
-    {"mnShowPos", "Positionen anzeigen", "", "", true, true},
-    {"mnShowText", "Textmarkierungen anzeigen", "", "", true, true},
-    {"mnKeepBoardAtEnd", "Karte am Ende behalten", "", "", true, true},
-    {"Hilfe2", "Hilfe", "F1", "", true, false},
+     false, false},
+    {"mnRemoveAll", "Alles löschen", "Ctrl+Alt+C", "Alles löschen", false, false, false},
+    {"mnZoomIn", "Vergrößern", "Ctrl++", "", true, false, false},
+    {"mnZoomOut", "Verkleinern", "Ctrl+-", "", true, false, false},
+    {"mnZoomActual", "Originalgröße (100 %)", "Ctrl+0", "", true, false, false},
+    {"mnFitWindow", "An Fenster anpassen", "Ctrl+Shift+F", "", true, false, false},
+    {"mnOpenLog", "LogTrace öffnen...", "", "LogTrace öffnen", true, false, false},
+    {"mnStartLog", "LogTrace starten", "Ctrl+L", "LogTrace starten", false, false, false},
+    {"mnStopLog", "LogTrace beenden", "", "LogTrace beenden", false, false, false},
+    {"mnAutoPlay", "LogTrace AutoPlay", "", "", true, true, true},
+    {"mnSaveStepPlan", "Schritt als Plan speichern...", "", "", false, false, false},
+    {"mnSaveStepPicture", "Schritt als Bild speichern...", "", "", false, false, false},
+    {"mnChatSnd", "Chat-Sound", "", "", true, true, true},
+    {"mnMapSnd", "Map-Sound", "", "", true, true, true},
+    {"mnChatAlert", "Bei neuen Nachrichten aufmerksam machen", "", "", true, true, true},
+    {"mnShowLines", "Linien anzeigen", "", "", true, true, true},
+    {"mnShowPos", "Positionen anzeigen", "", "", true, true, true},
+    {"mnShowText", "Textmarkierungen anzeigen", "", "", true, true, true},
+    // Opt-in: off until chosen.
+    {"mnFollowPointer", "Dem Zeiger folgen", "", "", true, true, false},
+    {"mnKeepBoardAtEnd", "Karte am Ende behalten", "", "", true, true, false},
+    {"Hilfe2", "Hilfe", "F1", "", true, false, false},
 };
 
 TEST_F(MainWindow, EveryCommandHasItsTextShortcutHintAndStartEnabling) {
@@ -173,9 +180,7 @@ TEST_F(MainWindow, EveryCommandHasItsTextShortcutHintAndStartEnabling) {
         EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(expected.shortcut)));
         EXPECT_EQ(action->isEnabled(), expected.enabled);
         EXPECT_EQ(action->isCheckable(), expected.checkable);
-        // Never stored, every toggle is on but keeping the board at a replay's end.
-        EXPECT_EQ(action->isChecked(),
-                  expected.checkable && std::string_view(expected.name) != "mnKeepBoardAtEnd");
+        EXPECT_EQ(action->isChecked(), expected.checked);
         const QByteArray slot = QByteArray(expected.name) + "Click()";
         EXPECT_GE(window_->metaObject()->indexOfSlot(slot.constData()), 0);
         const QString toolName = QStringLiteral("tbt") + QString::fromLatin1(expected.name + 2);
@@ -217,11 +222,13 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
                                      "mnOpenPlan", "mnRecentPlans", "mnSavePlan", "mnClosePlan",
                                      "-", "mnSaveMapPicture", "mnCopyMap", "-", "mnExit"}));
     EXPECT_EQ(menus[1], QStringList({"mnRemoveLastLine", "mnRemoveLastText", "-", "mnRemoveLines",
-                                     "mnRemoveText", "-", "mnRemoveAll"}));
+                                     "mnRemoveText", "-", "mnRemoveAll", "-", "mnZoomIn",
+                                     "mnZoomOut", "mnZoomActual", "mnFitWindow"}));
     EXPECT_EQ(menus[2], QStringList({"mnOpenLog", "-", "mnStartLog", "mnStopLog", "-", "mnAutoPlay",
                                      "-", "mnSaveStepPlan", "mnSaveStepPicture"}));
-    EXPECT_EQ(menus[3], QStringList({"mnChatSnd", "mnMapSnd", "mnChatAlert", "-", "mnShowLines",
-                                     "mnShowPos", "mnShowText", "-", "mnKeepBoardAtEnd"}));
+    EXPECT_EQ(menus[3],
+              QStringList({"mnChatSnd", "mnMapSnd", "mnChatAlert", "-", "mnShowLines", "mnShowPos",
+                           "mnShowText", "-", "mnFollowPointer", "-", "mnKeepBoardAtEnd"}));
     EXPECT_EQ(menus[4], QStringList({"Hilfe2"}));
     EXPECT_EQ(Entries(test::Find<QToolBar>(*window_, "tbrMain")->actions()),
               QStringList({"mnHostSession", "mnLoadScene", "-", "mnJoinSession", "-", "mnOpenPlan",

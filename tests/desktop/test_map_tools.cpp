@@ -11,6 +11,7 @@
 #include "map/client_scene.h"
 #include "map/ui/map_tools.h"
 #include "map/ui/map_view.h"
+#include "map/ui/map_zoom.h"
 #include "map/ui/position_marker.h"
 #include "map/ui/scene_presenter.h"
 #include "support/wait.h"
@@ -418,6 +419,64 @@ TEST_F(MapToolsTest, RelayedPaintingDuringADragKeepsEveryPixel) {
     Release({450, 250}, Qt::RightButton);
     EXPECT_EQ(Picture(), reference.findChild<QWidget*>("img")->grab().toImage());
     EXPECT_EQ(sent_, Sent{"drawline&50&50&450&250&6&"}) << "the release ends the drawing";
+}
+
+}  // namespace
+}  // namespace kartoplan
+
+namespace kartoplan {
+namespace {
+
+// The view point a user clicks for a map pixel: the far corner of its square when the zoom
+// enlarges (the near one is checked with the pointer), its only view pixel otherwise.
+QPoint OnScreen(const MapZoom& zoom, QPoint map) {
+    const QPoint farCorner = zoom.ToView(map + QPoint(1, 1)) - QPoint(1, 1);
+    return zoom.Factor() >= 1.0 ? farCorner : zoom.ToView(map);
+}
+
+TEST_F(MapToolsTest, EveryToolSendsTheMapPixelUnderTheCursorAtEveryZoom) {
+    struct Action {
+        const char* name;
+        MapTool tool;
+        QPoint from;
+        QPoint to;
+        std::string expected;
+    };
+    const Action actions[] = {
+        {"pointer", MapTool::Show, {12, 8}, {12, 8}, "set_pointer&12&8&"},
+        {"position", MapTool::Position, {120, 340}, {120, 340}, "add_object&120&340&Alpha&CT&"},
+        {"line", MapTool::Line, {40, 52}, {444, 600}, "drawline&40&52&444&600&6&"},
+        {"text", MapTool::Text, {800, 4}, {640, 96}, "drawtext& Hier &800&4&640&96&6&"},
+    };
+    for (const double factor : {0.25, 0.5, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0}) {
+        const MapZoom zoom(factor);
+        view_.SetZoom(zoom);
+        for (const Action& action : actions) {
+            SCOPED_TRACE(testing::Message() << action.name << " at " << factor);
+            sent_.clear();
+            Select(action.tool);
+            Press(OnScreen(zoom, action.from));
+            if (action.from != action.to) {
+                Move(OnScreen(zoom, action.to));
+                Release(OnScreen(zoom, action.to));
+            } else {
+                Release(OnScreen(zoom, action.from));
+            }
+            ASSERT_FALSE(sent_.empty());
+            EXPECT_EQ(sent_.back(), action.expected);
+        }
+        SCOPED_TRACE(testing::Message() << "marker drag at " << factor);
+        sent_.clear();
+        Select(MapTool::Show);
+        PositionMarker* marker =
+            AddMarker(93015 + static_cast<int>(factor * 100), {200, 200}, "Ziel", true);
+        EXPECT_EQ(marker->size(), zoom.ToView(QRect(QPoint(0, 0), marker->MapSize())).size());
+        const QPoint grip = marker->geometry().center();
+        Press(grip);
+        Move(OnScreen(zoom, {260, 248}));
+        Release(OnScreen(zoom, {260, 248}));
+        EXPECT_EQ(sent_, Sent{"move_object&" + std::to_string(marker->Id()) + "&260&248&"});
+    }
 }
 
 }  // namespace

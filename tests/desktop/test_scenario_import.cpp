@@ -19,6 +19,7 @@
 #include "map/ui/scenario_import.h"
 #include "map/ui/scenario_name.h"
 #include "map/ui/scenario_name_dialog.h"
+#include "support/halves_picture.h"
 #include "support/message_box_answerer.h"
 #include "support/qt_printers.h"
 #include "support/typing.h"
@@ -26,27 +27,15 @@
 namespace kartoplan {
 namespace {
 
+using test::Halves;
+using test::NearColor;
+
 QByteArray Encoded(const QImage& image, const char* format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(image.save(&buffer, format)) << format;
     return bytes;
-}
-
-// Left half red, right half blue: which way a picture went shows after fitting.
-QImage Halves(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, width / 2, height, Qt::red);
-    painter.fillRect(width / 2, 0, width - width / 2, height, Qt::blue);
-    return image;
-}
-
-bool Near(QColor actual, QColor expected) {
-    return std::abs(actual.red() - expected.red()) <= 16 &&
-           std::abs(actual.green() - expected.green()) <= 16 &&
-           std::abs(actual.blue() - expected.blue()) <= 16;
 }
 
 uint32_t Crc32(const QByteArray& bytes) {
@@ -106,8 +95,8 @@ TEST_F(ScenarioImportTest, ReadsEachOfTheFourFormats) {
         const ImportPicture read = ReadImportPicture(path);
         ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
         EXPECT_EQ(read.image.size(), QSize(120, 60));
-        EXPECT_TRUE(Near(read.image.pixelColor(10, 30), Qt::red));
-        EXPECT_TRUE(Near(read.image.pixelColor(110, 30), Qt::blue));
+        EXPECT_TRUE(NearColor(read.image.pixelColor(10, 30), Qt::red));
+        EXPECT_TRUE(NearColor(read.image.pixelColor(110, 30), Qt::blue));
     }
 }
 
@@ -172,8 +161,8 @@ TEST_F(ScenarioImportTest, FittingKeepsTheProportionsOnBlack) {
                 << inside.x() << "," << inside.y();
         }
         if (r.width() > 1) {
-            EXPECT_TRUE(Near(fitted.pixelColor(r.left(), middle), Qt::red));
-            EXPECT_TRUE(Near(fitted.pixelColor(r.right(), middle), Qt::blue));
+            EXPECT_TRUE(NearColor(fitted.pixelColor(r.left(), middle), Qt::red));
+            EXPECT_TRUE(NearColor(fitted.pixelColor(r.right(), middle), Qt::blue));
         }
         for (const QPoint outside :
              {QPoint(r.left() - 1, middle), QPoint(r.right() + 1, middle),
@@ -207,7 +196,7 @@ TEST_F(ScenarioImportTest, StoresAJpegInTheUsersPoolThatLoadsBack) {
     ASSERT_EQ(loaded.status, ScenarioStatus::Loaded) << loaded.picture.error;
     EXPECT_EQ(loaded.picture.width, kMapWidth);
     EXPECT_EQ(loaded.picture.height, kMapHeight);
-    EXPECT_TRUE(Near(QColor::fromRgb(loaded.picture.pixels[336 * kMapWidth + 100]), Qt::red));
+    EXPECT_TRUE(NearColor(QColor::fromRgb(loaded.picture.pixels[336 * kMapWidth + 100]), Qt::red));
 
     // Stored again, the picture is replaced whole, with nothing left beside it.
     ASSERT_EQ(StoreScenarioPicture(pool_,

@@ -16,6 +16,7 @@
 #include "app/scene_import.h"
 #include "map/ui/map_view.h"
 #include "platform/ui/ui_fonts.h"
+#include "support/halves_picture.h"
 #include "support/map_probe.h"
 #include "support/program_copy.h"
 #include "support/qt_printers.h"
@@ -26,22 +27,8 @@ namespace kartoplan {
 namespace {
 
 using test::Copy;
-
-// Left half red, right half blue.
-QImage Halves(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, width / 2, height, Qt::red);
-    painter.fillRect(width / 2, 0, width - width / 2, height, Qt::blue);
-    return image;
-}
-
-bool Near(QRgb actual, QColor expected) {
-    const QColor a = QColor::fromRgb(actual);
-    return std::abs(a.red() - expected.red()) <= 16 &&
-           std::abs(a.green() - expected.green()) <= 16 &&
-           std::abs(a.blue() - expected.blue()) <= 16;
-}
+using test::Halves;
+using test::NearColor;
 
 QByteArray Contents(const QString& path) {
     QFile file(path);
@@ -119,10 +106,10 @@ TEST_F(SceneImportWindow, AnImportedPictureLoadsAndShowsInEveryCopySharingThePoo
                   "Eigene \xDC"
                   "bung");
         // 400 x 100 fitted: 896 x 224, black above and below.
-        EXPECT_TRUE(Near(Shown(*copy, {100, 336}), Qt::red));
-        EXPECT_TRUE(Near(Shown(*copy, {800, 336}), Qt::blue));
-        EXPECT_TRUE(Near(Shown(*copy, {448, 100}), Qt::black));
-        EXPECT_TRUE(Near(Shown(*copy, {448, 570}), Qt::black));
+        EXPECT_TRUE(NearColor(QColor::fromRgb(Shown(*copy, {100, 336})), Qt::red));
+        EXPECT_TRUE(NearColor(QColor::fromRgb(Shown(*copy, {800, 336})), Qt::blue));
+        EXPECT_TRUE(NearColor(QColor::fromRgb(Shown(*copy, {448, 100})), Qt::black));
+        EXPECT_TRUE(NearColor(QColor::fromRgb(Shown(*copy, {448, 570})), Qt::black));
     }
     EXPECT_TRUE(test::WaitFor([&] { return host.MapPixels() == guest.MapPixels(); }));
 }
@@ -200,8 +187,8 @@ TEST_F(SceneImportWindow, LoadingAPictureFromOutsideThePoolImportsItFirst) {
                test::PictureShown(guest.session.Map());
     }));
     EXPECT_TRUE(host.Logged(QStringLiteral("** Szenario \"Skizze\" importiert.")));
-    EXPECT_TRUE(Near(Shown(guest, {448 - 100, 336}), Qt::red));
-    EXPECT_TRUE(Near(Shown(guest, {100, 336}), Qt::black));
+    EXPECT_TRUE(NearColor(QColor::fromRgb(Shown(guest, {448 - 100, 336})), Qt::red));
+    EXPECT_TRUE(NearColor(QColor::fromRgb(Shown(guest, {100, 336})), Qt::black));
 
     // Cancelled, nothing is asked of the host: the scenario shown stays.
     name = std::nullopt;

@@ -14,6 +14,7 @@
 #include "session/ui/host_session_dialog.h"
 #include "session/ui/join_session_dialog.h"
 #include "support/fake_clock.h"
+#include "support/file_passwords.h"
 #include "support/memory_settings_store.h"
 #include "support/message_box_answerer.h"
 #include "support/qt_printers.h"
@@ -33,9 +34,9 @@ class SessionDialogs : public ::testing::Test {
     // A freshly opened dialog, shown as the main window would show it.
     FixedDialog* Open(Kind kind) {
         if (kind == Kind::Host)
-            dialog_ = std::make_unique<TfrmHostSession>(settings_, protector_);
+            dialog_ = std::make_unique<TfrmHostSession>(settings_, passwords_);
         else
-            dialog_ = std::make_unique<TfrmJoinSession>(settings_, protector_, clock_, discovery_);
+            dialog_ = std::make_unique<TfrmJoinSession>(settings_, passwords_, clock_, discovery_);
         dialog_->show();
         dialog_->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
@@ -64,7 +65,7 @@ class SessionDialogs : public ::testing::Test {
     // Nobody to ask: these cases are about the fields.
     DiscoveryTarget discovery_{QHostAddress(), 0};
     test::MemorySettingsStore settings_;
-    ProtectedStore protector_{home_.path() + "/Kartoplan"};
+    SavedPasswords passwords_{settings_, test::FilePasswordsIn(home_.path())};
     std::unique_ptr<FixedDialog> dialog_;
 };
 
@@ -137,8 +138,8 @@ TEST_F(SessionDialogs, StoredValuesAreShownAgain) {
     settings_.Set("Session", QString("Training"));
     settings_.Set("IP", QString("10.0.0.5:4200"));
     settings_.Set("Username", QString("Anna"));
-    ASSERT_TRUE(WritePassword(settings_, protector_, "SessionPwd", "host-geheim"));
-    ASSERT_TRUE(WritePassword(settings_, protector_, "Pwd", "join-geheim"));
+    ASSERT_TRUE(passwords_.Write("SessionPwd", "host-geheim"));
+    ASSERT_TRUE(passwords_.Write("Pwd", "join-geheim"));
 
     OpenHost();
     EXPECT_EQ(Find("edi_session")->text(), "Training");
@@ -301,7 +302,7 @@ TEST_F(SessionDialogs, HostOkStoresTheFieldsInOrderWithAProtectedPassword) {
     EXPECT_EQ(settings_.ReadString("Port"), "4300");
     EXPECT_EQ(settings_.ReadString("Username"), "Anna");
     EXPECT_FALSE(settings_.ReadString("SessionPwd"));
-    EXPECT_EQ(ReadPassword(settings_, protector_, "SessionPwd"), "neu");
+    EXPECT_EQ(passwords_.Read("SessionPwd"), "neu");
 
     OpenHost();
     EXPECT_TRUE(Find<QCheckBox>("chb_port")->isChecked());
@@ -332,7 +333,7 @@ TEST_F(SessionDialogs, JoinOkSplitsTheAddressAndStoresItWhole) {
         EXPECT_EQ(dialog->Password(), "alt");
         EXPECT_EQ(dialog->UserName(), "Unbenannt");
         EXPECT_EQ(settings_.ReadString("IP"), c.address);
-        EXPECT_EQ(ReadPassword(settings_, protector_, "Pwd"), "alt");
+        EXPECT_EQ(passwords_.Read("Pwd"), "alt");
         EXPECT_FALSE(settings_.ReadString("Pwd"));
         OpenJoin();
         EXPECT_EQ(Find("edi_session")->text(), c.address);

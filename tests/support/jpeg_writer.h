@@ -66,4 +66,15 @@ inline std::vector<unsigned char> EncodeJpeg(int width, int height,
     return bytes;
 }
 
+// Each colour channel of the 0x..RRGGBB pixels within JPEG's losses.
+inline bool NearPixel(uint32_t actual, uint32_t expected) {
+    for (int shift : {16, 8, 0}) {
+        const int a = static_cast<int>((actual >> shift) & 0xFF);
+        const int e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > 12)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace kartoplan::test

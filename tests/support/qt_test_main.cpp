@@ -3,6 +3,8 @@
 // empty folder of the test process, handed to the programs it starts as well: no test reads
 // or writes the scenario pool of the machine's user. Finding sessions asks 127.0.0.1 in every
 // test process and whatever it starts, before anything can send a datagram: never a broadcast.
+// The config folder is the test's own too, and the session bus one that is not there, so no
+// test reaches the user's settings or keyring: the program's keyring refuses at once.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +18,9 @@ int main(int argc, char** argv) {
     if (!dataHome.isValid())
         return 1;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dataHome.path() + "/config"));
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            "unix:path=" + QFile::encodeName(dataHome.path()) + "/no-bus");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,60 @@
+# Builds the Debian package of a build folder and checks what it holds and declares.
+#   cmake -DBUILD_DIR=... -DDPKG_DEB=dpkg-deb [-DLINTIAN=lintian] -P this-file
+set(out ${BUILD_DIR}/package-check)
+file(REMOVE_RECURSE ${out})
+execute_process(COMMAND cpack -G DEB -B ${out} --config ${BUILD_DIR}/CPackConfig.cmake
+                WORKING_DIRECTORY ${BUILD_DIR} RESULT_VARIABLE result OUTPUT_VARIABLE output
+                ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cpack failed: ${output}")
+endif()
+file(GLOB packages ${out}/*.deb)
+list(LENGTH packages count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one package in ${out}, found: ${packages}")
+endif()
+
+execute_process(COMMAND ${DPKG_DEB} --contents ${packages} OUTPUT_VARIABLE contents
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb cannot read ${packages}")
+endif()
+foreach(expected
+        ./usr/bin/kartoplan ./usr/bin/kartoplan-host
+        ./usr/share/kartoplan/Szenarios/de_dust.jpg ./usr/share/kartoplan/help/help.htm
+        ./usr/share/kartoplan/sfx/ ./usr/share/kartoplan/LogTraces/
+        ./usr/share/applications/org.kartoplan.Kartoplan.desktop
+        ./usr/share/metainfo/org.kartoplan.Kartoplan.metainfo.xml
+        ./usr/share/mime/packages/org.kartoplan.Kartoplan.xml
+        ./usr/share/icons/hicolor/
+        ./usr/share/man/man1/kartoplan.1.gz ./usr/share/man/man1/kartoplan-host.1.gz
+        ./usr/lib/systemd/system/kartoplan-host.service)
+    string(FIND "${contents}" " ${expected}" found)
+    if(found EQUAL -1)
+        message(FATAL_ERROR "not in the package: ${expected}\n${contents}")
+    endif()
+endforeach()
+
+execute_process(COMMAND ${DPKG_DEB} --field ${packages} Depends OUTPUT_VARIABLE depends)
+foreach(expected libqt6widgets6 libjpeg62-turbo libsodium23 libqt6keychain1
+        qt6-image-formats-plugins)
+    string(FIND "${depends}" "${expected}" found)
+    if(found EQUAL -1)
+        message(FATAL_ERROR "the package does not depend on ${expected}: ${depends}")
+    endif()
+endforeach()
+
+# The unit names the program where the package puts it.
+execute_process(COMMAND ${DPKG_DEB} --fsys-tarfile ${packages} COMMAND tar -xO
+                ./usr/lib/systemd/system/kartoplan-host.service OUTPUT_VARIABLE unit)
+if(NOT unit MATCHES "ExecStart=/usr/bin/kartoplan-host ")
+    message(FATAL_ERROR "the unit does not start /usr/bin/kartoplan-host:\n${unit}")
+endif()
+
+if(LINTIAN)
+    execute_process(COMMAND ${LINTIAN} --fail-on error ${packages} RESULT_VARIABLE result
+                    OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "lintian: ${output}")
+    endif()
+endif()

@@ -1,0 +1,55 @@
+#include "host/password_file.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include "protocol/windows1252.h"
+
+namespace kartoplan {
+namespace {
+
+constexpr qint64 kMaxPasswordFileBytes = 4096;
+
+PasswordRead Refused(const QString& problem) {
+    return {.password = std::nullopt, .problem = problem, .note = {}};
+}
+
+}  // namespace
+
+PasswordRead ReadPasswordFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Refused(QStringLiteral("cannot read password file %1: it is not there").arg(path));
+    if (!info.isFile())
+        return Refused(QStringLiteral("password file %1 is no regular file").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Refused(
+            QStringLiteral("cannot read password file %1: %2").arg(path, file.errorString()));
+    }
+    const QByteArray bytes = file.read(kMaxPasswordFileBytes + 1);
+    if (bytes.size() > kMaxPasswordFileBytes)
+        return Refused(QStringLiteral("password file %1 is larger than 4 KiB").arg(path));
+
+    const qsizetype end = bytes.indexOf('\n');
+    QByteArray line = end < 0 ? bytes : bytes.left(end);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (line.isEmpty()) {
+        return Refused(QStringLiteral("password file %1 has an empty first line").arg(path));
+    }
+    PasswordRead read;
+    read.password = EncodeWindows1252(QString::fromUtf8(line).toStdU16String());
+    // Line ends after the password are no further lines; anything else is.
+    const QByteArray rest = end < 0 ? QByteArray() : bytes.mid(end + 1);
+    if (rest.count('\n') + rest.count('\r') != rest.size()) {
+        read.note = QStringLiteral(
+                        "password file %1 has several lines; the first one is the "
+                        "password")
+                        .arg(path);
+    }
+    return read;
+}
+
+}  // namespace kartoplan

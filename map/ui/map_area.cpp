@@ -1,0 +1,292 @@
+#include "map/ui/map_area.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "map/ui/edge_arrow.h"
+#include "map/ui/map_view.h"
+
+namespace kartoplan {
+namespace {
+
+constexpr int kArrowSize = 24;
+constexpr int kArrowMargin = kArrowSize / 2;
+constexpr int kFollowMargin = 48;
+
+// The yellow arrow of the pointer, turned to the pointer; it lets the mouse through.
+class PointerArrow final : public QWidget {
+  public:
+    explicit PointerArrow(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("pointerArrow"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(kArrowSize, kArrowSize);
+        hide();
+    }
+    void Point(const EdgeArrow& arrow) {
+        angle_ = arrow.angle;
+        move(arrow.at - QPoint(kArrowSize / 2, kArrowSize / 2));
+        update();
+        show();
+        raise();
+    }
+    double Angle() const { return angle_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(kArrowSize / 2.0, kArrowSize / 2.0);
+        painter.rotate(angle_);
+        QPainterPath path;
+        path.moveTo(kArrowSize / 2.0 - 1, 0);
+        path.lineTo(-kArrowSize / 2.0 + 2, -kArrowSize / 3.0);
+        path.lineTo(-kArrowSize / 4.0, 0);
+        path.lineTo(-kArrowSize / 2.0 + 2, kArrowSize / 3.0);
+        path.closeSubpath();
+        painter.setPen(QPen(Qt::black, 1.5));
+        painter.setBrush(QColor(0xFF, 0xFF, 0x00));
+        painter.drawPath(path);
+    }
+
+  private:
+    double angle_ = 0;
+};
+
+}  // namespace
+
+MapArea::MapArea(QWidget* parent) : QScrollArea(parent), arrow_(new PointerArrow(viewport())) {
+    // Space is typed wherever the keyboard's focus is; the map hears of it here.
+    qApp->installEventFilter(this);
+}
+
+void MapArea::SetMapWidget(QWidget* widget) {
+    map_ = qobject_cast<MapView*>(widget);
+    setWidget(widget);
+    arrow_->raise();
+    if (map_ != nullptr) {
+        connect(map_, &MapView::PictureShownChanged, this, &MapArea::FollowPicture);
+        connect(map_, &MapView::PointerChanged, this, &MapArea::FollowPointer);
+    }
+    FollowPicture();
+}
+
+void MapArea::ZoomIn() {
+    if (map_ != nullptr)
+        SetZoomByHand(map_->Zoom().StepIn());
+}
+
+void MapArea::ZoomOut() {
+    if (map_ != nullptr)
+        SetZoomByHand(map_->Zoom().StepOut());
+}
+
+void MapArea::SetZoomByHand(MapZoom zoom) {
+    if (map_ == nullptr)
+        return;
+    zoomedByHand_ = true;
+    ApplyZoom(zoom, viewport()->rect().center());
+    emit ZoomChosen(zoom.Factor());
+}
+
+void MapArea::Fit() {
+    zoomedByHand_ = false;
+    ApplyZoom(MapZoom::Fitting(maximumViewportSize()), viewport()->rect().center());
+}
+
+void MapArea::SetFollowPointer(bool follow) {
+    follow_ = follow;
+    FollowPointer();
+}
+
+QRect MapArea::VisibleMapRect() const {
+    if (map_ == nullptr)
+        return {};
+    const QRect shown(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()),
+                      viewport()->size());
+    return map_->Zoom().ToMap(shown & map_->rect());
+}
+
+void MapArea::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    const QSize room = maximumViewportSize();
+    // Either way beyond the map: a maximised window shows the whole map even where the screen is
+    // wider than the map but not taller.
+    if (map_ != nullptr && !zoomedByHand_ && map_->PictureShown() &&
+        (room.width() > map_->width() || room.height() > map_->height()))
+        ApplyZoom(MapZoom::Fitting(room), viewport()->rect().center());
+    PlaceArrow();
+}
+
+void MapArea::wheelEvent(QWheelEvent* event) {
+    if (map_ == nullptr || !event->modifiers().testFlag(Qt::ControlModifier)) {
+        QScrollArea::wheelEvent(event);
+        return;
+    }
+    const int steps = event->angleDelta().y();
+    if (steps == 0)
+        return;
+    zoomedByHand_ = true;
+    const MapZoom zoom = steps > 0 ? map_->Zoom().StepIn() : map_->Zoom().StepOut();
+    ApplyZoom(zoom, event->position().toPoint());
+    emit ZoomChosen(zoom.Factor());
+    event->accept();
+}
+
+void MapArea::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::MiddleButton) {
+        QScrollArea::mousePressEvent(event);
+        return;
+    }
+    StartPan(event->globalPosition().toPoint());
+}
+
+void MapArea::mouseMoveEvent(QMouseEvent* event) {
+    if (!panFrom_) {
+        QScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    PanTo(event->globalPosition().toPoint());
+}
+
+void MapArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::MiddleButton || !panFrom_) {
+        QScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    EndPan();
+}
+
+void MapArea::StartPan(QPoint at) {
+    panFrom_ = at;
+    viewport()->setCursor(Qt::ClosedHandCursor);
+}
+
+void MapArea::PanTo(QPoint at) {
+    const QPoint moved = at - *panFrom_;
+    panFrom_ = at;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - moved.x());
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - moved.y());
+}
+
+void MapArea::EndPan() {
+    panFrom_.reset();
+    if (spaceHeld_)
+        viewport()->setCursor(Qt::OpenHandCursor);
+    else
+        viewport()->unsetCursor();
+}
+
+bool MapArea::SpaceMayPan() const {
+    if (!viewport()->underMouse() || !isEnabled())
+        return false;
+    const auto* field = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+    return field == nullptr || field->isReadOnly() || field->text().isEmpty();
+}
+
+bool MapArea::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier)
+                return false;
+            if (event->type() == QEvent::KeyPress) {
+                if (!spaceHeld_ && !key->isAutoRepeat() && SpaceMayPan()) {
+                    spaceHeld_ = true;
+                    viewport()->setCursor(Qt::OpenHandCursor);
+                }
+                return spaceHeld_;  // a held Space types nothing
+            }
+            if (spaceHeld_ && !key->isAutoRepeat()) {
+                spaceHeld_ = false;
+                if (!panFrom_)
+                    viewport()->unsetCursor();
+                return true;
+            }
+            return spaceHeld_;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget == nullptr || !viewport()->isAncestorOf(widget))
+                return false;
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->globalPosition().toPoint();
+            if (event->type() == QEvent::MouseButtonPress && spaceHeld_ &&
+                mouse->button() == Qt::LeftButton) {
+                StartPan(at);
+                return true;
+            }
+            if (!panFrom_ || (mouse->buttons() & Qt::MiddleButton) != 0)
+                return false;  // the middle button's pan runs through the area's own handlers
+            if (event->type() == QEvent::MouseMove)
+                PanTo(at);
+            else if (event->type() == QEvent::MouseButtonRelease &&
+                     mouse->button() == Qt::LeftButton)
+                EndPan();
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void MapArea::scrollContentsBy(int dx, int dy) {
+    QScrollArea::scrollContentsBy(dx, dy);
+    PlaceArrow();
+}
+
+void MapArea::ApplyZoom(MapZoom zoom, QPoint anchor) {
+    if (map_ == nullptr)
+        return;
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPoint mapPoint = map_->Zoom().ToMap(QPointF(scroll + anchor));
+    map_->SetZoom(zoom);
+    const QPoint moved = zoom.ToView(mapPoint) - anchor;
+    horizontalScrollBar()->setValue(moved.x());
+    verticalScrollBar()->setValue(moved.y());
+    PlaceArrow();
+}
+
+void MapArea::FollowPicture() {
+    const Qt::ScrollBarPolicy policy =
+        map_ == nullptr || map_->PictureShown() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    setHorizontalScrollBarPolicy(policy);
+    setVerticalScrollBarPolicy(policy);
+}
+
+void MapArea::FollowPointer() {
+    if (follow_ && map_ != nullptr) {
+        if (const std::optional<QPoint> tip = map_->PointerTip()) {
+            const QPoint at = map_->Zoom().ToView(*tip);
+            ensureVisible(at.x(), at.y(), kFollowMargin, kFollowMargin);
+        }
+    }
+    PlaceArrow();
+}
+
+void MapArea::PlaceArrow() {
+    auto* arrow = static_cast<PointerArrow*>(arrow_);
+    const std::optional<QPoint> tip = map_ != nullptr ? map_->PointerTip() : std::nullopt;
+    if (!tip || !map_->PictureShown()) {
+        arrow->hide();
+        return;
+    }
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPoint onViewport = map_->Zoom().ToView(*tip) - scroll;
+    if (const std::optional<EdgeArrow> edge =
+            ArrowTowards(viewport()->rect(), onViewport, kArrowMargin)) {
+        arrow->Point(*edge);
+    } else {
+        arrow->hide();
+    }
+}
+
+}  // namespace kartoplan
