@@ -1,11 +1,12 @@
-// Relay fan-out of kartoplan-host against Redis pub/sub, measured in the same run with the same
-// client code: deliveries per second at saturation, latency at a fixed rate, the snapshot answer
-// for the most lines a session holds against LRANGE, and the memory of idle participants. Each host
-// binary given runs twice: with participants that greet as our client does (their writes
-// gathered) and with participants that speak the original protocol (a write per message).
-// Only ratios of one run mean anything on a shared machine. See bench/README.md.
+// Relay fan-out of kartoplan-host against the minimal relay (the floor, bench/minimal_relay.cpp)
+// and Redis pub/sub, measured in the same run with the same client code: deliveries per second
+// at saturation, latency at a fixed rate, the snapshot answer for the most lines a session holds
+// against LRANGE, and the memory of idle participants. Each host binary given runs twice: with
+// participants that greet as our client does (their writes gathered) and with participants that
+// speak the original protocol (a write per message). Only ratios of one run mean anything on a
+// shared machine. See bench/README.md.
 //
-// Both servers get the same load: one publishing connection and N receiving ones. Every
+// All servers get the same load: one publishing connection and N receiving ones. Every
 // delivery has a fixed length per server, so receivers cut the stream by counting bytes, check
 // each delivery's first bytes and read its sequence number at a fixed offset. Receivers are
 // spread over several threads, each with its own epoll set, so that the client is not what
@@ -210,6 +211,25 @@ struct Latency {
     double seconds = 0;
 };
 
+double Percentile(std::vector<double>& values, double p) {
+    if (values.empty())
+        return 0;
+    const size_t k =
+        std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+    return values[k];
+}
+
+double Median(std::vector<double> values) {
+    return Percentile(values, 0.5);
+}
+
+// Each round's figures of one server; the medians over rounds are reported.
+struct Rounds {
+    std::vector<double> deliveriesPerSecond, cpu;  // saturation
+    std::vector<double> p50, p99, latencyCpu;      // at 2,000 messages/s
+};
+
 // One server under test with its connections.
 struct Target {
     std::string name;
@@ -217,9 +237,7 @@ struct Target {
     Wire wire;
     int publisher = -1;
     std::vector<Receiver> receivers;
-    double best = 0;  // deliveries per second at saturation
-    double cpu = 0;   // the server's share of one core then
-    Latency latency;
+    Rounds rounds;
 };
 
 struct Saturation {
@@ -274,7 +292,7 @@ Saturation MeasureSaturation(Target& t, int threads, double seconds) {
 }
 
 // Sends `rate` messages per second for `seconds`, each at its due time.
-void MeasureLatency(Target& t, int threads, int rate, double seconds, Latency& into) {
+Latency MeasureLatency(Target& t, int threads, int rate, double seconds) {
     const long n = static_cast<long>(t.receivers.size());
     const long total = static_cast<long>(rate * seconds);
     // The sequence number says when a message was due.
@@ -293,20 +311,12 @@ void MeasureLatency(Target& t, int threads, int rate, double seconds, Latency& i
         t.wire.AppendPublish(message, i);
         SendAll(t.publisher, message);
     }
-    const auto latencies = pool.Stop(total * n);
-    into.serverCpuSeconds += t.process->CpuSeconds() - cpuAtStart;
-    into.seconds += SecondsSince(start);
-    into.ms.insert(into.ms.end(), latencies.begin(), latencies.end());
+    Latency result;
+    result.ms = pool.Stop(total * n);
+    result.serverCpuSeconds = t.process->CpuSeconds() - cpuAtStart;
+    result.seconds = SecondsSince(start);
     Discard(t.publisher);
-}
-
-double Percentile(std::vector<double>& values, double p) {
-    if (values.empty())
-        return 0;
-    const size_t k =
-        std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-    return values[k];
+    return result;
 }
 
 std::string RespCommand(std::initializer_list<std::string_view> parts) {
@@ -322,10 +332,11 @@ std::string RespCommand(std::initializer_list<std::string_view> parts) {
 struct Options {
     std::vector<std::string> hosts;  // kartoplan-host binaries, each measured
     std::vector<bool> greetings = {true, false};
-    std::string redisServer = "redis-server";
+    std::string floor;                         // the minimal relay; "none" leaves it out
+    std::string redisServer = "redis-server";  // "none" leaves Redis out
     std::vector<int> participants = {1, 8, 32, 128, 512};
     double seconds = 1.0;
-    int rounds = 3;
+    int rounds = 5;
     int latencyRounds = 10;
     double latencySeconds = 0.3;
     int threads = 4;
@@ -350,8 +361,9 @@ Options ParseOptions(int argc, char** argv) {
         const std::string key = argv[i];
         if (key == "--help" || i + 1 >= argc) {
             std::printf(
-                "bench_fanout [--host PATH]... [--greeting both|yes|no] [--redis PATH]\n"
-                "             [--participants 1,8,32,128,512] [--seconds 1] [--rounds 3]\n"
+                "bench_fanout [--host PATH]... [--greeting both|yes|no] [--floor PATH|none]\n"
+                "             [--redis PATH|none] [--participants 1,8,32,128,512] [--seconds 1]\n"
+                "             [--rounds 5]"
                 "             [--latency-seconds 0.3] [--latency-rounds 10] [--threads 4]\n"
                 "             [--lines 20000] [--idle 512]\n");
             std::exit(key == "--help" ? 0 : 2);
@@ -362,6 +374,8 @@ Options ParseOptions(int argc, char** argv) {
         else if (key == "--greeting" && (value == "both" || value == "yes" || value == "no"))
             o.greetings = value == "both" ? std::vector<bool>{true, false}
                                           : std::vector<bool>{value == "yes"};
+        else if (key == "--floor")
+            o.floor = value;
         else if (key == "--redis")
             o.redisServer = value;
         else if (key == "--seconds")
@@ -383,20 +397,27 @@ Options ParseOptions(int argc, char** argv) {
         else
             Fail("unknown option " + key);
     }
-    if (o.hosts.empty()) {
-        const std::string self = argv[0];
-        o.hosts.push_back(self.substr(0, self.rfind('/') + 1) + "../kartoplan-host");
-    }
+    const std::string self = argv[0];
+    const std::string here = self.substr(0, self.rfind('/') + 1);
+    if (o.hosts.empty())
+        o.hosts.push_back(here + "../kartoplan-host");
+    if (o.floor.empty())
+        o.floor = here + "minimal_relay";
     return o;
 }
 
-int StartHost(const std::string& binary, std::unique_ptr<Child>& child) {
-    child = std::make_unique<Child>(
-        std::vector<std::string>{binary, "--port", "0", "--bind", "127.0.0.1"}, true);
+// Starts a server that prints "listening on port N" first; gives N.
+int StartListening(std::vector<std::string> argv, std::unique_ptr<Child>& child) {
+    const std::string name = argv.front();
+    child = std::make_unique<Child>(std::move(argv), true);
     const std::string line = child->ReadLine();
     if (line.rfind("listening on port ", 0) != 0)
-        Fail("kartoplan-host said: " + line);
+        Fail(name + " said: " + line);
     return std::stoi(line.substr(18));
+}
+
+int StartHost(const std::string& binary, std::unique_ptr<Child>& child) {
+    return StartListening({binary, "--port", "0", "--bind", "127.0.0.1"}, child);
 }
 
 int StartRedis(const Options& o, std::unique_ptr<Child>& child) {
@@ -437,20 +458,40 @@ std::string HostLabel(const Options& o, size_t host, bool greeted) {
            (greeted ? "greeted" : "plain");
 }
 
+// A figure against the same figure of another server of the run, or blanks without one.
+std::string RatioText(double value, const Target* base, double (*figure)(const Target&)) {
+    if (base == nullptr)
+        return "      ";
+    char text[16];
+    std::snprintf(text, sizeof text, " %5.2f", value / figure(*base));
+    return text;
+}
+
+double MedianRate(const Target& t) {
+    return Median(t.rounds.deliveriesPerSecond);
+}
+double MedianP99(const Target& t) {
+    return Median(t.rounds.p99);
+}
+
 void RunFanout(const Options& o) {
     std::printf(
-        "Fan-out of set_pointer: best of %d rounds of %.1f s at saturation (deliveries/s,\n"
-        "server CPU as a share of one core); latency at 2,000 messages/s over %d rounds of "
-        "%.1f s,\nthe servers taking turns. k greeted: participants that greet; k plain: "
-        "participants\nthat speak the original protocol.\n",
+        "Fan-out of set_pointer: medians of %d rounds of %.1f s at saturation (deliveries/s,\n"
+        "server CPU as a share of one core) and of %d rounds of %.1f s at 2,000 messages/s\n"
+        "(p50 and p99 of each round), the servers taking turns in every round. k greeted:\n"
+        "participants that greet; k plain: participants that speak the original protocol;\n"
+        "floor: the minimal relay. /floor and /redis: the figure against theirs.\n",
         o.rounds, o.seconds, o.latencyRounds, o.latencySeconds);
     for (size_t h = 0; h < o.hosts.size() && o.hosts.size() > 1; ++h)
         std::printf("k%zu: %s\n", h + 1, o.hosts[h].c_str());
-    std::printf("\n%5s %-12s %11s %5s %6s | %8s %8s %5s %6s\n", "N", "server", "deliveries/s",
-                "cpu", "/redis", "p50 ms", "p99 ms", "cpu", "/redis");
+    std::printf("\n%5s %-12s %11s %5s %6s %6s | %8s %8s %5s %6s %6s\n", "N", "server",
+                "deliveries/s", "cpu", "/floor", "/redis", "p50 ms", "p99 ms", "cpu", "/floor",
+                "/redis");
+    const bool withFloor = o.floor != "none";
+    const bool withRedis = o.redisServer != "none";
     for (const int n : o.participants) {
         std::vector<Target> targets;
-        targets.reserve(o.hosts.size() * o.greetings.size() + 1);  // no target moves
+        targets.reserve(o.hosts.size() * o.greetings.size() + 2);  // no target moves
         for (size_t h = 0; h < o.hosts.size(); ++h) {
             for (const bool greeted : o.greetings) {
                 Target& k = targets.emplace_back();
@@ -465,41 +506,63 @@ void RunFanout(const Options& o) {
                 k.receivers = AsReceivers({joined.begin() + 1, joined.end()});
             }
         }
-        Target& r = targets.emplace_back();
-        r.name = "redis";
-        r.wire = RedisWire();
-        const int redisPort = StartRedis(o, r.process);
-        r.publisher = ConnectLoopback(redisPort);
-        std::vector<int> subscribers;
-        for (int i = 0; i < n; ++i) {
-            const int fd = ConnectLoopback(redisPort);
-            SendAll(fd, RespCommand({"SUBSCRIBE", "board"}));
-            ReadUntil(fd, ":1\r\n");
-            subscribers.push_back(fd);
+        const Target* floor = nullptr;
+        if (withFloor) {
+            // The floor has no login: its participants only connect.
+            Target& f = targets.emplace_back();
+            f.name = "floor";
+            f.wire = KartoplanWire();
+            const int port = StartListening({o.floor, "0"}, f.process);
+            f.publisher = ConnectLoopback(port);
+            std::vector<int> receivers;
+            for (int i = 0; i < n; ++i)
+                receivers.push_back(ConnectLoopback(port));
+            f.receivers = AsReceivers(receivers);
+            floor = &f;
         }
-        r.receivers = AsReceivers(subscribers);
+        const Target* redis = nullptr;
+        if (withRedis) {
+            Target& r = targets.emplace_back();
+            r.name = "redis";
+            r.wire = RedisWire();
+            const int redisPort = StartRedis(o, r.process);
+            r.publisher = ConnectLoopback(redisPort);
+            std::vector<int> subscribers;
+            for (int i = 0; i < n; ++i) {
+                const int fd = ConnectLoopback(redisPort);
+                SendAll(fd, RespCommand({"SUBSCRIBE", "board"}));
+                ReadUntil(fd, ":1\r\n");
+                subscribers.push_back(fd);
+            }
+            r.receivers = AsReceivers(subscribers);
+            redis = &r;
+        }
 
         const int threads = std::min(o.threads, n);
         for (int round = 0; round < o.rounds; ++round) {
             for (Target& t : targets) {
                 const Saturation s = MeasureSaturation(t, threads, o.seconds);
-                if (s.deliveriesPerSecond > t.best) {
-                    t.best = s.deliveriesPerSecond;
-                    t.cpu = s.serverCpu;
-                }
+                t.rounds.deliveriesPerSecond.push_back(s.deliveriesPerSecond);
+                t.rounds.cpu.push_back(s.serverCpu);
             }
         }
         for (int round = 0; round < o.latencyRounds; ++round) {
-            for (Target& t : targets)
-                MeasureLatency(t, threads, 2000, o.latencySeconds, t.latency);
+            for (Target& t : targets) {
+                Latency l = MeasureLatency(t, threads, 2000, o.latencySeconds);
+                t.rounds.p50.push_back(Percentile(l.ms, 0.50));
+                t.rounds.p99.push_back(Percentile(l.ms, 0.99));
+                t.rounds.latencyCpu.push_back(l.serverCpuSeconds / l.seconds);
+            }
         }
-        const double redisP99 = Percentile(r.latency.ms, 0.99);
         for (Target& t : targets) {
-            const double p50 = Percentile(t.latency.ms, 0.50);
-            const double p99 = Percentile(t.latency.ms, 0.99);
-            std::printf("%5d %-12s %11.0f %4.0f%% %6.2f | %8.3f %8.3f %4.0f%% %6.2f\n", n,
-                        t.name.c_str(), t.best, t.cpu * 100, t.best / r.best, p50, p99,
-                        t.latency.serverCpuSeconds / t.latency.seconds * 100, p99 / redisP99);
+            const double rate = MedianRate(t);
+            const double p99 = MedianP99(t);
+            std::printf("%5d %-12s %11.0f %4.0f%%%s%s | %8.3f %8.3f %4.0f%%%s%s\n", n,
+                        t.name.c_str(), rate, Median(t.rounds.cpu) * 100,
+                        RatioText(rate, floor, MedianRate).c_str(),
+                        RatioText(rate, redis, MedianRate).c_str(), Median(t.rounds.p50), p99,
+                        Median(t.rounds.latencyCpu) * 100, RatioText(p99, floor, MedianP99).c_str(),
+                        RatioText(p99, redis, MedianP99).c_str());
         }
         std::fflush(stdout);
         for (Target& t : targets)
@@ -600,7 +663,8 @@ int main(int argc, char** argv) {
     PrintMachine();
     if (!o.participants.empty())
         RunFanout(o);
-    for (size_t h = 0; h < o.hosts.size() && o.lines > 0; ++h)
+    // The snapshot is compared with LRANGE: without Redis it is left out.
+    for (size_t h = 0; h < o.hosts.size() && o.lines > 0 && o.redisServer != "none"; ++h)
         RunSnapshotAndMemory(o, o.hosts[h], o.hosts.size() > 1 ? "k" + std::to_string(h + 1) : "k");
     return 0;
 }

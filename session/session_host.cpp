@@ -127,6 +127,7 @@ bool SessionHost::Admits(std::string_view peerAddress) const {
 
 void SessionHost::OnConnected(ConnectionId id, std::string_view peerAddress) {
     EventScope scope(*this);
+    SendHeld();
     Connection connection{id, clock_.MonotonicMs(), std::string(AddressKey(peerAddress))};
     ++waitingByAddress_.try_emplace(connection.address, 0).first->second;
     connections_.push_back(std::move(connection));
@@ -162,6 +163,7 @@ void SessionHost::OnClosed(ConnectionId id) {
         return;
     }
     EventScope scope(*this);
+    SendHeld();
     HandleClosed(id);
 }
 
@@ -174,6 +176,7 @@ void SessionHost::OnError(ConnectionId /*id*/, std::string_view peerAddress) {
 
 void SessionHost::Tick() {
     EventScope scope(*this);
+    SendHeld();
     const int64_t now = clock_.MonotonicMs();
     const int64_t timeout = LoginTimeoutMs();
     for (std::size_t i = 0; i < connections_.size(); ++i) {
@@ -201,6 +204,9 @@ int64_t SessionHost::NextDeadlineMs() const {
 }
 
 void SessionHost::Stop() {
+    holding_ = false;
+    held_.clear();
+    heldEnds_.clear();
     connections_.clear();
     waitingByAddress_.clear();
     users_.clear();
@@ -211,6 +217,7 @@ void SessionHost::Stop() {
 }
 
 void SessionHost::ResetLists() {
+    SendHeld();
     users_.clear();
     userConnections_.clear();
     for (Connection& connection : connections_)
@@ -335,6 +342,7 @@ void SessionHost::Authenticate(Connection& connection, std::string_view rest) {
     entry.append(name);
     users_.push_back(std::move(entry));
     userConnections_.push_back(connection.id);
+    SendHeld();
     connection.authenticated = true;
     StopWaiting(connection);
     UsersChanged();
@@ -436,6 +444,7 @@ void SessionHost::HandleHello(ConnectionId id, std::string_view rest) {
     auto words = ParseGreeting(rest);
     if (!words)
         return;
+    SendHeld();
     connection->greeted = true;
     connection->features = std::move(*words);
     Reply(id, GreetingMessage());
@@ -580,6 +589,7 @@ void SessionHost::HandleClosed(ConnectionId id) {
     Connection* connection = FindConnection(id);
     if (connection == nullptr)
         return;
+    SendHeld();
     StopWaiting(*connection);
     pictures_.Forget(id);
     connections_.erase(connections_.begin() + (connection - connections_.data()));
@@ -592,6 +602,7 @@ void SessionHost::CloseConnection(Connection& connection) {
     if (connection.closing)
         return;
     connection.closing = true;
+    SendHeld();
     transport_.Close(connection.id);
 }
 
@@ -612,6 +623,7 @@ int64_t SessionHost::LoginTimeoutMs() const {
 void SessionHost::EndParticipation(std::size_t userIndex) {
     const ConnectionId id = userConnections_[userIndex];
     Note(false, ConnectionName(id) + " " + LogText(UserNameOf(userIndex)) + " left");
+    SendHeld();
     BeginAnnouncement(Command::Leave).append(" ** ").append(UserNameOf(userIndex));
     out_.append(" hat die Session verlassen");
     users_.erase(users_.begin() + static_cast<std::ptrdiff_t>(userIndex));
@@ -638,6 +650,11 @@ std::string& SessionHost::BeginAnnouncement(Command command) {
 }
 
 void SessionHost::Broadcast() {
+    if (holding_) {
+        held_.append(out_);
+        heldEnds_.push_back(held_.size());
+        return;
+    }
     // By index: a send that fails only queues a close, it never changes this list.
     for (std::size_t i = 0; i < connections_.size(); ++i) {
         if (connections_[i].authenticated)
@@ -645,7 +662,35 @@ void SessionHost::Broadcast() {
     }
 }
 
+void SessionHost::ReleaseBroadcasts() {
+    SendHeld();
+    holding_ = false;
+}
+
+void SessionHost::SendHeld() {
+    if (heldEnds_.empty())
+        return;
+    const std::string_view all(held_);
+    for (std::size_t i = 0; i < connections_.size(); ++i) {
+        const Connection& connection = connections_[i];
+        if (!connection.authenticated)
+            continue;
+        if (connection.greeted) {
+            transport_.Send(connection.id, all);
+            continue;
+        }
+        std::size_t start = 0;
+        for (const std::size_t end : heldEnds_) {
+            transport_.Send(connection.id, all.substr(start, end - start));
+            start = end;
+        }
+    }
+    held_.clear();
+    heldEnds_.clear();
+}
+
 void SessionHost::Reply(ConnectionId id, std::string_view head, const SharedText& body) {
+    SendHeld();
     transport_.Send(id, head, body);
 }
 

@@ -58,6 +58,13 @@ class SessionHost {
     // Connection events from the socket layer.
     void OnConnected(ConnectionId id, std::string_view peerAddress);
     void OnMessage(ConnectionId id, std::string_view message);
+    // Between these two, broadcasts are held and then sent as one text to each participant
+    // that greeted (one message at a time to the others), so that a batch of relays read at
+    // once costs one send per participant instead of one per relay and participant. Whatever
+    // else goes out, or changes who hears a broadcast, sends the held ones first: the order
+    // each participant sees stays the same.
+    void HoldBroadcasts() { holding_ = true; }
+    void ReleaseBroadcasts();
     void OnClosed(ConnectionId id);
     void OnError(ConnectionId id, std::string_view peerAddress);
 
@@ -154,6 +161,7 @@ class SessionHost {
     // out_ + NowStamp().
     std::string& BeginAnnouncement(Command command);
     void Broadcast();  // out_ to every participant, in the order of acceptance
+    void SendHeld();   // the broadcasts held so far
     void Reply(ConnectionId id, std::string_view head, const SharedText& body = {});
     std::string_view Stamp();
     const SharedText& UserList();
@@ -178,7 +186,10 @@ class SessionHost {
     int handlerDepth_ = 0;
     std::vector<ConnectionId> deferredClosed_;
 
-    std::string out_;      // the message being built, reused
+    std::string out_;  // the message being built, reused
+    bool holding_ = false;
+    std::string held_;                   // broadcasts held, one after the other
+    std::vector<std::size_t> heldEnds_;  // where each of them ends in held_
     SharedText userList_;  // made anew after a change, so what was sent stays as it was
     std::string stamp_;
     LocalDateTime stampTime_{};

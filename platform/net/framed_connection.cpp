@@ -311,6 +311,11 @@ void FramedConnection::ProcessInput() {
             return;
     }
     delivering_ = false;
+    if (const auto handlers = core->handlers; handlers->onDelivered) {
+        handlers->onDelivered();
+        if (!core->alive)
+            return;
+    }
     if (!withinLimit) {
         EndOver(CutOffCause::InputLimit);
         return;

@@ -52,6 +52,8 @@ class FramedConnection : public QObject {
         std::function<void(std::string_view message)> onMessage;
         std::function<void()> onClosed;
         std::function<void(const QString& error)> onError;
+        // After the messages of one read have been delivered, unless the connection ended.
+        std::function<void()> onDelivered{};
     };
 
     // Limits that fit the protocol: a client's requests are short, a host's snapshot of the

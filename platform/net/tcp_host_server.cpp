@@ -85,6 +85,7 @@ void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
     connection->SetHandlers({
         .onMessage =
             [this, id](std::string_view message) {
+                host_.HoldBroadcasts();  // until the read's last message is handled
                 host_.OnMessage(id, message);
                 // A running timer fires within the longest timeout and arms the next deadline
                 // then; an idle one may have to watch an upload the message opened.
@@ -96,6 +97,7 @@ void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
             [this, id, connection](const QString&) {
                 host_.OnError(id, connection->PeerAddress().toStdString());
             },
+        .onDelivered = [this] { host_.ReleaseBroadcasts(); },
     });
     host_.OnConnected(id, peerAddress);
     // Each newcomer may have shortened the login time.

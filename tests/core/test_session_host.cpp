@@ -871,6 +871,41 @@ TEST_F(SessionHostTest, BroadcastFollowsTheOrderOfAcceptance) {
     EXPECT_EQ(host.Users(), (Texts{"@C", "A", "B"}));
 }
 
+TEST_F(SessionHostTest, HeldBroadcastsKeepEachParticipantsOrder) {
+    Join(1, "Op");
+    Join(2, "Bob");
+    Send(1, "hello&plans&");
+    transport.Forget();
+
+    host.HoldBroadcasts();
+    Send(1, "set_pointer&1&2&");
+    Send(1, "set_pointer&3&4&");
+    EXPECT_TRUE(transport.sent.empty());
+    // An answer goes out behind the relays before it; the greeter takes them in one text.
+    Send(1, "get_lineslist&");
+    EXPECT_EQ(transport.To(1), (Texts{"set_pointer&1&2&set_pointer&3&4&", "send_lineslist&"}));
+    EXPECT_EQ(transport.To(2), (Texts{"set_pointer&1&2&", "set_pointer&3&4&"}));
+    transport.Forget();
+
+    // A newcomer hears only what was relayed after it joined.
+    Send(1, "set_pointer&5&6&");
+    host.OnConnected(3, kPeerAddress);
+    Send(3, "auth_beta4&Cleo&&");
+    Send(1, "set_pointer&7&8&");
+    host.ReleaseBroadcasts();
+    EXPECT_EQ(transport.To(1), (Texts{"set_pointer&5&6&", "set_pointer&7&8&"}));
+    EXPECT_EQ(transport.To(2), (Texts{"set_pointer&5&6&", "set_pointer&7&8&"}));
+    const Texts newcomer = transport.To(3);
+    ASSERT_FALSE(newcomer.empty());
+    EXPECT_EQ(newcomer.back(), "set_pointer&7&8&");
+    EXPECT_EQ(std::count(newcomer.begin(), newcomer.end(), "set_pointer&5&6&"), 0);
+
+    // Released, a relay goes out at once.
+    transport.Forget();
+    Send(1, "set_pointer&9&9&");
+    EXPECT_EQ(transport.To(2), Texts{"set_pointer&9&9&"});
+}
+
 TEST_F(SessionHostTest, LoginTimeOut) {
     host.OnConnected(1, kPeerAddress);
     EXPECT_EQ(host.NextDeadlineMs(), 1000 + SessionHost::kLoginTimeoutMs);

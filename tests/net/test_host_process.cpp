@@ -134,6 +134,27 @@ TEST_F(HostProcessTest, OnlyAParticipantThatGreetedIsGreetedBack) {
     EXPECT_FALSE(original.Received().contains("hello&"));
 }
 
+// Relays read at once go out together; an answer among them keeps its place for the asker, and
+// every participant, greeted or not, gets them all in the order sent.
+TEST_F(HostProcessTest, RelaysOfOneReadKeepTheirOrder) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    Peer op(port), ours(port), original(port);
+    ASSERT_TRUE(op.Join("Op"));
+    ASSERT_TRUE(ours.Join("Ours"));
+    ASSERT_TRUE(original.Join("Orig"));
+    ASSERT_TRUE(ours.Send("hello&plans&"));
+    ASSERT_TRUE(ours.Receives(QByteArray::fromStdString(GreetingMessage())));
+    QByteArray before, after;
+    for (int i = 0; i < 40; ++i)
+        (i < 20 ? before : after).append("set_pointer&" + QByteArray::number(i) + "&7&");
+    const QByteArray line = "drawline&1&2&3&4&1&";
+    op.Write(before + line + "get_lineslist&" + after);
+    EXPECT_TRUE(op.Receives(before + line + "send_lineslist&1&2&3&4&1&" + after));
+    for (Peer* peer : {&ours, &original})
+        EXPECT_TRUE(peer->Receives(before + line + after));
+}
+
 TEST_F(HostProcessTest, KickThenLeave) {
     const quint16 port = Start();
     ASSERT_NE(port, 0);
