@@ -472,6 +472,10 @@ void TfrmMain::AddChatLine(std::string_view text, bool plain) {
     kartoplan::AddChatLine(*mem_chat_, text, plain);
 }
 
+void TfrmMain::AddChatLines(std::span<const kartoplan::ChatLogEntry> lines) {
+    kartoplan::AddChatLines(*mem_chat_, lines);
+}
+
 void TfrmMain::ShowUsers(const std::vector<std::string>& entries) {
     lbo_chat_->setUpdatesEnabled(false);
     lbo_chat_->clear();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/command_state.h"
 #include "app/command_table.h"
 #include "app/message_boxes.h"
+#include "chat/ui/chat_log.h"
 #include "chat/user_list.h"
 #include "map/ui/map_area.h"
 #include "map/ui/map_tools.h"
@@ -84,6 +86,7 @@ class TfrmMain : public QMainWindow {
 
     // The chat panel. Lines are Windows-1252 as they travel.
     void AddChatLine(std::string_view text, bool plain);
+    void AddChatLines(std::span<const kartoplan::ChatLogEntry> lines);
     void ShowUsers(const std::vector<std::string>& entries);
     // The entry selected in the user list, as shown; nothing when none is.
     std::optional<std::string> SelectedUser() const;

@@ -122,6 +122,7 @@ class SessionWindow final : public QObject,
     void SendToHost(std::string_view text) override { session_.Send(text); }
     void ShowProblem(const TraceProblem& problem) override;
     ApplyMessage BeginRebuild() override;
+    void EndRebuild() override;
     void StepShown(std::size_t step, bool atEnd) override;
     ScenarioSource* PictureSource() override { return &scenarios_; }
     void ShowIndexProgress(int percent) override;

@@ -123,8 +123,14 @@ ApplyMessage SessionWindow::BeginRebuild() {
     state_.scene.Clear();
     EmptyUserList();
     window_.ClearChat();
-    rebuild_ = std::make_unique<ReplayRebuild>(state_, *this, scenarios_, clock_);
+    rebuild_ = std::make_unique<ReplayRebuild>(
+        state_, *this, scenarios_, clock_,
+        [this](std::span<const ChatLogEntry> lines) { window_.AddChatLines(lines); });
     return [rebuild = rebuild_.get()](std::string_view message) { return rebuild->Apply(message); };
+}
+
+void SessionWindow::EndRebuild() {
+    rebuild_->ShowChatLines();
 }
 
 void SessionWindow::StepShown(std::size_t step, bool atEnd) {

@@ -46,6 +46,7 @@ class FuzzPort final : public ReplayPort {
     ApplyMessage BeginRebuild() override {
         return [this](std::string_view message) { return HandleReplayedMessage(message); };
     }
+    void EndRebuild() override {}
     void StepShown(std::size_t, bool) override {}
 
   private:

@@ -106,7 +106,9 @@ bool ReplayLoop::Seek(LineSource& lines) {
     const std::size_t target = std::min(*player_->seekStep, chapters_.size());
     player_->seekStep.reset();
     const TracePosition to = target == 0 ? TracePosition{} : chapters_[target - 1].resume;
-    if (auto failure = ApplyUpTo(lines, to, split_, port_.BeginRebuild())) {
+    auto failure = ApplyUpTo(lines, to, split_, port_.BeginRebuild());
+    port_.EndRebuild();
+    if (failure) {
         result_ = {ReplayEnd::Failed, failure};
         return false;
     }

@@ -44,6 +44,8 @@ class ReplayPort {
     // A seek begins: the board, the user list and the chat log are emptied; the handler
     // returned applies messages quietly (chat lines shown once, no sounds, nothing recorded).
     virtual ApplyMessage BeginRebuild() = 0;
+    // The seek's messages are applied (or one failed): what the rebuild gathered is shown.
+    virtual void EndRebuild() = 0;
     // The chapter the replay stands at (0: before the first pause), and whether it waits
     // after the last line.
     virtual void StepShown(std::size_t step, bool atEnd) = 0;

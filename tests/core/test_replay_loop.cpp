@@ -235,7 +235,8 @@ TEST_F(ReplayLoopTest, ThePlayerScalesWaitsAndKeepsTheBoardAtTheEnd) {
         window.log.clear();
         window.clock.ms = 0;
         flags = {.replaying = true};
-        PlayerControls controls{.speed = c.speed};
+        PlayerControls controls;
+        controls.speed = c.speed;
         Lines source({"remove_all&", "msg&b"});
         ReplayLoop loop(window, flags, window.clock, SplitAtBars);
         loop.AttachPlayer(controls, {});
@@ -249,7 +250,8 @@ TEST_F(ReplayLoopTest, ThePlayerScalesWaitsAndKeepsTheBoardAtTheEnd) {
     window.clock.ms = 0;
     flags = {.replaying = true};
     const std::vector<Chapter> chapters = {{{1, 0}, {}}};
-    PlayerControls controls{.keepAtEnd = true};
+    PlayerControls controls;
+    controls.keepAtEnd = true;
     Lines source({"remove_all&", "msg&b"});
     ReplayLoop loop(window, flags, window.clock, SplitAtBars);
     loop.AttachPlayer(controls, chapters);

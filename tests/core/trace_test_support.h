@@ -112,6 +112,7 @@ class FakeTraceWindow final : public LogTraceWindow {
             return found == outcomes.end() ? DispatchOutcome{} : found->second;
         };
     }
+    void EndRebuild() override {}
     void StepShown(std::size_t step, bool atEnd) override {
         steps.push_back(step);
         if (atEnd)
