@@ -37,6 +37,7 @@ CommandEnables EnabledCommands(const CommandInputs& in) {
 void ApplyTraceChange(CommandEnables& on, const CommandInputs& in) {
     on.startLog = in.clientActive && !in.recording && !in.replaying;
     on.stopLog = in.recording || in.replaying;
+    on.stepCommands = in.replaying;
     // Not while a connection is being made: the board is about to be the session's.
     on.openPlan = !in.replaying && (in.clientActive || !in.joinPending);
     if (in.replaying)

@@ -31,10 +31,12 @@ struct CommandEnables {
     bool openLog = false;      // "LogTrace öffnen..."
     bool startLog = false;     // "LogTrace starten"
     bool stopLog = false;      // "LogTrace beenden"
-    bool openPlan = false;     // "Plan öffnen..." and the recent plans
-    bool savePlan = false;     // "Plan speichern..."
-    bool closePlan = false;    // "Plan schließen"
-    bool mapPicture = false;   // "Karte als Bild speichern...", "Karte kopieren"
+    // "Schritt als Plan speichern...", "Schritt als Bild speichern..."
+    bool stepCommands = false;
+    bool openPlan = false;    // "Plan öffnen..." and the recent plans
+    bool savePlan = false;    // "Plan speichern..."
+    bool closePlan = false;   // "Plan schließen"
+    bool mapPicture = false;  // "Karte als Bild speichern...", "Karte kopieren"
     // "Alle Linien löschen", "Alle Textmarkierungen löschen", "Letzte Linie löschen",
     // "Letzte Textmarkierung löschen", "Alles löschen"
     bool removeCommands = false;

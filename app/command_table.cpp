@@ -59,7 +59,11 @@ constexpr CommandEntry kCommands[] = {
      false, false},
     {StopLog, "mnStopLog", "LogTrace", "LogTrace beenden", "", "LogTrace beenden", nullptr, false,
      true},
-    {AutoPlay, "mnAutoPlay", "LogTrace", "LogTrace AutoPlay", "", "", "AutoPlay", true, false},
+    {AutoPlay, "mnAutoPlay", "LogTrace", "LogTrace AutoPlay", "", "", "AutoPlay", true, true},
+    {SaveStepPlan, "mnSaveStepPlan", "LogTrace",
+     QT_TRANSLATE_NOOP("TfrmMain", "Schritt als Plan speichern..."), "", "", nullptr, false, false},
+    {SaveStepPicture, "mnSaveStepPicture", "LogTrace",
+     QT_TRANSLATE_NOOP("TfrmMain", "Schritt als Bild speichern..."), "", "", nullptr, false, false},
     {ChatSnd, "mnChatSnd", "Einstellungen", "Chat-Sound", "", "", "ChatSnd", true, false},
     {MapSnd, "mnMapSnd", "Einstellungen", "Map-Sound", "", "", "MapSnd", true, false},
     {ChatAlert, "mnChatAlert", "Einstellungen",
@@ -71,7 +75,10 @@ constexpr CommandEntry kCommands[] = {
     {ShowText, "mnShowText", "Einstellungen", "Textmarkierungen anzeigen", "", "", "ShowText", true,
      true},
     {FollowPointer, "mnFollowPointer", "Einstellungen",
-     QT_TRANSLATE_NOOP("TfrmMain", "Dem Zeiger folgen"), "", "", "FollowPointer", true, false},
+     QT_TRANSLATE_NOOP("TfrmMain", "Dem Zeiger folgen"), "", "", "FollowPointer", true, true},
+    {KeepBoardAtEnd, "mnKeepBoardAtEnd", "Einstellungen",
+     QT_TRANSLATE_NOOP("TfrmMain", "Karte am Ende behalten"), "", "", "KeepBoardAtEnd", true,
+     false},
     {Help, "Hilfe2", "Hilfe", "Hilfe", "F1", "", nullptr, true, false},
 };
 
@@ -112,6 +119,12 @@ static_assert(TableFollowsEnum());
 
 std::span<const CommandEntry> Commands() {
     return kCommands;
+}
+
+bool ToggleDefault(CommandId id) {
+    // Following the pointer moves the map, which many dislike, and a replay resets the board at
+    // its end: both only when asked for.
+    return id != FollowPointer && id != KeepBoardAtEnd;
 }
 
 const CommandEntry& CommandOf(CommandId id) {

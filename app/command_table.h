@@ -36,6 +36,8 @@ enum class CommandId {
     StartLog,
     StopLog,
     AutoPlay,
+    SaveStepPlan,
+    SaveStepPicture,
     ChatSnd,
     MapSnd,
     ChatAlert,
@@ -43,6 +45,7 @@ enum class CommandId {
     ShowPos,
     ShowText,
     FollowPointer,
+    KeepBoardAtEnd,
     Help,
 };
 
@@ -63,6 +66,8 @@ struct CommandEntry {
 // Every command in menu order.
 std::span<const CommandEntry> Commands();
 const CommandEntry& CommandOf(CommandId id);
+// The check mark of a toggle never stored.
+bool ToggleDefault(CommandId id);
 
 // The menus in menu-bar order.
 std::span<const char* const> MenuTitles();

@@ -140,7 +140,10 @@ TfrmMain::TfrmMain(std::unique_ptr<SettingsStore> settingsKey, std::unique_ptr<M
             ReportError(tr("Die Einstellung \"%1\" konnte nicht gespeichert werden.")
                             .arg(QStringLiteral("MapZoom")));
     });
-    middle->addWidget(scb_, 1);
+    mapColumn_ = new QVBoxLayout;
+    mapColumn_->setSpacing(0);
+    mapColumn_->addWidget(scb_, 1);
+    middle->addLayout(mapColumn_, 1);
     column->addLayout(middle, 1);
     column->addWidget(Rule(Qt::Horizontal));
     column->addWidget(CreateChatPanel());
@@ -342,10 +345,8 @@ void TfrmMain::ReadToggles() {
     // Setting a check mark does not trigger the action, so no handler runs here.
     for (const CommandEntry& entry : Commands()) {
         if (entry.setting != nullptr) {
-            // Following the pointer moves the map, which many dislike: only when asked for.
-            const bool whenMissing = entry.id != CommandId::FollowPointer;
             Command(entry.id)->setChecked(
-                settings_.ReadToggle(QString::fromLatin1(entry.setting), whenMissing));
+                settings_.ReadToggle(QString::fromLatin1(entry.setting), ToggleDefault(entry.id)));
         }
     }
 }
@@ -381,6 +382,8 @@ void TfrmMain::ShowCommandEnables(const CommandEnables& on) {
         {CommandId::OpenLog, on.openLog},
         {CommandId::StartLog, on.startLog},
         {CommandId::StopLog, on.stopLog},
+        {CommandId::SaveStepPlan, on.stepCommands},
+        {CommandId::SaveStepPicture, on.stepCommands},
         {CommandId::OpenPlan, on.openPlan},
         {CommandId::SavePlan, on.savePlan},
         {CommandId::ClosePlan, on.closePlan},
@@ -469,6 +472,10 @@ void TfrmMain::AddChatLine(std::string_view text, bool plain) {
     kartoplan::AddChatLine(*mem_chat_, text, plain);
 }
 
+void TfrmMain::AddChatLines(std::span<const kartoplan::ChatLogEntry> lines) {
+    kartoplan::AddChatLines(*mem_chat_, lines);
+}
+
 void TfrmMain::ShowUsers(const std::vector<std::string>& entries) {
     lbo_chat_->setUpdatesEnabled(false);
     lbo_chat_->clear();
@@ -489,6 +496,14 @@ void TfrmMain::TakeChatInput() {
     const std::string text = ToWire(edi_chat_->text());
     edi_chat_->clear();
     emit ChatEntered(text);
+}
+
+void TfrmMain::SetPlayerBar(QWidget* bar) {
+    mapColumn_->addWidget(bar);
+}
+
+void TfrmMain::ClearChat() {
+    mem_chat_->clear();
 }
 
 void TfrmMain::SetMapWidget(QWidget* map) {
@@ -610,6 +625,11 @@ void TfrmMain::mnFitWindowClick() {
 void TfrmMain::mnFollowPointerClick() {
     StoreToggle(CommandId::FollowPointer);
     scb_->SetFollowPointer(IsChecked(CommandId::FollowPointer));
+}
+
+void TfrmMain::mnKeepBoardAtEndClick() {
+    StoreToggle(CommandId::KeepBoardAtEnd);
+    emit ShowSettingsChanged();
 }
 
 void TfrmMain::Hilfe2Click() {

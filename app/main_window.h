@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/command_state.h"
 #include "app/command_table.h"
 #include "app/message_boxes.h"
+#include "chat/ui/chat_log.h"
 #include "chat/user_list.h"
 #include "map/ui/map_area.h"
 #include "map/ui/map_tools.h"
@@ -28,6 +30,7 @@ class QScrollArea;
 class QTextEdit;
 class QTimer;
 class QToolBar;
+class QVBoxLayout;
 
 namespace kartoplan {
 
@@ -83,11 +86,16 @@ class TfrmMain : public QMainWindow {
 
     // The chat panel. Lines are Windows-1252 as they travel.
     void AddChatLine(std::string_view text, bool plain);
+    void AddChatLines(std::span<const kartoplan::ChatLogEntry> lines);
     void ShowUsers(const std::vector<std::string>& entries);
     // The entry selected in the user list, as shown; nothing when none is.
     std::optional<std::string> SelectedUser() const;
     // The entries of "Zuletzt verwendete Pläne", newest first.
     void ShowRecentPlans(const QStringList& paths);
+    // A LogTrace's player bar, placed under the map (shown only during a replay).
+    void SetPlayerBar(QWidget* bar);
+    // A seek shows the replay's chat again from its start.
+    void ClearChat();
 
   signals:
     // A command of the table other than a toggle, "Programm beenden" and "Hilfe".
@@ -128,6 +136,8 @@ class TfrmMain : public QMainWindow {
     void mnStartLogClick() { emit CommandChosen(CommandId::StartLog); }
     void mnStopLogClick() { emit CommandChosen(CommandId::StopLog); }
     void mnAutoPlayClick();
+    void mnSaveStepPlanClick() { emit CommandChosen(CommandId::SaveStepPlan); }
+    void mnSaveStepPictureClick() { emit CommandChosen(CommandId::SaveStepPicture); }
     void mnChatSndClick();
     void mnMapSndClick();
     void mnChatAlertClick();
@@ -139,6 +149,7 @@ class TfrmMain : public QMainWindow {
     void mnZoomActualClick();
     void mnFitWindowClick();
     void mnFollowPointerClick();
+    void mnKeepBoardAtEndClick();
     void Hilfe2Click();
     void tim2Timer();
     void pmOpClick() { emit ModerationChosen(Moderation::MakeOperator); }
@@ -187,6 +198,7 @@ class TfrmMain : public QMainWindow {
     QActionGroup* toolButtons_ = nullptr;
     QActionGroup* lineKindButtons_ = nullptr;
     kartoplan::MapArea* scb_ = nullptr;
+    QVBoxLayout* mapColumn_ = nullptr;
     QListWidget* lbo_chat_ = nullptr;
     QTextEdit* mem_chat_ = nullptr;
     QLineEdit* edi_chat_ = nullptr;

@@ -23,9 +23,9 @@ SceneImport::SceneImport(TfrmMain& window, ClientView& view, const ScenarioPool&
           QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
           if (!QDir(folder).exists())
               folder = QDir::homePath();
-          const QString path = QFileDialog::getOpenFileName(
-              parent, tr("Bild als Szenario importieren"), folder,
-              tr("Bilder (*.png *.jpg *.jpeg *.bmp *.webp)"));
+          const QString path =
+              QFileDialog::getOpenFileName(parent, tr("Bild als Szenario importieren"), folder,
+                                           tr("Bilder (*.png *.jpg *.jpeg *.bmp *.webp)"));
           if (path.isEmpty())
               return std::nullopt;
           return path;

@@ -13,6 +13,7 @@
 #include "app/app_folder.h"
 #include "app/app_settings.h"
 #include "app/plan_commands.h"
+#include "app/replay_rebuild.h"
 #include "app/scene_import.h"
 #include "chat/chat_input.h"
 #include "logtrace/joined_messages.h"
@@ -59,6 +60,7 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
     state_.scene.SetListener(presenter_);
     CreateMapTools();
     keyPicture_ = new KeyPicture(window_.MapArea());
+    CreatePlayerBar();
     session_.Dispatcher().SetRecordHook([this](std::string_view text) { trace_.Record(text); });
     session_.SetAppliedHook([this](std::string_view message) { plans_->Received(message); });
     window_.SetCloseGuard(this);
@@ -136,12 +138,14 @@ void SessionWindow::Carry(CommandId command) {
             plans_->Open();
             break;
         case CommandId::SavePlan:
+        case CommandId::SaveStepPlan:
             plans_->Save();
             break;
         case CommandId::ClosePlan:
             plans_->Close();
             break;
         case CommandId::SaveMapPicture:
+        case CommandId::SaveStepPicture:
             plans_->SaveMapPicture();
             break;
         case CommandId::CopyMap:
@@ -298,6 +302,7 @@ void SessionWindow::ShowSettingChanged() {
     presenter_->SetShowItems(window_.IsChecked(CommandId::ShowLines),
                              window_.IsChecked(CommandId::ShowText));
     map_->SetShowPositions(window_.IsChecked(CommandId::ShowPos));
+    trace_.Player().keepAtEnd = KeepBoardAtEnd();
 }
 
 // --- ClientView ---

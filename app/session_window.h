@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "app/command_state.h"
@@ -30,6 +31,8 @@
 namespace kartoplan {
 
 class KeyPicture;
+class PlayerBar;
+class ReplayRebuild;
 class MapTools;
 class PlanCommands;
 class SceneImport;
@@ -118,6 +121,15 @@ class SessionWindow final : public QObject,
     void ClearClientScene() override { state_.scene.ForgetScenarioName(); }
     void SendToHost(std::string_view text) override { session_.Send(text); }
     void ShowProblem(const TraceProblem& problem) override;
+    ApplyMessage BeginRebuild() override;
+    void EndRebuild() override;
+    void StepShown(std::size_t step, bool atEnd) override;
+    ScenarioSource* PictureSource() override { return &scenarios_; }
+    void ShowIndexProgress(int percent) override;
+    void ShowPlayer(std::span<const Chapter> chapters) override;
+    void HidePlayer() override;
+    bool KeepBoardAtEnd() const override;
+    PlayerBar& Player() { return *playerBar_; }
 
     // CloseGuard
     void CloseRequested() override;
@@ -138,6 +150,9 @@ class SessionWindow final : public QObject,
     void StartLog();
     void OpenLog();
     void Replay(const std::string& path);
+    void CreatePlayerBar();
+    // Goes to a chapter; the replay rebuilds the board at its next check.
+    void SeekStep(std::size_t step);
     void ShowSettingChanged();
     void ShowError(const QString& text);
     void CreateMapTools();
@@ -152,6 +167,8 @@ class SessionWindow final : public QObject,
     ScenePresenter* presenter_;
     MapTools* tools_ = nullptr;
     KeyPicture* keyPicture_;
+    PlayerBar* playerBar_ = nullptr;
+    std::unique_ptr<ReplayRebuild> rebuild_;
     std::unique_ptr<SoundOutput> sound_;
     ScenarioPool scenarios_;
     QtKeyring keyring_;

@@ -2,8 +2,10 @@
 #include <QTimer>
 
 #include "app/plan_commands.h"
+#include "app/replay_rebuild.h"
 #include "app/session_window.h"
 #include "logtrace/ui/key_picture.h"
+#include "logtrace/ui/player_bar.h"
 #include "logtrace/ui/trace_problem_text.h"
 #include "logtrace/ui/window_events.h"
 
@@ -26,6 +28,48 @@ void SessionWindow::OpenLog() {
 void SessionWindow::Replay(const std::string& path) {
     plans_->EndOfflineBoard();
     trace_.Replay(path);
+}
+
+void SessionWindow::CreatePlayerBar() {
+    playerBar_ = new PlayerBar;
+    window_.SetPlayerBar(playerBar_);
+    PlayerControls& controls = trace_.Player();
+    ReplayState& replay = state_.replay;
+    const auto hold = [this, &controls](bool held) {
+        controls.hold = held;
+        playerBar_->ShowHeld(held);
+    };
+    connect(playerBar_, &PlayerBar::PlayPauseClicked, this, [&replay, &controls, hold] {
+        hold(!controls.hold);
+        if (!controls.hold)
+            replay.replayWait = false;
+    });
+    // Forward: on to the next pause and hold there.
+    connect(playerBar_, &PlayerBar::StepForwardClicked, this, [&replay, hold] {
+        hold(true);
+        replay.replayWait = false;
+    });
+    // Back: to the pause before the one the replay waits at, or to the one it last passed.
+    connect(playerBar_, &PlayerBar::StepBackClicked, this, [this, &replay] {
+        const std::size_t step = playerBar_->Step();
+        SeekStep(replay.replayWait && step > 0 ? step - 1 : step);
+    });
+    connect(playerBar_, &PlayerBar::SeekChosen, this, &SessionWindow::SeekStep);
+    connect(playerBar_, &PlayerBar::SpeedChosen, this,
+            [&controls](double speed) { controls.speed = speed; });
+    connect(playerBar_, &PlayerBar::CloseClicked, this, [this] { trace_.StopClick(); });
+    // Space continues a pause like any key; while lines are applied it holds at the next.
+    connect(playerBar_, &PlayerBar::SpaceTyped, this, [&replay, hold] {
+        if (replay.replayWait)
+            replay.replayWait = false;
+        else
+            hold(true);
+    });
+}
+
+void SessionWindow::SeekStep(std::size_t step) {
+    if (state_.replay.replaying)
+        trace_.Player().seekStep = step;
 }
 
 void SessionWindow::OpenFile(const QString& path) {
@@ -73,6 +117,40 @@ void SessionWindow::ShowKeyPicture(bool shown) {
 void SessionWindow::TraceStateChanged() {
     ApplyTraceChange(enables_, ReadCommandInputs());
     window_.ShowCommandEnables(enables_);
+}
+
+ApplyMessage SessionWindow::BeginRebuild() {
+    state_.scene.Clear();
+    EmptyUserList();
+    window_.ClearChat();
+    rebuild_ = std::make_unique<ReplayRebuild>(
+        state_, *this, scenarios_, clock_,
+        [this](std::span<const ChatLogEntry> lines) { window_.AddChatLines(lines); });
+    return [rebuild = rebuild_.get()](std::string_view message) { return rebuild->Apply(message); };
+}
+
+void SessionWindow::EndRebuild() {
+    rebuild_->ShowChatLines();
+}
+
+void SessionWindow::StepShown(std::size_t step, bool atEnd) {
+    playerBar_->ShowStep(step, atEnd);
+}
+
+void SessionWindow::ShowIndexProgress(int percent) {
+    playerBar_->ShowProgress(percent);
+}
+
+void SessionWindow::ShowPlayer(std::span<const Chapter> chapters) {
+    playerBar_->Open(chapters);
+}
+
+void SessionWindow::HidePlayer() {
+    playerBar_->hide();
+}
+
+bool SessionWindow::KeepBoardAtEnd() const {
+    return window_.IsChecked(CommandId::KeepBoardAtEnd);
 }
 
 void SessionWindow::ShowProblem(const TraceProblem& problem) {

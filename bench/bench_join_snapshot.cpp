@@ -184,23 +184,7 @@ BENCHMARK_CAPTURE(JoinSnapshot, PictureFromHost, PictureHost, FetchedPictureIn)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
-// From the snapshot's last byte (the whole message in hand) to the picture painted.
-void ApplyLinesSnapshot(benchmark::State& state) {
-    Copy& copy = Offline();
-    const std::string snapshot = LinesSnapshot();
-    ServerMessageDispatcher& dispatcher = copy.session.Session().Dispatcher();
-    for (auto _ : state) {
-        dispatcher.HandleServerMessage(snapshot);
-        PaintNow(copy);
-        state.PauseTiming();
-        if (copy.session.State().scene.Lines().size() != kLines)
-            state.SkipWithError("snapshot not shown");
-        dispatcher.HandleServerMessage("remove_lines&");
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(ApplyLinesSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::ApplyLinesSnapshot)->Name("ApplyLinesSnapshot")->Unit(benchmark::kMillisecond);
 
 BENCHMARK(bench::RedrawMapLines)->Name("RedrawMapLines")->Unit(benchmark::kMillisecond);
 

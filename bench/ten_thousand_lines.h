@@ -1,6 +1,7 @@
 #pragma once
 // The scene of 10,000 lines that the window benchmarks share, and the yardstick they are held
-// against: one RedrawMap of those lines on a window (RedrawMapLines).
+// against: one RedrawMap of those lines on a window (RedrawMapLines), and applying them as one
+// snapshot (ApplyLinesSnapshot).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -65,6 +66,23 @@ inline void RedrawMapLines(benchmark::State& state) {
     }
     copy.session.Session().Dispatcher().HandleServerMessage("remove_lines&");
     QCoreApplication::processEvents();
+}
+
+// From the snapshot's last byte (the whole message in hand) to the picture painted.
+inline void ApplyLinesSnapshot(benchmark::State& state) {
+    Copy& copy = Offline();
+    const std::string snapshot = LinesSnapshot();
+    ServerMessageDispatcher& dispatcher = copy.session.Session().Dispatcher();
+    for (auto _ : state) {
+        dispatcher.HandleServerMessage(snapshot);
+        PaintNow(copy);
+        state.PauseTiming();
+        if (copy.session.State().scene.Lines().size() != kLines)
+            state.SkipWithError("snapshot not shown");
+        dispatcher.HandleServerMessage("remove_lines&");
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
 }
 
 }  // namespace kartoplan::bench

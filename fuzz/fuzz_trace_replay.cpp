@@ -43,6 +43,11 @@ class FuzzPort final : public ReplayPort {
     }
     bool AutoPlay() const override { return (calls_ & 64u) != 0; }
     void ShowKeyPicture(bool) override {}
+    ApplyMessage BeginRebuild() override {
+        return [this](std::string_view message) { return HandleReplayedMessage(message); };
+    }
+    void EndRebuild() override {}
+    void StepShown(std::size_t, bool) override {}
 
   private:
     ReplayState& flags_;

@@ -1,7 +1,9 @@
 #include "logtrace/log_trace.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "logtrace/offline_board.h"
 #include "logtrace/trace_reader.h"
 
 namespace kartoplan {
@@ -35,6 +37,7 @@ void LogTrace::Record(std::string_view message) {
 void LogTrace::StopClick() {
     if (flags_.replaying) {
         flags_.replaying = false;
+        window_.HidePlayer();
         window_.UpdateCommandState();
         return;
     }
@@ -67,8 +70,20 @@ void LogTrace::Replay(const std::string& path) {
         return;
     }
     replayRunning_ = true;
-    ReplayLoop loop(window_, flags_, clock_, split_);
-    ReplayResult result = loop.Run(reader);
+    std::vector<Chapter> chapters;
+    ReplayResult result{ReplayEnd::Stopped, std::nullopt};
+    if (IndexChapters(reader, chapters)) {
+        player_.hold = false;
+        player_.seekStep.reset();
+        player_.keepAtEnd = window_.KeepBoardAtEnd();
+        window_.ShowPlayer(chapters);
+        ReplayLoop loop(window_, flags_, clock_, split_);
+        loop.AttachPlayer(player_, chapters);
+        result = loop.Run(reader);
+    } else if (flags_.replaying) {
+        replayRunning_ = false;
+        return;
+    }
     replayRunning_ = false;
     if (result.end == ReplayEnd::Failed) {
         if (result.problem) {
@@ -79,6 +94,29 @@ void LogTrace::Replay(const std::string& path) {
     }
     window_.AddChatLine(kReplayEndedLine);
     StopClick();
+}
+
+bool LogTrace::IndexChapters(TraceReader& reader, std::vector<Chapter>& chapters) {
+    OfflineBoard board(window_.PictureSource());
+    ChapterIndexer indexer(reader, split_,
+                           [&board](std::string_view message) { return board.Apply(message); });
+    for (;;) {
+        const ChapterIndexer::Status status = indexer.Advance(kIndexSliceLines);
+        if (status == ChapterIndexer::Status::Failed) {
+            window_.ShowProblem(*indexer.Problem());
+            return false;
+        }
+        if (status == ChapterIndexer::Status::Done)
+            break;
+        const uint64_t size = std::max<uint64_t>(reader.Size(), 1);
+        window_.ShowIndexProgress(static_cast<int>(reader.Offset() * 100 / size));
+        window_.HandleWindowEvents(0);
+        if (!flags_.replaying)
+            return false;
+    }
+    chapters = indexer.TakeChapters();
+    reader.SeekTo(0);
+    return true;
 }
 
 void LogTrace::WindowClosing() {

@@ -8,13 +8,17 @@
 // still handled by the caller).
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "logtrace/chapter_index.h"
 #include "logtrace/joined_messages.h"
 #include "logtrace/replay_loop.h"
 #include "logtrace/trace_problem.h"
 #include "logtrace/trace_recorder.h"
+#include "map/scenario_file.h"
 #include "protocol/clock.h"
 
 namespace kartoplan {
@@ -30,6 +34,15 @@ class LogTraceWindow : public ReplayPort {
     // A message box; shown once the running handler has returned, so that no message is
     // handled out of order while it is open.
     virtual void ShowProblem(const TraceProblem& problem) = 0;
+
+    // The player. Where the chapter index looks for pictures (null: every scenario loads).
+    virtual ScenarioSource* PictureSource() = 0;
+    // Reading the chapters of a large recording, in percent of its bytes.
+    virtual void ShowIndexProgress(int percent) = 0;
+    // The player bar appears with the chapters of the replay, and goes when the replay ends.
+    virtual void ShowPlayer(std::span<const Chapter> chapters) = 0;
+    virtual void HidePlayer() = 0;
+    virtual bool KeepBoardAtEnd() const = 0;  // "Karte am Ende behalten"
 };
 
 inline constexpr std::string_view kTraceStartedLine = "** LogTrace gestartet";
@@ -54,8 +67,13 @@ class LogTrace {
     // "LogTrace beenden": ends a replay, otherwise stops a recording.
     void StopClick();
     // "LogTrace öffnen..." once the open dialog gave a file; returns when the replay loop
-    // has ended.
+    // has ended. The chapters are indexed first, the window handling its events between
+    // slices of lines.
     void Replay(const std::string& path);
+    static constexpr std::size_t kIndexSliceLines = 20'000;
+
+    // The player's wishes to the running replay (play and hold, speed, seek).
+    PlayerControls& Player() { return player_; }
 
     // A character key typed in the main window.
     void KeyTyped() { flags_.KeyTyped(); }
@@ -67,6 +85,8 @@ class LogTrace {
     void WindowClosing();
 
   private:
+    // False when the replay was ended while indexing or the file failed (reported).
+    bool IndexChapters(TraceReader& reader, std::vector<Chapter>& chapters);
     void StopRecording(const std::optional<TraceProblem>& writeProblem);
 
     LogTraceWindow& window_;
@@ -74,6 +94,7 @@ class LogTrace {
     MessageSplitter split_;
     TraceRecorder recorder_;
     ReplayState& flags_;
+    PlayerControls player_;
     bool replayRunning_ = false;
 };
 

@@ -7,11 +7,19 @@
 //
 // Between pauses the window's events are also handled every kEventsEveryMs, so a file of
 // millions of lines without a pause keeps the window responsive and stoppable.
+//
+// With a player attached the pauses are the chapters of the recording's index: the loop
+// counts them, waits longer or shorter by the player's speed, holds at them on request, and
+// seeks: the board is rebuilt from the start up to a chapter without pauses, and the replay
+// goes on from there.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
+#include "logtrace/chapter_index.h"
 #include "logtrace/joined_messages.h"
 #include "logtrace/trace_problem.h"
 #include "logtrace/trace_reader.h"
@@ -33,6 +41,24 @@ class ReplayPort {
     virtual void HandleWindowEvents(int64_t maxWaitMs) = 0;
     virtual bool AutoPlay() const = 0;  // the check mark, read on every pass of a pause
     virtual void ShowKeyPicture(bool shown) = 0;
+    // A seek begins: the board, the user list and the chat log are emptied; the handler
+    // returned applies messages quietly (chat lines shown once, no sounds, nothing recorded).
+    virtual ApplyMessage BeginRebuild() = 0;
+    // The seek's messages are applied (or one failed): what the rebuild gathered is shown.
+    virtual void EndRebuild() = 0;
+    // The chapter the replay stands at (0: before the first pause), and whether it waits
+    // after the last line.
+    virtual void StepShown(std::size_t step, bool atEnd) = 0;
+};
+
+// What a player asks of a running replay; event handling inside the loop changes it.
+struct PlayerControls {
+    static constexpr double kSpeeds[] = {0.5, 1, 2, 4, 8};
+
+    bool hold = false;                    // pauses wait for a key, AutoPlay or not
+    double speed = 1;                     // divides the AutoPlay wait
+    std::optional<std::size_t> seekStep;  // 0: the start; k: the pause of chapter k
+    bool keepAtEnd = false;               // after the last line the board stays until stopped
 };
 
 enum class ReplayEnd : uint8_t {
@@ -57,11 +83,24 @@ class ReplayLoop {
 
     ReplayLoop(ReplayPort& port, ReplayState& flags, const Clock& clock, MessageSplitter split);
 
+    // Before Run: the player and the chapters of the lines it will run.
+    void AttachPlayer(PlayerControls& controls, std::span<const Chapter> chapters);
+
     ReplayResult Run(LineSource& lines);
 
   private:
-    // One message; false when the loop ends with it (result_ tells how).
-    bool Apply(std::string_view message);
+    enum class Next : uint8_t { Go, Ended, Seek };
+
+    // One message; Ended when the loop ends with it (result_ tells how).
+    Next Apply(std::string_view message);
+    // Rebuilds to the asked chapter and waits there; false when the loop ends.
+    bool Seek(LineSource& lines);
+    // After the last line with keepAtEnd: false when the replay was ended.
+    bool WaitAtEnd();
+    bool SeekPending() const { return player_ != nullptr && player_->seekStep.has_value(); }
+    int64_t AutoPlayMs() const;
+    // A pause of the recording begins: the next chapter.
+    void CountStep();
     // Waits while replayWait and replaying hold, blinking the key picture; clears replayWait.
     void Pause();
     // Holds for kPointerHoldMs, handling events; keys do not shorten it.
@@ -73,6 +112,10 @@ class ReplayLoop {
     ReplayState& flags_;
     const Clock& clock_;
     MessageSplitter split_;
+    PlayerControls* player_ = nullptr;
+    std::span<const Chapter> chapters_;
+    std::size_t step_ = 0;
+    uint32_t skip_ = 0;  // messages of the next line a seek already applied
     bool afterChat_ = false;
     int64_t lastEventsMs_ = 0;
     ReplayResult result_;

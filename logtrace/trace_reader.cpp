@@ -31,6 +31,7 @@ std::optional<TraceProblem> TraceReader::Open(const std::string& path) {
     if (file_ != nullptr)
         std::fclose(file_);
     begin_ = end_ = 0;
+    bufferOffset_ = 0;
     problem_.reset();
     path_ = path;
     const OpenedFile opened = OpenRegularFile(path);
@@ -41,8 +42,20 @@ std::optional<TraceProblem> TraceReader::Open(const std::string& path) {
              file_ == nullptr ? opened.errorCode : errno);
         return problem_;
     }
-    unread_ = static_cast<uint64_t>(status.st_size);
+    size_ = unread_ = static_cast<uint64_t>(status.st_size);
     return std::nullopt;
+}
+
+void TraceReader::SeekTo(uint64_t offset) {
+    if (file_ == nullptr)
+        return;
+    offset = std::min(offset, size_);
+    problem_.reset();
+    begin_ = end_ = 0;
+    bufferOffset_ = offset;
+    unread_ = size_ - offset;
+    if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0)
+        Fail(TraceProblem::Kind::ReadFailed, errno);
 }
 
 bool TraceReader::Fill() {
@@ -51,6 +64,7 @@ bool TraceReader::Fill() {
     if (file_ == nullptr || problem_)
         return false;
     errno = 0;
+    bufferOffset_ += end_;
     end_ = std::fread(buffer_.data(), 1, std::min<uint64_t>(buffer_.size(), unread_), file_);
     unread_ -= end_;
     begin_ = 0;

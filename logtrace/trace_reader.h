@@ -26,6 +26,10 @@ class LineSource {
     // Line: `line` holds the next line. End: no more lines. Failed: see Problem().
     virtual ReadStatus Next(std::string& line) = 0;
     virtual std::optional<TraceProblem> Problem() const = 0;
+    // Where the next line starts, and going back there (a player's seek); a source that was
+    // not opened from a file counts lines instead of bytes.
+    virtual uint64_t Offset() const = 0;
+    virtual void SeekTo(uint64_t offset) = 0;
 };
 
 class TraceReader final : public LineSource {
@@ -41,6 +45,10 @@ class TraceReader final : public LineSource {
 
     ReadStatus Next(std::string& line) override;
     std::optional<TraceProblem> Problem() const override { return problem_; }
+    uint64_t Offset() const override { return bufferOffset_ + begin_; }
+    // Within the bytes the file held when opened.
+    void SeekTo(uint64_t offset) override;
+    uint64_t Size() const { return size_; }
     std::size_t MaxLineBytes() const { return maxLineBytes_; }
 
   private:
@@ -54,7 +62,9 @@ class TraceReader final : public LineSource {
     std::vector<char> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
-    uint64_t unread_ = 0;  // of the bytes the file held when opened
+    uint64_t size_ = 0;          // the bytes the file held when opened
+    uint64_t unread_ = 0;        // of those
+    uint64_t bufferOffset_ = 0;  // where buffer_[0] stands in the file
     std::optional<TraceProblem> problem_;
 };
 

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <array>
 
 #include "chat/chat_log_rules.h"
 #include "platform/text/qt_text.h"
@@ -48,17 +49,29 @@ class ChatLogKeyFilter : public QObject {
 }  // namespace
 
 void AddChatLine(QTextEdit& log, std::string_view text, bool plain) {
-    const ChatLogLine line = FormatChatLine(text, plain);
-    QTextCharFormat format;
-    format.setForeground(QColor::fromRgb(ChatColorRgb(line.color)));
+    AddChatLines(log,
+                 std::span<const ChatLogEntry>(std::array{ChatLogEntry{std::string(text), plain}}));
+}
+
+void AddChatLines(QTextEdit& log, std::span<const ChatLogEntry> lines) {
     QTextCursor caret = log.textCursor();
     caret.clearSelection();
     caret.movePosition(QTextCursor::End);
     log.setTextCursor(caret);
     QTextCursor cursor(log.document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertBlock();
-    cursor.insertText(FromWire(line.text), format);
+    // Lines the log would drop at once are not laid out at all.
+    const std::size_t kept = kMaxChatLogLines;
+    const std::size_t first = lines.size() > kept ? lines.size() - kept : 0;
+    cursor.beginEditBlock();
+    for (const ChatLogEntry& entry : lines.subspan(first)) {
+        const ChatLogLine line = FormatChatLine(entry.text, entry.plain);
+        QTextCharFormat format;
+        format.setForeground(QColor::fromRgb(ChatColorRgb(line.color)));
+        cursor.insertBlock();
+        cursor.insertText(FromWire(line.text), format);
+    }
+    cursor.endEditBlock();
     ScrollChatLogToEnd(log);
 }
 

@@ -28,6 +28,8 @@ class Lines final : public LineSource {
         return failAtEnd_ ? ReadStatus::Failed : ReadStatus::End;
     }
     std::optional<TraceProblem> Problem() const override { return failAtEnd_; }
+    uint64_t Offset() const override { return next_; }
+    void SeekTo(uint64_t offset) override { next_ = std::min<std::size_t>(offset, lines_.size()); }
 
   private:
     std::vector<std::string> lines_;
@@ -212,6 +214,54 @@ TEST_F(ReplayLoopTest, JoinedMessagesInOneLineFollowThePauseRulesOneByOne) {
     EXPECT_EQ(Handled(), (Log{"handle chat&a @0", "handle chat&b @0", "handle drawline& @2000",
                               "handle set_pointer&1&1& @4000", "handle msg&x @4025"}));
     EXPECT_EQ(std::count(window.log.begin(), window.log.end(), "cue _talk @0"), 1);
+}
+
+}  // namespace
+}  // namespace kartoplan
+
+namespace kartoplan {
+namespace {
+
+// The player's speed divides the AutoPlay wait; keepAtEnd holds the board after the last line
+// until the replay is ended, and a seek from there rebuilds quietly and waits at its chapter.
+TEST_F(ReplayLoopTest, ThePlayerScalesWaitsAndKeepsTheBoardAtTheEnd) {
+    window.outcomes["remove_all&"] = PauseRequested();
+    struct Case {
+        double speed;
+        int64_t secondLineAtMs;
+    };
+    for (const Case& c : {Case{1, 2000}, Case{4, 500}, Case{0.5, 4000}}) {
+        SCOPED_TRACE(c.speed);
+        window.log.clear();
+        window.clock.ms = 0;
+        flags = {.replaying = true};
+        PlayerControls controls;
+        controls.speed = c.speed;
+        Lines source({"remove_all&", "msg&b"});
+        ReplayLoop loop(window, flags, window.clock, SplitAtBars);
+        loop.AttachPlayer(controls, {});
+        EXPECT_EQ(loop.Run(source).end, ReplayEnd::Finished);
+        EXPECT_EQ(Handled(), (Log{"handle remove_all& @0",
+                                  "handle msg&b @" + std::to_string(c.secondLineAtMs)}));
+    }
+
+    window.log.clear();
+    window.steps.clear();
+    window.clock.ms = 0;
+    flags = {.replaying = true};
+    const std::vector<Chapter> chapters = {{{1, 0}, {}}};
+    PlayerControls controls;
+    controls.keepAtEnd = true;
+    Lines source({"remove_all&", "msg&b"});
+    ReplayLoop loop(window, flags, window.clock, SplitAtBars);
+    loop.AttachPlayer(controls, chapters);
+    window.At(10'000, [&] { controls.seekStep = 1; });
+    window.At(20'000, [&] { flags.replaying = false; });
+    EXPECT_EQ(loop.Run(source).end, ReplayEnd::Stopped);
+    EXPECT_EQ(window.steps, (std::vector<std::size_t>{1, 1, 1, 1}));
+    const Log expected = {"handle remove_all& @0", "handle msg&b @2000",  "at end @2000", "rebuild",
+                          "rebuild remove_all&",   "handle msg&b @12000", "at end @12000"};
+    EXPECT_EQ(WithoutKeyPicture(), expected);
 }
 
 }  // namespace

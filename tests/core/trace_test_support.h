@@ -104,6 +104,28 @@ class FakeTraceWindow final : public LogTraceWindow {
     void SendToHost(std::string_view text) override { log.push_back("send " + std::string(text)); }
     void UpdateCommandState() override { log.push_back("update commands"); }
     void ShowProblem(const TraceProblem& problem) override { problems.push_back(problem); }
+    ApplyMessage BeginRebuild() override {
+        log.push_back("rebuild");
+        return [this](std::string_view message) {
+            log.push_back("rebuild " + std::string(message));
+            const auto found = outcomes.find(std::string(message));
+            return found == outcomes.end() ? DispatchOutcome{} : found->second;
+        };
+    }
+    void EndRebuild() override {}
+    void StepShown(std::size_t step, bool atEnd) override {
+        steps.push_back(step);
+        if (atEnd)
+            log.push_back("at end" + Stamp());
+    }
+    ScenarioSource* PictureSource() override { return nullptr; }
+    void ShowIndexProgress(int percent) override { progress.push_back(percent); }
+    void ShowPlayer(std::span<const Chapter> shown) override {
+        chapters.assign(shown.begin(), shown.end());
+        playerShown = true;
+    }
+    void HidePlayer() override { playerShown = false; }
+    bool KeepBoardAtEnd() const override { return keepBoardAtEnd; }
 
     // Runs `action` at the first event handling at or after `atMs`.
     void At(int64_t atMs, std::function<void()> action) {
@@ -120,6 +142,11 @@ class FakeTraceWindow final : public LogTraceWindow {
     std::multimap<int64_t, std::function<void()>> actions;
     int traceStateChanges = 0;
     std::vector<TraceProblem> problems;
+    std::vector<std::size_t> steps;
+    std::vector<int> progress;
+    std::vector<Chapter> chapters;
+    bool keepBoardAtEnd = false;
+    bool playerShown = false;
 };
 
 inline DispatchOutcome PauseRequested() {

@@ -5,10 +5,10 @@
 
 #include <QTest>
 
-#include "platform/ui/ui_fonts.h"
 #include "map/ui/board_picture.h"
 #include "map/ui/map_view.h"
 #include "map/ui/scene_presenter.h"
+#include "platform/ui/ui_fonts.h"
 
 namespace kartoplan {
 namespace {

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <vector>
 
 #include "chat/ui/chat_log.h"
 
@@ -42,8 +43,32 @@ TEST(ChatLog, KeepsTheNewestLinesOnly) {
     for (int i = 0; i < kMaxChatLogLines + 10; ++i)
         AddChatLine(*log, "Zeile " + std::to_string(i), true);
     EXPECT_EQ(log->document()->blockCount(), kMaxChatLogLines);
-    EXPECT_EQ(log->document()->lastBlock().text(),
-              QString("Zeile %1").arg(kMaxChatLogLines + 9));
+    EXPECT_EQ(log->document()->lastBlock().text(), QString("Zeile %1").arg(kMaxChatLogLines + 9));
+}
+
+// A rebuilt log takes its lines in one go: the same text and colours as one by one, and of a
+// batch longer than the log only the newest lines.
+TEST(ChatLog, ABatchOfLinesEqualsTheLinesOneByOne) {
+    const std::vector<ChatLogEntry> lines = {{"** Anna hat die Session betreten.", false},
+                                             {"*** Verbindung beendet", false},
+                                             {"<Anna> *** rot?", true},
+                                             {"<Bob> Rauch auf B", false}};
+    std::unique_ptr<QTextEdit> single(MakeLog());
+    std::unique_ptr<QTextEdit> batch(MakeLog());
+    AddChatLine(*single, "davor", false);
+    AddChatLine(*batch, "davor", false);
+    for (const ChatLogEntry& line : lines)
+        AddChatLine(*single, line.text, line.plain);
+    AddChatLines(*batch, lines);
+    EXPECT_EQ(batch->toHtml(), single->toHtml());
+
+    std::vector<ChatLogEntry> many;
+    for (int i = 0; i < kMaxChatLogLines + 10; ++i)
+        many.push_back({"Zeile " + std::to_string(i), true});
+    AddChatLines(*batch, many);
+    EXPECT_EQ(batch->document()->blockCount(), kMaxChatLogLines);
+    EXPECT_EQ(batch->document()->firstBlock().text(), QStringLiteral("Zeile 10"));
+    EXPECT_EQ(batch->document()->lastBlock().text(), QString("Zeile %1").arg(kMaxChatLogLines + 9));
 }
 
 TEST(ChatLog, ANewLineCollapsesTheSelectionInsteadOfJoiningIt) {
@@ -55,7 +80,8 @@ TEST(ChatLog, ANewLineCollapsesTheSelectionInsteadOfJoiningIt) {
     selection.setPosition(1);
     selection.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     log->setTextCursor(selection);
-    ASSERT_EQ(log->textCursor().selectedText(), QString("eins") + QChar::ParagraphSeparator + "zwei");
+    ASSERT_EQ(log->textCursor().selectedText(),
+              QString("eins") + QChar::ParagraphSeparator + "zwei");
 
     AddChatLine(*log, "drei", false);
     EXPECT_FALSE(log->textCursor().hasSelection());

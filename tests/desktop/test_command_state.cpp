@@ -102,11 +102,11 @@ TEST(CommandState, RecordingAndReplayingChangeTheirCommandsOnly) {
              on.startLog = false;
              return on;
          }()},
-        {"a replay starts", idle, {.replaying = true}, Enables({&E::stopLog})},
+        {"a replay starts", idle, {.replaying = true}, Enables({&E::stopLog, &E::stepCommands})},
         {"a recording open during a replay fails",
          idle,
          {.replaying = true},
-         Enables({&E::stopLog})},
+         Enables({&E::stopLog, &E::stepCommands})},
         {"a replay ends", EnabledCommands({.replaying = true}), {}, Enables({&E::openPlan})},
     };
     for (const Case& c : cases) {
@@ -114,10 +114,10 @@ TEST(CommandState, RecordingAndReplayingChangeTheirCommandsOnly) {
         ApplyTraceChange(on, c.now);
         EXPECT_EQ(on, c.expected) << c.what;
     }
-    EXPECT_EQ(EnabledCommands({.replaying = true}), Enables({&E::stopLog}));
+    EXPECT_EQ(EnabledCommands({.replaying = true}), Enables({&E::stopLog, &E::stepCommands}));
     // The board a replay shows can be saved as a plan.
     EXPECT_EQ(EnabledCommands({.sceneShown = true, .replaying = true}),
-              Enables({&E::stopLog, &E::savePlan, &E::mapPicture}));
+              Enables({&E::stopLog, &E::stepCommands, &E::savePlan, &E::mapPicture}));
 }
 
 // A window whose state the reset steps change, recording the steps in order.

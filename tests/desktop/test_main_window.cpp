@@ -156,6 +156,8 @@ const ExpectedCommand kExpected[] = {
     {"mnStartLog", "LogTrace starten", "Ctrl+L", "LogTrace starten", false, false, false},
     {"mnStopLog", "LogTrace beenden", "", "LogTrace beenden", false, false, false},
     {"mnAutoPlay", "LogTrace AutoPlay", "", "", true, true, true},
+    {"mnSaveStepPlan", "Schritt als Plan speichern...", "", "", false, false, false},
+    {"mnSaveStepPicture", "Schritt als Bild speichern...", "", "", false, false, false},
     {"mnChatSnd", "Chat-Sound", "", "", true, true, true},
     {"mnMapSnd", "Map-Sound", "", "", true, true, true},
     {"mnChatAlert", "Bei neuen Nachrichten aufmerksam machen", "", "", true, true, true},
@@ -164,6 +166,7 @@ const ExpectedCommand kExpected[] = {
     {"mnShowText", "Textmarkierungen anzeigen", "", "", true, true, true},
     // Opt-in: off until chosen.
     {"mnFollowPointer", "Dem Zeiger folgen", "", "", true, true, false},
+    {"mnKeepBoardAtEnd", "Karte am Ende behalten", "", "", true, true, false},
     {"Hilfe2", "Hilfe", "F1", "", true, false, false},
 };
 
@@ -221,10 +224,11 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
     EXPECT_EQ(menus[1], QStringList({"mnRemoveLastLine", "mnRemoveLastText", "-", "mnRemoveLines",
                                      "mnRemoveText", "-", "mnRemoveAll", "-", "mnZoomIn",
                                      "mnZoomOut", "mnZoomActual", "mnFitWindow"}));
-    EXPECT_EQ(menus[2],
-              QStringList({"mnOpenLog", "-", "mnStartLog", "mnStopLog", "-", "mnAutoPlay"}));
-    EXPECT_EQ(menus[3], QStringList({"mnChatSnd", "mnMapSnd", "mnChatAlert", "-", "mnShowLines",
-                                     "mnShowPos", "mnShowText", "-", "mnFollowPointer"}));
+    EXPECT_EQ(menus[2], QStringList({"mnOpenLog", "-", "mnStartLog", "mnStopLog", "-", "mnAutoPlay",
+                                     "-", "mnSaveStepPlan", "mnSaveStepPicture"}));
+    EXPECT_EQ(menus[3],
+              QStringList({"mnChatSnd", "mnMapSnd", "mnChatAlert", "-", "mnShowLines", "mnShowPos",
+                           "mnShowText", "-", "mnFollowPointer", "-", "mnKeepBoardAtEnd"}));
     EXPECT_EQ(menus[4], QStringList({"Hilfe2"}));
     EXPECT_EQ(Entries(test::Find<QToolBar>(*window_, "tbrMain")->actions()),
               QStringList({"mnHostSession", "mnLoadScene", "-", "mnJoinSession", "-", "mnOpenPlan",

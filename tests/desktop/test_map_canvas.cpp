@@ -8,10 +8,10 @@
 #include <QImage>
 #include <random>
 
-#include "platform/ui/ui_fonts.h"
 #include "map/ui/kind_colors.h"
 #include "map/ui/map_canvas.h"
 #include "map/ui/map_painter.h"
+#include "platform/ui/ui_fonts.h"
 
 namespace kartoplan {
 namespace {
