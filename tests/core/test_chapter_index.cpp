@@ -5,8 +5,10 @@
 
 #include "logtrace/chapter_index.h"
 #include "logtrace/offline_board.h"
+#include "map/picture_transfer.h"
 #include "map/plan.h"
 #include "map/plan_file.h"
+#include "support/jpeg_writer.h"
 #include "trace_test_support.h"
 
 namespace kartoplan {
@@ -68,6 +70,44 @@ TEST(ChapterIndex, ChaptersAreThePausesOfTheReplay) {
             EXPECT_EQ(chapters[i + 1].Stamp(), c.stamps[i]);
         }
     }
+}
+
+// A copy that lacks the scenario's picture pauses where the recording brings the picture, in the
+// index as in the replay: both run the same dispatcher over the same folders.
+TEST(ChapterIndex, APictureCarriedByTheRecordingPausesWhereItArrives) {
+    class NoPictures final : public ScenarioSource {
+      public:
+        ScenarioPicture Load(std::string_view) override { return {}; }
+    } none;
+    const auto jpeg = test::EncodeJpeg(16, 12, [](int x, int y) { return x * 0x100 + y; });
+    const std::string file(jpeg.begin(), jpeg.end());
+    const std::string lines[] = {
+        "set_scene&karte",
+        SendPictureMessage("karte", Sha256Hex(file), EncodeBase64(file)),
+        "drawline&1&2&3&4&1&",
+        "msg&x",
+    };
+    std::string bytes;
+    std::vector<uint64_t> offsets;
+    for (const std::string& line : lines) {
+        offsets.push_back(bytes.size());
+        bytes += line + "\r\n";
+    }
+    TempFolder folder;
+    const std::string path = folder.File("t.ltr");
+    WriteBytes(path, bytes);
+    TraceReader reader;
+    ASSERT_FALSE(reader.Open(path));
+    OfflineBoard board(&none);
+    ChapterIndexer indexer(reader, SplitJoinedMessages,
+                           [&](std::string_view message) { return board.Apply(message); });
+    while (indexer.Advance(1) == ChapterIndexer::Status::Working) {
+    }
+    const auto& chapters = indexer.Chapters();
+    ASSERT_EQ(chapters.size(), 2u);
+    EXPECT_EQ(chapters[0].resume, (TracePosition{offsets[2], 0})) << "after the picture";
+    EXPECT_EQ(chapters[1].resume, (TracePosition{offsets[3], 0})) << "after the line";
+    EXPECT_EQ(board.State().scene.Scenario(), "karte");
 }
 
 // The board rebuilt up to a chapter is the board a straight replay shows when it pauses there.
