@@ -126,6 +126,7 @@ class SessionWindow final : public QObject,
     void StepShown(std::size_t step, bool atEnd) override;
     ScenarioSource* PictureSource() override { return &scenarios_; }
     void ShowIndexProgress(int percent) override;
+    void ShowIndexFull(std::size_t kept) override;
     void ShowPlayer(std::span<const Chapter> chapters) override;
     void HidePlayer() override;
     bool KeepBoardAtEnd() const override;

@@ -8,6 +8,7 @@
 #include "logtrace/ui/player_bar.h"
 #include "logtrace/ui/trace_problem_text.h"
 #include "logtrace/ui/window_events.h"
+#include "platform/text/qt_text.h"
 
 // The LogTrace side of the session window: recording, replay, their commands and closing.
 
@@ -139,6 +140,13 @@ void SessionWindow::StepShown(std::size_t step, bool atEnd) {
 
 void SessionWindow::ShowIndexProgress(int percent) {
     playerBar_->ShowProgress(percent);
+}
+
+void SessionWindow::ShowIndexFull(std::size_t kept) {
+    AddChatLine(ToWire(tr("** Die Aufnahme hat mehr als %L1 Schritte: der Player springt nur bis "
+                          "dorthin, die Wiedergabe läuft bis zum Ende.")
+                           .arg(static_cast<qulonglong>(kept))),
+                false);
 }
 
 void SessionWindow::ShowPlayer(std::span<const Chapter> chapters) {

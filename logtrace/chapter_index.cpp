@@ -32,8 +32,12 @@ std::string_view Chapter::Stamp() const {
             static_cast<std::size_t>(std::find(stamp.begin(), stamp.end(), '\0') - stamp.begin())};
 }
 
-ChapterIndexer::ChapterIndexer(LineSource& lines, MessageSplitter split, ApplyMessage apply)
-    : lines_(lines), split_(std::move(split)), apply_(std::move(apply)) {}
+ChapterIndexer::ChapterIndexer(LineSource& lines, MessageSplitter split, ApplyMessage apply,
+                               std::size_t maxChapters)
+    : lines_(lines),
+      split_(std::move(split)),
+      apply_(std::move(apply)),
+      maxChapters_(maxChapters) {}
 
 ChapterIndexer::Status ChapterIndexer::Advance(std::size_t maxLines) {
     for (std::size_t n = 0; n < maxLines && !ended_; ++n) {
@@ -76,6 +80,11 @@ void ChapterIndexer::Index(uint64_t offset, uint64_t nextOffset) {
 }
 
 void ChapterIndexer::Add(TracePosition resume) {
+    if (chapters_.size() == maxChapters_) {
+        full_ = true;
+        ended_ = true;
+        return;
+    }
     chapters_.push_back({resume, stamp_});
 }
 

@@ -32,14 +32,21 @@ class ChapterIndexer {
   public:
     enum class Status : uint8_t { Working, Done, Failed };
 
+    // More chapters are not kept (about 40 MB of entries): the index ends there, and the replay
+    // goes on past it as it always did, only without steps to jump to.
+    static constexpr std::size_t kMaxChapters = 1000000;
+
     // apply: the offline board's handler, which tells where the replay would pause.
-    ChapterIndexer(LineSource& lines, MessageSplitter split, ApplyMessage apply);
+    ChapterIndexer(LineSource& lines, MessageSplitter split, ApplyMessage apply,
+                   std::size_t maxChapters = kMaxChapters);
 
     // Indexes up to maxLines further lines. A message that fails ends the index there (the
     // replay stops at that step); a file that cannot be read fails it.
     Status Advance(std::size_t maxLines);
 
     const std::vector<Chapter>& Chapters() const { return chapters_; }
+    // The index ended at maxChapters, before the end of the recording.
+    bool Full() const { return full_; }
     std::vector<Chapter> TakeChapters() { return std::move(chapters_); }
     std::optional<TraceProblem> Problem() const { return lines_.Problem(); }
 
@@ -51,7 +58,9 @@ class ChapterIndexer {
     LineSource& lines_;
     MessageSplitter split_;
     ApplyMessage apply_;
+    std::size_t maxChapters_;
     std::vector<Chapter> chapters_;
+    bool full_ = false;
     std::string line_;
     std::vector<std::string> messages_;  // the framing hands out views of its own buffer
     std::array<char, Chapter::kStampBytes> stamp_{};

@@ -114,6 +114,8 @@ bool LogTrace::IndexChapters(TraceReader& reader, std::vector<Chapter>& chapters
         if (!flags_.replaying)
             return false;
     }
+    if (indexer.Full())
+        window_.ShowIndexFull(indexer.Chapters().size());
     chapters = indexer.TakeChapters();
     reader.SeekTo(0);
     return true;

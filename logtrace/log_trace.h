@@ -39,6 +39,8 @@ class LogTraceWindow : public ReplayPort {
     virtual ScenarioSource* PictureSource() = 0;
     // Reading the chapters of a large recording, in percent of its bytes.
     virtual void ShowIndexProgress(int percent) = 0;
+    // The recording has more chapters than the index keeps: steps reach only the first `kept`.
+    virtual void ShowIndexFull(std::size_t kept) = 0;
     // The player bar appears with the chapters of the replay, and goes when the replay ends.
     virtual void ShowPlayer(std::span<const Chapter> chapters) = 0;
     virtual void HidePlayer() = 0;

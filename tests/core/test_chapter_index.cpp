@@ -72,6 +72,25 @@ TEST(ChapterIndex, ChaptersAreThePausesOfTheReplay) {
     }
 }
 
+// The index keeps a bounded number of chapters and says when the recording had more.
+TEST(ChapterIndex, KeepsNoMoreThanItsBound) {
+    TempFolder folder;
+    const std::string path = folder.File("t.ltr");
+    WriteBytes(path, "remove_all&\r\nremove_all&\r\nremove_all&\r\nremove_all&\r\n");
+    for (const std::size_t bound : {std::size_t{2}, std::size_t{4}}) {
+        TraceReader reader;
+        ASSERT_FALSE(reader.Open(path));
+        OfflineBoard board;
+        ChapterIndexer indexer(
+            reader, SplitJoinedMessages,
+            [&](std::string_view message) { return board.Apply(message); }, bound);
+        while (indexer.Advance(1) == ChapterIndexer::Status::Working) {
+        }
+        EXPECT_EQ(indexer.Chapters().size(), std::min<std::size_t>(bound, 4)) << bound;
+        EXPECT_EQ(indexer.Full(), bound < 4) << bound;
+    }
+}
+
 // A copy that lacks the scenario's picture pauses where the recording brings the picture, in the
 // index as in the replay: both run the same dispatcher over the same folders.
 TEST(ChapterIndex, APictureCarriedByTheRecordingPausesWhereItArrives) {

@@ -120,6 +120,8 @@ class FakeTraceWindow final : public LogTraceWindow {
     }
     ScenarioSource* PictureSource() override { return nullptr; }
     void ShowIndexProgress(int percent) override { progress.push_back(percent); }
+    void ShowIndexFull(std::size_t kept) override { indexFull = kept; }
+    std::size_t indexFull = 0;
     void ShowPlayer(std::span<const Chapter> shown) override {
         chapters.assign(shown.begin(), shown.end());
         playerShown = true;
