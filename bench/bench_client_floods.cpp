@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "platform/ui/ui_fonts.h"
 #include "bench/ratio_reporter.h"
+#include "bench/window_bench_main.h"
 #include "bench/window_copy.h"
 #include "map/ui/map_view.h"
 #include "support/raw_host.h"
@@ -101,19 +101,12 @@ BENCHMARK(SixtyChats)->Arg(2048)->Arg(60'000)->Unit(benchmark::kMillisecond)->It
 }  // namespace kartoplan
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    kartoplan::InstallUiFonts();
-    const kartoplan::bench::ScenarioFolder scenarios;
-    benchmark::Initialize(&argc, argv);
-    kartoplan::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Joining with 100,000 positions / with 16",
-                        "JoinWithPositions/100000/iterations:5",
-                        "JoinWithPositions/16/iterations:5");
-    reporter.PrintRatio("60 chat lines of 60,000 bytes / of 2,048 bytes",
-                        "SixtyChats/60000/iterations:5", "SixtyChats/2048/iterations:5");
-    benchmark::Shutdown();
-    return 0;
+    return kartoplan::bench::RunWindowBenchmarks(
+        argc, argv, [](const kartoplan::RatioReporter& reporter) {
+            reporter.PrintRatio("Joining with 100,000 positions / with 16",
+                                "JoinWithPositions/100000/iterations:5",
+                                "JoinWithPositions/16/iterations:5");
+            reporter.PrintRatio("60 chat lines of 60,000 bytes / of 2,048 bytes",
+                                "SixtyChats/60000/iterations:5", "SixtyChats/2048/iterations:5");
+        });
 }

@@ -21,10 +21,10 @@
 #include "bench/loopback_bench.h"
 #include "bench/ratio_reporter.h"
 #include "bench/ten_thousand_lines.h"
+#include "bench/window_bench_main.h"
 #include "bench/window_copy.h"
 #include "map/jpeg_encoder.h"
 #include "map/ui/map_view.h"
-#include "platform/ui/ui_fonts.h"
 #include "protocol/message_codec.h"
 
 namespace kartoplan {
@@ -192,26 +192,18 @@ BENCHMARK(bench::RedrawMapLines)->Name("RedrawMapLines")->Unit(benchmark::kMilli
 }  // namespace kartoplan
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The guests' own scenario pool, emptied after each join: never the user's.
-    QTemporaryDir dataHome;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
-    QApplication app(argc, argv);
-    kartoplan::InstallUiFonts();
-    const kartoplan::bench::ScenarioFolder scenarios;
-    benchmark::Initialize(&argc, argv);
-    kartoplan::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Applying a 10,000-line snapshot / RedrawMap (goal <= 2)",
-                        "ApplyLinesSnapshot", "RedrawMapLines");
-    reporter.PrintRatio("Joining a dedicated host with 10,000 lines / RedrawMap (goal <= 3)",
-                        "JoinSnapshot/DedicatedHost/iterations:20", "RedrawMapLines");
-    reporter.PrintRatio("Joining a hosting window in this process / RedrawMap",
-                        "JoinSnapshot/WindowHost/iterations:20", "RedrawMapLines");
-    reporter.PrintRatio(
-        "Joining with a 1 MiB picture fetched / joining a 10,000-line scene (goal <= 3)",
-        "JoinSnapshot/PictureFromHost/iterations:20", "JoinSnapshot/DedicatedHost/iterations:20");
-    benchmark::Shutdown();
-    return 0;
+    return kartoplan::bench::RunWindowBenchmarks(
+        argc, argv, [](const kartoplan::RatioReporter& reporter) {
+            reporter.PrintRatio("Applying a 10,000-line snapshot / RedrawMap (goal <= 2)",
+                                "ApplyLinesSnapshot", "RedrawMapLines");
+            reporter.PrintRatio(
+                "Joining a dedicated host with 10,000 lines / RedrawMap (goal <= 3)",
+                "JoinSnapshot/DedicatedHost/iterations:20", "RedrawMapLines");
+            reporter.PrintRatio("Joining a hosting window in this process / RedrawMap",
+                                "JoinSnapshot/WindowHost/iterations:20", "RedrawMapLines");
+            reporter.PrintRatio(
+                "Joining with a 1 MiB picture fetched / joining a 10,000-line scene (goal <= 3)",
+                "JoinSnapshot/PictureFromHost/iterations:20",
+                "JoinSnapshot/DedicatedHost/iterations:20");
+        });
 }

@@ -18,9 +18,9 @@
 #include "bench/loopback_bench.h"
 #include "bench/ratio_reporter.h"
 #include "bench/ten_thousand_lines.h"
+#include "bench/window_bench_main.h"
 #include "bench/window_copy.h"
 #include "map/plan_file.h"
-#include "platform/ui/ui_fonts.h"
 
 namespace kartoplan {
 namespace {
@@ -170,20 +170,13 @@ BENCHMARK(RebuildPerRequest)->Unit(benchmark::kMicrosecond)->Iterations(3)->UseM
 }  // namespace kartoplan
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    kartoplan::InstallUiFonts();
-    const kartoplan::bench::ScenarioFolder scenarios;
-    benchmark::Initialize(&argc, argv);
-    kartoplan::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Saving a 10,000-line plan / RedrawMap (goal <= 2)", "SavePlan",
-                        "RedrawMapLines");
-    reporter.PrintRatio("Opening a 10,000-line plan / RedrawMap (goal <= 2)", "OpenPlan",
-                        "RedrawMapLines");
-    reporter.PrintRatio("Rebuilding it in a session, per request / round trip (goal <= 2)",
-                        "RebuildPerRequest/iterations:3/manual_time", "RoundTrip");
-    benchmark::Shutdown();
-    return 0;
+    return kartoplan::bench::RunWindowBenchmarks(
+        argc, argv, [](const kartoplan::RatioReporter& reporter) {
+            reporter.PrintRatio("Saving a 10,000-line plan / RedrawMap (goal <= 2)", "SavePlan",
+                                "RedrawMapLines");
+            reporter.PrintRatio("Opening a 10,000-line plan / RedrawMap (goal <= 2)", "OpenPlan",
+                                "RedrawMapLines");
+            reporter.PrintRatio("Rebuilding it in a session, per request / round trip (goal <= 2)",
+                                "RebuildPerRequest/iterations:3/manual_time", "RoundTrip");
+        });
 }

@@ -13,13 +13,13 @@
 
 #include "bench/ratio_reporter.h"
 #include "bench/ten_thousand_lines.h"
+#include "bench/window_bench_main.h"
 #include "bench/window_copy.h"
 #include "logtrace/chapter_index.h"
 #include "logtrace/log_trace.h"
 #include "logtrace/offline_board.h"
 #include "logtrace/trace_position.h"
 #include "logtrace/trace_reader.h"
-#include "platform/ui/ui_fonts.h"
 
 namespace kartoplan {
 namespace {
@@ -94,17 +94,10 @@ BENCHMARK(bench::ApplyLinesSnapshot)->Name("ApplyLinesSnapshot")->Unit(benchmark
 }  // namespace kartoplan
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    kartoplan::InstallUiFonts();
-    const kartoplan::bench::ScenarioFolder scenarios;
-    benchmark::Initialize(&argc, argv);
-    kartoplan::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio(
-        "Seeking to the last of 1,000 chapters / a 10,000-line snapshot (goal <= 5)",
-        "SeekToLastStep", "ApplyLinesSnapshot");
-    benchmark::Shutdown();
-    return 0;
+    return kartoplan::bench::RunWindowBenchmarks(
+        argc, argv, [](const kartoplan::RatioReporter& reporter) {
+            reporter.PrintRatio(
+                "Seeking to the last of 1,000 chapters / a 10,000-line snapshot (goal <= 5)",
+                "SeekToLastStep", "ApplyLinesSnapshot");
+        });
 }
