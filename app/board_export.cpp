@@ -16,10 +16,6 @@
 namespace kartoplan {
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("BoardExport", text);
-}
-
 int Fail(const QString& line) {
     std::fprintf(stderr, "kartoplan: %s\n", qPrintable(line));
     return 2;
@@ -50,13 +46,16 @@ int ExportBoardPicture(const QString& picturePath, const QString& boardPath) {
         ScenarioPool scenarios = ProgramScenarios();
         scenario = scenarios.Load(plan.scenario);
         if (scenario.status != ScenarioStatus::Loaded)
-            return Fail(Tr("Das Bild des Szenarios \"%1\" fehlt oder ist nicht lesbar: %2")
-                            .arg(FromWire(plan.scenario), LookedAt(scenarios, plan.scenario)));
+            return Fail(
+                QCoreApplication::translate(
+                    "BoardExport", "Das Bild des Szenarios \"%1\" fehlt oder ist nicht lesbar: %2")
+                    .arg(FromWire(plan.scenario), LookedAt(scenarios, plan.scenario)));
     }
     const QImage picture = BoardPicture(plan, std::move(scenario.picture), ShowSettings{});
     QSaveFile file(picturePath);
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
-        return Fail(Tr("Das Bild \"%1\" kann nicht gespeichert werden: %2")
+        return Fail(QCoreApplication::translate("BoardExport",
+                                                "Das Bild \"%1\" kann nicht gespeichert werden: %2")
                         .arg(QDir::toNativeSeparators(picturePath), file.errorString()));
     return 0;
 }

@@ -1,16 +1,16 @@
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
 #include <QScreen>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdio>
 
+#include "app/app_folder.h"
 #include "app/board_export.h"
 #include "app/link_handover.h"
 #include "app/main_window.h"
 #include "app/session_window.h"
 #include "app/start_request.h"
+#include "app/ui_language.h"
 #include "logtrace/ui/window_events.h"
 #include "platform/settings/qsettings_store.h"
 #include "platform/text/qt_text.h"
@@ -19,35 +19,56 @@
 
 namespace {
 
-const QCommandLineOption kExportPng(QStringLiteral("export-png"),
-                                    QStringLiteral("Writes the board of FILE (a plan or a "
-                                                   "LogTrace) as a PNG picture and exits."),
-                                    QStringLiteral("OUT.png"));
-const QCommandLineOption kJoin(QStringLiteral("join"),
-                               QStringLiteral("Opens the join dialog filled in from LINK "
-                                              "(kartoplan://HOST:PORT or HOST:PORT); a copy that "
-                                              "already runs on this display takes it over."),
-                               QStringLiteral("LINK"));
+// Built after the translation is installed, so --help speaks the user's language.
+QCommandLineOption ExportPngOption() {
+    return {QStringLiteral("export-png"),
+            QCoreApplication::translate(
+                "CommandLine",
+                "Schreibt die Karte von FILE (ein Plan oder eine LogTrace) als PNG-Bild und "
+                "endet."),
+            QStringLiteral("OUT.png")};
+}
+
+QCommandLineOption JoinOption() {
+    return {QStringLiteral("join"),
+            QCoreApplication::translate(
+                "CommandLine",
+                "Öffnet den Dialog zum Beitreten, ausgefüllt aus LINK "
+                "(kartoplan://HOST:PORT oder HOST:PORT); eine Kopie, die auf diesem "
+                "Bildschirm schon läuft, übernimmt ihn."),
+            QStringLiteral("LINK")};
+}
 
 void DescribeProgram(QCommandLineParser& parser) {
-    parser.setApplicationDescription(QStringLiteral(
-        "Kartoplan: planning board for tactical team sessions. Hosts or joins a session over "
-        "TCP, shows the scenario map, team positions, lines, text markers and a chat."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "CommandLine",
+        "Kartoplan: Planungstafel für taktische Team-Sessions. Eröffnet eine Session über "
+        "TCP oder tritt einer bei, zeigt die Szenario-Karte, Team-Positionen, Linien, "
+        "Textmarkierungen und einen Chat."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption(kExportPng);
-    parser.addOption(kJoin);
+    parser.addOption(ExportPngOption());
+    parser.addOption(JoinOption());
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
-        QStringLiteral("A plan (.kplan) to open, or a LogTrace (.ltr) to replay; a file:// URL "
-                       "names a file too, a kartoplan:// link is joined as with --join."),
+        QCoreApplication::translate(
+            "CommandLine",
+            "Ein Plan (.kplan) zum Öffnen oder eine LogTrace (.ltr) zum Abspielen; auch eine "
+            "file://-URL nennt eine Datei, ein kartoplan://-Link wird wie mit --join "
+            "beigetreten."),
         QStringLiteral("[FILE]"));
 }
 
 kartoplan::StartRequest ReadRequest(const QCommandLineParser& parser) {
     return kartoplan::ReadStartRequest(
-        parser.isSet(kJoin) ? std::optional<QString>(parser.value(kJoin)) : std::nullopt,
+        parser.isSet(QStringLiteral("join"))
+            ? std::optional<QString>(parser.value(QStringLiteral("join")))
+            : std::nullopt,
         parser.positionalArguments());
+}
+
+QLocale::Language ProgramLanguage() {
+    return kartoplan::ProgramLanguage(kartoplan::QSettingsStore());
 }
 
 bool WindowSystemGiven() {
@@ -67,7 +88,8 @@ int RefuseLinkWithoutWindow(const QString& link) {
     const kartoplan::JoinLink parsed = kartoplan::ParseJoinLink(kartoplan::ToWire(link));
     if (!parsed.problem.empty())
         return Refuse(QStringLiteral("--join: ") + kartoplan::FromWire(parsed.problem));
-    return Refuse(QStringLiteral("--join needs a window system (DISPLAY or WAYLAND_DISPLAY)"));
+    return Refuse(QCoreApplication::translate(
+        "CommandLine", "--join braucht ein Fenstersystem (DISPLAY oder WAYLAND_DISPLAY)"));
 }
 
 // --export-png renders offscreen: no window system is needed.
@@ -88,6 +110,7 @@ int main(int argc, char** argv) {
     {
         // --help and --version answer before any window system is needed.
         QCoreApplication probe(argc, argv);
+        const kartoplan::UiTranslation translation(ProgramLanguage(), kartoplan::AppFolder());
         QCommandLineParser parser;
         DescribeProgram(parser);
         // Options of the window system (-platform, -style ...) are checked after the
@@ -110,6 +133,7 @@ int main(int argc, char** argv) {
     if (exporting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const kartoplan::UiTranslation translation(ProgramLanguage(), kartoplan::AppFolder());
     QCommandLineParser parser;
     DescribeProgram(parser);
     parser.process(app);
@@ -118,21 +142,18 @@ int main(int argc, char** argv) {
         return Refuse(request.error);
     if (exporting) {
         if (request.file.isEmpty()) {
-            std::fprintf(stderr, "kartoplan: --export-png needs the plan or LogTrace to render\n");
-            return 2;
+            return Refuse(QCoreApplication::translate(
+                "CommandLine",
+                "--export-png braucht den Plan oder die LogTrace, die es zeigen soll"));
         }
         kartoplan::InstallUiFonts();
-        return kartoplan::ExportBoardPicture(parser.value(kExportPng), request.file);
+        return kartoplan::ExportBoardPicture(parser.value(QStringLiteral("export-png")),
+                                             request.file);
     }
     const QString socketName = kartoplan::InstanceSocketName();
     if (!request.link.isNull() && kartoplan::HandLinkOver(socketName, request.link))
         return 0;
 
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtTexts);
-    }
     kartoplan::InstallUiFonts();
     QApplication::setFont(kartoplan::WindowFont());
 

@@ -25,6 +25,7 @@
 #include "app/close_question.h"
 #include "app/help_window.h"
 #include "app/icons.h"
+#include "app/language_menu.h"
 #include "chat/ui/chat_log.h"
 #include "platform/text/qt_text.h"
 #include "platform/text/text_input_filter.h"
@@ -208,6 +209,13 @@ void TfrmMain::CreateMenus() {
                 menu->addSeparator();
             }
         }
+        if (std::string_view(title) == "Einstellungen") {
+            menu->addSeparator();
+            new LanguageMenu(
+                menu, *settingsKey_,
+                [this](const QString& line) { AddChatLine(ToWire(line), false); },
+                [this](const QString& error) { ReportError(error); });
+        }
     }
 }
 
@@ -323,9 +331,11 @@ void TfrmMain::CreatePopupMenus() {
         void (TfrmMain::*handler)();
     };
     const Item moderation[] = {
-        {"pmOp", "Operator", &TfrmMain::pmOpClick}, {"pmEd", "Editor", &TfrmMain::pmEdClick},
-        {"pmUs", "User", &TfrmMain::pmUsClick},     {"pmNo", "None", &TfrmMain::pmNoClick},
-        {"mnKick", "Kick", &TfrmMain::mnKickClick},
+        {"pmOp", QT_TRANSLATE_NOOP("TfrmMain", "Operator"), &TfrmMain::pmOpClick},
+        {"pmEd", QT_TRANSLATE_NOOP("TfrmMain", "Editor"), &TfrmMain::pmEdClick},
+        {"pmUs", QT_TRANSLATE_NOOP("TfrmMain", "User"), &TfrmMain::pmUsClick},
+        {"pmNo", QT_TRANSLATE_NOOP("TfrmMain", "None"), &TfrmMain::pmNoClick},
+        {"mnKick", QT_TRANSLATE_NOOP("TfrmMain", "Kick"), &TfrmMain::mnKickClick},
     };
     for (const Item& item : moderation) {
         if (item.handler == &TfrmMain::mnKickClick) {
@@ -337,7 +347,7 @@ void TfrmMain::CreatePopupMenus() {
 
     pmPos_ = new QMenu(this);
     pmPos_->setObjectName(QStringLiteral("pmPos"));
-    pmPos_->addAction(Text("Löschen"), this, &TfrmMain::mnDeleteClick)
+    pmPos_->addAction(tr("Löschen"), this, &TfrmMain::mnDeleteClick)
         ->setObjectName(QStringLiteral("mnDelete"));
 }
 
@@ -517,7 +527,7 @@ void TfrmMain::SetMapWidget(QWidget* map) {
 void TfrmMain::StoreToggle(CommandId id) {
     const CommandEntry& entry = CommandOf(id);
     if (!settings_.WriteToggle(QString::fromLatin1(entry.setting), IsChecked(id))) {
-        ReportError(QStringLiteral("Die Einstellung \"%1\" konnte nicht gespeichert werden.")
+        ReportError(tr("Die Einstellung \"%1\" konnte nicht gespeichert werden.")
                         .arg(QString::fromLatin1(entry.setting)));
     }
 }

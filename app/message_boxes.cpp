@@ -1,11 +1,13 @@
 #include "app/message_boxes.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace kartoplan {
 
 Answer MessageBoxes::AskYesNo(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigen"), question,
+    QMessageBox box(QMessageBox::Question,
+                    QCoreApplication::translate("MessageBoxes", "Bestätigen"), question,
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
     // Qt would take No for Escape and the close box; here they let the action go on.
@@ -15,7 +17,8 @@ Answer MessageBoxes::AskYesNo(QWidget* parent, const QString& question) {
 }
 
 void MessageBoxes::ShowError(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("MessageBoxes", "Fehler"),
+                    text, QMessageBox::Ok, parent);
     box.exec();
 }
 

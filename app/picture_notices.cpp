@@ -10,7 +10,7 @@ namespace kartoplan {
 namespace {
 
 QString Megabytes(std::size_t bytes) {
-    return QLocale(QLocale::German).toString(static_cast<double>(bytes) / 1e6, 'f', 1) +
+    return QLocale().toString(static_cast<double>(bytes) / 1e6, 'f', 1) +
            QStringLiteral(" MB");
 }
 

@@ -29,12 +29,13 @@ constexpr int kGreetingWatchMs = 100;
 
 PortParse ParsePortText(const QString& text) {
     if (text.isEmpty())
-        return {0, QStringLiteral("Es ist keine Portnummer angegeben.")};
+        return {0, SessionController::tr("Es ist keine Portnummer angegeben.")};
     const auto number = ParseNumber(ToWire(text));
     if (!number)
-        return {0, QStringLiteral("\"%1\" ist keine gültige Portnummer.").arg(text)};
+        return {0, SessionController::tr("\"%1\" ist keine gültige Portnummer.").arg(text)};
     if (*number < 1 || *number > 65535)
-        return {0, QStringLiteral("Der Port %1 liegt nicht zwischen 1 und 65535.").arg(*number)};
+        return {
+            0, SessionController::tr("Der Port %1 liegt nicht zwischen 1 und 65535.").arg(*number)};
     return {static_cast<quint16>(*number), {}};
 }
 
@@ -65,7 +66,7 @@ SessionController::SessionController(ClientState& state, ClientView& view,
         .onDisconnected = [this] { OnDisconnected(); },
         .onError =
             [this](const QString&) {
-                view_.AddChatLine(kTransferErrorLine, false);
+                view_.AddChatLine(ToWire(tr("*** Error during transfer!")), false);
                 if (!client_.IsActive())
                     OnConnectFailed();  // no disconnect follows
             },
@@ -200,7 +201,7 @@ void SessionController::OnDisconnected() {
     greetingWatch_.stop();
     failureFlush_.stop();
     dispatcher_.FlushFailureLines();
-    view_.AddChatLine(kConnectionEndedLine, false);
+    view_.AddChatLine(ToWire(tr("*** Verbindung beendet")), false);
     view_.PlayCue("_disconnect");
     view_.UpdateCommandState();
 }

@@ -22,15 +22,12 @@
 
 namespace kartoplan {
 
-// A port text as the dialogs give it: a whole number from 1 to 65535, or a German reason.
+// A port text as the dialogs give it: a whole number from 1 to 65535, or the reason.
 struct PortParse {
     quint16 port = 0;
     QString error;
 };
 PortParse ParsePortText(const QString& text);
-
-inline constexpr std::string_view kConnectionEndedLine = "*** Verbindung beendet";
-inline constexpr std::string_view kTransferErrorLine = "*** Error during transfer!";
 
 // A join is pending from the start of connecting until the first user list arrives. It ends
 // by itself when the host stays silent this long, at first or after any message of the chain.

@@ -243,7 +243,7 @@ void SessionWindow::LoadScene() {
     // The chooser opens in the user's pool, made for it, with both folders at hand.
     const QString folder = UserScenarioFolder();
     QDir().mkpath(folder);
-    QFileDialog dialog(&window_, QStringLiteral("Szenario auswählen"), folder,
+    QFileDialog dialog(&window_, tr("Szenario auswählen"), folder,
                        tr("Bilder (*.jpg *.jpeg *.png *.bmp *.webp)"));
     dialog.setSidebarUrls({QUrl::fromLocalFile(folder),
                            QUrl::fromLocalFile(AppFolder() + QStringLiteral("Szenarios"))});

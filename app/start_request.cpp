@@ -1,5 +1,6 @@
 #include "app/start_request.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -18,12 +19,14 @@ StartRequest ReadStartRequest(const std::optional<QString>& joinValue,
                               const QStringList& positional) {
     StartRequest request;
     if (positional.size() > 1) {
-        request.error = QStringLiteral("one file at most, not %1").arg(positional.size());
+        request.error = QCoreApplication::translate("CommandLine", "höchstens eine Datei, nicht %1")
+                            .arg(positional.size());
         return request;
     }
     if (joinValue) {
         if (!positional.isEmpty())
-            request.error = QStringLiteral("--join opens no file besides the link");
+            request.error = QCoreApplication::translate("CommandLine",
+                                                        "--join öffnet keine Datei neben dem Link");
         request.link = *joinValue;
         return request;
     }
@@ -33,7 +36,9 @@ StartRequest ReadStartRequest(const std::optional<QString>& joinValue,
     if (argument.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) {
         request.file = QUrl(argument).toLocalFile();
         if (request.file.isEmpty())
-            request.error = QStringLiteral("%1 names no local file").arg(argument.left(200));
+            request.error =
+                QCoreApplication::translate("CommandLine", "%1 nennt keine lokale Datei")
+                    .arg(argument.left(200));
     } else if (HasScheme(argument)) {
         request.link = argument;
     } else {

@@ -43,7 +43,7 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
     speed_->setObjectName(QStringLiteral("playerSpeed"));
     speed_->setFocusPolicy(Qt::NoFocus);
     for (double speed : PlayerControls::kSpeeds)
-        speed_->addItem(QStringLiteral("%1 ×").arg(QLocale(QLocale::German).toString(speed)),
+        speed_->addItem(QStringLiteral("%1 ×").arg(QLocale().toString(speed)),
                         speed);
     speed_->setCurrentIndex(1);
     auto* close = Button(this, "playerClose", QStringLiteral("✕"), tr("Wiedergabe beenden"));

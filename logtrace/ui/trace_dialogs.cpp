@@ -1,5 +1,6 @@
 #include "logtrace/ui/trace_dialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -41,7 +42,8 @@ std::optional<std::string> AskRecordingPath(QWidget* parent) {
 }
 
 std::optional<std::string> AskReplayPath(QWidget* parent, const QString& startFolder) {
-    QFileDialog* dialog = TraceDialog(parent, QStringLiteral("Szenario auswählen"));
+    QFileDialog* dialog =
+        TraceDialog(parent, QCoreApplication::translate("TraceDialogs", "Szenario auswählen"));
     if (QDir(startFolder).exists())
         dialog->setDirectory(startFolder);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -10,20 +10,20 @@
 namespace kartoplan {
 
 TfrmNewPos::TfrmNewPos(QWidget* parent)
-    : FixedDialog(QStringLiteral("Neue Position"), {353, 87}, parent) {
-    AddLabel(QStringLiteral("Name:"), {12, 15});
+    : FixedDialog(tr("Neue Position"), {353, 87}, parent) {
+    AddLabel(tr("Name:"), {12, 15});
     edi_name_ = AddEdit(QStringLiteral("edi_name"), {56, 12, 109, 21}, 8, QStringLiteral("&"));
-    rbtCT_ = new QRadioButton(QStringLiteral("Counter-Terrorist"), this);
+    rbtCT_ = new QRadioButton(tr("Counter-Terrorist"), this);
     rbtCT_->setObjectName(QStringLiteral("rbtCT"));
     rbtCT_->setGeometry(172, 14, 101, 17);
     rbtCT_->setChecked(true);
-    rbtT_ = new QRadioButton(QStringLiteral("Terrorist"), this);
+    rbtT_ = new QRadioButton(tr("Terrorist"), this);
     rbtT_->setObjectName(QStringLiteral("rbtT"));
     rbtT_->setGeometry(280, 14, 61, 17);
     AddBevel({4, 44}, 345);
-    btnOk_ = AddButton(QStringLiteral("btnOk"), QStringLiteral("Ok"), {200, 56, 69, 23}, true);
+    btnOk_ = AddButton(QStringLiteral("btnOk"), tr("Ok"), {200, 56, 69, 23}, true);
     btnOk_->setDefault(true);
-    btnCancel_ = AddButton(QStringLiteral("btnCancel"), QStringLiteral("Abbrechen"),
+    btnCancel_ = AddButton(QStringLiteral("btnCancel"), tr("Abbrechen"),
                            {276, 56, 69, 23}, false);
 
     setTabOrder(edi_name_, rbtCT_);
@@ -45,7 +45,7 @@ bool TfrmNewPos::IsCounterTerrorist() const {
 
 void TfrmNewPos::btnOkClick() {
     if (Name().isEmpty()) {
-        ShowErrorBox(this, QStringLiteral("Du hast keinen Namen für diese Position vergeben."));
+        ShowErrorBox(this, tr("Du hast keinen Namen für diese Position vergeben."));
         edi_name_->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -21,10 +21,6 @@ constexpr int kJpegQuality = 90;
 // Qt's own guard while decoding, above what kMaxImportPixels needs at 32 bits a pixel.
 constexpr int kDecoderAllocationMiB = 300;
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("ScenarioImport", text);
-}
-
 ImportPicture Refused(const QString& reason) {
     return {QImage(), reason};
 }
@@ -55,11 +51,13 @@ DecodedPicture PixelsOf(const QImage& picture) {
 
 ImportPicture ReadImportPicture(const QString& path) {
     if (!QFileInfo(path).isFile())
-        return Refused(Tr("keine Datei"));
-    const QString tooLarge = Tr("größer als %1 MiB").arg(kMaxImportFileBytes >> 20);
+        return Refused(QCoreApplication::translate("ScenarioImport", "keine Datei"));
+    const QString tooLarge = QCoreApplication::translate("ScenarioImport", "größer als %1 MiB")
+                                 .arg(kMaxImportFileBytes >> 20);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Refused(Tr("nicht zu öffnen (%1)").arg(file.errorString()));
+        return Refused(QCoreApplication::translate("ScenarioImport", "nicht zu öffnen (%1)")
+                           .arg(file.errorString()));
     if (file.size() > kMaxImportFileBytes)
         return Refused(tooLarge);
     // Read to one byte past the limit, so that a file growing meanwhile is caught as well.
@@ -72,20 +70,24 @@ ImportPicture ReadImportPicture(const QString& path) {
     QImageReader reader(&buffer);
     reader.setAllocationLimit(kDecoderAllocationMiB);
     if (!IsImportFormat(reader.format()))
-        return Refused(Tr("kein PNG-, JPEG-, BMP- oder WebP-Bild"));
+        return Refused(
+            QCoreApplication::translate("ScenarioImport", "kein PNG-, JPEG-, BMP- oder WebP-Bild"));
     // The size comes from the header; a picture claiming too many pixels is not decoded.
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
-        return Refused(Tr("ohne lesbare Bildgröße"));
+        return Refused(QCoreApplication::translate("ScenarioImport", "ohne lesbare Bildgröße"));
     if (qint64{size.width()} * size.height() > kMaxImportPixels)
-        return Refused(Tr("mit %1 × %2 Pixeln zu groß (höchstens %3 Millionen Pixel)")
-                           .arg(size.width())
-                           .arg(size.height())
-                           .arg(kMaxImportPixels / 1000000));
+        return Refused(
+            QCoreApplication::translate("ScenarioImport",
+                                        "mit %1 × %2 Pixeln zu groß (höchstens %3 Millionen Pixel)")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(kMaxImportPixels / 1000000));
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull())
-        return Refused(Tr("nicht lesbar (%1)").arg(reader.errorString()));
+        return Refused(QCoreApplication::translate("ScenarioImport", "nicht lesbar (%1)")
+                           .arg(reader.errorString()));
     return {std::move(image), QString()};
 }
 
@@ -105,14 +107,16 @@ QImage FitIntoMap(const QImage& picture) {
 std::optional<QString> StoreScenarioPicture(const ScenarioPool& pool, std::string_view name,
                                             const QImage& fitted) {
     if (CheckNewScenarioName(name) != ScenarioNameProblem::None)
-        return Tr("der Name ist kein gültiger Szenarioname");
+        return QCoreApplication::translate("ScenarioImport",
+                                           "der Name ist kein gültiger Szenarioname");
     const EncodedJpeg jpeg = EncodeJpeg(PixelsOf(fitted), kJpegQuality);
     if (!jpeg.Ok())
         return FromWire(jpeg.error);
     std::error_code error;
     std::filesystem::create_directories(pool.UserFolder(), error);
     if (error)
-        return Tr("der Ordner \"%1\" kann nicht angelegt werden (%2)")
+        return QCoreApplication::translate("ScenarioImport",
+                                           "der Ordner \"%1\" kann nicht angelegt werden (%2)")
             .arg(QFile::decodeName(QByteArray::fromStdString(pool.UserFolder().string())),
                  QString::fromLocal8Bit(error.message()));
     const std::string path = ScenarioPath(pool.UserFolder(), name).string();

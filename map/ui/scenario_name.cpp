@@ -8,32 +8,32 @@
 #include "platform/text/qt_text.h"
 
 namespace kartoplan {
-namespace {
-
-QString Tr(const char* text) {
-    return QCoreApplication::translate("ScenarioName", text);
-}
-
-}  // namespace
 
 std::optional<QString> ScenarioNameRefusal(const QString& name) {
     if (KeptByField(name, {}) != name)
-        return Tr("Der Name \"%1\" enthält ein Steuerzeichen oder ein Zeichen, das Windows-1252 "
-                  "nicht kennt.")
+        return QCoreApplication::translate(
+                   "ScenarioName",
+                   "Der Name \"%1\" enthält ein Steuerzeichen oder ein Zeichen, das Windows-1252 "
+                   "nicht kennt.")
             .arg(name);
     switch (CheckNewScenarioName(ToWire(name))) {
         case ScenarioNameProblem::None:
             return std::nullopt;
         case ScenarioNameProblem::Empty:
-            return Tr("Das Szenario braucht einen Namen.");
+            return QCoreApplication::translate("ScenarioName", "Das Szenario braucht einen Namen.");
         case ScenarioNameProblem::TooLong:
-            return Tr("Der Name \"%1\" ist länger als %2 Zeichen.")
+            return QCoreApplication::translate("ScenarioName",
+                                               "Der Name \"%1\" ist länger als %2 Zeichen.")
                 .arg(name)
                 .arg(kMaxNewScenarioNameBytes);
         case ScenarioNameProblem::RefusedCharacter:
-            return Tr("Der Name \"%1\" enthält eines der Zeichen \\ / : &.").arg(name);
+            return QCoreApplication::translate(
+                       "ScenarioName", "Der Name \"%1\" enthält eines der Zeichen \\ / : &.")
+                .arg(name);
         case ScenarioNameProblem::LeadingDot:
-            return Tr("Der Name \"%1\" beginnt mit einem Punkt.").arg(name);
+            return QCoreApplication::translate("ScenarioName",
+                                               "Der Name \"%1\" beginnt mit einem Punkt.")
+                .arg(name);
     }
     return std::nullopt;
 }

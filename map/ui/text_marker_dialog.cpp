@@ -9,13 +9,13 @@
 namespace kartoplan {
 
 TfrmText::TfrmText(QWidget* parent)
-    : FixedDialog(QStringLiteral("Textmarkierung"), {281, 87}, parent) {
-    AddLabel(QStringLiteral("Text:"), {12, 15});
+    : FixedDialog(tr("Textmarkierung"), {281, 87}, parent) {
+    AddLabel(tr("Text:"), {12, 15});
     edi_text_ = AddEdit(QStringLiteral("edi_text"), {60, 12, 213, 21}, 24, QStringLiteral("&"));
     AddBevel({4, 44}, 273);
-    btnOk_ = AddButton(QStringLiteral("btnOk"), QStringLiteral("Ok"), {128, 56, 69, 23}, true);
+    btnOk_ = AddButton(QStringLiteral("btnOk"), tr("Ok"), {128, 56, 69, 23}, true);
     btnOk_->setDefault(true);
-    btnCancel_ = AddButton(QStringLiteral("btnCancel"), QStringLiteral("Abbrechen"),
+    btnCancel_ = AddButton(QStringLiteral("btnCancel"), tr("Abbrechen"),
                            {204, 56, 69, 23}, false);
 
     setTabOrder(edi_text_, btnOk_);
@@ -32,7 +32,7 @@ QString TfrmText::Text() const {
 
 void TfrmText::btnOkClick() {
     if (TrimBlanksAndControls(edi_text_->text()).isEmpty()) {
-        ShowErrorBox(this, QStringLiteral("Du hast keinen Text eingegeben."));
+        ShowErrorBox(this, tr("Du hast keinen Text eingegeben."));
         edi_text_->setFocus(Qt::OtherFocusReason);
         return;
     }

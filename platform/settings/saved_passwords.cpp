@@ -16,10 +16,6 @@ namespace {
 
 constexpr auto kKeyFileName = "/password.key";
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("SavedPasswords", text);
-}
-
 }  // namespace
 
 SavedPasswords::SavedPasswords(SettingsStore& settings, SavedPasswordsSetup setup)
@@ -66,13 +62,20 @@ std::optional<Keyring::Answer> SavedPasswords::AskKeyring(
         return answer;
     keyringSilent_ = true;
     if (notice_) {
-        const QString fallback = Tr("gespeicherte Passwörter liegen verschlüsselt in einer Datei.");
+        const QString fallback = QCoreApplication::translate(
+            "SavedPasswords", "gespeicherte Passwörter liegen verschlüsselt in einer Datei.");
         if (!answer)
-            notice_(Tr("*** Der Schlüsselbund antwortet nicht; %1").arg(fallback));
+            notice_(QCoreApplication::translate("SavedPasswords",
+                                                "*** Der Schlüsselbund antwortet nicht; %1")
+                        .arg(fallback));
         else if (answer->why.isEmpty())
-            notice_(Tr("*** Der Schlüsselbund lehnt ab; %1").arg(fallback));
+            notice_(
+                QCoreApplication::translate("SavedPasswords", "*** Der Schlüsselbund lehnt ab; %1")
+                    .arg(fallback));
         else
-            notice_(Tr("*** Der Schlüsselbund lehnt ab (%1); %2").arg(answer->why, fallback));
+            notice_(QCoreApplication::translate("SavedPasswords",
+                                                "*** Der Schlüsselbund lehnt ab (%1); %2")
+                        .arg(answer->why, fallback));
     }
     return std::nullopt;
 }

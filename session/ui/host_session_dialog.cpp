@@ -21,29 +21,29 @@ const QString kDefaultPortText =
 
 TfrmHostSession::TfrmHostSession(SettingsStore& settings, SavedPasswords& passwords,
                                  QWidget* parent)
-    : FixedDialog(QStringLiteral("Neue Session eröffnen"), {326, 170}, parent),
+    : FixedDialog(tr("Neue Session eröffnen"), {326, 170}, parent),
       settings_(settings),
       passwords_(passwords) {
     constexpr int kFieldLeft = 170;
     constexpr int kFieldWidth = 144;
-    AddLabel(QStringLiteral("Session-Name:"), {12, 15});
+    AddLabel(tr("Session-Name:"), {12, 15});
     edi_session_ = AddEdit(QStringLiteral("edi_session"), {kFieldLeft, 12, kFieldWidth, 21}, 32,
                            kRefusedInField);
-    chb_port_ = new QCheckBox(QStringLiteral("Anderen Port verwenden:"), this);
+    chb_port_ = new QCheckBox(tr("Anderen Port verwenden:"), this);
     chb_port_->setObjectName(QStringLiteral("chb_port"));
     chb_port_->setGeometry(10, 42, kFieldLeft - 12, 17);
     edi_port_ =
         AddEdit(QStringLiteral("edi_port"), {kFieldLeft, 40, kFieldWidth, 21}, 5, kRefusedInField);
-    AddLabel(QStringLiteral("Session-Passwort:"), {12, 71});
+    AddLabel(tr("Session-Passwort:"), {12, 71});
     edi_password_ = AddEdit(QStringLiteral("edi_password"), {kFieldLeft, 68, kFieldWidth, 21}, 0,
                             kRefusedInField);
     MakePasswordField(edi_password_);
-    AddLabel(QStringLiteral("User-Name:"), {12, 99});
+    AddLabel(tr("User-Name:"), {12, 99});
     edi_username_ = AddEdit(QStringLiteral("edi_username"), {kFieldLeft, 96, kFieldWidth, 21}, 16,
                             kRefusedInUserName);
     AddBevel({4, 128}, 318);
-    btnOk_ = AddButton(QStringLiteral("btnOk"), QStringLiteral("Ok"), {172, 138, 69, 23}, true);
-    btnCancel_ = AddButton(QStringLiteral("btnCancel"), QStringLiteral("Abbrechen"),
+    btnOk_ = AddButton(QStringLiteral("btnOk"), tr("Ok"), {172, 138, 69, 23}, true);
+    btnCancel_ = AddButton(QStringLiteral("btnCancel"), tr("Abbrechen"),
                            {249, 138, 69, 23}, false);
 
     MoveFocusOnEnter(edi_session_, edi_password_);
@@ -66,7 +66,7 @@ TfrmHostSession::TfrmHostSession(SettingsStore& settings, SavedPasswords& passwo
 
     edi_session_->setText(QStringLiteral("Tactical Ops Server"));
     chb_portClick(false);
-    edi_username_->setText(kDefaultUserName);
+    edi_username_->setText(DefaultUserName());
     FormCreate();
     edi_session_->setFocus();
 }
@@ -112,12 +112,12 @@ void TfrmHostSession::btnOkClick() {
     TrimNow(edi_session_);
     TrimNow(edi_username_);
     if (edi_session_->text().isEmpty()) {
-        ShowErrorBox(this, QStringLiteral("Sie haben keinen Session-Namen angegeben!"));
+        ShowErrorBox(this, tr("Sie haben keinen Session-Namen angegeben!"));
         FocusSelected(edi_session_);
         return;
     }
     if (edi_username_->text().isEmpty()) {
-        ShowErrorBox(this, kNoUserNameText);
+        ShowErrorBox(this, NoUserNameText());
         FocusSelected(edi_username_);
         return;
     }
@@ -127,7 +127,7 @@ void TfrmHostSession::btnOkClick() {
     stored &= settings_.WriteString(QStringLiteral("Username"), edi_username_->text());
     // Not remembering the values is no reason to keep the user from hosting.
     if (!stored)
-        ShowErrorBox(this, kNotStoredText);
+        ShowErrorBox(this, NotStoredText());
     accept();
 }
 

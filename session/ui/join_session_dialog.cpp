@@ -43,13 +43,13 @@ QString SessionOf(const JoinLink& link) {
 
 TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, SavedPasswords& passwords,
                                  const Clock& clock, DiscoveryTarget discovery, QWidget* parent)
-    : FixedDialog(QStringLiteral("Session beitreten"), kClientSize, parent),
+    : FixedDialog(tr("Session beitreten"), kClientSize, parent),
       settings_(settings),
       passwords_(passwords),
       finder_(new SessionFinder(clock, std::move(discovery), this)) {
     constexpr int kFieldLeft = 120;
     constexpr int kFieldWidth = 173;
-    AddLabel(QStringLiteral("Session-IP:"), {12, 15});
+    AddLabel(tr("Session-IP:"), {12, 15});
     constexpr int kRecentWidth = 20;
     edi_session_ =
         AddEdit(QStringLiteral("edi_session"), {kFieldLeft, 12, kFieldWidth - kRecentWidth - 2, 21},
@@ -62,16 +62,16 @@ TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, SavedPasswords& passwo
     btnRecent_->setPopupMode(QToolButton::InstantPopup);
     // The tab order stays that of the fields; the address field takes the typing.
     btnRecent_->setFocusPolicy(Qt::NoFocus);
-    AddLabel(QStringLiteral("Session-Passwort:"), {12, 43});
+    AddLabel(tr("Session-Passwort:"), {12, 43});
     edi_password_ = AddEdit(QStringLiteral("edi_password"), {kFieldLeft, 40, kFieldWidth, 21}, 0,
                             kRefusedInField);
     MakePasswordField(edi_password_);
-    AddLabel(QStringLiteral("User-Name:"), {12, 71});
+    AddLabel(tr("User-Name:"), {12, 71});
     edi_username_ = AddEdit(QStringLiteral("edi_username"), {kFieldLeft, 68, kFieldWidth, 21}, 16,
                             kRefusedInUserName);
     AddBevel({4, 100}, 297);
-    btnOk_ = AddButton(QStringLiteral("btnOk"), QStringLiteral("Ok"), {152, 110, 69, 23}, true);
-    btnCancel_ = AddButton(QStringLiteral("btnCancel"), QStringLiteral("Abbrechen"),
+    btnOk_ = AddButton(QStringLiteral("btnOk"), tr("Ok"), {152, 110, 69, 23}, true);
+    btnCancel_ = AddButton(QStringLiteral("btnCancel"), tr("Abbrechen"),
                            {228, 110, 69, 23}, false);
 
     MoveFocusOnEnter(edi_session_, edi_password_);
@@ -102,7 +102,7 @@ TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, SavedPasswords& passwo
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
     edi_session_->setText(QStringLiteral("localhost"));
-    edi_username_->setText(kDefaultUserName);
+    edi_username_->setText(DefaultUserName());
     FormCreate();
     OfferRecentSessions();
     edi_session_->setFocus();
@@ -211,12 +211,12 @@ void TfrmJoinSession::btnOkClick() {
     TrimNow(edi_session_);
     TrimNow(edi_username_);
     if (edi_session_->text().isEmpty()) {
-        ShowErrorBox(this, QStringLiteral("Sie haben keine Session-IP angegeben!"));
+        ShowErrorBox(this, tr("Sie haben keine Session-IP angegeben!"));
         FocusSelected(edi_session_);
         return;
     }
     if (edi_username_->text().isEmpty()) {
-        ShowErrorBox(this, kNoUserNameText);
+        ShowErrorBox(this, NoUserNameText());
         FocusSelected(edi_username_);
         return;
     }
@@ -231,7 +231,7 @@ void TfrmJoinSession::btnOkClick() {
         stored &= RememberRecentSession(settings_, session);
     // Not remembering the values is no reason to keep the user from joining.
     if (!stored)
-        ShowErrorBox(this, kNotStoredText);
+        ShowErrorBox(this, NotStoredText());
     accept();
 }
 

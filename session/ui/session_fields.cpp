@@ -1,8 +1,22 @@
 #include "session/ui/session_fields.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 namespace kartoplan {
+
+QString NoUserNameText() {
+    return QCoreApplication::translate("SessionFields", "Sie haben keinen Usernamen angegeben!");
+}
+
+QString NotStoredText() {
+    return QCoreApplication::translate("SessionFields",
+                                       "Die Einstellungen konnten nicht gespeichert werden.");
+}
+
+QString DefaultUserName() {
+    return QCoreApplication::translate("SessionFields", "Unbenannt");
+}
 
 void MakePasswordField(QLineEdit* edit) {
     edit->setEchoMode(QLineEdit::Password);

@@ -8,10 +8,9 @@ class QLineEdit;
 
 namespace kartoplan {
 
-inline const QString kNoUserNameText = QStringLiteral("Sie haben keinen Usernamen angegeben!");
-inline const QString kNotStoredText =
-    QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.");
-inline const QString kDefaultUserName = QStringLiteral("Unbenannt");
+QString NoUserNameText();
+QString NotStoredText();
+QString DefaultUserName();
 
 // "&" separates message fields; "*", "+" and "@" are Role prefixes; a blank ends a name.
 inline const QString kRefusedInUserName = QStringLiteral("&*+@ ");

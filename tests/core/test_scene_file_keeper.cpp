@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -142,9 +144,8 @@ TEST_F(SceneFileKeeperTest, AFailedWriteIsToldOncePerStreakAndTriedAgainAtTheNex
         EXPECT_EQ(keeper.DueMs(), -1) << "tried again only at the next change";
     }
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], "cannot write scene file " + path +
-                              ": No such file or directory; it keeps the scene it had, the next "
-                              "change tries again");
+    EXPECT_EQ(reports[0], "cannot write scene file " + path + ": " + std::strerror(ENOENT) +
+                              "; it keeps the scene it had, the next change tries again");
 
     // Back again: the old file was never touched. The stop writes the state the failed writes
     // missed, with no change since.

@@ -226,9 +226,9 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
                                      "mnZoomOut", "mnZoomActual", "mnFitWindow"}));
     EXPECT_EQ(menus[2], QStringList({"mnOpenLog", "-", "mnStartLog", "mnStopLog", "-", "mnAutoPlay",
                                      "-", "mnSaveStepPlan", "mnSaveStepPicture"}));
-    EXPECT_EQ(menus[3],
-              QStringList({"mnChatSnd", "mnMapSnd", "mnChatAlert", "-", "mnShowLines", "mnShowPos",
-                           "mnShowText", "-", "mnFollowPointer", "-", "mnKeepBoardAtEnd"}));
+    EXPECT_EQ(menus[3], QStringList({"mnChatSnd", "mnMapSnd", "mnChatAlert", "-", "mnShowLines",
+                                     "mnShowPos", "mnShowText", "-", "mnFollowPointer", "-",
+                                     "mnKeepBoardAtEnd", "-", "mnLanguage"}));
     EXPECT_EQ(menus[4], QStringList({"Hilfe2"}));
     EXPECT_EQ(Entries(test::Find<QToolBar>(*window_, "tbrMain")->actions()),
               QStringList({"mnHostSession", "mnLoadScene", "-", "mnJoinSession", "-", "mnOpenPlan",

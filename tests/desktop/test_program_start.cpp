@@ -90,7 +90,7 @@ TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
         const char* line;
     };
     const Case cases[] = {
-        {"no plan", {QStringLiteral("--export-png"), out}, "needs the plan"},
+        {"no plan", {QStringLiteral("--export-png"), out}, "braucht den Plan"},
         {"a missing plan",
          {QStringLiteral("--export-png"), out, folder.filePath(QStringLiteral("fehlt.kplan"))},
          "kann nicht geöffnet werden"},
@@ -119,14 +119,14 @@ TEST(ProgramStart, JoinWithoutAWindowNamesTheProblem) {
     };
     const Case cases[] = {
         {{QStringLiteral("--join"), QStringLiteral("kartoplan://10.0.0.5:4200")},
-         "needs a window system"},
-        {{QStringLiteral("kartoplan://10.0.0.5:4200")}, "needs a window system"},
+         "braucht ein Fenstersystem"},
+        {{QStringLiteral("kartoplan://10.0.0.5:4200")}, "braucht ein Fenstersystem"},
         {{QStringLiteral("--join"), QStringLiteral("kartoplan://10.0.0.5:99999")}, "Portnummer"},
         {{QStringLiteral("--join"), QStringLiteral("kartoplan://")}, "keinen Host"},
         {{QStringLiteral("--join"), QStringLiteral("gopher://10.0.0.5")}, "kartoplan://"},
         {{QStringLiteral("--join"), QString(10 * 1024, QLatin1Char('a'))}, "zu lang"},
         {{QStringLiteral("--join"), QStringLiteral("10.0.0.5"), QStringLiteral("plan.kplan")},
-         "no file besides the link"},
+         "keine Datei neben dem Link"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = Kartoplan(c.arguments);

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "support/host_process.h"
@@ -131,8 +133,8 @@ TEST_F(HostSceneFileTest, AFailedWriteIsToldAndTheNextChangeTriesAgain) {
             return errors.contains(text);
         });
     };
-    EXPECT_TRUE(told("kartoplan-host: cannot write scene file " + path_.toLocal8Bit() +
-                     ": No such file or directory"));
+    EXPECT_TRUE(told("kartoplan-host: cannot write scene file " + path_.toLocal8Bit() + ": " +
+                     std::strerror(ENOENT)));
 
     ASSERT_TRUE(QDir().rename(folder + QStringLiteral("-gone"), folder));
     op.Write("drawline&5&6&7&8&2&");

@@ -5,14 +5,18 @@
 // test process and whatever it starts, before anything can send a datagram: never a broadcast.
 // The config folder is the test's own too, and the session bus one that is not there, so no
 // test reaches the user's settings or keyring: the program's keyring refuses at once.
+// The language is German, whatever the machine's locale, here and in every program started;
+// a test of another language installs it itself.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 int main(int argc, char** argv) {
     qputenv("KARTOPLAN_DISCOVERY_ADDRESS", "127.0.0.1");
+    qputenv("LANGUAGE", "de");
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir dataHome;
     if (!dataHome.isValid())
@@ -22,5 +26,6 @@ int main(int argc, char** argv) {
     qputenv("DBUS_SESSION_BUS_ADDRESS",
             "unix:path=" + QFile::encodeName(dataHome.path()) + "/no-bus");
     QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,4 @@
+#include "language/local_text.h"
+namespace kartoplan {
+void InstallTextTranslator(TextTranslator) {}
+}

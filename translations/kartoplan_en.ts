@@ -1,0 +1,1037 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="de_DE">
+<context>
+    <name>BoardExport</name>
+    <message>
+        <source>Das Bild des Szenarios &quot;%1&quot; fehlt oder ist nicht lesbar: %2</source>
+        <translation>The picture of the scenario "%1" is missing or unreadable: %2</translation>
+    </message>
+    <message>
+        <source>Das Bild &quot;%1&quot; kann nicht gespeichert werden: %2</source>
+        <translation>The picture "%1" cannot be saved: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CloseQuestion</name>
+    <message>
+        <source>Du hostest grade die Session. Wenn du das Programm beendest, werden alle Verbindungen getrennt. Möchtest du das Programm wirklich beenden?</source>
+        <translation>You are hosting the session. If you quit the program, all connections are closed. Do you really want to quit?</translation>
+    </message>
+    <message>
+        <source>Du bist grade mit einer Session verbunden. Möchtest du das Programm wirklich beenden?</source>
+        <translation>You are connected to a session. Do you really want to quit?</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Schreibt die Karte von FILE (ein Plan oder eine LogTrace) als PNG-Bild und endet.</source>
+        <translation>Writes the board of FILE (a plan or a LogTrace) as a PNG picture and exits.</translation>
+    </message>
+    <message>
+        <source>Öffnet den Dialog zum Beitreten, ausgefüllt aus LINK (kartoplan://HOST:PORT oder HOST:PORT); eine Kopie, die auf diesem Bildschirm schon läuft, übernimmt ihn.</source>
+        <translation>Opens the join dialog filled in from LINK (kartoplan://HOST:PORT or HOST:PORT); a copy that already runs on this display takes it over.</translation>
+    </message>
+    <message>
+        <source>Kartoplan: Planungstafel für taktische Team-Sessions. Eröffnet eine Session über TCP oder tritt einer bei, zeigt die Szenario-Karte, Team-Positionen, Linien, Textmarkierungen und einen Chat.</source>
+        <translation>Kartoplan: planning board for tactical team sessions. Hosts or joins a session over TCP, shows the scenario map, team positions, lines, text markers and a chat.</translation>
+    </message>
+    <message>
+        <source>Ein Plan (.kplan) zum Öffnen oder eine LogTrace (.ltr) zum Abspielen; auch eine file://-URL nennt eine Datei, ein kartoplan://-Link wird wie mit --join beigetreten.</source>
+        <translation>A plan (.kplan) to open, or a LogTrace (.ltr) to replay; a file:// URL names a file too, a kartoplan:// link is joined as with --join.</translation>
+    </message>
+    <message>
+        <source>--join braucht ein Fenstersystem (DISPLAY oder WAYLAND_DISPLAY)</source>
+        <translation>--join needs a window system (DISPLAY or WAYLAND_DISPLAY)</translation>
+    </message>
+    <message>
+        <source>--export-png braucht den Plan oder die LogTrace, die es zeigen soll</source>
+        <translation>--export-png needs the plan or LogTrace to render</translation>
+    </message>
+    <message>
+        <source>höchstens eine Datei, nicht %1</source>
+        <translation>one file at most, not %1</translation>
+    </message>
+    <message>
+        <source>--join öffnet keine Datei neben dem Link</source>
+        <translation>--join opens no file besides the link</translation>
+    </message>
+    <message>
+        <source>%1 nennt keine lokale Datei</source>
+        <translation>%1 names no local file</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorBox</name>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBoxes</name>
+    <message>
+        <source>Bestätigen</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>PlanProblem</name>
+    <message>
+        <source>unbekannter Fehler</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>Der Plan &quot;%1&quot; kann nicht geöffnet werden: %2</source>
+        <translation>The plan "%1" cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist keine Datei und kein Plan.</source>
+        <translation>"%1" is neither a file nor a plan.</translation>
+    </message>
+    <message>
+        <source>Der Plan &quot;%1&quot; kann nicht gelesen werden: %2</source>
+        <translation>The plan "%1" cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;%1&quot; ist größer als %2 MiB und wird nicht als Plan geöffnet.</source>
+        <translation>The file "%1" is larger than %2 MiB and is not opened as a plan.</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;%1&quot; ist kein Kartoplan-Plan.</source>
+        <translation>The file "%1" is not a Kartoplan plan.</translation>
+    </message>
+    <message>
+        <source>Der Plan &quot;%1&quot; hat die Version %2; diese Version von Kartoplan liest Pläne bis Version %3.</source>
+        <translation>The plan "%1" has version %2; this version of Kartoplan reads plans up to version %3.</translation>
+    </message>
+    <message>
+        <source>Der Plan &quot;%1&quot; ist in Zeile %2 fehlerhaft: %3</source>
+        <translation>The plan "%1" is damaged in line %2: %3</translation>
+    </message>
+    <message>
+        <source>Der Plan &quot;%1&quot; kann nicht gespeichert werden: %2</source>
+        <translation>The plan "%1" cannot be saved: %2</translation>
+    </message>
+</context>
+<context>
+    <name>QtKeyring</name>
+    <message>
+        <source>kein D-Bus</source>
+        <translation>no D-Bus</translation>
+    </message>
+</context>
+<context>
+    <name>SavedPasswords</name>
+    <message>
+        <source>gespeicherte Passwörter liegen verschlüsselt in einer Datei.</source>
+        <translation>saved passwords are kept encrypted in a file.</translation>
+    </message>
+    <message>
+        <source>*** Der Schlüsselbund antwortet nicht; %1</source>
+        <translation>*** The keyring does not answer; %1</translation>
+    </message>
+    <message>
+        <source>*** Der Schlüsselbund lehnt ab; %1</source>
+        <translation>*** The keyring refuses; %1</translation>
+    </message>
+    <message>
+        <source>*** Der Schlüsselbund lehnt ab (%1); %2</source>
+        <translation>*** The keyring refuses (%1); %2</translation>
+    </message>
+</context>
+<context>
+    <name>ScenarioImport</name>
+    <message>
+        <source>keine Datei</source>
+        <translation>not a file</translation>
+    </message>
+    <message>
+        <source>größer als %1 MiB</source>
+        <translation>larger than %1 MiB</translation>
+    </message>
+    <message>
+        <source>nicht zu öffnen (%1)</source>
+        <translation>cannot be opened (%1)</translation>
+    </message>
+    <message>
+        <source>kein PNG-, JPEG-, BMP- oder WebP-Bild</source>
+        <translation>not a PNG, JPEG, BMP or WebP picture</translation>
+    </message>
+    <message>
+        <source>ohne lesbare Bildgröße</source>
+        <translation>without a readable picture size</translation>
+    </message>
+    <message>
+        <source>mit %1 × %2 Pixeln zu groß (höchstens %3 Millionen Pixel)</source>
+        <translation>too large at %1 × %2 pixels (at most %3 million pixels)</translation>
+    </message>
+    <message>
+        <source>nicht lesbar (%1)</source>
+        <translation>unreadable (%1)</translation>
+    </message>
+    <message>
+        <source>der Name ist kein gültiger Szenarioname</source>
+        <translation>the name is not a valid scenario name</translation>
+    </message>
+    <message>
+        <source>der Ordner &quot;%1&quot; kann nicht angelegt werden (%2)</source>
+        <translation>the folder "%1" cannot be created (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>ScenarioName</name>
+    <message>
+        <source>Der Name &quot;%1&quot; enthält ein Steuerzeichen oder ein Zeichen, das Windows-1252 nicht kennt.</source>
+        <translation>The name "%1" contains a control character or a character that Windows-1252 does not know.</translation>
+    </message>
+    <message>
+        <source>Das Szenario braucht einen Namen.</source>
+        <translation>The scenario needs a name.</translation>
+    </message>
+    <message>
+        <source>Der Name &quot;%1&quot; ist länger als %2 Zeichen.</source>
+        <translation>The name "%1" is longer than %2 characters.</translation>
+    </message>
+    <message>
+        <source>Der Name &quot;%1&quot; enthält eines der Zeichen \ / : &amp;.</source>
+        <translation>The name "%1" contains one of the characters \ / : &amp;.</translation>
+    </message>
+    <message>
+        <source>Der Name &quot;%1&quot; beginnt mit einem Punkt.</source>
+        <translation>The name "%1" begins with a dot.</translation>
+    </message>
+</context>
+<context>
+    <name>SceneImport</name>
+    <message>
+        <source>Bild als Szenario importieren</source>
+        <translation>Import a picture as a scenario</translation>
+    </message>
+    <message>
+        <source>Bilder (*.png *.jpg *.jpeg *.bmp *.webp)</source>
+        <translation>Pictures (*.png *.jpg *.jpeg *.bmp *.webp)</translation>
+    </message>
+    <message>
+        <source>Das Bild &quot;%1&quot; kann nicht als Szenario importiert werden: %2.</source>
+        <translation>The picture "%1" cannot be imported as a scenario: %2.</translation>
+    </message>
+    <message>
+        <source>Das Szenario &quot;%1&quot; gibt es schon. Ersetzen?</source>
+        <translation>The scenario "%1" exists already. Replace it?</translation>
+    </message>
+    <message>
+        <source>Das Szenario &quot;%1&quot; kann nicht gespeichert werden: %2.</source>
+        <translation>The scenario "%1" cannot be saved: %2.</translation>
+    </message>
+    <message>
+        <source>** Szenario &quot;%1&quot; importiert.</source>
+        <translation>** Scenario "%1" imported.</translation>
+    </message>
+</context>
+<context>
+    <name>SessionFields</name>
+    <message>
+        <source>Sie haben keinen Usernamen angegeben!</source>
+        <translation>You have not given a user name!</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen konnten nicht gespeichert werden.</source>
+        <translation>The settings could not be saved.</translation>
+    </message>
+    <message>
+        <source>Unbenannt</source>
+        <translation>Unnamed</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMain</name>
+    <message>
+        <source>Szenario importieren...</source>
+        <translation>Import scenario...</translation>
+    </message>
+    <message>
+        <source>Link kopieren</source>
+        <translation>Copy link</translation>
+    </message>
+    <message>
+        <source>Plan öffnen...</source>
+        <translation>Open plan...</translation>
+    </message>
+    <message>
+        <source>Plan öffnen</source>
+        <translation>Open plan</translation>
+    </message>
+    <message>
+        <source>Plan speichern...</source>
+        <translation>Save plan...</translation>
+    </message>
+    <message>
+        <source>Plan speichern</source>
+        <translation>Save plan</translation>
+    </message>
+    <message>
+        <source>Plan schließen</source>
+        <translation>Close plan</translation>
+    </message>
+    <message>
+        <source>Karte als Bild speichern...</source>
+        <translation>Save map as picture...</translation>
+    </message>
+    <message>
+        <source>Karte kopieren</source>
+        <translation>Copy map</translation>
+    </message>
+    <message>
+        <source>Vergrößern</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Verkleinern</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Originalgröße (100 %)</source>
+        <translation>Actual size (100 %)</translation>
+    </message>
+    <message>
+        <source>An Fenster anpassen</source>
+        <translation>Fit to window</translation>
+    </message>
+    <message>
+        <source>Schritt als Plan speichern...</source>
+        <translation>Save step as plan...</translation>
+    </message>
+    <message>
+        <source>Schritt als Bild speichern...</source>
+        <translation>Save step as picture...</translation>
+    </message>
+    <message>
+        <source>Bei neuen Nachrichten aufmerksam machen</source>
+        <translation>Call attention to new messages</translation>
+    </message>
+    <message>
+        <source>Dem Zeiger folgen</source>
+        <translation>Follow the pointer</translation>
+    </message>
+    <message>
+        <source>Karte am Ende behalten</source>
+        <translation>Keep the map at the end</translation>
+    </message>
+    <message>
+        <source>Neue Session eröffnen...</source>
+        <translation>Host new session...</translation>
+    </message>
+    <message>
+        <source>Neue Session eröffnen</source>
+        <translation>Host new session</translation>
+    </message>
+    <message>
+        <source>Szenario laden...</source>
+        <translation>Load scenario...</translation>
+    </message>
+    <message>
+        <source>Szenario öffnen</source>
+        <translation>Open scenario</translation>
+    </message>
+    <message>
+        <source>Session beenden</source>
+        <translation>End session</translation>
+    </message>
+    <message>
+        <source>Session beitreten...</source>
+        <translation>Join session...</translation>
+    </message>
+    <message>
+        <source>Session beitreten</source>
+        <translation>Join session</translation>
+    </message>
+    <message>
+        <source>Session verlassen</source>
+        <translation>Leave session</translation>
+    </message>
+    <message>
+        <source>Programm beenden</source>
+        <translation>Quit program</translation>
+    </message>
+    <message>
+        <source>Letzte Linie löschen</source>
+        <translation>Delete last line</translation>
+    </message>
+    <message>
+        <source>Letzte Textmarkierung löschen</source>
+        <translation>Delete last text marker</translation>
+    </message>
+    <message>
+        <source>Alle Linien löschen</source>
+        <translation>Delete all lines</translation>
+    </message>
+    <message>
+        <source>Alle Textmarkierungen löschen</source>
+        <translation>Delete all text markers</translation>
+    </message>
+    <message>
+        <source>Alles löschen</source>
+        <translation>Delete everything</translation>
+    </message>
+    <message>
+        <source>LogTrace öffnen...</source>
+        <translation>Open LogTrace...</translation>
+    </message>
+    <message>
+        <source>LogTrace öffnen</source>
+        <translation>Open LogTrace</translation>
+    </message>
+    <message>
+        <source>LogTrace starten</source>
+        <translation>Start LogTrace</translation>
+    </message>
+    <message>
+        <source>LogTrace beenden</source>
+        <translation>Stop LogTrace</translation>
+    </message>
+    <message>
+        <source>LogTrace AutoPlay</source>
+        <translation>LogTrace AutoPlay</translation>
+    </message>
+    <message>
+        <source>Chat-Sound</source>
+        <translation>Chat sound</translation>
+    </message>
+    <message>
+        <source>Map-Sound</source>
+        <translation>Map sound</translation>
+    </message>
+    <message>
+        <source>Linien anzeigen</source>
+        <translation>Show lines</translation>
+    </message>
+    <message>
+        <source>Positionen anzeigen</source>
+        <translation>Show positions</translation>
+    </message>
+    <message>
+        <source>Textmarkierungen anzeigen</source>
+        <translation>Show text markers</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation>Session</translation>
+    </message>
+    <message>
+        <source>Ansicht</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>LogTrace</source>
+        <translation>LogTrace</translation>
+    </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Zeigen</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Linie</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Blau = Wegrichtung</source>
+        <translation>Blue = route</translation>
+    </message>
+    <message>
+        <source>Grün = Bewegungslinie (Strafen)</source>
+        <translation>Green = movement line (strafing)</translation>
+    </message>
+    <message>
+        <source>Lila = Smoke Granate</source>
+        <translation>Purple = smoke grenade</translation>
+    </message>
+    <message>
+        <source>Rot = HE Granate</source>
+        <translation>Red = HE grenade</translation>
+    </message>
+    <message>
+        <source>Weis = Flash Granate</source>
+        <translation>White = flash grenade</translation>
+    </message>
+    <message>
+        <source>Gelb = Sichtrichtung</source>
+        <translation>Yellow = line of sight</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>Editor</source>
+        <translation>Editor</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Kick</source>
+        <translation>Kick</translation>
+    </message>
+</context>
+<context>
+    <name>TraceDialogs</name>
+    <message>
+        <source>Szenario auswählen</source>
+        <translation>Choose scenario</translation>
+    </message>
+</context>
+<context>
+    <name>TraceProblem</name>
+    <message>
+        <source>&quot;%1&quot; ist keine Datei, die sich abspielen lässt.</source>
+        <translation>"%1" is not a file that can be replayed.</translation>
+    </message>
+    <message>
+        <source>unbekannter Fehler</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>Die LogTrace-Datei &quot;%1&quot; kann nicht angelegt werden: %2</source>
+        <translation>The LogTrace file "%1" cannot be created: %2</translation>
+    </message>
+    <message>
+        <source>In die LogTrace-Datei &quot;%1&quot; kann nicht geschrieben werden: %2
+Die Aufzeichnung wurde beendet.</source>
+        <translation>The LogTrace file "%1" cannot be written: %2
+The recording has ended.</translation>
+    </message>
+    <message>
+        <source>Die LogTrace-Datei &quot;%1&quot; ist unvollständig: %2</source>
+        <translation>The LogTrace file "%1" is incomplete: %2</translation>
+    </message>
+    <message>
+        <source>Die LogTrace-Datei &quot;%1&quot; kann nicht gelesen werden: %2</source>
+        <translation>The LogTrace file "%1" cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>Die LogTrace-Datei &quot;%1&quot; enthält eine Zeile von mehr als %2 MiB; die Wiedergabe endet dort.</source>
+        <translation>The LogTrace file "%1" holds a line of more than %2 MiB; the replay ends there.</translation>
+    </message>
+    <message>
+        <source>Die LogTrace-Datei &quot;%1&quot; ist größer als %2 MiB und wird nicht als Plan geöffnet.</source>
+        <translation>The LogTrace file "%1" is larger than %2 MiB and is not opened as a plan.</translation>
+    </message>
+    <message>
+        <source>Die Wiedergabe von &quot;%1&quot; endet an einer fehlerhaften Zeile: %2</source>
+        <translation>The replay of "%1" ends at a damaged line: %2</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::LanguageMenu</name>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Wie das System</source>
+        <translation>As the system</translation>
+    </message>
+    <message>
+        <source>Die Einstellung &quot;%1&quot; konnte nicht gespeichert werden.</source>
+        <translation>The setting "%1" could not be saved.</translation>
+    </message>
+    <message>
+        <source>** Die gewählte Sprache gilt ab dem nächsten Start des Programms.</source>
+        <translation>** The chosen language applies from the next start of the program.</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::PictureNotices</name>
+    <message>
+        <source>größer als 4 MiB</source>
+        <translation>larger than 4 MiB</translation>
+    </message>
+    <message>
+        <source>kein gültiges Base64</source>
+        <translation>no valid Base64</translation>
+    </message>
+    <message>
+        <source>die Prüfsumme stimmt nicht</source>
+        <translation>the checksum does not match</translation>
+    </message>
+    <message>
+        <source>kein lesbares JPEG (%1)</source>
+        <translation>no readable JPEG (%1)</translation>
+    </message>
+    <message>
+        <source>Karte &quot;%1&quot; wird übertragen ... %2</source>
+        <translation>Map "%1" is being transferred ... %2</translation>
+    </message>
+    <message>
+        <source>Karte &quot;%1&quot; wird an den Host übertragen ...</source>
+        <translation>Map "%1" is being sent to the host ...</translation>
+    </message>
+    <message>
+        <source>Karte &quot;%1&quot; wird an den Host übertragen ... %2 von %3</source>
+        <translation>Map "%1" is being sent to the host ... %2 of %3</translation>
+    </message>
+    <message>
+        <source>*** Szenario &quot;%1&quot; vom Host gezeigt, aber nicht gespeichert: %2</source>
+        <translation>*** Scenario "%1" from the host shown, but not saved: %2</translation>
+    </message>
+    <message>
+        <source>** Szenario &quot;%1&quot; vom Host übernommen.</source>
+        <translation>** Scenario "%1" taken from the host.</translation>
+    </message>
+    <message>
+        <source>*** Der Host hat kein Bild des Szenarios &quot;%1&quot;.</source>
+        <translation>*** The host has no picture of the scenario "%1".</translation>
+    </message>
+    <message>
+        <source>*** Das Bild des Szenarios &quot;%1&quot; vom Host ist abgelehnt: %2</source>
+        <translation>*** The picture of the scenario "%1" from the host is refused: %2</translation>
+    </message>
+    <message>
+        <source>** Szenario &quot;%1&quot; aus der Aufzeichnung gezeigt (nur für diese Wiedergabe).</source>
+        <translation>** Scenario "%1" shown from the recording (for this replay only).</translation>
+    </message>
+    <message>
+        <source>** Szenario &quot;%1&quot; an den Host übertragen.</source>
+        <translation>** Scenario "%1" sent to the host.</translation>
+    </message>
+    <message>
+        <source>*** Der Host nimmt das Bild von &quot;%1&quot; nicht an.</source>
+        <translation>*** The host does not accept the picture of "%1".</translation>
+    </message>
+    <message>
+        <source>*** Der Host nimmt gerade keine weiteren Bilder an (&quot;%1&quot;).</source>
+        <translation>*** The host takes no further pictures at the moment ("%1").</translation>
+    </message>
+    <message>
+        <source>*** Der Host meldet das Bild von &quot;%1&quot; als fehlerhaft.</source>
+        <translation>*** The host reports the picture of "%1" as damaged.</translation>
+    </message>
+    <message>
+        <source>*** Der Host antwortet nicht auf das Bild von &quot;%1&quot;.</source>
+        <translation>*** The host does not answer to the picture of "%1".</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::PlanCommands</name>
+    <message>
+        <source>Plan öffnen</source>
+        <translation>Open plan</translation>
+    </message>
+    <message>
+        <source>Pläne und LogTraces (*.kplan *.ltr);;Pläne (*.kplan);;LogTraces (*.ltr)</source>
+        <translation>Plans and LogTraces (*.kplan *.ltr);;Plans (*.kplan);;LogTraces (*.ltr)</translation>
+    </message>
+    <message>
+        <source>Plan speichern</source>
+        <translation>Save plan</translation>
+    </message>
+    <message>
+        <source>Pläne (*.kplan)</source>
+        <translation>Plans (*.kplan)</translation>
+    </message>
+    <message>
+        <source>Karte als Bild speichern</source>
+        <translation>Save map as picture</translation>
+    </message>
+    <message>
+        <source>PNG-Bilder (*.png)</source>
+        <translation>PNG pictures (*.png)</translation>
+    </message>
+    <message>
+        <source>Ohne Editierrecht kann ein Plan nur ohne Session geöffnet werden.</source>
+        <translation>Without the edit right, a plan can only be opened outside a session.</translation>
+    </message>
+    <message>
+        <source>Der Plan &quot;%1&quot; gehört zum Szenario &quot;%2&quot;. Ein Operator muss es zuerst laden.</source>
+        <translation>The plan "%1" belongs to the scenario "%2". An operator must load it first.</translation>
+    </message>
+    <message>
+        <source>*** Das Bild des Szenarios &quot;%1&quot; fehlt; der Plan wird ohne es gezeigt.</source>
+        <translation>*** The picture of the scenario "%1" is missing; the plan is shown without it.</translation>
+    </message>
+    <message>
+        <source>** Plan &quot;%1&quot; ohne Session geöffnet. &quot;Plan schließen&quot; beendet ihn.</source>
+        <translation>** Plan "%1" opened without a session. "Close plan" ends it.</translation>
+    </message>
+    <message>
+        <source>** Plan geschlossen.</source>
+        <translation>** Plan closed.</translation>
+    </message>
+    <message>
+        <source>** Plan &quot;%1&quot; wird in die Session übertragen ...</source>
+        <translation>** Plan "%1" is being sent into the session ...</translation>
+    </message>
+    <message numerus="yes">
+        <source>*** %n Einträge des Plans werden nicht gesendet: mehr, als eine Session hält, oder zu lange Felder.</source>
+        <translation>
+            <numerusform>*** %n entry of the plan is not sent: more than a session holds, or too long fields.</numerusform>
+            <numerusform>*** %n entries of the plan are not sent: more than a session holds, or too long fields.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>** Plan &quot;%1&quot; übertragen.</source>
+        <translation>** Plan "%1" sent.</translation>
+    </message>
+    <message>
+        <source>*** Der Host hat den Plan &quot;%1&quot; nicht vollständig übernommen: keine Antwort nach %2 Sekunden.</source>
+        <translation>*** The host has not taken the whole plan "%1": no answer after %2 seconds.</translation>
+    </message>
+    <message>
+        <source>** Plan gespeichert: %1</source>
+        <translation>** Plan saved: %1</translation>
+    </message>
+    <message>
+        <source>Das Bild &quot;%1&quot; kann nicht gespeichert werden: %2</source>
+        <translation>The picture "%1" cannot be saved: %2</translation>
+    </message>
+    <message>
+        <source>** Karte gespeichert: %1</source>
+        <translation>** Map saved: %1</translation>
+    </message>
+    <message>
+        <source>** Karte in die Zwischenablage kopiert.</source>
+        <translation>** Map copied to the clipboard.</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::PlayerBar</name>
+    <message>
+        <source>Schritt zurück</source>
+        <translation>Step back</translation>
+    </message>
+    <message>
+        <source>Anhalten / Abspielen</source>
+        <translation>Pause / play</translation>
+    </message>
+    <message>
+        <source>Schritt vor</source>
+        <translation>Step forward</translation>
+    </message>
+    <message>
+        <source>Wiedergabe beenden</source>
+        <translation>End replay</translation>
+    </message>
+    <message>
+        <source>Kapitel werden gelesen ... %1 %</source>
+        <translation>Reading chapters ... %1 %</translation>
+    </message>
+    <message>
+        <source>Schritt %1 von %2</source>
+        <translation>Step %1 of %2</translation>
+    </message>
+    <message>
+        <source> · Ende</source>
+        <translation> · end</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::SessionController</name>
+    <message>
+        <source>Es ist keine Portnummer angegeben.</source>
+        <translation>No port number is given.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist keine gültige Portnummer.</source>
+        <translation>"%1" is not a valid port number.</translation>
+    </message>
+    <message>
+        <source>Der Port %1 liegt nicht zwischen 1 und 65535.</source>
+        <translation>The port %1 is not between 1 and 65535.</translation>
+    </message>
+    <message>
+        <source>*** Error during transfer!</source>
+        <translation>*** Error during transfer!</translation>
+    </message>
+    <message>
+        <source>Die Session kann nicht eröffnet werden: Port %1 ist belegt oder nicht verfügbar (%2).</source>
+        <translation>The session cannot be hosted: port %1 is taken or not available (%2).</translation>
+    </message>
+    <message>
+        <source>** Die Session wird im lokalen Netz nicht angezeigt: UDP-Port %1 ist nicht verfügbar (%2).</source>
+        <translation>** The session is not shown on the local network: UDP port %1 is not available (%2).</translation>
+    </message>
+    <message>
+        <source>*** Verbindungsaufbau abgebrochen.</source>
+        <translation>*** Connecting cancelled.</translation>
+    </message>
+    <message>
+        <source>Es besteht schon eine Verbindung zu einem Host.</source>
+        <translation>There is a connection to a host already.</translation>
+    </message>
+    <message>
+        <source>** Verbinde mit %1 ...</source>
+        <translation>** Connecting to %1 ...</translation>
+    </message>
+    <message>
+        <source>*** Verbindung beendet</source>
+        <translation>*** Connection ended</translation>
+    </message>
+    <message>
+        <source>*** Keine Verbindung zu %1: keine Antwort nach %2 Sekunden.</source>
+        <translation>*** No connection to %1: no answer after %2 seconds.</translation>
+    </message>
+    <message>
+        <source>*** %1 meldet sich nicht als Session-Host: keine Antwort nach %2 Sekunden.</source>
+        <translation>*** %1 does not answer as a session host: no answer after %2 seconds.</translation>
+    </message>
+    <message>
+        <source>*** Der Host %1 antwortet nicht mehr: Anmeldung nach %2 Sekunden nicht abgeschlossen.</source>
+        <translation>*** The host %1 answers no more: login not completed after %2 seconds.</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::SessionWindow</name>
+    <message>
+        <source>gerade läuft eine LogTrace-Wiedergabe</source>
+        <translation>a LogTrace replay is running</translation>
+    </message>
+    <message>
+        <source>diese Kopie hostet gerade eine Session</source>
+        <translation>this copy is hosting a session</translation>
+    </message>
+    <message>
+        <source>diese Kopie ist schon mit einer Session verbunden</source>
+        <translation>this copy is connected to a session already</translation>
+    </message>
+    <message>
+        <source>ein Dialog ist noch offen</source>
+        <translation>a dialog is still open</translation>
+    </message>
+    <message>
+        <source>ein ungültiger Link</source>
+        <translation>an invalid link</translation>
+    </message>
+    <message>
+        <source>*** Link zum Beitreten erhalten (%1), aber %2.</source>
+        <translation>*** Join link received (%1), but %2.</translation>
+    </message>
+    <message>
+        <source>** Link kopiert: %1</source>
+        <translation>** Link copied: %1</translation>
+    </message>
+    <message>
+        <source>Szenario auswählen</source>
+        <translation>Choose scenario</translation>
+    </message>
+    <message>
+        <source>Bilder (*.jpg *.jpeg *.png *.bmp *.webp)</source>
+        <translation>Pictures (*.jpg *.jpeg *.png *.bmp *.webp)</translation>
+    </message>
+    <message>
+        <source>** Die Aufnahme hat mehr als %L1 Schritte: der Player springt nur bis dorthin, die Wiedergabe läuft bis zum Ende.</source>
+        <translation>** The recording has more than %L1 steps: the player jumps only that far, the replay runs to the end.</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::TfrmHostSession</name>
+    <message>
+        <source>Neue Session eröffnen</source>
+        <translation>Host new session</translation>
+    </message>
+    <message>
+        <source>Session-Name:</source>
+        <translation>Session name:</translation>
+    </message>
+    <message>
+        <source>Anderen Port verwenden:</source>
+        <translation>Use another port:</translation>
+    </message>
+    <message>
+        <source>Session-Passwort:</source>
+        <translation>Session password:</translation>
+    </message>
+    <message>
+        <source>User-Name:</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Sie haben keinen Session-Namen angegeben!</source>
+        <translation>You have not given a session name!</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::TfrmJoinSession</name>
+    <message>
+        <source>Session beitreten</source>
+        <translation>Join session</translation>
+    </message>
+    <message>
+        <source>Session-IP:</source>
+        <translation>Session IP:</translation>
+    </message>
+    <message>
+        <source>Zuletzt beigetretene Sessions</source>
+        <translation>Sessions joined recently</translation>
+    </message>
+    <message>
+        <source>Session-Passwort:</source>
+        <translation>Session password:</translation>
+    </message>
+    <message>
+        <source>User-Name:</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Keine Suche im lokalen Netz (keine Suchadresse).</source>
+        <translation>No search on the local network (no search address).</translation>
+    </message>
+    <message>
+        <source>Im lokalen Netz gefunden:</source>
+        <translation>Found on the local network:</translation>
+    </message>
+    <message>
+        <source>Der Link ist nicht ganz verwendbar: %1</source>
+        <translation>The link is not entirely usable: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (%2, %n Teilnehmer)</source>
+        <translation>
+            <numerusform>%1 (%2, %n participant)</numerusform>
+            <numerusform>%1 (%2, %n participants)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Die Session verlangt ein Passwort.</source>
+        <translation>The session asks for a password.</translation>
+    </message>
+    <message>
+        <source>Sie haben keine Session-IP angegeben!</source>
+        <translation>You have not given a session IP!</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::TfrmMain</name>
+    <message>
+        <source>Die Einstellung &quot;%1&quot; konnte nicht gespeichert werden.</source>
+        <translation>The setting "%1" could not be saved.</translation>
+    </message>
+    <message>
+        <source>Zuletzt verwendete Pläne</source>
+        <translation>Recent plans</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::TfrmNewPos</name>
+    <message>
+        <source>Neue Position</source>
+        <translation>New position</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Counter-Terrorist</source>
+        <translation>Counter-Terrorist</translation>
+    </message>
+    <message>
+        <source>Terrorist</source>
+        <translation>Terrorist</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Du hast keinen Namen für diese Position vergeben.</source>
+        <translation>You have not given this position a name.</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::TfrmSceneName</name>
+    <message>
+        <source>Szenario importieren</source>
+        <translation>Import scenario</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::TfrmText</name>
+    <message>
+        <source>Textmarkierung</source>
+        <translation>Text marker</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>Text:</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Du hast keinen Text eingegeben.</source>
+        <translation>You have not entered a text.</translation>
+    </message>
+</context>
+</TS>
