@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -30,9 +31,6 @@ constexpr QSize kBevelSize(388, 147);
 // A help page is a small local file; anything far larger is not ours and is not loaded.
 constexpr qint64 kMaxPageBytes = 4 * 1024 * 1024;
 
-const char* const kMakerNotice =
-    "\u00A9 Kartoplan-Team \u2013 freie Software unter der GNU GPL, Version 3 oder sp\u00E4ter";
-
 QLabel* CentredLine(const QString& text, const QString& objectName, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(objectName);
@@ -41,11 +39,21 @@ QLabel* CentredLine(const QString& text, const QString& objectName, QWidget* par
     return label;
 }
 
+// The German pages stand in help/, the English ones in help/en/; a page not translated yet is
+// shown in German.
+QStringList PageCandidates(const QString& appFolder, const QString& file) {
+    QStringList paths;
+    if (QLocale().language() != QLocale::German)
+        paths << appFolder + QStringLiteral("help/en/") + file;
+    paths << appFolder + QStringLiteral("help/") + file;
+    return paths;
+}
+
 QString MissingPageNotice(const QString& path) {
-    return QStringLiteral(
-               "<p>Die Hilfeseite <tt>%1</tt> wurde nicht gefunden oder ist keine "
-               "Hilfeseite.</p>")
-        .arg(path.toHtmlEscaped());
+    const QString sentence =
+        TfrmHelp::tr("Die Hilfeseite %1 wurde nicht gefunden oder ist keine Hilfeseite.");
+    return QStringLiteral("<p>%1</p>")
+        .arg(sentence.toHtmlEscaped().arg(QStringLiteral("<tt>%1</tt>").arg(path.toHtmlEscaped())));
 }
 
 }  // namespace
@@ -53,7 +61,7 @@ QString MissingPageNotice(const QString& path) {
 TfrmHelp::TfrmHelp(const QString& appFolder, QWidget* parent)
     : QDialog(parent), appFolder_(appFolder) {
     InitHelpResources();
-    setWindowTitle(QStringLiteral("Hilfe"));
+    setWindowTitle(tr("Hilfe"));
     setFont(WindowFont());
     setFixedSize(kClientWidth, kClientHeight);
 
@@ -63,21 +71,20 @@ TfrmHelp::TfrmHelp(const QString& appFolder, QWidget* parent)
 
     pco_ = new QTabWidget(this);
     pco_->setObjectName(QStringLiteral("pco"));
-    pco_->addTab(MakeAboutPage(), QStringLiteral("About"));
+    pco_->addTab(MakeAboutPage(), tr("About"));
     // All three views load when the window is created, whichever page is shown first.
-    pco_->addTab(MakeHtmlView(QStringLiteral("wbrNew"), QStringLiteral("help/whatsnew.htm")),
-                 QStringLiteral("What's new"));
-    pco_->addTab(MakeHtmlView(QStringLiteral("wbrReadme"), QStringLiteral("help/license.htm")),
-                 QStringLiteral("Lizenz"));
-    pco_->addTab(MakeHtmlView(QStringLiteral("wbrHelp"), QStringLiteral("help/help.htm")),
-                 QStringLiteral("Hilfe"));
+    pco_->addTab(MakeHtmlView(QStringLiteral("wbrNew"), QStringLiteral("whatsnew.htm")),
+                 tr("What's new"));
+    pco_->addTab(MakeHtmlView(QStringLiteral("wbrReadme"), QStringLiteral("license.htm")),
+                 tr("Lizenz"));
+    pco_->addTab(MakeHtmlView(QStringLiteral("wbrHelp"), QStringLiteral("help.htm")), tr("Hilfe"));
     layout->addWidget(pco_);
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("panBottom"));
     panel->setFixedHeight(kButtonPanelHeight);
     auto* panelLayout = new QHBoxLayout(panel);
-    auto* ok = new QPushButton(QStringLiteral("Ok"), panel);
+    auto* ok = new QPushButton(tr("Ok"), panel);
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setFont(BoldFont(ok->font()));
     ok->setFixedSize(75, 25);
@@ -126,8 +133,9 @@ QWidget* TfrmHelp::MakeAboutPage() {
     layout->addLayout(links);
 
     layout->addStretch();
-    layout->addWidget(
-        CentredLine(QString::fromUtf8(kMakerNotice), QStringLiteral("lblMaker"), page));
+    layout->addWidget(CentredLine(
+        tr("© Kartoplan-Team – freie Software unter der GNU GPL, Version 3 oder später"),
+        QStringLiteral("lblMaker"), page));
     return page;
 }
 
@@ -135,13 +143,16 @@ QTextBrowser* TfrmHelp::MakeHtmlView(const QString& objectName, const QString& f
     auto* view = new QTextBrowser;
     view->setObjectName(objectName);
     view->setOpenExternalLinks(true);
-    const QString path = appFolder_ + file;
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() <= kMaxPageBytes) {
-        view->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
+    const QStringList paths = PageCandidates(appFolder_, file);
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.isFile() && info.size() <= kMaxPageBytes) {
+            view->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
+            break;
+        }
     }
     if (view->source().isEmpty())
-        view->setHtml(MissingPageNotice(path));
+        view->setHtml(MissingPageNotice(paths.last()));
     return view;
 }
 

@@ -20,7 +20,8 @@ class TfrmHelp : public QDialog {
     Q_OBJECT
 
   public:
-    // appFolder: AppFolder, with its trailing "/"; the pages are read from its "help/".
+    // appFolder: AppFolder, with its trailing "/"; the pages are read from its "help/", or from
+    // "help/en/" when the default locale is not German (each page missing there from "help/").
     explicit TfrmHelp(const QString& appFolder, QWidget* parent = nullptr);
 
     void SelectPage(HelpPage page);
@@ -28,6 +29,7 @@ class TfrmHelp : public QDialog {
 
   private:
     QWidget* MakeAboutPage();
+    // file: the page's name inside the help folder, "help.htm".
     QTextBrowser* MakeHtmlView(const QString& objectName, const QString& file);
 
     QString appFolder_;

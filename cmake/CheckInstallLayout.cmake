@@ -15,6 +15,9 @@ set(expected
     share/kartoplan/help/whatsnew.htm
     share/kartoplan/help/license.htm
     share/kartoplan/help/help.htm
+    share/kartoplan/help/en/whatsnew.htm
+    share/kartoplan/help/en/license.htm
+    share/kartoplan/help/en/help.htm
     share/kartoplan/LogTraces/de_dust_beispiel.ltr
     share/applications/${APP_ID}.desktop
     share/mime/packages/${APP_ID}.xml

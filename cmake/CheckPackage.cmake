@@ -22,6 +22,7 @@ endif()
 foreach(expected
         ./usr/bin/kartoplan ./usr/bin/kartoplan-host
         ./usr/share/kartoplan/Szenarios/de_dust.jpg ./usr/share/kartoplan/help/help.htm
+        ./usr/share/kartoplan/help/en/help.htm
         ./usr/share/kartoplan/sfx/ ./usr/share/kartoplan/LogTraces/
         ./usr/share/applications/org.kartoplan.Kartoplan.desktop
         ./usr/share/metainfo/org.kartoplan.Kartoplan.metainfo.xml

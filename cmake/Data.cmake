@@ -1,5 +1,5 @@
-# Scenario pictures, sound cues, help pages and example recordings stand beside the executable in the build
-# folder, and in the data folder of an installed program.
+# Scenario pictures, sound cues, help pages (the English ones in help/en/) and example recordings
+# stand beside the executable in the build folder, and in the data folder of an installed program.
 set(KARTOPLAN_DATA_FOLDERS Szenarios sfx help LogTraces)
 foreach(folder IN LISTS KARTOPLAN_DATA_FOLDERS)
     file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/${folder}/*)
