@@ -854,6 +854,37 @@ The recording has ended.</translation>
     </message>
 </context>
 <context>
+    <name>kartoplan::TfrmHelp</name>
+    <message>
+        <source>Die Hilfeseite %1 wurde nicht gefunden oder ist keine Hilfeseite.</source>
+        <translation>The help page %1 was not found or is not a help page.</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>What&apos;s new</source>
+        <translation>What's new</translation>
+    </message>
+    <message>
+        <source>Lizenz</source>
+        <translation>Licence</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>© Kartoplan-Team – freie Software unter der GNU GPL, Version 3 oder später</source>
+        <translation>© Kartoplan team – free software under the GNU GPL, version 3 or later</translation>
+    </message>
+</context>
+<context>
     <name>kartoplan::TfrmHostSession</name>
     <message>
         <source>Neue Session eröffnen</source>
