@@ -1,0 +1,174 @@
+// The window in German and in English: its menus, a dialog and the lines it writes itself
+// follow the language; the host's announcements and what a recording holds do not. No German
+// source text is left in the English window.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <memory>
+
+#include "app/ui_language.h"
+#include "map/ui/map_view.h"
+#include "map/ui/new_position_dialog.h"
+#include "map/ui/text_marker_dialog.h"
+#include "platform/settings/saved_passwords.h"
+#include "session/ui/host_session_dialog.h"
+#include "session/ui/join_session_dialog.h"
+#include "support/fake_clock.h"
+#include "support/file_passwords.h"
+#include "support/memory_settings_store.h"
+#include "support/program_copy.h"
+#include "support/wait.h"
+
+namespace kartoplan {
+namespace {
+
+// Where the build put the translations, as beside an installed program.
+QString BuildFolder() {
+    return qEnvironmentVariable("KARTOPLAN_BUILD_DIR") + QLatin1Char('/');
+}
+
+TEST(UiLanguage, TheSystemsFirstInterfaceLanguageDecidesUnlessOneIsChosen) {
+    struct Case {
+        LanguageChoice choice;
+        QStringList system;
+        QLocale::Language expected;
+    };
+    const Case cases[] = {
+        {LanguageChoice::System, {"de-DE", "de"}, QLocale::German},
+        {LanguageChoice::System, {"de-AT"}, QLocale::German},
+        {LanguageChoice::System, {"en-US", "de-DE"}, QLocale::English},
+        {LanguageChoice::System, {"fr-FR"}, QLocale::English},
+        {LanguageChoice::System, {"C"}, QLocale::English},
+        {LanguageChoice::System, {}, QLocale::English},
+        {LanguageChoice::German, {"en-US"}, QLocale::German},
+        {LanguageChoice::English, {"de-DE"}, QLocale::English},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResolveLanguage(c.choice, c.system), c.expected)
+            << c.system.join(',').toStdString();
+    }
+}
+
+TEST(UiLanguage, TheChoiceIsStoredAsLanguageAndAnythingUnknownFollowsTheSystem) {
+    for (const LanguageChoice choice :
+         {LanguageChoice::German, LanguageChoice::English, LanguageChoice::System}) {
+        test::MemorySettingsStore store;
+        ASSERT_TRUE(StoreLanguage(store, choice));
+        EXPECT_EQ(StoredLanguage(store), choice);
+    }
+    test::MemorySettingsStore store;
+    EXPECT_EQ(StoredLanguage(store), LanguageChoice::System);
+    store.Set(QStringLiteral("Language"), QStringLiteral("fr"));
+    EXPECT_EQ(StoredLanguage(store), LanguageChoice::System);
+    store.Set(QStringLiteral("Language"), int32_t{1});
+    EXPECT_EQ(StoredLanguage(store), LanguageChoice::System);
+}
+
+QStringList MenuTitles(const TfrmMain& window) {
+    QStringList titles;
+    for (const QAction* menu : window.menuBar()->actions())
+        titles << menu->text();
+    return titles;
+}
+
+TEST(UiLanguage, MenusDialogsAndOwnLinesSpeakTheLanguageWhileTheHostsStayAsSent) {
+    struct Case {
+        QLocale::Language language;
+        QStringList menus;
+        QString dialogTitle;
+        QString ownLine;  // written by the window when its session ends
+    };
+    const Case cases[] = {
+        {QLocale::German,
+         {"Session", "Ansicht", "LogTrace", "Einstellungen", "Hilfe"},
+         "Neue Position",
+         "*** Verbindung beendet"},
+        {QLocale::English,
+         {"Session", "View", "LogTrace", "Settings", "Help"},
+         "New position",
+         "*** Connection ended"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QLocale::languageToString(c.language).toStdString());
+        const UiTranslation translation(c.language, BuildFolder());
+        ASSERT_TRUE(translation.Complete());
+        test::Copy copy;
+        EXPECT_EQ(MenuTitles(copy.window), c.menus);
+        EXPECT_EQ(TfrmNewPos().windowTitle(), c.dialogTitle);
+
+        copy.session.HostOnPort({QStringLiteral("Planung"), QStringLiteral("geheim"),
+                                 QStringLiteral("Anna"), QStringLiteral("0")},
+                                0);
+        ASSERT_TRUE(test::WaitFor([&] { return copy.Logged("** Anna hat die Session betreten."); }))
+            << "the host's announcement arrives as it was sent";
+        copy.window.Command(CommandId::StopSession)->trigger();
+        ASSERT_TRUE(test::WaitFor([&] { return copy.Logged(c.ownLine); }));
+    }
+}
+
+// German sources whose English differs, read from the translation file in the tree.
+QSet<QString> GermanOnlyTexts() {
+    QFile file(qEnvironmentVariable("KARTOPLAN_SOURCE_DIR") +
+               QStringLiteral("/translations/kartoplan_en.ts"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QSet<QString> texts;
+    QString source;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const QString translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (translation.trimmed() != source)
+                texts << source;
+        }
+    }
+    return texts;
+}
+
+// Every text a widget tree shows: captions, labels, buttons, actions and their hints.
+QStringList ShownTexts(const QWidget& root) {
+    QStringList texts{root.windowTitle()};
+    for (const QLabel* label : root.findChildren<QLabel*>())
+        texts << label->text();
+    for (const QAbstractButton* button : root.findChildren<QAbstractButton*>())
+        texts << button->text() << button->toolTip();
+    for (const QAction* action : root.findChildren<QAction*>())
+        texts << action->text() << action->toolTip();
+    return texts;
+}
+
+TEST(UiLanguage, NoGermanSourceTextIsLeftInTheEnglishWindow) {
+    const UiTranslation translation(QLocale::English, BuildFolder());
+    ASSERT_TRUE(translation.Complete());
+    const QSet<QString> german = GermanOnlyTexts();
+    ASSERT_GT(german.size(), 100);
+
+    test::Copy copy;
+    QTemporaryDir home;
+    test::MemorySettingsStore settings;
+    SavedPasswords passwords(settings, test::FilePasswordsIn(home.path()));
+    const test::FakeClock clock;
+    const TfrmNewPos position;
+    const TfrmText text;
+    const TfrmHostSession host(settings, passwords);
+    const TfrmJoinSession join(settings, passwords, clock, {QHostAddress(), 0});
+    for (const QWidget* widget :
+         std::initializer_list<const QWidget*>{&copy.window, &position, &text, &host, &join}) {
+        for (const QString& shown : ShownTexts(*widget)) {
+            EXPECT_FALSE(german.contains(shown))
+                << widget->metaObject()->className() << ": " << shown.toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kartoplan
