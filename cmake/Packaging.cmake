@@ -7,14 +7,16 @@ foreach(program kartoplan kartoplan-host)
     add_custom_command(OUTPUT ${page}.gz
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
         # The desktop program answers --help without a display; a sanitized build's leak report
-        # must not end up in the page.
+        # must not end up in the page. The pages are English whatever the builder's language or
+        # stored setting.
         COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+                LANGUAGE=en XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/man
                 SOURCE_DATE_EPOCH=${KARTOPLAN_RELEASE_EPOCH}
                 ${KARTOPLAN_HELP2MAN} --no-info --no-discard-stderr
                 --include=${CMAKE_SOURCE_DIR}/packaging/man/${program}.h2m
                 --output=${page} $<TARGET_FILE:${program}>
         COMMAND gzip -n -9 -f ${page}
-        DEPENDS ${program} ${CMAKE_SOURCE_DIR}/packaging/man/${program}.h2m
+        DEPENDS ${program} ${CMAKE_SOURCE_DIR}/packaging/man/${program}.h2m ${KARTOPLAN_QM_FILES}
         VERBATIM)
     list(APPEND manual_pages ${page}.gz)
 endforeach()

@@ -112,6 +112,49 @@ TEST(UiLanguage, MenusDialogsAndOwnLinesSpeakTheLanguageWhileTheHostsStayAsSent)
     }
 }
 
+// What a recording holds is what the host sent, in whatever language the window runs: the same
+// session recorded under English and under German gives the same file, and it replays with the
+// same lines of the recording under either.
+TEST(UiLanguage, ARecordingIsTheSameWhateverTheLanguageAndReplaysTheSame) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto record = [&](QLocale::Language language, const QString& name) {
+        const UiTranslation translation(language, BuildFolder());
+        test::Copy copy;
+        const std::string path = QFile::encodeName(folder.filePath(name)).toStdString();
+        copy.session.SetTracePathDialogs([path](QWidget*) { return path; }, nullptr);
+        copy.session.HostOnPort({QStringLiteral("Planung"), QStringLiteral("geheim"),
+                                 QStringLiteral("Anna"), QStringLiteral("0")},
+                                0);
+        EXPECT_TRUE(
+            test::WaitFor([&] { return copy.Logged("** Anna hat die Session betreten."); }));
+        copy.window.Command(CommandId::StartLog)->trigger();
+        copy.Say(QStringLiteral("Rush B, Flash über Mitte"));
+        EXPECT_TRUE(test::WaitFor([&] { return copy.Logged("Flash über Mitte"); }));
+        copy.window.Command(CommandId::StopLog)->trigger();
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray english = record(QLocale::English, QStringLiteral("en.ltr"));
+    ASSERT_TRUE(
+        english.contains("Flash \xFC"
+                         "ber Mitte"));
+    EXPECT_EQ(record(QLocale::German, QStringLiteral("de.ltr")), english);
+
+    const auto replay = [&](QLocale::Language language) {
+        const UiTranslation translation(language, BuildFolder());
+        test::Copy copy;
+        const std::string path = QFile::encodeName(folder.filePath("en.ltr")).toStdString();
+        copy.session.SetTracePathDialogs(nullptr, [path](QWidget*) { return path; });
+        copy.window.Command(CommandId::OpenLog)->trigger();
+        EXPECT_TRUE(test::WaitFor([&] { return copy.Enabled(CommandId::OpenLog); }));
+        return copy.Log().filter(QStringLiteral("Flash über Mitte"));
+    };
+    const QStringList german = replay(QLocale::German);
+    ASSERT_EQ(german.size(), 1);
+    EXPECT_EQ(replay(QLocale::English), german);
+}
+
 // German sources whose English differs, read from the translation file in the tree.
 QSet<QString> GermanOnlyTexts() {
     QFile file(qEnvironmentVariable("KARTOPLAN_SOURCE_DIR") +
