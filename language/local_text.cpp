@@ -1,4 +1,0 @@
-#include "language/local_text.h"
-namespace kartoplan {
-void InstallTextTranslator(TextTranslator) {}
-}
