@@ -1,5 +1,6 @@
 #include "chat/chat_input.h"
 
+#include "language/local_text.h"
 #include "protocol/windows1252.h"
 
 namespace kartoplan {
@@ -17,6 +18,10 @@ bool IsDroppedFromName(char c) {
 constexpr std::string_view kNickCommand = "/nick ";
 
 }  // namespace
+
+std::string CannotSpeakLine() {
+    return LocalText("ChatInput", "*** Du kannst im Moment nicht sprechen.");
+}
 
 std::string_view TrimChatInput(std::string_view text) {
     while (!text.empty() && IsBlankOrControl(text.front()))
@@ -60,7 +65,7 @@ ChatEnterResult ChatInputEnter(std::string_view input, const ChatEnterContext& c
         return result;
     }
     if (!context.canSpeak) {
-        result.notice = std::string(kCannotSpeakLine);
+        result.notice = CannotSpeakLine();
         return result;
     }
     // Pasted text can carry "&", which typing cannot; it would split the message.

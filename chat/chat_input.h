@@ -10,7 +10,8 @@
 
 namespace kartoplan {
 
-inline constexpr std::string_view kCannotSpeakLine = "*** Du kannst im Moment nicht sprechen.";
+// The refusal line for chat typed without the right to speak, in the user's language.
+std::string CannotSpeakLine();
 
 // "&" never enters the input: the message format has no escape for it.
 inline bool ChatInputRefuses(char typed) {

@@ -1,5 +1,6 @@
 #include "chat/chat_log_rules.h"
 
+#include "language/local_text.h"
 #include "protocol/message_codec.h"
 #include "protocol/windows1252.h"
 
@@ -76,9 +77,12 @@ std::optional<std::string> FailureLineLimiter::Flush(int64_t nowMs) {
 }
 
 std::string FailureLineLimiter::HeldBackLine(int count) {
-    return "*** " + FormatNumber(count) +
-           (count == 1 ? " weitere fehlerhafte Nachricht" : " weitere fehlerhafte Nachrichten") +
-           " vom Host nicht angezeigt.";
+    const std::string pattern =
+        count == 1 ? LocalText("FailureLineLimiter",
+                               "*** %1 weitere fehlerhafte Nachricht vom Host nicht angezeigt.")
+                   : LocalText("FailureLineLimiter",
+                               "*** %1 weitere fehlerhafte Nachrichten vom Host nicht angezeigt.");
+    return FillText(pattern, {FormatNumber(count)});
 }
 
 }  // namespace kartoplan

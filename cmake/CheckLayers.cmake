@@ -1,10 +1,10 @@
 # Fails when an include of the program's sources goes against the layering:
-#   protocol <- chat <- map <- session <- logtrace   (the core: plain C++, no Qt header)
+#   language <- protocol <- chat <- map <- session <- logtrace   (the core: plain C++, no Qt header)
 #   platform/<x>    the core and other platform folders
 #   <core>/ui       its own core and lower ones, lower ui folders, platform
 #   app             anything but host; host: the core and platform/net
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
-set(core protocol chat map session logtrace)
+set(core language protocol chat map session logtrace)
 
 # Sets ${out} to TRUE when a file in folder `from` may include a header of folder `to`.
 function(layer_allows from to out)

@@ -3,10 +3,25 @@
 #include <algorithm>
 #include <utility>
 
+#include "language/local_text.h"
 #include "logtrace/offline_board.h"
 #include "logtrace/trace_reader.h"
 
 namespace kartoplan {
+
+std::string TraceStartedLine() {
+    return LocalText("LogTrace", "** LogTrace gestartet");
+}
+
+std::string TraceStoppedLine() {
+    //: A recording was stopped; "*** LogTrace beendet" is a replay that ended.
+    return LocalText("LogTrace", "** LogTrace beendet");
+}
+
+std::string ReplayEndedLine() {
+    //: A replay came to its end; "** LogTrace beendet" is a recording that was stopped.
+    return LocalText("LogTrace", "*** LogTrace beendet");
+}
 
 LogTrace::LogTrace(LogTraceWindow& window, ReplayState& replay, const Clock& clock,
                    MessageSplitter split)
@@ -19,7 +34,7 @@ void LogTrace::StartRecording(const std::string& path) {
         window_.ShowProblem(*problem);
         return;
     }
-    window_.AddChatLine(kTraceStartedLine);
+    window_.AddChatLine(TraceStartedLine());
     window_.TraceStateChanged();
     // With no scenario shown the host's answer is applied as new, so the whole scene is
     // requested again and lands in the file.
@@ -49,7 +64,7 @@ void LogTrace::StopRecording(const std::optional<TraceProblem>& writeProblem) {
     auto problem = writeProblem;
     if (auto closeProblem = recorder_.Close(); !problem)
         problem = closeProblem;
-    window_.AddChatLine(kTraceStoppedLine);
+    window_.AddChatLine(TraceStoppedLine());
     // A failed write can stop the recording during a replay, which still needs its stop.
     window_.TraceStateChanged();
     if (problem)
@@ -92,7 +107,7 @@ void LogTrace::Replay(const std::string& path) {
         }
         return;
     }
-    window_.AddChatLine(kReplayEndedLine);
+    window_.AddChatLine(ReplayEndedLine());
     StopClick();
 }
 

@@ -47,9 +47,11 @@ class LogTraceWindow : public ReplayPort {
     virtual bool KeepBoardAtEnd() const = 0;  // "Karte am Ende behalten"
 };
 
-inline constexpr std::string_view kTraceStartedLine = "** LogTrace gestartet";
-inline constexpr std::string_view kTraceStoppedLine = "** LogTrace beendet";
-inline constexpr std::string_view kReplayEndedLine = "*** LogTrace beendet";
+// The chat-log lines of a recording that starts and stops and of a replay that ends, in the
+// user's language.
+std::string TraceStartedLine();
+std::string TraceStoppedLine();
+std::string ReplayEndedLine();
 
 class LogTrace {
   public:

@@ -1,6 +1,6 @@
 #pragma once
 // What went wrong with a LogTrace file, kept apart from its wording: the window turns it into
-// a German message box text (file names are UTF-8, system reasons come from errno).
+// a message box text in the user's language (file names are UTF-8, system reasons come from errno).
 
 #include <cstdint>
 #include <string>

@@ -9,6 +9,8 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "language/local_text.h"
+
 namespace kartoplan {
 namespace {
 
@@ -76,9 +78,7 @@ EncodedJpeg EncodeJpeg(const DecodedPicture& picture, int quality) {
         picture.height > JPEG_MAX_DIMENSION ||
         picture.pixels.size() !=
             static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height))
-        return Failure(
-            "ung\xFCltige Bildgr\xF6\xDF"
-            "e");
+        return Failure(LocalText("JpegEncoder", "ungültige Bildgröße"));
 
     jpeg_compress_struct encoder{};
     EncoderErrors errors{};
@@ -92,7 +92,8 @@ EncodedJpeg EncodeJpeg(const DecodedPicture& picture, int quality) {
     const bool encoded = Encode(encoder, errors, picture, quality, &buffer, &size);
     jpeg_destroy_compress(&encoder);
     if (!encoded)
-        return Failure(std::string("JPEG-Kodierung fehlgeschlagen (") + errors.reason + ")");
+        return Failure(FillText(LocalText("JpegEncoder", "JPEG-Kodierung fehlgeschlagen (%1)"),
+                                {errors.reason}));
     if (buffer != result.bytes.data()) {
         // Should the bound ever be short, libjpeg moved the output into memory of its own.
         std::vector<unsigned char> grown(buffer, buffer + size);

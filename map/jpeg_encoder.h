@@ -11,7 +11,8 @@ namespace kartoplan {
 
 struct EncodedJpeg {
     std::vector<unsigned char> bytes;
-    std::string error;  // why encoding failed, German, Windows-1252; empty on success
+    std::string
+        error;  // why encoding failed, in the user's language, Windows-1252; empty on success
 
     bool Ok() const { return error.empty(); }
 };

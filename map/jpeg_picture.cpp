@@ -10,6 +10,8 @@
 #include <jerror.h>
 // clang-format on
 
+#include "language/local_text.h"
+
 namespace kartoplan {
 namespace {
 
@@ -34,19 +36,26 @@ DecoderErrors& ErrorsOf(j_common_ptr info) {
     std::longjmp(ErrorsOf(info).jump, 1);
 }
 
+std::string IncompleteText() {
+    return LocalText("JpegPicture", "Datei ist unvollständig");
+}
+
+// libjpeg's own (English) message for what it found, in brackets.
+std::string DamagedText(j_common_ptr info) {
+    char text[JMSG_LENGTH_MAX];
+    info->err->format_message(info, text);
+    return FillText(LocalText("JpegPicture", "fehlerhafte JPEG-Daten (%1)"), {text});
+}
+
 [[noreturn]] void OnErrorExit(j_common_ptr info) {
     DecoderErrors& errors = ErrorsOf(info);
     const int code = info->err->msg_code;
     if (code == JERR_NO_SOI) {
-        errors.reason = "keine JPEG-Datei";
+        errors.reason = LocalText("JpegPicture", "keine JPEG-Datei");
     } else if (code == JERR_INPUT_EMPTY || code == JERR_INPUT_EOF) {
-        errors.reason = "Datei ist unvollst\xE4ndig";
+        errors.reason = IncompleteText();
     } else {
-        char text[JMSG_LENGTH_MAX];
-        info->err->format_message(info, text);
-        errors.reason = "fehlerhafte JPEG-Daten (";
-        errors.reason += text;
-        errors.reason += ")";
+        errors.reason = DamagedText(info);
     }
     JumpBack(info);
 }
@@ -62,14 +71,10 @@ void OnMessage(j_common_ptr info, int level) {
     if (!errors.damage.empty())
         return;
     if (code == JWRN_JPEG_EOF) {
-        errors.damage = "Datei ist unvollst\xE4ndig";
+        errors.damage = IncompleteText();
     } else if (code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE || code == JWRN_MUST_RESYNC ||
                code == JWRN_NOT_SEQUENTIAL || code == JWRN_BOGUS_PROGRESSION) {
-        char text[JMSG_LENGTH_MAX];
-        info->err->format_message(info, text);
-        errors.damage = "fehlerhafte JPEG-Daten (";
-        errors.damage += text;
-        errors.damage += ")";
+        errors.damage = DamagedText(info);
     }
 }
 
@@ -79,15 +84,14 @@ void OnProgress(j_common_ptr info) {
     const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
     if (decoder->progressive_mode &&
         decoder->input_scan_number > ErrorsOf(info).maxProgressiveScans) {
-        ErrorsOf(info).reason = "zu viele Bilddurchg\xE4nge";
+        ErrorsOf(info).reason = LocalText("JpegPicture", "zu viele Bilddurchgänge");
         JumpBack(info);
     }
 }
 
 std::string SizeText(JDIMENSION width, JDIMENSION height) {
-    char text[64];
-    std::snprintf(text, sizeof text, "Bild zu gro\xDF (%u x %u Pixel)", width, height);
-    return text;
+    return FillText(LocalText("JpegPicture", "Bild zu groß (%1 x %2 Pixel)"),
+                    {std::to_string(width), std::to_string(height)});
 }
 
 // Kept apart from DecodeJpeg so that nothing with a destructor lives in the frame that
@@ -123,6 +127,10 @@ bool Decode(jpeg_decompress_struct& decoder, DecoderErrors& errors,
     return true;
 }
 
+std::string UnreadableText() {
+    return LocalText("JpegPicture", "Datei kann nicht gelesen werden");
+}
+
 DecodedPicture Failure(std::string reason) {
     DecodedPicture picture;
     picture.error = std::move(reason);
@@ -133,7 +141,7 @@ DecodedPicture Failure(std::string reason) {
 
 DecodedPicture DecodeJpeg(std::span<const unsigned char> bytes, const JpegLimits& limits) {
     if (bytes.empty())
-        return Failure("Datei ist leer");
+        return Failure(LocalText("JpegPicture", "Datei ist leer"));
 
     jpeg_decompress_struct decoder{};
     DecoderErrors errors{};
@@ -157,18 +165,16 @@ DecodedPicture DecodeJpeg(std::span<const unsigned char> bytes, const JpegLimits
 DecodedPicture DecodeJpegFile(const std::filesystem::path& path, const JpegLimits& limits) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file)
-        return Failure(
-            "Datei kann nicht ge\xF6"
-            "ffnet werden");
+        return Failure(LocalText("JpegPicture", "Datei kann nicht geöffnet werden"));
     const std::streamoff size = file.tellg();
     if (size < 0)
-        return Failure("Datei kann nicht gelesen werden");
+        return Failure(UnreadableText());
     if (size > limits.maxFileBytes)
-        return Failure("Datei ist zu gro\xDF");
+        return Failure(LocalText("JpegPicture", "Datei ist zu groß"));
     std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
     file.seekg(0);
     if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        return Failure("Datei kann nicht gelesen werden");
+        return Failure(UnreadableText());
     }
     return DecodeJpeg(bytes, limits);
 }

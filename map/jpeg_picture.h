@@ -15,7 +15,8 @@ struct DecodedPicture {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
-    std::string error;  // why decoding failed, German, Windows-1252; empty on success
+    std::string
+        error;  // why decoding failed, in the user's language, Windows-1252; empty on success
 
     bool Ok() const { return error.empty(); }
 };

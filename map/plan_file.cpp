@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "language/local_text.h"
 #include "map/atomic_file.h"
 #include "map/regular_file.h"
 #include "map/scenario_file.h"
@@ -40,38 +41,78 @@ Fault CutExactly(std::string_view value, std::size_t count, std::vector<std::str
     while (!value.empty() && out.size() < count) {
         const auto amp = value.find('&');
         if (amp == std::string_view::npos)
-            return "ein Feld ohne abschlie\xDF"
-                   "endes \"&\"";
+            return LocalText("PlanFile", "ein Feld ohne abschließendes \"&\"");
         out.push_back(value.substr(0, amp));
         value.remove_prefix(amp + 1);
     }
     if (out.size() != count || !value.empty())
-        return std::to_string(count) + " Felder erwartet";
+        return FillText(LocalText("PlanFile", "%1 Felder erwartet"), {std::to_string(count)});
     return std::nullopt;
 }
 
 Fault Number(std::string_view field, int& out) {
     const auto value = ParseNumber(field);
     if (!value)
-        return "\"" + std::string(field.substr(0, 16)) + "\" ist keine Zahl";
+        return FillText(LocalText("PlanFile", "\"%1\" ist keine Zahl"), {field.substr(0, 16)});
     out = *value;
     return std::nullopt;
 }
 
-Fault Text(std::string_view field, std::size_t maxBytes, const char* what) {
-    if (field.size() > maxBytes)
-        return std::string(what) + " l\xE4nger als " + std::to_string(maxBytes) + " Zeichen";
-    for (const char c : field) {
+bool HasControlByte(std::string_view value) {
+    for (const char c : value) {
         if (IsControlByte(static_cast<unsigned char>(c)))
-            return std::string(what) + " mit Steuerzeichen";
+            return true;
     }
+    return false;
+}
+
+bool IsCleanText(std::string_view value, std::size_t maxBytes) {
+    return value.size() <= maxBytes && !HasControlByte(value);
+}
+
+// The text fields of a plan, each with its own sentences: translations cannot be pieced
+// together from a field's name.
+enum class TextField { ScenarioName, PositionName, MarkerText };
+
+std::string TooLongText(TextField field, std::size_t maxBytes) {
+    const std::string most = std::to_string(maxBytes);
+    switch (field) {
+        case TextField::ScenarioName:
+            return FillText(LocalText("PlanFile", "ein Szenario-Name länger als %1 Zeichen"),
+                            {most});
+        case TextField::PositionName:
+            return FillText(LocalText("PlanFile", "ein Positionsname länger als %1 Zeichen"),
+                            {most});
+        case TextField::MarkerText:
+            break;
+    }
+    return FillText(LocalText("PlanFile", "ein Text länger als %1 Zeichen"), {most});
+}
+
+std::string ControlCharacterText(TextField field) {
+    switch (field) {
+        case TextField::ScenarioName:
+            return LocalText("PlanFile", "ein Szenario-Name mit Steuerzeichen");
+        case TextField::PositionName:
+            return LocalText("PlanFile", "ein Positionsname mit Steuerzeichen");
+        case TextField::MarkerText:
+            break;
+    }
+    return LocalText("PlanFile", "ein Text mit Steuerzeichen");
+}
+
+Fault Text(std::string_view value, std::size_t maxBytes, TextField field) {
+    if (value.size() > maxBytes)
+        return TooLongText(field, maxBytes);
+    if (HasControlByte(value))
+        return ControlCharacterText(field);
     return std::nullopt;
 }
 
 Fault Kind(std::string_view kind) {
     if (kind.size() == 1 && kind[0] >= '1' && kind[0] <= '6')
         return std::nullopt;
-    return "unbekannte Linienart \"" + std::string(kind.substr(0, 8)) + "\"";
+    return FillText(LocalText("PlanFile", "unbekannte Linienart \"%1\""), {kind.substr(0, 8)});
 }
 
 Fault Numbers(const std::vector<std::string_view>& fields, std::initializer_list<std::size_t> which,
@@ -147,33 +188,36 @@ class PlanParser {
             return TakeText(value);
         if (keyword == kPointer)
             return TakePointer(value);
-        return "unbekannter Eintrag \"" + std::string(keyword.substr(0, 16)) + "\"";
+        return FillText(LocalText("PlanFile", "unbekannter Eintrag \"%1\""),
+                        {keyword.substr(0, 16)});
     }
 
     Fault TakeScenario(std::string_view name) {
         if (seenScenario_)
-            return std::string("ein zweites Szenario");
+            return LocalText("PlanFile", "ein zweites Szenario");
         seenScenario_ = true;
-        if (auto fault = Text(name, kMaxScenarioNameBytes, "ein Szenario-Name"))
+        if (auto fault = Text(name, kMaxScenarioNameBytes, TextField::ScenarioName))
             return fault;
         if (name.empty() || !IsScenarioNameSafe(name))
-            return "kein g\xFCltiger Szenario-Name";
+            return LocalText("PlanFile", "kein gültiger Szenario-Name");
         plan_.scenario = std::string(name);
         return std::nullopt;
     }
 
     Fault TakePosition(std::string_view value) {
         if (plan_.positions.size() >= kMaxPositions)
-            return "mehr als " + std::to_string(kMaxPositions) + " Positionen";
+            return FillText(LocalText("PlanFile", "mehr als %1 Positionen"),
+                            {std::to_string(kMaxPositions)});
         if (auto fault = CutExactly(value, 4, fields_))
             return fault;
         PositionEntry p;
         if (auto fault = Numbers(fields_, {0, 1}, {&p.x, &p.y}))
             return fault;
-        if (auto fault = Text(fields_[2], kMaxPositionNameBytes, "ein Positionsname"))
+        if (auto fault = Text(fields_[2], kMaxPositionNameBytes, TextField::PositionName))
             return fault;
         if (fields_[3] != "CT" && fields_[3] != "TT")
-            return "unbekanntes Team \"" + std::string(fields_[3].substr(0, 8)) + "\"";
+            return FillText(LocalText("PlanFile", "unbekanntes Team \"%1\""),
+                            {fields_[3].substr(0, 8)});
         p.name = std::string(fields_[2]);
         p.team = std::string(fields_[3]);
         plan_.positions.push_back(std::move(p));
@@ -182,7 +226,8 @@ class PlanParser {
 
     Fault TakeLine(std::string_view value) {
         if (plan_.lines.size() >= kMaxSceneLines)
-            return "mehr als " + std::to_string(kMaxSceneLines) + " Linien";
+            return FillText(LocalText("PlanFile", "mehr als %1 Linien"),
+                            {std::to_string(kMaxSceneLines)});
         if (auto fault = CutExactly(value, 5, fields_))
             return fault;
         LineEntry l;
@@ -197,11 +242,12 @@ class PlanParser {
 
     Fault TakeText(std::string_view value) {
         if (plan_.texts.size() >= kMaxSceneTexts)
-            return "mehr als " + std::to_string(kMaxSceneTexts) + " Textmarkierungen";
+            return FillText(LocalText("PlanFile", "mehr als %1 Textmarkierungen"),
+                            {std::to_string(kMaxSceneTexts)});
         if (auto fault = CutExactly(value, 6, fields_))
             return fault;
         TextEntry t;
-        if (auto fault = Text(fields_[0], kMaxTextMarkerBytes, "ein Text"))
+        if (auto fault = Text(fields_[0], kMaxTextMarkerBytes, TextField::MarkerText))
             return fault;
         if (auto fault = Numbers(fields_, {1, 2, 3, 4}, {&t.x1, &t.y1, &t.x2, &t.y2}))
             return fault;
@@ -215,7 +261,7 @@ class PlanParser {
 
     Fault TakePointer(std::string_view value) {
         if (plan_.pointer)
-            return std::string("ein zweiter Zeiger");
+            return LocalText("PlanFile", "ein zweiter Zeiger");
         if (auto fault = CutExactly(value, 2, fields_))
             return fault;
         PointerPoint point;
@@ -233,14 +279,14 @@ class PlanParser {
 
 // A name or text field a reader takes back as it is.
 bool FitsField(std::string_view field, std::size_t maxBytes) {
-    return !Text(field, maxBytes, "") && field.find('&') == std::string_view::npos;
+    return IsCleanText(field, maxBytes) && field.find('&') == std::string_view::npos;
 }
 
 }  // namespace
 
 void FitToPlanFile(Plan& plan) {
-    if (!plan.scenario.empty() &&
-        (Text(plan.scenario, kMaxScenarioNameBytes, "") || !IsScenarioNameSafe(plan.scenario))) {
+    if (!plan.scenario.empty() && (!IsCleanText(plan.scenario, kMaxScenarioNameBytes) ||
+                                   !IsScenarioNameSafe(plan.scenario))) {
         plan.scenario.clear();
     }
     std::erase_if(plan.positions,

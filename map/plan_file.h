@@ -33,7 +33,7 @@ struct PlanProblem {
     std::string path;  // UTF-8, as chosen
     int line = 0;      // 1-based; 0 for the file as a whole
     int errorCode = 0;
-    std::string detail;  // German, Windows-1252
+    std::string detail;  // in the user's language, Windows-1252
 };
 
 struct PlanRead {

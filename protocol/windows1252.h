@@ -1,16 +1,14 @@
 #pragma once
-// The one place that knows Windows-1252: conversion to and from Unicode (for the widget edge)
-// and the case-insensitive comparison of user names that host and client share.
+// Windows-1252 over its code page (language/windows1252_code_page.h): conversion to and from
+// Unicode (for the widget edge) and the case-insensitive comparison of user names that host and
+// client share.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
-namespace kartoplan {
+#include "language/windows1252_code_page.h"
 
-char16_t ToUnicode(unsigned char byte);
-// The byte for a Unicode character, or nothing when Windows-1252 cannot carry it.
-std::optional<unsigned char> FromUnicode(char32_t character);
+namespace kartoplan {
 
 std::u16string DecodeWindows1252(std::string_view bytes);
 // Characters Windows-1252 cannot carry become `replacement`.

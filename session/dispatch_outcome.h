@@ -8,7 +8,7 @@ namespace kartoplan {
 
 struct DispatchOutcome {
     bool failed = false;        // a number field was no number; the message stopped there
-    std::string error;          // what failed, in German, for the user
+    std::string error;          // what failed, for the user, in the user's language
     bool replayPause = false;   // a map change after which a replay pauses (ReplayWait)
     bool pointerMoved = false;  // set_pointer: a replay holds 25 ms after it
 };

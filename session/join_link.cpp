@@ -1,7 +1,9 @@
 #include "session/join_link.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "language/local_text.h"
 #include "protocol/windows1252.h"
 
 namespace kartoplan {
@@ -39,9 +41,9 @@ std::optional<uint16_t> ParsePort(std::string_view text) {
 }
 
 // Keeps the first problem; later ones would only hide it.
-void Note(JoinLink& link, std::string_view problem) {
+void Note(JoinLink& link, std::string problem) {
     if (link.problem.empty())
-        link.problem = problem;
+        link.problem = std::move(problem);
 }
 
 }  // namespace
@@ -64,39 +66,41 @@ JoinLink ParseJoinLink(std::string_view text) {
     JoinLink link;
     if (text.size() > kMaxJoinLinkBytes) {
         link.problem =
-            "Der Link ist zu lang: h\xF6"
-            "chstens " +
-            std::to_string(kMaxJoinLinkBytes) + " Zeichen.";
+            FillText(LocalText("JoinLink", "Der Link ist zu lang: höchstens %1 Zeichen."),
+                     {std::to_string(kMaxJoinLinkBytes)});
         return link;
     }
     text = Trimmed(text);
     if (const auto scheme = text.find("://"); scheme != std::string_view::npos) {
         if (!EqualsIgnoreCase(text.substr(0, scheme + 3), kJoinLinkScheme))
-            Note(link, "Der Link beginnt nicht mit kartoplan://.");
+            Note(link, LocalText("JoinLink", "Der Link beginnt nicht mit kartoplan://."));
         text.remove_prefix(scheme + 3);
     }
     if (const auto slash = text.find('/'); slash != std::string_view::npos) {
         if (slash + 1 != text.size())
-            Note(link, "Der Link enth\xE4lt nach der Adresse noch einen Pfad.");
+            Note(link, LocalText("JoinLink", "Der Link enthält nach der Adresse noch einen Pfad."));
         text = text.substr(0, slash);
     }
     const auto colon = text.find(':');
     const std::string_view host = text.substr(0, colon);
     if (host.empty()) {
-        Note(link, "Der Link nennt keinen Host.");
+        Note(link, LocalText("JoinLink", "Der Link nennt keinen Host."));
     } else if (host.size() > kMaxHostNameBytes) {
-        Note(link, "Der Host im Link ist l\xE4nger als 253 Zeichen.");
+        Note(link, LocalText("JoinLink", "Der Host im Link ist länger als 253 Zeichen."));
     } else if (!std::all_of(host.begin(), host.end(), IsHostCharacter)) {
         Note(link,
-             "Der Host im Link enth\xE4lt ein Zeichen, das eine Adresse nicht enthalten darf "
-             "(erlaubt sind Buchstaben, Ziffern, \"-\" und \".\").");
+             LocalText("JoinLink",
+                       "Der Host im Link enthält ein Zeichen, das eine Adresse nicht "
+                       "enthalten darf (erlaubt sind Buchstaben, Ziffern, \"-\" und \".\")."));
     } else {
         link.host = host;
     }
     if (colon != std::string_view::npos) {
         link.port = ParsePort(text.substr(colon + 1));
         if (!link.port)
-            Note(link, "Die Portnummer im Link ist ung\xFCltig (erlaubt sind 1 bis 65535).");
+            Note(link,
+                 LocalText("JoinLink",
+                           "Die Portnummer im Link ist ungültig (erlaubt sind 1 bis 65535)."));
     }
     return link;
 }

@@ -2,7 +2,8 @@
 // Join links as they are passed around in chats: "kartoplan://HOST:PORT", "kartoplan://HOST",
 // "HOST:PORT" or "HOST", a trailing "/" tolerated. The host is an IPv4 address or a host name
 // (letters, digits, "-" and "."); the port 1 to 65535, 4199 when the link names none. A link is
-// outside input: whatever of it is usable is kept, and the first problem is told in German.
+// outside input: whatever of it is usable is kept, and the first problem is told in the user's
+// language.
 
 #include <cstddef>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "chat/chat_input.h"
+#include "language/local_text.h"
 #include "map/picture_transfer.h"
 #include "protocol/greeting.h"
 #include "protocol/message_catalogue.h"
@@ -63,17 +64,28 @@ std::string RequestOf(Command command) {
 }  // namespace
 
 std::string LoadingNotice(std::string_view name) {
-    return "** Lade Szenario \"" + std::string(name) + "\" ...";
+    return FillText(LocalText("ServerMessageDispatcher", "** Lade Szenario \"%1\" ..."), {name});
+}
+
+std::string ScenarioMissingLine() {
+    return LocalText("ServerMessageDispatcher", "*** Szenario-Datei nicht gefunden.");
 }
 
 std::string ScenarioUndecodableLine(std::string_view name, std::string_view reason) {
-    return "*** Szenario-Datei \"" + std::string(name) +
-           ".jpg\" ist kein lesbares Bild: " + std::string(reason);
+    //: %1 the scenario's name, %2 why its picture cannot be decoded.
+    return FillText(LocalText("ServerMessageDispatcher",
+                              "*** Szenario-Datei \"%1.jpg\" ist kein lesbares Bild: %2"),
+                    {name, reason});
 }
 
 std::string LeftOutPositionsLine(int count) {
-    return "*** " + std::to_string(count) + (count == 1 ? " Position" : " Positionen") +
-           " vom Host nicht angezeigt: mehr als " + std::to_string(kMaxPositions) + " Positionen.";
+    const std::string pattern =
+        count == 1
+            ? LocalText("ServerMessageDispatcher",
+                        "*** %1 Position vom Host nicht angezeigt: mehr als %2 Positionen.")
+            : LocalText("ServerMessageDispatcher",
+                        "*** %1 Positionen vom Host nicht angezeigt: mehr als %2 Positionen.");
+    return FillText(pattern, {std::to_string(count), std::to_string(kMaxPositions)});
 }
 
 struct ServerMessageDispatcher::Handling {
@@ -111,8 +123,11 @@ struct ServerMessageDispatcher::Handling {
 
     void Fail(std::string_view field) {
         outcome.failed = true;
-        outcome.error = "Fehlerhafte Nachricht vom Host (" + std::string(word) +
-                        "): " + QuoteField(field) + " ist keine Zahl.";
+        //: %1 the message's command word, %2 the field, quoted.
+        outcome.error =
+            FillText(LocalText("ServerMessageDispatcher",
+                               "Fehlerhafte Nachricht vom Host (%1): %2 ist keine Zahl."),
+                     {word, QuoteField(field)});
     }
 };
 
@@ -418,7 +433,7 @@ void ServerMessageDispatcher::OnSetScene(Handling& h) {
                 FollowUp(h, Command::GetObjectlist, false);
                 return;
             }
-            view_.AddChatLine(kScenarioMissingLine, false);
+            view_.AddChatLine(ScenarioMissingLine(), false);
             FollowUp(h, Command::GetObjectlist, false);
             return;
         case ScenarioStatus::Undecodable:
@@ -673,7 +688,7 @@ int64_t ServerMessageDispatcher::PictureDeadlineMs() const {
 
 void ServerMessageDispatcher::PictureMissing() {
     pictureWait_.reset();
-    view_.AddChatLine(kScenarioMissingLine, false);
+    view_.AddChatLine(ScenarioMissingLine(), false);
     if (joined_)
         chainEndMs_ = clock_.MonotonicMs();
 }

@@ -178,9 +178,10 @@ class ServerMessageDispatcher {
     int64_t uploadHeardMs_ = 0;          // its last message sent or answer received
 };
 
+// The client's own chat-log lines, in the user's language.
 // The loading notice of a scenario: ** Lade Szenario "name" ...
 std::string LoadingNotice(std::string_view name);
-inline constexpr std::string_view kScenarioMissingLine = "*** Szenario-Datei nicht gefunden.";
+std::string ScenarioMissingLine();
 // The red line for a scenario file that exists but is no readable picture.
 std::string ScenarioUndecodableLine(std::string_view name, std::string_view reason);
 // The red line for positions a host sent beyond the most a session holds.

@@ -13,7 +13,8 @@
 namespace kartoplan {
 namespace {
 
-// Announcement texts, Windows-1252.
+// Announcement texts, Windows-1252. They go on the wire, so they stay German in every language
+// (never LocalText): every participant reads the same bytes, older copies included.
 constexpr std::string_view kWrongPassword =
     " *** Das Passwort f\xFCr diese Session war nicht korrekt!";
 constexpr std::string_view kTooManyPositions =

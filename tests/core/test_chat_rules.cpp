@@ -99,15 +99,14 @@ TEST(ChatInput, EnterCases) {
         {"only pasted '&' sends nothing", "&&", true, std::nullopt},
     };
     for (const auto& c : cases) {
-        ChatEnterContext context{"Anna", c.canSpeak, false,
-                                 [](std::string_view file) {
+        ChatEnterContext context{"Anna", c.canSpeak, false, [](std::string_view file) {
                                      return file == "boom" || file == "_add" || file == "go";
                                  }};
         const ChatEnterResult result = ChatInputEnter(c.input, context);
         EXPECT_EQ(result.request, c.request) << c.what;
         EXPECT_EQ(result.notice.has_value(), c.refused) << c.what;
         if (result.notice) {
-            EXPECT_EQ(*result.notice, kCannotSpeakLine);
+            EXPECT_EQ(*result.notice, CannotSpeakLine());
         }
         EXPECT_EQ(result.playTalk, c.talk) << c.what;
     }
