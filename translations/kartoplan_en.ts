@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>ChatInput</name>
+    <message>
+        <source>*** Du kannst im Moment nicht sprechen.</source>
+        <translation>*** You cannot speak at the moment.</translation>
+    </message>
+</context>
+<context>
     <name>CloseQuestion</name>
     <message>
         <source>Du hostest grade die Session. Wenn du das Programm beendest, werden alle Verbindungen getrennt. Möchtest du das Programm wirklich beenden?</source>
@@ -74,6 +81,115 @@
     </message>
 </context>
 <context>
+    <name>FailureLineLimiter</name>
+    <message>
+        <source>*** %1 weitere fehlerhafte Nachricht vom Host nicht angezeigt.</source>
+        <translation>*** %1 more faulty message from the host not shown.</translation>
+    </message>
+    <message>
+        <source>*** %1 weitere fehlerhafte Nachrichten vom Host nicht angezeigt.</source>
+        <translation>*** %1 more faulty messages from the host not shown.</translation>
+    </message>
+</context>
+<context>
+    <name>JoinLink</name>
+    <message>
+        <source>Der Link ist zu lang: höchstens %1 Zeichen.</source>
+        <translation>The link is too long: at most %1 characters.</translation>
+    </message>
+    <message>
+        <source>Der Link beginnt nicht mit kartoplan://.</source>
+        <translation>The link does not begin with kartoplan://.</translation>
+    </message>
+    <message>
+        <source>Der Link enthält nach der Adresse noch einen Pfad.</source>
+        <translation>The link holds a path after the address.</translation>
+    </message>
+    <message>
+        <source>Der Link nennt keinen Host.</source>
+        <translation>The link names no host.</translation>
+    </message>
+    <message>
+        <source>Der Host im Link ist länger als 253 Zeichen.</source>
+        <translation>The host in the link is longer than 253 characters.</translation>
+    </message>
+    <message>
+        <source>Der Host im Link enthält ein Zeichen, das eine Adresse nicht enthalten darf (erlaubt sind Buchstaben, Ziffern, &quot;-&quot; und &quot;.&quot;).</source>
+        <translation>The host in the link contains a character an address must not contain (letters, digits, "-" and "." are allowed).</translation>
+    </message>
+    <message>
+        <source>Die Portnummer im Link ist ungültig (erlaubt sind 1 bis 65535).</source>
+        <translation>The port number in the link is invalid (1 to 65535 are allowed).</translation>
+    </message>
+</context>
+<context>
+    <name>JpegEncoder</name>
+    <message>
+        <source>ungültige Bildgröße</source>
+        <translation>invalid picture size</translation>
+    </message>
+    <message>
+        <source>JPEG-Kodierung fehlgeschlagen (%1)</source>
+        <translation>JPEG encoding failed (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>JpegPicture</name>
+    <message>
+        <source>Datei ist unvollständig</source>
+        <translation>file is incomplete</translation>
+    </message>
+    <message>
+        <source>fehlerhafte JPEG-Daten (%1)</source>
+        <translation>damaged JPEG data (%1)</translation>
+    </message>
+    <message>
+        <source>keine JPEG-Datei</source>
+        <translation>not a JPEG file</translation>
+    </message>
+    <message>
+        <source>zu viele Bilddurchgänge</source>
+        <translation>too many picture scans</translation>
+    </message>
+    <message>
+        <source>Bild zu groß (%1 x %2 Pixel)</source>
+        <translation>picture too large (%1 x %2 pixels)</translation>
+    </message>
+    <message>
+        <source>Datei kann nicht gelesen werden</source>
+        <translation>file cannot be read</translation>
+    </message>
+    <message>
+        <source>Datei ist leer</source>
+        <translation>file is empty</translation>
+    </message>
+    <message>
+        <source>Datei kann nicht geöffnet werden</source>
+        <translation>file cannot be opened</translation>
+    </message>
+    <message>
+        <source>Datei ist zu groß</source>
+        <translation>file is too large</translation>
+    </message>
+</context>
+<context>
+    <name>LogTrace</name>
+    <message>
+        <source>** LogTrace gestartet</source>
+        <translation>** LogTrace started</translation>
+    </message>
+    <message>
+        <source>** LogTrace beendet</source>
+        <extracomment>A recording was stopped; &quot;*** LogTrace beendet&quot; is a replay that ended.</extracomment>
+        <translation>** LogTrace stopped</translation>
+    </message>
+    <message>
+        <source>*** LogTrace beendet</source>
+        <extracomment>A replay came to its end; &quot;** LogTrace beendet&quot; is a recording that was stopped.</extracomment>
+        <translation>*** LogTrace ended</translation>
+    </message>
+</context>
+<context>
     <name>MessageBoxes</name>
     <message>
         <source>Bestätigen</source>
@@ -82,6 +198,81 @@
     <message>
         <source>Fehler</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>PlanFile</name>
+    <message>
+        <source>ein Feld ohne abschließendes &quot;&amp;&quot;</source>
+        <translation>a field without a closing "&amp;"</translation>
+    </message>
+    <message>
+        <source>%1 Felder erwartet</source>
+        <translation>%1 fields expected</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist keine Zahl</source>
+        <translation>"%1" is not a number</translation>
+    </message>
+    <message>
+        <source>ein Szenario-Name länger als %1 Zeichen</source>
+        <translation>a scenario name longer than %1 characters</translation>
+    </message>
+    <message>
+        <source>ein Positionsname länger als %1 Zeichen</source>
+        <translation>a position name longer than %1 characters</translation>
+    </message>
+    <message>
+        <source>ein Text länger als %1 Zeichen</source>
+        <translation>a text longer than %1 characters</translation>
+    </message>
+    <message>
+        <source>ein Szenario-Name mit Steuerzeichen</source>
+        <translation>a scenario name with control characters</translation>
+    </message>
+    <message>
+        <source>ein Positionsname mit Steuerzeichen</source>
+        <translation>a position name with control characters</translation>
+    </message>
+    <message>
+        <source>ein Text mit Steuerzeichen</source>
+        <translation>a text with control characters</translation>
+    </message>
+    <message>
+        <source>unbekannte Linienart &quot;%1&quot;</source>
+        <translation>unknown line kind "%1"</translation>
+    </message>
+    <message>
+        <source>unbekannter Eintrag &quot;%1&quot;</source>
+        <translation>unknown entry "%1"</translation>
+    </message>
+    <message>
+        <source>ein zweites Szenario</source>
+        <translation>a second scenario</translation>
+    </message>
+    <message>
+        <source>kein gültiger Szenario-Name</source>
+        <translation>not a valid scenario name</translation>
+    </message>
+    <message>
+        <source>mehr als %1 Positionen</source>
+        <translation>more than %1 positions</translation>
+    </message>
+    <message>
+        <source>unbekanntes Team &quot;%1&quot;</source>
+        <translation>unknown team "%1"</translation>
+    </message>
+    <message>
+        <source>mehr als %1 Linien</source>
+        <translation>more than %1 lines</translation>
+    </message>
+    <message>
+        <source>mehr als %1 Textmarkierungen</source>
+        <translation>more than %1 text markers</translation>
+    </message>
+    <message>
+        <source>ein zweiter Zeiger</source>
+        <translation>a second pointer</translation>
     </message>
 </context>
 <context>
@@ -236,6 +427,35 @@
     <message>
         <source>** Szenario &quot;%1&quot; importiert.</source>
         <translation>** Scenario "%1" imported.</translation>
+    </message>
+</context>
+<context>
+    <name>ServerMessageDispatcher</name>
+    <message>
+        <source>** Lade Szenario &quot;%1&quot; ...</source>
+        <translation>** Loading scenario "%1" ...</translation>
+    </message>
+    <message>
+        <source>*** Szenario-Datei nicht gefunden.</source>
+        <translation>*** Scenario file not found.</translation>
+    </message>
+    <message>
+        <source>*** Szenario-Datei &quot;%1.jpg&quot; ist kein lesbares Bild: %2</source>
+        <extracomment>%1 the scenario&apos;s name, %2 why its picture cannot be decoded.</extracomment>
+        <translation>*** Scenario file "%1.jpg" is not a readable picture: %2</translation>
+    </message>
+    <message>
+        <source>*** %1 Position vom Host nicht angezeigt: mehr als %2 Positionen.</source>
+        <translation>*** %1 position from the host not shown: more than %2 positions.</translation>
+    </message>
+    <message>
+        <source>*** %1 Positionen vom Host nicht angezeigt: mehr als %2 Positionen.</source>
+        <translation>*** %1 positions from the host not shown: more than %2 positions.</translation>
+    </message>
+    <message>
+        <source>Fehlerhafte Nachricht vom Host (%1): %2 ist keine Zahl.</source>
+        <extracomment>%1 the message&apos;s command word, %2 the field, quoted.</extracomment>
+        <translation>Faulty message from the host (%1): %2 is not a number.</translation>
     </message>
 </context>
 <context>
@@ -560,7 +780,7 @@ The recording has ended.</translation>
     </message>
     <message>
         <source>Wie das System</source>
-        <translation>As the system</translation>
+        <translation>System default</translation>
     </message>
     <message>
         <source>Die Einstellung &quot;%1&quot; konnte nicht gespeichert werden.</source>

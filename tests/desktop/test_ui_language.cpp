@@ -118,7 +118,9 @@ TEST(UiLanguage, MenusDialogsAndOwnLinesSpeakTheLanguageWhileTheHostsStayAsSent)
 TEST(UiLanguage, ARecordingIsTheSameWhateverTheLanguageAndReplaysTheSame) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const auto record = [&](QLocale::Language language, const QString& name) {
+    // startedLine: the window's own line, written by the core in the window's language.
+    const auto record = [&](QLocale::Language language, const QString& name,
+                            const QString& startedLine) {
         const UiTranslation translation(language, BuildFolder());
         test::Copy copy;
         const std::string path = QFile::encodeName(folder.filePath(name)).toStdString();
@@ -126,20 +128,26 @@ TEST(UiLanguage, ARecordingIsTheSameWhateverTheLanguageAndReplaysTheSame) {
         copy.session.HostOnPort({QStringLiteral("Planung"), QStringLiteral("geheim"),
                                  QStringLiteral("Anna"), QStringLiteral("0")},
                                 0);
-        EXPECT_TRUE(
-            test::WaitFor([&] { return copy.Logged("** Anna hat die Session betreten."); }));
+        // The join chain is over when the host has greeted back: nothing of it is left to
+        // arrive during the recording.
+        EXPECT_TRUE(test::WaitFor(
+            [&] { return copy.session.State().host.kind == HostFeatures::Kind::Ours; }));
         copy.window.Command(CommandId::StartLog)->trigger();
+        EXPECT_TRUE(copy.Logged(startedLine));
         copy.Say(QStringLiteral("Rush B, Flash über Mitte"));
         EXPECT_TRUE(test::WaitFor([&] { return copy.Logged("Flash über Mitte"); }));
         copy.window.Command(CommandId::StopLog)->trigger();
         QFile file(QString::fromStdString(path));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    const QByteArray english = record(QLocale::English, QStringLiteral("en.ltr"));
+    const QByteArray english =
+        record(QLocale::English, QStringLiteral("en.ltr"), QStringLiteral("** LogTrace started"));
     ASSERT_TRUE(
         english.contains("Flash \xFC"
                          "ber Mitte"));
-    EXPECT_EQ(record(QLocale::German, QStringLiteral("de.ltr")), english);
+    EXPECT_EQ(
+        record(QLocale::German, QStringLiteral("de.ltr"), QStringLiteral("** LogTrace gestartet")),
+        english);
 
     const auto replay = [&](QLocale::Language language) {
         const UiTranslation translation(language, BuildFolder());
