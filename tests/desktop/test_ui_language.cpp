@@ -70,6 +70,30 @@ TEST(UiLanguage, TheChoiceIsStoredAsLanguageAndAnythingUnknownFollowsTheSystem) 
     EXPECT_EQ(StoredLanguage(store), LanguageChoice::System);
 }
 
+// "Sprache" stores the choice at once; the chat log says when it changes the language, which
+// happens at the next start; a store that refuses is an error.
+TEST(UiLanguage, TheLanguageMenuStoresTheChoiceAndSaysWhenItTakesEffect) {
+    const QString later = QStringLiteral("** Die gewählte Sprache gilt ab dem nächsten Start");
+    test::Copy copy;
+    auto& store = dynamic_cast<test::MemorySettingsStore&>(copy.window.SettingsKey());
+    const auto choose = [&](const char* name) {
+        copy.window.findChild<QAction*>(QString::fromLatin1(name))->trigger();
+    };
+    ASSERT_TRUE(copy.window.findChild<QAction*>("mnLanguageSystem")->isChecked());
+
+    choose("mnLanguageEn");
+    EXPECT_EQ(StoredLanguage(store), LanguageChoice::English);
+    EXPECT_EQ(copy.Log().filter(later).size(), 1);
+    choose("mnLanguageDe");  // the language running now
+    EXPECT_EQ(StoredLanguage(store), LanguageChoice::German);
+    EXPECT_EQ(copy.Log().filter(later).size(), 1);
+
+    store.SetWritesFail(true);
+    choose("mnLanguageEn");
+    ASSERT_EQ(copy.boxes->errors.size(), 1u);
+    EXPECT_TRUE(copy.boxes->errors[0].contains(QStringLiteral("\"Language\"")));
+}
+
 QStringList MenuTitles(const TfrmMain& window) {
     QStringList titles;
     for (const QAction* menu : window.menuBar()->actions())
