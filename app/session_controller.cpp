@@ -164,8 +164,9 @@ void SessionController::Send(std::string_view message) {
 void SessionController::LoadScenario(std::string_view name, const ScenarioPool& pool) {
     if (!client_.IsActive())
         return;
-    const std::optional<std::string> file = PictureFolders(pool).ReadFile(name);
-    dispatcher_.LoadScenario(name, file ? std::optional<std::string_view>(*file) : std::nullopt);
+    const PictureFile file = PictureFolders(pool).ReadFile(name);
+    dispatcher_.LoadScenario(
+        name, file.bytes ? std::optional<std::string_view>(*file.bytes) : std::nullopt);
     WatchGreeting();
 }
 

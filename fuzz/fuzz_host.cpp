@@ -86,8 +86,8 @@ class OnePicture final : public HostPictureFolders {
         const EncodedJpeg jpeg = EncodeJpeg(picture, 75);
         file_.assign(jpeg.bytes.begin(), jpeg.bytes.end());
     }
-    std::optional<std::string> ReadFile(std::string_view name) const override {
-        return name == "de_dust" ? std::optional(file_) : std::nullopt;
+    PictureFile ReadFile(std::string_view name) const override {
+        return {name == "de_dust" ? std::optional(file_) : std::nullopt, {}};
     }
 
   private:

@@ -27,20 +27,25 @@ std::optional<std::string> ReadBounded(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<std::string> FolderPictures::ReadFile(std::string_view name) const {
+PictureFile FolderPictures::ReadFile(std::string_view name) const {
     if (!IsPictureName(name))
-        return std::nullopt;
+        return {};
     for (const std::filesystem::path& folder : folders_) {
         const std::filesystem::path path = ScenarioPath(folder, name);
         std::error_code error;
         if (!std::filesystem::is_regular_file(path, error))
             continue;
         const auto size = std::filesystem::file_size(path, error);
-        if (error || size > kMaxPictureBytes)
-            return std::nullopt;
-        return ReadBounded(path);
+        if (!error && size > kMaxPictureBytes) {
+            return {std::nullopt, path.string() + " is larger than the picture limit of " +
+                                      std::to_string(kMaxPictureBytes) + " bytes"};
+        }
+        std::optional<std::string> bytes = error ? std::nullopt : ReadBounded(path);
+        if (!bytes)
+            return {std::nullopt, path.string() + " cannot be read"};
+        return {std::move(bytes), {}};
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace kartoplan

@@ -10,12 +10,19 @@
 
 namespace kartoplan {
 
+// A picture file as a folder gives it: its bytes, or nothing with the problem of a file that is
+// there but not served (larger than kMaxPictureBytes, unreadable), which the host's log tells.
+struct PictureFile {
+    std::optional<std::string> bytes;
+    std::string problem;  // empty when there is no such file or it was read
+};
+
 class HostPictureFolders {
   public:
     virtual ~HostPictureFolders() = default;
-    // The bytes of the picture file of `name`, at most kMaxPictureBytes; nothing for a name
-    // against the picture rules, no such regular file, or a larger or unreadable one.
-    virtual std::optional<std::string> ReadFile(std::string_view name) const = 0;
+    // The picture file of `name`; nothing for a name against the picture rules or no such
+    // regular file.
+    virtual PictureFile ReadFile(std::string_view name) const = 0;
 };
 
 // The first of the folders that holds the picture wins. None of them needs to exist.
@@ -24,7 +31,7 @@ class FolderPictures final : public HostPictureFolders {
     explicit FolderPictures(std::vector<std::filesystem::path> folders)
         : folders_(std::move(folders)) {}
 
-    std::optional<std::string> ReadFile(std::string_view name) const override;
+    PictureFile ReadFile(std::string_view name) const override;
 
   private:
     std::vector<std::filesystem::path> folders_;

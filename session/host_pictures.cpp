@@ -139,10 +139,12 @@ const HostPictures::Picture* HostPictures::Find(std::string_view name) {
         return &*found->second;
     if (folders_ == nullptr)
         return nullptr;
-    const std::optional<std::string> file = folders_->ReadFile(name);
-    if (!file)
+    const PictureFile file = folders_->ReadFile(name);
+    if (!file.problem.empty() && onFolderProblem_)
+        onFolderProblem_(file.problem);
+    if (!file.bytes)
         return nullptr;
-    return &Keep(name, Sha256Hex(*file), *file);
+    return &Keep(name, Sha256Hex(*file.bytes), *file.bytes);
 }
 
 const HostPictures::Picture& HostPictures::Keep(std::string_view name, std::string_view sha,

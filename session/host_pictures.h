@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -37,7 +38,12 @@ class HostPictures {
     explicit HostPictures(HostPictureLimits limits = {}) : limits_(limits) {}
 
     // Where pictures not uploaded are looked for; none until set.
-    void SetFolders(std::unique_ptr<HostPictureFolders> folders) { folders_ = std::move(folders); }
+    // onProblem hears of a picture file in the folders that is there but cannot be served.
+    void SetFolders(std::unique_ptr<HostPictureFolders> folders,
+                    std::function<void(const std::string& problem)> onProblem) {
+        folders_ = std::move(folders);
+        onFolderProblem_ = std::move(onProblem);
+    }
 
     // The send_picture answer to a get_picture of connection `id`, or nullptr when the request
     // is ignored (the name asked before, too many asked, too many answers unsent). The answer
@@ -90,6 +96,7 @@ class HostPictures {
 
     HostPictureLimits limits_;
     std::unique_ptr<HostPictureFolders> folders_;
+    std::function<void(const std::string& problem)> onFolderProblem_;
     std::list<Picture> pictures_;  // oldest first
     std::map<std::string, std::list<Picture>::iterator, std::less<>> byName_;
     std::vector<Upload> uploads_;

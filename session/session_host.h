@@ -74,9 +74,12 @@ class SessionHost {
     void Tick();
     int64_t NextDeadlineMs() const;
 
-    // Where the pictures not uploaded are served from; none until set.
+    // Where the pictures not uploaded are served from; none until set. A file there that
+    // cannot be served is a problem for the log.
     void SetPictureFolders(std::unique_ptr<HostPictureFolders> folders) {
-        pictures_.SetFolders(std::move(folders));
+        pictures_.SetFolders(std::move(folders), [this](const std::string& problem) {
+            Note(true, "scenario picture " + problem);
+        });
     }
 
     // Stopping the server: every connection is forgotten without announcements; the socket

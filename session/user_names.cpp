@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "protocol/roles.h"
 #include "protocol/field_limits.h"
 #include "protocol/message_catalogue.h"
+#include "protocol/roles.h"
 #include "protocol/windows1252.h"
 
 namespace kartoplan {

@@ -57,9 +57,9 @@ class MemoryFolders final : public HostPictureFolders {
   public:
     explicit MemoryFolders(std::map<std::string, std::string, std::less<>> files)
         : files_(std::move(files)) {}
-    std::optional<std::string> ReadFile(std::string_view name) const override {
+    PictureFile ReadFile(std::string_view name) const override {
         const auto found = files_.find(name);
-        return found == files_.end() ? std::nullopt : std::optional(found->second);
+        return {found == files_.end() ? std::nullopt : std::optional(found->second), {}};
     }
 
   private:
@@ -340,7 +340,7 @@ TEST_F(HostPicturesSmallMemoryTest, RequestsWaitForUnsentAnswers) {
     EXPECT_EQ(Ask(2, "get_picture&nowhere&"), Texts{NoPicture("nowhere")});
 }
 
-TEST(FolderPicturesTest, ReadsRegularFilesOfTheFirstFolderWithinTheLimit) {
+TEST(FolderPicturesTest, ReadsRegularFilesOfTheFirstFolderWithinTheLimitAndNamesALargerOne) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const fs::path root =
         fs::temp_directory_path() / (std::string("kartoplan-host-") + info->name());
@@ -359,13 +359,20 @@ TEST(FolderPicturesTest, ReadsRegularFilesOfTheFirstFolderWithinTheLimit) {
     write(root / "outside.jpg", "outside");
     const FolderPictures folders({root / "missing", root / "a", root / "b"});
 
-    EXPECT_EQ(folders.ReadFile("both"), "first");
-    EXPECT_EQ(folders.ReadFile("only_b"), "b");
-    EXPECT_EQ(folders.ReadFile("dir"), "behind a folder of that name");
-    EXPECT_EQ(folders.ReadFile("large"), std::nullopt);
-    EXPECT_EQ(folders.ReadFile("fits")->size(), kMaxPictureBytes);
-    EXPECT_EQ(folders.ReadFile("../outside"), std::nullopt);
-    EXPECT_EQ(folders.ReadFile("nowhere"), std::nullopt);
+    EXPECT_EQ(folders.ReadFile("both").bytes, "first");
+    EXPECT_EQ(folders.ReadFile("only_b").bytes, "b");
+    EXPECT_EQ(folders.ReadFile("dir").bytes, "behind a folder of that name");
+    EXPECT_EQ(folders.ReadFile("fits").bytes->size(), kMaxPictureBytes);
+    for (const char* none : {"../outside", "nowhere"}) {
+        const PictureFile file = folders.ReadFile(none);
+        EXPECT_EQ(file.bytes, std::nullopt) << none;
+        EXPECT_EQ(file.problem, "") << none;
+    }
+    const PictureFile large = folders.ReadFile("large");
+    EXPECT_EQ(large.bytes, std::nullopt);
+    EXPECT_EQ(large.problem, (root / "b" / "large.jpg").string() +
+                                 " is larger than the picture limit of " +
+                                 std::to_string(kMaxPictureBytes) + " bytes");
     fs::remove_all(root);
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "map/picture_transfer.h"
 #include "support/host_process.h"
 #include "support/raw_peer.h"
 #include "support/wait.h"
@@ -135,6 +138,28 @@ TEST_F(HostLogTest, EachEventGivesOneLine) {
         EXPECT_FALSE(Log().contains(secret)) << secret.toStdString();
     EXPECT_EQ(Log().count("logged in"), 3);
     EXPECT_TRUE(Log().contains("#3 B\xC3\xA4r left"));
+}
+
+// A picture in --scenarios that is there but cannot be served is a problem the log names; the
+// participant who asked hears that there is no picture.
+TEST_F(HostLogTest, APictureFileTheHostCannotServeIsLogged) {
+    WritePassword("geheim\n");
+    const QString pictures = folder_.filePath(QStringLiteral("Szenarios"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    QFile big(pictures + QStringLiteral("/de_gross.jpg"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(static_cast<qint64>(kMaxPictureBytes) + 1));
+    big.close();
+    const quint16 port = Start({QStringLiteral("--scenarios"), pictures});
+    ASSERT_NE(port, 0);
+    Peer op(port);
+    ASSERT_TRUE(op.Join("Op", "geheim"));
+    op.Write("get_picture&de_gross&");
+    EXPECT_TRUE(op.Receives("send_picture&de_gross&&&"));
+    EXPECT_TRUE(Logs("kartoplan-host: scenario picture " + QFile::encodeName(big.fileName()) +
+                     " is larger than the picture limit of " +
+                     QByteArray::number(static_cast<qulonglong>(kMaxPictureBytes)) + " bytes"))
+        << Log().toStdString();
 }
 
 TEST_F(HostLogTest, QuietKeepsOnlyProblems) {
