@@ -5,6 +5,7 @@
 
 #include "language/local_text.h"
 #include "protocol/windows1252.h"
+#include "session/certificate_fingerprint.h"
 
 namespace kartoplan {
 namespace {
@@ -46,6 +47,30 @@ void Note(JoinLink& link, std::string problem) {
         link.problem = std::move(problem);
 }
 
+// The part after "?": "fp=" and the fingerprint, in a link to a session over TLS only.
+void ReadQuery(JoinLink& link, std::string_view query) {
+    constexpr std::string_view kFingerprintKey = "fp=";
+    if (query.substr(0, kFingerprintKey.size()) != kFingerprintKey) {
+        Note(link, LocalText("JoinLink",
+                             "Der Link enthält nach \"?\" etwas anderes als den Fingerabdruck "
+                             "(fp=...)."));
+        return;
+    }
+    if (!link.encrypted) {
+        Note(link, LocalText("JoinLink",
+                             "Ein Fingerabdruck gehört nur zu einem Link mit kartoplans://."));
+        return;
+    }
+    const auto fingerprint = ParseFingerprint(query.substr(kFingerprintKey.size()));
+    if (!fingerprint) {
+        Note(link, LocalText("JoinLink",
+                             "Der Fingerabdruck im Link ist ungültig (erwartet sind 64 "
+                             "Hexadezimalziffern)."));
+        return;
+    }
+    link.fingerprint = *fingerprint;
+}
+
 }  // namespace
 
 std::string JoinLink::AddressText() const {
@@ -55,11 +80,22 @@ std::string JoinLink::AddressText() const {
 }
 
 std::string JoinLink::Link() const {
-    return FormatJoinLink(host, port.value_or(kDefaultJoinPort));
+    const uint16_t shown = port.value_or(kDefaultJoinPort);
+    return encrypted ? FormatEncryptedJoinLink(host, shown, fingerprint)
+                     : FormatJoinLink(host, shown);
 }
 
 std::string FormatJoinLink(std::string_view host, uint16_t port) {
     return std::string(kJoinLinkScheme) + std::string(host) + ":" + std::to_string(port);
+}
+
+std::string FormatEncryptedJoinLink(std::string_view host, uint16_t port,
+                                    std::string_view fingerprint) {
+    std::string link =
+        std::string(kEncryptedJoinLinkScheme) + std::string(host) + ":" + std::to_string(port);
+    if (!fingerprint.empty())
+        link += "?fp=" + std::string(fingerprint);
+    return link;
 }
 
 JoinLink ParseJoinLink(std::string_view text) {
@@ -72,9 +108,17 @@ JoinLink ParseJoinLink(std::string_view text) {
     }
     text = Trimmed(text);
     if (const auto scheme = text.find("://"); scheme != std::string_view::npos) {
-        if (!EqualsIgnoreCase(text.substr(0, scheme + 3), kJoinLinkScheme))
-            Note(link, LocalText("JoinLink", "Der Link beginnt nicht mit kartoplan://."));
+        const std::string_view given = text.substr(0, scheme + 3);
+        link.encrypted = EqualsIgnoreCase(given, kEncryptedJoinLinkScheme);
+        if (!link.encrypted && !EqualsIgnoreCase(given, kJoinLinkScheme))
+            Note(link, LocalText("JoinLink",
+                                 "Der Link beginnt nicht mit kartoplan:// oder kartoplans://."));
         text.remove_prefix(scheme + 3);
+    }
+    std::string_view query;
+    if (const auto mark = text.find('?'); mark != std::string_view::npos) {
+        query = text.substr(mark + 1);
+        text = text.substr(0, mark);
     }
     if (const auto slash = text.find('/'); slash != std::string_view::npos) {
         if (slash + 1 != text.size())
@@ -102,6 +146,8 @@ JoinLink ParseJoinLink(std::string_view text) {
                  LocalText("JoinLink",
                            "Die Portnummer im Link ist ungültig (erlaubt sind 1 bis 65535)."));
     }
+    if (!query.empty())
+        ReadQuery(link, query);
     return link;
 }
 

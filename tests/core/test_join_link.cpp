@@ -73,6 +73,56 @@ TEST(JoinLink, WrittenLinksReadBackTheSame) {
     EXPECT_EQ(read.host, "server.lan");
     EXPECT_EQ(read.port, 4321);
     EXPECT_EQ(read.problem, "");
+    EXPECT_FALSE(read.encrypted);
+}
+
+TEST(JoinLink, EncryptedLinksWithAndWithoutFingerprint) {
+    const std::string fingerprint = "0123456789abcdef" + std::string(48, 'e');
+    const std::string upper = "0123456789ABCDEF" + std::string(48, 'E');
+    struct Case {
+        std::string text;
+        std::string address;
+        bool encrypted;
+        std::string fingerprint;
+        std::string problem;  // a part of the German text; "" for a good link
+    };
+    const Case cases[] = {
+        {"kartoplans://10.0.0.5:4200", "10.0.0.5:4200", true, "", ""},
+        {"KARTOPLANS://host", "host", true, "", ""},
+        {"kartoplans://host:4200?fp=" + fingerprint, "host:4200", true, fingerprint, ""},
+        {"kartoplans://host:4200/?fp=" + upper, "host:4200", true, fingerprint, ""},
+        {" kartoplans://host?fp=" + fingerprint + "\n", "host", true, fingerprint, ""},
+        {"kartoplans://host:4200?fp=" + fingerprint.substr(1), "host:4200", true, "", "64"},
+        {"kartoplans://host:4200?fp=" + fingerprint + "0", "host:4200", true, "", "64"},
+        {"kartoplans://host:4200?fp=" + fingerprint.substr(1) + "g", "host:4200", true, "", "64"},
+        {"kartoplans://host:4200?x=1", "host:4200", true, "", "fp="},
+        {"kartoplan://host:4200?fp=" + fingerprint, "host:4200", false, "", "kartoplans://"},
+        {"host:4200?fp=" + fingerprint, "host:4200", false, "", "kartoplans://"},
+        {"kartoplans://host:4200/join?fp=" + fingerprint, "host:4200", true, fingerprint, "Pfad"},
+        {"kartoplans://:4200?fp=" + fingerprint, "", true, fingerprint, "keinen Host"},
+        {"kartoplanz://host:4200", "host:4200", false, "", "kartoplans://"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        const JoinLink link = ParseJoinLink(c.text);
+        EXPECT_EQ(link.AddressText(), c.address);
+        EXPECT_EQ(link.encrypted, c.encrypted);
+        EXPECT_EQ(link.fingerprint, c.fingerprint);
+        if (c.problem.empty())
+            EXPECT_EQ(link.problem, "");
+        else
+            EXPECT_NE(link.problem.find(c.problem), std::string::npos) << link.problem;
+    }
+
+    EXPECT_EQ(FormatEncryptedJoinLink("10.0.0.5", 4199, ""), "kartoplans://10.0.0.5:4199");
+    const std::string written = FormatEncryptedJoinLink("server.lan", 4321, fingerprint);
+    EXPECT_EQ(written, "kartoplans://server.lan:4321?fp=" + fingerprint);
+    EXPECT_LT(
+        FormatEncryptedJoinLink(std::string(kMaxHostNameBytes, 'a'), 65535, fingerprint).size(),
+        kMaxJoinLinkBytes);
+    const JoinLink read = ParseJoinLink(written);
+    EXPECT_EQ(read.Link(), written);
+    EXPECT_EQ(ParseJoinLink("kartoplans://host").Link(), "kartoplans://host:4199");
 }
 
 }  // namespace

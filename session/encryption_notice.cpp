@@ -1,0 +1,29 @@
+#include "session/encryption_notice.h"
+
+#include "protocol/message_catalogue.h"
+#include "protocol/message_codec.h"
+
+namespace kartoplan {
+namespace {
+
+// Wire text: German, Windows-1252, the same in every language.
+constexpr std::string_view kText =
+    " *** Der Host erwartet eine verschl\xFCsselte Verbindung (TLS, ein Link mit kartoplans://).";
+
+}  // namespace
+
+std::string ExpectsEncryptionMessage(const LocalDateTime& now) {
+    std::string message(CommandWord(Command::Error));
+    message.push_back('&');
+    message += NowStamp(now);
+    message.append(kText);
+    return message;
+}
+
+bool IsExpectsEncryptionMessage(std::string_view message) {
+    const SplitText split = SplitCommand(message);
+    return FindCommand(split.command) == Command::Error && split.rest.ends_with(kText) &&
+           split.rest.starts_with('[');
+}
+
+}  // namespace kartoplan
