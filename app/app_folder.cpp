@@ -41,9 +41,13 @@ QString AppFolder() {
          QStringLiteral(KARTOPLAN_INSTALLED_DATA_DIR)});
 }
 
-QString UserScenarioFolder() {
+QString UserDataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/kartoplan/Szenarios");
+           QStringLiteral("/kartoplan");
+}
+
+QString UserScenarioFolder() {
+    return UserDataFolder() + QStringLiteral("/Szenarios");
 }
 
 ScenarioPool ProgramScenarios() {

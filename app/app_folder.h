@@ -22,6 +22,10 @@ QString ChooseAppFolder(const QString& executableFolder, const QStringList& inst
 // another prefix still works, then in the data folder of the configured prefix.
 QString AppFolder();
 
+// The user's data folder of this program: "kartoplan" in $XDG_DATA_HOME (~/.local/share when
+// unset), without a trailing "/". Not made here.
+QString UserDataFolder();
+
 // The user's own scenario pool: "kartoplan/Szenarios" in the user's data folder
 // ($XDG_DATA_HOME, ~/.local/share when unset), without a trailing "/". Not made here.
 QString UserScenarioFolder();

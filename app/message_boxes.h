@@ -17,6 +17,10 @@ class MessageBoxes {
     // explicit No declines.
     virtual Answer AskYesNo(QWidget* parent, const QString& question);
 
+    // A warning whose Yes takes a risk (trusting a certificate): the buttons Yes and No, No the
+    // default; Escape and the close box count as No.
+    virtual Answer AskRisky(QWidget* parent, const QString& question);
+
     // The general error box "Fehler" with an OK button.
     virtual void ShowError(QWidget* parent, const QString& text);
 };

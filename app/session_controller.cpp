@@ -9,6 +9,8 @@
 #include "platform/text/qt_text.h"
 #include "protocol/message_catalogue.h"
 #include "protocol/message_codec.h"
+#include "session/certificate_fingerprint.h"
+#include "session/encryption_notice.h"
 #include "session/host_picture_folders.h"
 
 namespace kartoplan {
@@ -24,6 +26,10 @@ constexpr int kPendingWatchMs = 250;
 // How often the greeting and a picture's download look at the clock and the bytes come so
 // far; their waits are ten and fifty times as long.
 constexpr int kGreetingWatchMs = 100;
+
+QString Grouped(const std::string& fingerprint) {
+    return QString::fromStdString(GroupedFingerprint(fingerprint));
+}
 
 }  // namespace
 
@@ -71,14 +77,18 @@ SessionController::SessionController(ClientState& state, ClientView& view,
                     OnConnectFailed();  // no disconnect follows
             },
         .onBegun = [this](Command command) { dispatcher_.MessageBegun(command); },
+        .onEncrypted = [this](const TlsSession& session) { OnEncrypted(session); },
+        .onTlsRefused = [this](const TlsRefusal& refusal) { OnTlsRefused(refusal); },
     });
 }
 
 SessionController::~SessionController() = default;
 
 bool SessionController::Host(const std::string& sessionName, const std::string& password,
-                             quint16 port, QString* error) {
+                             quint16 port, const TlsIdentity* tls, QString* error) {
     server_.Host().SetSettings({sessionName, password});
+    server_.ServeTls(tls);
+    hostFingerprint_ = tls != nullptr ? tls->Fingerprint() : std::string();
     QString reason;
     if (!server_.Listen(QHostAddress::AnyIPv4, port, &reason)) {
         *error = tr("Die Session kann nicht eröffnet werden: Port %1 ist belegt oder "
@@ -88,8 +98,13 @@ bool SessionController::Host(const std::string& sessionName, const std::string& 
         return false;
     }
     state_.joinPassword = password;
-    if (!Connect(QStringLiteral("localhost"), server_.Port(), error)) {
+    // The own join knows the certificate: nothing to pin, nothing to ask.
+    Target own{QStringLiteral("localhost"), server_.Port(), std::nullopt, true};
+    if (tls != nullptr)
+        own.tls = JoinSecurity{true, hostFingerprint_};
+    if (!Connect(own, error)) {
         server_.Stop();
+        hostFingerprint_.clear();
         return false;
     }
     QString why;
@@ -105,28 +120,40 @@ bool SessionController::Host(const std::string& sessionName, const std::string& 
     return true;
 }
 
-bool SessionController::Join(const QString& hostAddress, const QString& portText, QString* error) {
+bool SessionController::Join(const QString& hostAddress, const QString& portText,
+                             const JoinSecurity& security, QString* error) {
     const PortParse parsed = ParsePortText(portText);
     if (!parsed.error.isEmpty()) {
         *error = parsed.error;
         return false;
     }
-    return Connect(hostAddress, parsed.port, error);
+    Target target{hostAddress, parsed.port, std::nullopt, false};
+    if (security.encrypted)
+        target.tls = security;
+    return Connect(target, error);
 }
 
-bool SessionController::Connect(const QString& host, quint16 port, QString* error) {
+bool SessionController::Connect(const Target& target, QString* error) {
     // A join still waiting for its host gives way to the new one.
     if (pending_)
         EndPendingJoin(tr("*** Verbindungsaufbau abgebrochen."));
-    if (!client_.Connect(host, port)) {
+    std::optional<TlsJoin> tls;
+    if (target.tls) {
+        tls = TlsJoin{target.tls->linkFingerprint, pins_ != nullptr && !target.ownHost
+                                                       ? pins_->Find(target.host, target.port)
+                                                       : std::string()};
+    }
+    if (!client_.Connect(target.host, target.port, tls)) {
         *error = tr("Es besteht schon eine Verbindung zu einem Host.");
         return false;
     }
+    target_ = target;
     dispatcher_.Restart();
-    pending_ = PendingJoin{QStringLiteral("%1:%2").arg(host).arg(port), clock_.MonotonicMs()};
+    pending_ = PendingJoin{target.Where(), clock_.MonotonicMs()};
     pendingWatch_.start();
     failureFlush_.start();
-    AddLine(tr("** Verbinde mit %1 ...").arg(pending_->where));
+    AddLine(target.tls ? tr("** Verbinde verschlüsselt mit %1 ...").arg(pending_->where)
+                       : tr("** Verbinde mit %1 ...").arg(pending_->where));
     // "Session verlassen" cancels the pending join.
     view_.UpdateCommandState();
     return true;
@@ -143,6 +170,7 @@ void SessionController::Quit() {
 void SessionController::StopHosting() {
     discovery_.Stop();
     server_.Stop();
+    hostFingerprint_.clear();
     if (pending_ && !client_.IsActive()) {
         EndPendingJoin(tr("*** Verbindungsaufbau abgebrochen."));
         return;
@@ -180,6 +208,13 @@ void SessionController::WatchGreeting() {
 }
 
 void SessionController::OnMessage(std::string_view message) {
+    // A host serving TLS only says so before it closes; our own line says what to do.
+    if (pending_ && !pending_->heardHost && IsExpectsEncryptionMessage(message)) {
+        EndPendingJoin(tr("*** %1 erwartet eine verschlüsselte Verbindung: mit \"Verschlüsselt\" "
+                          "oder einem Link mit kartoplans:// beitreten.")
+                           .arg(pending_->where));
+        return;
+    }
     if (pending_) {
         pending_->lastHeardMs = clock_.MonotonicMs();
         pending_->heardHost = true;
@@ -212,6 +247,86 @@ void SessionController::OnConnectFailed() {
     pending_.reset();
     pendingWatch_.stop();
     view_.UpdateCommandState();
+}
+
+void SessionController::OnEncrypted(const TlsSession& session) {
+    AddLine(tr("** Die Verbindung ist verschlüsselt (%1, %2). Fingerabdruck des Host-Zertifikats "
+               "(SHA-256): %3")
+                .arg(session.protocol, session.cipher, Grouped(session.fingerprint)));
+    // Named by the link and matching: the next join without the link knows it too.
+    if (session.verdict == CertificateVerdict::TrustedByLink && pins_ != nullptr &&
+        !target_.ownHost) {
+        pins_->Keep(target_.host, target_.port, session.fingerprint);
+    }
+}
+
+void SessionController::OnTlsRefused(const TlsRefusal& refusal) {
+    OnConnectFailed();
+    const QString where = target_.Where();
+    bool again = false;
+    switch (refusal.kind) {
+        case TlsRefusal::Kind::PlainHost:
+            AddLine(tr("*** %1 erwartet eine unverschlüsselte Verbindung: ohne \"Verschlüsselt\" "
+                       "beitreten.")
+                        .arg(where));
+            break;
+        case TlsRefusal::Kind::Handshake:
+            AddLine(tr("*** Keine verschlüsselte Verbindung zu %1: %2").arg(where, refusal.detail));
+            break;
+        case TlsRefusal::Kind::Certificate:
+            again = RefusedCertificate(refusal);
+            break;
+    }
+    QString error;
+    if (again && !Connect(target_, &error))
+        AddLine(QStringLiteral("*** ") + error);
+}
+
+bool SessionController::RefusedCertificate(const TlsRefusal& refusal) {
+    const QString where = target_.Where();
+    const QString seen = Grouped(refusal.fingerprint);
+    switch (refusal.verdict) {
+        case CertificateVerdict::NotTheLinks:
+            AddLine(tr("*** %1 zeigt ein anderes Zertifikat, als der Link nennt: Fingerabdruck %2 "
+                       "statt %3. Verbindung abgelehnt.")
+                        .arg(where, seen, Grouped(target_.tls->linkFingerprint)));
+            return false;
+        case CertificateVerdict::Changed: {
+            const std::string pinned = pins_->Find(target_.host, target_.port);
+            AddLine(
+                tr("*** Das Zertifikat von %1 hat sich geändert: bisher Fingerabdruck %2, jetzt "
+                   "%3. Verbindung abgelehnt.")
+                    .arg(where, Grouped(pinned), seen));
+            if (!questions_.replace || !questions_.replace(where, pinned, refusal.fingerprint))
+                return false;
+            pins_->Keep(target_.host, target_.port, refusal.fingerprint);
+            AddLine(tr("** Das neue Zertifikat von %1 ersetzt das alte.").arg(where));
+            return true;
+        }
+        case CertificateVerdict::OtherName:
+            AddLine(tr("*** Das Zertifikat von %1 ist für %2 ausgestellt, nicht für %3. Verbindung "
+                       "abgelehnt.")
+                        .arg(where, refusal.detail, target_.host));
+            return false;
+        case CertificateVerdict::Invalid:
+            AddLine(tr("*** Das Zertifikat von %1 ist nicht gültig (%2). Verbindung abgelehnt.")
+                        .arg(where, refusal.detail));
+            return false;
+        case CertificateVerdict::AskFirstUse:
+            if (pins_ == nullptr || !questions_.firstUse ||
+                !questions_.firstUse(where, refusal.fingerprint)) {
+                AddLine(tr("*** Dem Zertifikat von %1 wird nicht vertraut. Verbindung abgelehnt.")
+                            .arg(where));
+                return false;
+            }
+            pins_->Keep(target_.host, target_.port, refusal.fingerprint);
+            AddLine(tr("** Dem Zertifikat von %1 wird von nun an vertraut.").arg(where));
+            return true;
+        case CertificateVerdict::Trusted:
+        case CertificateVerdict::TrustedByLink:
+            break;
+    }
+    return false;
 }
 
 void SessionController::CheckPendingJoin() {

@@ -15,6 +15,8 @@
 #include "platform/net/client_connection.h"
 #include "platform/net/discovery_responder.h"
 #include "platform/net/tcp_host_server.h"
+#include "platform/net/tls_identity.h"
+#include "platform/settings/pinned_certificates.h"
 #include "protocol/clock.h"
 #include "session/client_state.h"
 #include "session/client_view.h"
@@ -33,6 +35,20 @@ PortParse ParsePortText(const QString& text);
 // by itself when the host stays silent this long, at first or after any message of the chain.
 inline constexpr int64_t kJoinSilenceMs = 10000;
 
+// How a join reaches its host: over TLS or not, and the fingerprint its link named.
+struct JoinSecurity {
+    bool encrypted = false;
+    std::string linkFingerprint;  // stored form; empty for none
+};
+
+// The user's word on a host certificate, asked by the window; true trusts it. where:
+// "host:port"; fingerprints in their stored form.
+struct CertificateQuestions {
+    std::function<bool(const QString& where, const std::string& fingerprint)> firstUse;
+    std::function<bool(const QString& where, const std::string& pinned, const std::string& seen)>
+        replace;
+};
+
 class SessionController : public QObject {
     Q_OBJECT
   public:
@@ -42,9 +58,10 @@ class SessionController : public QObject {
 
     // mnHostSessionClick after the dialog, its port text checked with ParsePortText: listens on
     // every local IPv4 address, then joins through "localhost". Port 0 takes any free port
-    // (Port() tells which). Gives a German reason and starts nothing on failure.
+    // (Port() tells which). With tls, the port serves TLS only and the own join checks the
+    // certificate's fingerprint. Gives a German reason and starts nothing on failure.
     bool Host(const std::string& sessionName, const std::string& password, quint16 port,
-              QString* error);
+              const TlsIdentity* tls, QString* error);
     // The UDP port the next hosting answers discovery queries on; 0: none. A port that cannot
     // be had only costs the listing, said so in the chat log.
     // The UDP port hosting answers discovery queries on (0: none), on loopback only or on
@@ -55,7 +72,14 @@ class SessionController : public QObject {
     }
     bool AnswersDiscovery() const { return discovery_.IsActive(); }
     // mnJoinSessionClick after the dialog.
-    bool Join(const QString& hostAddress, const QString& portText, QString* error);
+    bool Join(const QString& hostAddress, const QString& portText, const JoinSecurity& security,
+              QString* error);
+    // Where joins over TLS keep the fingerprints of the certificates the user trusted, and how
+    // they ask; without them a certificate nothing vouches for is refused.
+    void SetCertificateTrust(PinnedCertificates* pins, CertificateQuestions questions) {
+        pins_ = pins;
+        questions_ = std::move(questions);
+    }
     // mnQuitSessionClick; the disconnect handling follows. A pending join is cancelled.
     void Quit();
     // The client's own end of the connection (an error reply, its own kick): closed
@@ -66,6 +90,8 @@ class SessionController : public QObject {
 
     bool HostActive() const { return server_.IsListening(); }
     quint16 Port() const { return server_.Port(); }
+    // The fingerprint of the certificate hosting serves TLS with; empty when it serves none.
+    const std::string& HostFingerprint() const { return hostFingerprint_; }
     bool ClientActive() const { return client_.IsActive(); }
     // Connecting or waiting for the chain up to the first user list.
     bool JoinPending() const { return pending_.has_value(); }
@@ -98,6 +124,14 @@ class SessionController : public QObject {
         ClientConnection& client_;
     };
 
+    // Where a join goes, kept for a second try once the user trusted its certificate.
+    struct Target {
+        QString host;
+        quint16 port = 0;
+        std::optional<JoinSecurity> tls;
+        bool ownHost = false;  // this copy's own session
+        QString Where() const { return QStringLiteral("%1:%2").arg(host).arg(port); }
+    };
     struct PendingJoin {
         QString where;  // "host:port", for the lines
         int64_t lastHeardMs = 0;
@@ -107,7 +141,11 @@ class SessionController : public QObject {
     void OnMessage(std::string_view message);
     void OnDisconnected();
     void OnConnectFailed();
-    bool Connect(const QString& host, quint16 port, QString* error);
+    bool Connect(const Target& target, QString* error);
+    void OnEncrypted(const TlsSession& session);
+    void OnTlsRefused(const TlsRefusal& refusal);
+    // The certificate refused, said; true when the user trusts it after all (pinned then).
+    bool RefusedCertificate(const TlsRefusal& refusal);
     void CheckPendingJoin();
     // Runs the clock of the greeting and of a picture's download while the dispatcher has
     // something due.
@@ -132,6 +170,10 @@ class SessionController : public QObject {
     std::optional<PendingJoin> pending_;
     QTimer pendingWatch_;
     QTimer greetingWatch_;
+    Target target_;  // of the last join
+    std::string hostFingerprint_;
+    PinnedCertificates* pins_ = nullptr;
+    CertificateQuestions questions_;
 };
 
 }  // namespace kartoplan

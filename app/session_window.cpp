@@ -12,6 +12,7 @@
 
 #include "app/app_folder.h"
 #include "app/app_settings.h"
+#include "app/hosting_identity.h"
 #include "app/plan_commands.h"
 #include "app/replay_rebuild.h"
 #include "app/scene_import.h"
@@ -27,6 +28,7 @@
 #include "platform/sound/qt_sound_output.h"
 #include "platform/text/qt_text.h"
 #include "protocol/message_codec.h"
+#include "session/certificate_fingerprint.h"
 #include "session/join_link.h"
 #include "session/ui/host_session_dialog.h"
 #include "session/ui/join_session_dialog.h"
@@ -47,6 +49,7 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
                                          SavedPasswords::DefaultKeyFolder(),
                                          SavedPasswords::EarlierKeyFolder(),
                                          {QStringLiteral("SessionPwd"), QStringLiteral("Pwd")}}),
+      pins_(window_.SettingsKey()),
       session_(state_, *this, scenarios_, clock_),
       trace_(*this, state_.replay, clock_, SplitJoinedMessages),
       plans_(new PlanCommands(window, state_, *this, session_, scenarios_, *map_, clock_)),
@@ -63,6 +66,13 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
     CreatePlayerBar();
     session_.Dispatcher().SetRecordHook([this](std::string_view text) { trace_.Record(text); });
     session_.SetAppliedHook([this](std::string_view message) { plans_->Received(message); });
+    session_.SetCertificateTrust(
+        &pins_, {[this](const QString& where, const std::string& fingerprint) {
+                     return TrustFirstUse(where, fingerprint);
+                 },
+                 [this](const QString& where, const std::string& pinned, const std::string& seen) {
+                     return ReplacePinned(where, pinned, seen);
+                 }});
     window_.SetCloseGuard(this);
     connect(&window_, &TfrmMain::CommandChosen, this, &SessionWindow::Carry);
     connect(&window_, &TfrmMain::ModerationChosen, this, &SessionWindow::Moderate);
@@ -160,7 +170,8 @@ void SessionWindow::HostSession() {
     TfrmHostSession dialog(window_.SettingsKey(), passwords_, &window_);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    HostWith({dialog.SessionName(), dialog.Password(), dialog.UserName(), dialog.PortText()});
+    HostWith({dialog.SessionName(), dialog.Password(), dialog.UserName(), dialog.PortText(),
+              dialog.Encrypted()});
 }
 
 void SessionWindow::HostWith(const HostChoice& choice) {
@@ -178,8 +189,26 @@ void SessionWindow::HostOnPort(const HostChoice& choice, quint16 port) {
     const AppSettings settings(window_.SettingsKey());
     session_.SetDiscovery(settings.DiscoveryPort(), settings.FinderTarget().address.isLoopback());
     QString error;
-    if (!session_.Host(ToWire(choice.sessionName), ToWire(choice.password), port, &error))
+    std::optional<TlsIdentity> identity;
+    if (choice.encrypted) {
+        identity = HostingIdentity(&error);
+        if (!identity) {
+            ShowError(error);
+            return;
+        }
+    }
+    if (!session_.Host(ToWire(choice.sessionName), ToWire(choice.password), port,
+                       identity ? &*identity : nullptr, &error)) {
         ShowError(error);
+        return;
+    }
+    if (identity) {
+        AddChatLine(ToWire(tr("** Die Session ist verschlüsselt (TLS). Fingerabdruck des "
+                              "Zertifikats (SHA-256): %1")
+                               .arg(QString::fromStdString(
+                                   GroupedFingerprint(session_.HostFingerprint())))),
+                    false);
+    }
 }
 
 void SessionWindow::JoinSession(const QString& link) {
@@ -189,7 +218,8 @@ void SessionWindow::JoinSession(const QString& link) {
         dialog.FillFromLink(ParseJoinLink(ToWire(link)));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    JoinWith({dialog.HostAddress(), dialog.HostPort(), dialog.Password(), dialog.UserName()});
+    JoinWith({dialog.HostAddress(), dialog.HostPort(), dialog.Password(), dialog.UserName(),
+              dialog.Encrypted(), dialog.LinkFingerprint()});
 }
 
 void SessionWindow::JoinWith(const JoinChoice& choice) {
@@ -197,8 +227,10 @@ void SessionWindow::JoinWith(const JoinChoice& choice) {
     state_.myName = ToWire(choice.userName);
     state_.joinPassword = ToWire(choice.password);
     QString error;
-    if (!session_.Join(choice.hostAddress, choice.portText, &error))
+    if (!session_.Join(choice.hostAddress, choice.portText,
+                       {choice.encrypted, choice.linkFingerprint}, &error)) {
         ShowError(error);
+    }
 }
 
 QString SessionWindow::BusyReason() const {
@@ -233,10 +265,34 @@ void SessionWindow::OfferLink(const QString& link) {
 void SessionWindow::CopyLink() {
     if (!session_.HostActive())
         return;
+    const std::string address = ReachableIPv4Address().toString().toStdString();
+    const std::string& fingerprint = session_.HostFingerprint();
     const QString link = QString::fromStdString(
-        FormatJoinLink(ReachableIPv4Address().toString().toStdString(), session_.Port()));
+        fingerprint.empty() ? FormatJoinLink(address, session_.Port())
+                            : FormatEncryptedJoinLink(address, session_.Port(), fingerprint));
     QGuiApplication::clipboard()->setText(link);
     AddChatLine(ToWire(tr("** Link kopiert: %1").arg(link)), false);
+}
+
+bool SessionWindow::TrustFirstUse(const QString& where, const std::string& fingerprint) {
+    const QString question =
+        tr("Der Host %1 zeigt ein Zertifikat, das keine Zertifizierungsstelle bestätigt und das "
+           "diese Kopie noch nicht kennt.\n\nFingerabdruck (SHA-256):\n%2\n\nVergleichen Sie ihn "
+           "mit dem, den der Host nennt. Diesem Zertifikat von nun an vertrauen?")
+            .arg(where, QString::fromStdString(GroupedFingerprint(fingerprint)));
+    return window_.Boxes().AskRisky(&window_, question) == Answer::Yes;
+}
+
+bool SessionWindow::ReplacePinned(const QString& where, const std::string& pinned,
+                                  const std::string& seen) {
+    const QString question =
+        tr("Das Zertifikat von %1 ist nicht mehr das, dem diese Kopie vertraut.\n\nBisher:\n%2\n"
+           "Jetzt:\n%3\n\nEin geändertes Zertifikat kann heißen, dass jemand die Verbindung "
+           "mitliest. Nur wenn der Host sein Zertifikat wirklich erneuert hat: dem neuen "
+           "Zertifikat statt dem alten vertrauen?")
+            .arg(where, QString::fromStdString(GroupedFingerprint(pinned)),
+                 QString::fromStdString(GroupedFingerprint(seen)));
+    return window_.Boxes().AskRisky(&window_, question) == Answer::Yes;
 }
 
 void SessionWindow::LoadScene() {

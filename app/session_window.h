@@ -22,6 +22,7 @@
 #include "logtrace/log_trace.h"
 #include "logtrace/ui/trace_dialogs.h"
 #include "map/scenario_pool.h"
+#include "platform/settings/pinned_certificates.h"
 #include "platform/settings/qt_keyring.h"
 #include "platform/settings/saved_passwords.h"
 #include "protocol/clock.h"
@@ -46,12 +47,15 @@ struct HostChoice {
     QString password;
     QString userName;
     QString portText;
+    bool encrypted = false;  // "Verschlüsselt": TLS with the copy's own certificate
 };
 struct JoinChoice {
     QString hostAddress;
     QString portText;
     QString password;
     QString userName;
+    bool encrypted = false;
+    std::string linkFingerprint = {};  // the link's, stored form; empty for none
 };
 
 class SessionWindow final : public QObject,
@@ -142,6 +146,9 @@ class SessionWindow final : public QObject,
     // The join dialog, filled in from a link when there is one.
     void JoinSession(const QString& link = {});
     void CopyLink();
+    // The user's word on a host's certificate, asked in a warning.
+    bool TrustFirstUse(const QString& where, const std::string& fingerprint);
+    bool ReplacePinned(const QString& where, const std::string& pinned, const std::string& seen);
     // Why a link cannot be taken now; empty when it can.
     QString BusyReason() const;
     void LoadScene();
@@ -174,6 +181,7 @@ class SessionWindow final : public QObject,
     ScenarioPool scenarios_;
     QtKeyring keyring_;
     SavedPasswords passwords_;
+    PinnedCertificates pins_;
     SessionController session_;
     LogTrace trace_;
     PlanCommands* plans_;

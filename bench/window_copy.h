@@ -39,6 +39,7 @@ class NoStore : public SettingsStore {
 class SilentBoxes : public MessageBoxes {
   public:
     Answer AskYesNo(QWidget*, const QString&) override { return Answer::Yes; }
+    Answer AskRisky(QWidget*, const QString&) override { return Answer::No; }
     void ShowError(QWidget*, const QString& text) override {
         std::fprintf(stderr, "error box: %s\n", qPrintable(text));
     }

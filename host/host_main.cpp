@@ -1,6 +1,7 @@
 // kartoplan-host: serves one session without a window. The password comes from a file or the
 // environment, never from the command line, where every user of the machine could read it.
-// SIGHUP reads the password file again.
+// SIGHUP reads the password file again. Plain TCP unless asked for TLS, with a certificate of
+// the user's or one made once and kept in the state folder.
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,11 +22,14 @@
 #include "host/host_log_output.h"
 #include "host/password_file.h"
 #include "host/scene_file.h"
+#include "host/tls_choice.h"
 #include "platform/net/discovery_responder.h"
 #include "platform/net/reachable_address.h"
+#include "platform/net/self_signed_identity.h"
 #include "platform/net/tcp_host_server.h"
 #include "protocol/clock.h"
 #include "protocol/windows1252.h"
+#include "session/certificate_fingerprint.h"
 #include "session/host_picture_folders.h"
 #include "session/join_link.h"
 
@@ -47,6 +51,8 @@ struct HostOptions {
     quint16 discoveryPort = kDefaultDiscoveryPort;       // 0: queries are not answered
     QString passwordFile;                                // empty: none, read again on SIGHUP
     bool quiet = false;                                  // log problems only
+    std::optional<TlsIdentity> tls;                      // none: plain TCP
+    QString tlsSource;                                   // for the log: "certificate in FILE"
 };
 
 [[noreturn]] void Fail(const QString& message) {
@@ -132,8 +138,29 @@ HostOptions ParseOptions(const QCoreApplication& app) {
         QStringLiteral("Log only problems (wrong passwords, login timeouts, connections refused "
                        "or cut off, scene file and picture problems), not every connection, "
                        "login, kick and Role change."));
+    const QCommandLineOption tlsCert(
+        QStringLiteral("tls-cert"),
+        QStringLiteral("Serve TLS only, with the PEM certificate in FILE (its chain may follow "
+                       "it); needs --tls-key."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption tlsKey(
+        QStringLiteral("tls-key"),
+        QStringLiteral("The PEM private key (without a passphrase) of --tls-cert; may be the "
+                       "same file."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption tlsSelfSigned(
+        QStringLiteral("tls-self-signed"),
+        QStringLiteral("Serve TLS only, with a self-signed certificate made at the first start "
+                       "and kept in the state folder (tls-identity.pem, mode 0600); its SHA-256 "
+                       "fingerprint is printed at every start."));
+    const QCommandLineOption stateDir(
+        QStringLiteral("state-dir"),
+        QStringLiteral("State folder for --tls-self-signed (default: $STATE_DIRECTORY under "
+                       "systemd, else kartoplan-host in the user's XDG state folder)."),
+        QStringLiteral("DIR"));
     parser.addOptions({port, bind, session, passwordFile, maxConnections, maxPendingPerAddress,
-                       maxOutput, sceneFile, scenarios, discoveryPort, noDiscovery, quiet});
+                       maxOutput, sceneFile, scenarios, discoveryPort, noDiscovery, quiet, tlsCert,
+                       tlsKey, tlsSelfSigned, stateDir});
 
     if (!parser.parse(app.arguments()))
         Fail(parser.errorText());
@@ -215,6 +242,38 @@ HostOptions ParseOptions(const QCoreApplication& app) {
             QFile::encodeName(info.absoluteFilePath()).toStdString());
     }
     options.quiet = parser.isSet(quiet);
+    if (parser.isSet(tlsCert) != parser.isSet(tlsKey))
+        Fail(QStringLiteral("--tls-cert and --tls-key go together"));
+    if (parser.isSet(tlsSelfSigned) && parser.isSet(tlsCert))
+        Fail(QStringLiteral("--tls-self-signed and --tls-cert exclude each other"));
+    if (parser.isSet(stateDir) && !parser.isSet(tlsSelfSigned))
+        Fail(
+            QStringLiteral("--state-dir keeps the self-signed certificate: it needs "
+                           "--tls-self-signed"));
+    if (parser.isSet(tlsCert)) {
+        TlsIdentityRead read = ReadTlsIdentity(parser.value(tlsCert), parser.value(tlsKey));
+        if (!read.identity)
+            Fail(DescribeTlsProblem(read));
+        options.tls = std::move(read.identity);
+        options.tlsSource = QStringLiteral("certificate in %1").arg(parser.value(tlsCert));
+    } else if (parser.isSet(tlsSelfSigned)) {
+        const QString folder = HostStateFolder(parser.value(stateDir));
+        bool made = false;
+        TlsIdentityRead read = SelfSignedIdentity(folder, &made);
+        if (!read.identity) {
+            // Never replaced unasked: participants pinned its fingerprint.
+            Fail(read.problem == TlsFileProblem::CannotStore
+                     ? DescribeTlsProblem(read)
+                     : DescribeTlsProblem(read) +
+                           QStringLiteral("; remove it to make a new one (whose fingerprint "
+                                          "differs)"));
+        }
+        options.tls = std::move(read.identity);
+        options.tlsSource =
+            QStringLiteral("%1self-signed certificate in %2")
+                .arg(made ? QStringLiteral("new ") : QString(),
+                     folder + QLatin1Char('/') + QLatin1String(kSelfSignedFileName));
+    }
     options.passwordFile = parser.value(passwordFile);
     options.settings.password = ReadStartPassword(options.passwordFile);
     return options;
@@ -282,6 +341,8 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     TcpHostServer server(clock, std::move(options.settings), options.limits);
+    if (options.tls)
+        server.ServeTls(&*options.tls);
     server.Host().SetPictureFolders(
         std::make_unique<FolderPictures>(std::move(options.scenarioFolders)));
     server.SetLogSink([](std::string_view line) {
@@ -335,14 +396,28 @@ int main(int argc, char** argv) {
                        .arg(options.address.toString())
                        .arg(server.Port())
                        .toStdString());
+    const std::string fingerprint = options.tls ? options.tls->Fingerprint() : std::string();
+    if (options.tls) {
+        log.Say(false,
+                QStringLiteral("serving TLS only with the %1; SHA-256 fingerprint %2")
+                    .arg(options.tlsSource, QString::fromStdString(GroupedFingerprint(fingerprint)))
+                    .toStdString());
+    }
     std::printf("listening on port %u\n", static_cast<unsigned>(server.Port()));
     // The link to pass on: the address chosen with --bind, or the one other machines most
-    // likely reach when the host listens on all of them.
+    // likely reach when the host listens on all of them. Over TLS it names the fingerprint,
+    // so that a join through it asks nothing.
     const QHostAddress reachable = options.address == QHostAddress(QHostAddress::AnyIPv4)
                                        ? ReachableIPv4Address()
                                        : options.address;
-    std::printf("link %s\n",
-                FormatJoinLink(reachable.toString().toStdString(), server.Port()).c_str());
+    const std::string address = reachable.toString().toStdString();
+    if (options.tls) {
+        std::printf("fingerprint %s\n", fingerprint.c_str());
+        std::printf("link %s\n",
+                    FormatEncryptedJoinLink(address, server.Port(), fingerprint).c_str());
+    } else {
+        std::printf("link %s\n", FormatJoinLink(address, server.Port()).c_str());
+    }
     std::fflush(stdout);
     return QCoreApplication::exec();
 }

@@ -1,9 +1,57 @@
 #include "platform/net/client_connection.h"
 
 #include <QHostAddress>
+#include <QSslCipher>
+#include <QSslSocket>
 #include <QTcpSocket>
 
+#include "platform/net/tls_identity.h"
+
 namespace kartoplan {
+namespace {
+
+std::string FingerprintOf(const QSslCertificate& certificate) {
+    if (certificate.isNull())
+        return {};
+    return certificate.digest(QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+// The names a certificate is made out for, as Qt's check of the host name reads them.
+QString NamesOf(const QSslCertificate& certificate) {
+    QStringList names = certificate.subjectAlternativeNames().values(QSsl::DnsEntry);
+    for (const QString& name : certificate.subjectInfo(QSslCertificate::CommonName)) {
+        if (!names.contains(name))
+            names << name;
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+bool IsChainError(QSslError::SslError error) {
+    switch (error) {
+        case QSslError::SelfSignedCertificate:
+        case QSslError::SelfSignedCertificateInChain:
+        case QSslError::UnableToGetIssuerCertificate:
+        case QSslError::UnableToGetLocalIssuerCertificate:
+        case QSslError::UnableToVerifyFirstCertificate:
+        case QSslError::CertificateUntrusted:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A failed handshake. A host without TLS greets first, in plain text, which OpenSSL takes for
+// a record of an unknown version before any certificate came.
+TlsRefusal HandshakeRefusal(const QSslSocket& socket) {
+    TlsRefusal refusal;
+    refusal.detail = socket.errorString();
+    const bool plain = socket.peerCertificate().isNull() &&
+                       refusal.detail.contains(QLatin1String("wrong version number"));
+    refusal.kind = plain ? TlsRefusal::Kind::PlainHost : TlsRefusal::Kind::Handshake;
+    return refusal;
+}
+
+}  // namespace
 
 ClientConnection::ClientConnection(std::size_t maxInput, std::size_t maxOutput, QObject* parent)
     : QObject(parent), maxInput_(maxInput), maxOutput_(maxOutput) {}
@@ -18,18 +66,38 @@ void ClientConnection::SetHandlers(Handlers handlers) {
     handlers_ = std::move(handlers);
 }
 
-bool ClientConnection::Connect(const QString& host, quint16 port) {
+bool ClientConnection::Connect(const QString& host, quint16 port,
+                               const std::optional<TlsJoin>& tls) {
     if (connecting_ || connection_)
         return false;
-    connecting_ = new QTcpSocket(this);
-    connect(connecting_, &QTcpSocket::connected, this, &ClientConnection::OnConnected);
-    connect(connecting_, &QTcpSocket::errorOccurred, this, &ClientConnection::OnConnectFailed);
+    tls_ = tls;
+    tlsSession_.reset();
+    tlsRefusal_.reset();
     // "localhost" is always the loopback address; a system without a hosts entry for it
     // (a bare container, a broken resolver) would otherwise keep the host's own client out.
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        connecting_->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-    else
-        connecting_->connectToHost(host, port);
+    const bool local = host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0;
+    if (!tls) {
+        connecting_ = new QTcpSocket(this);
+        connect(connecting_, &QTcpSocket::connected, this, &ClientConnection::OnConnected);
+        connect(connecting_, &QTcpSocket::errorOccurred, this, &ClientConnection::OnConnectFailed);
+        if (local)
+            connecting_->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+        else
+            connecting_->connectToHost(host, port);
+        return true;
+    }
+    auto* socket = new QSslSocket(this);
+    connecting_ = socket;
+    QSslConfiguration configuration = socket->sslConfiguration();
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    socket->setSslConfiguration(configuration);
+    connect(socket, &QSslSocket::sslErrors, this,
+            [this, socket](const QList<QSslError>& errors) { Judge(*socket, errors); });
+    connect(socket, &QSslSocket::encrypted, this, &ClientConnection::OnEncrypted);
+    connect(socket, &QTcpSocket::errorOccurred, this, &ClientConnection::OnConnectFailed);
+    // The certificate must be made out for the name joined, "localhost" included.
+    socket->connectToHostEncrypted(local ? QHostAddress(QHostAddress::LocalHost).toString() : host,
+                                   port, host);
     return true;
 }
 
@@ -65,6 +133,57 @@ void ClientConnection::DropConnecting() {
     connecting_ = nullptr;
 }
 
+void ClientConnection::Judge(QSslSocket& socket, const QList<QSslError>& errors) {
+    PresentedCertificate presented{FingerprintOf(socket.peerCertificate()), true, true, false};
+    QStringList problems;
+    for (const QSslError& error : errors) {
+        if (IsChainError(error.error())) {
+            presented.chainTrusted = false;
+        } else if (error.error() == QSslError::HostNameMismatch) {
+            presented.nameMatches = false;
+        } else {
+            presented.otherProblem = true;
+            problems << error.errorString();
+        }
+    }
+    const CertificateVerdict verdict =
+        JudgeCertificate(presented, tls_->linkFingerprint, tls_->pinnedFingerprint);
+    if (Accepts(verdict)) {
+        tlsSession_ = TlsSession{verdict, presented.fingerprint, {}, {}};
+        if (!errors.isEmpty())
+            socket.ignoreSslErrors();
+        return;
+    }
+    // Not ignored, the errors end the handshake; a verified certificate is dropped in
+    // OnEncrypted.
+    TlsRefusal refusal{TlsRefusal::Kind::Certificate, verdict, presented.fingerprint, {}};
+    refusal.detail = verdict == CertificateVerdict::OtherName ? NamesOf(socket.peerCertificate())
+                                                              : problems.join(QStringLiteral("; "));
+    tlsRefusal_ = refusal;
+}
+
+void ClientConnection::OnEncrypted() {
+    auto* socket = static_cast<QSslSocket*>(connecting_);
+    // Without complaints from Qt the certificate verified; the link's fingerprint still counts.
+    if (!tlsSession_)
+        Judge(*socket, {});
+    if (!tlsSession_) {
+        const TlsRefusal refusal = *tlsRefusal_;
+        DropConnecting();
+        Report([this, refusal] {
+            if (handlers_.onTlsRefused)
+                handlers_.onTlsRefused(refusal);
+        });
+        return;
+    }
+    TlsSession session = *tlsSession_;
+    session.protocol = TlsProtocolName(socket->sessionProtocol());
+    session.cipher = socket->sessionCipher().name();
+    OnConnected();
+    if (handlers_.onEncrypted)
+        handlers_.onEncrypted(session);
+}
+
 void ClientConnection::OnConnected() {
     QTcpSocket* socket = connecting_;
     connecting_ = nullptr;
@@ -96,14 +215,24 @@ void ClientConnection::OnConnectFailed() {
     connecting_ = nullptr;
     socket->disconnect(this);
     socket->deleteLater();
+    if (tls_ && (tlsRefusal_ || socket->error() == QAbstractSocket::SslHandshakeFailedError)) {
+        const TlsRefusal refusal =
+            tlsRefusal_ ? *tlsRefusal_ : HandshakeRefusal(*static_cast<QSslSocket*>(socket));
+        Report([this, refusal] {
+            if (handlers_.onTlsRefused)
+                handlers_.onTlsRefused(refusal);
+        });
+        return;
+    }
     const QString error = socket->errorString();
-    QMetaObject::invokeMethod(
-        this,
-        [this, error] {
-            if (handlers_.onError)
-                handlers_.onError(error);
-        },
-        Qt::QueuedConnection);
+    Report([this, error] {
+        if (handlers_.onError)
+            handlers_.onError(error);
+    });
+}
+
+void ClientConnection::Report(std::function<void()> event) {
+    QMetaObject::invokeMethod(this, std::move(event), Qt::QueuedConnection);
 }
 
 void ClientConnection::OnClosed() {

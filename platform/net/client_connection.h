@@ -9,17 +9,54 @@
 // - onError: a failed connect (refused, host not found), or a transfer error on an
 //   established connection (onDisconnected follows then). A failed connect gives no
 //   onDisconnected.
+// - Over TLS: onEncrypted once the handshake is done and the certificate taken, right before
+//   the connection is active; onTlsRefused instead of onError when the certificate is not
+//   taken or no TLS came about (no onDisconnected follows).
 
+#include <QList>
 #include <QObject>
+#include <QSslError>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/net/framed_connection.h"
+#include "session/certificate_trust.h"
 
+class QSslSocket;
 class QTcpSocket;
 
 namespace kartoplan {
+
+// A connection over TLS: what the certificate is checked against (session/certificate_trust.h).
+struct TlsJoin {
+    std::string linkFingerprint;  // stored forms; empty for none
+    std::string pinnedFingerprint;
+};
+
+// An encrypted connection whose certificate was taken.
+struct TlsSession {
+    CertificateVerdict verdict = CertificateVerdict::Trusted;
+    std::string fingerprint;  // the host certificate's
+    QString protocol;         // "TLS 1.3"
+    QString cipher;
+};
+
+struct TlsRefusal {
+    enum class Kind {
+        Certificate,  // the certificate was not taken: verdict says why
+        PlainHost,    // the host answered without TLS
+        Handshake,    // the handshake failed otherwise
+    };
+    Kind kind = Kind::Handshake;
+    CertificateVerdict verdict = CertificateVerdict::Invalid;
+    std::string fingerprint;  // the certificate presented, when one was
+    // Certificate: the names it is made out for (OtherName) or the problems (Invalid); else the
+    // handshake's reason. English, from Qt.
+    QString detail;
+};
 
 class ClientConnection : public QObject {
     Q_OBJECT
@@ -30,6 +67,8 @@ class ClientConnection : public QObject {
         std::function<void(const QString& error)> onError;
         // A message of the host whose end only the next one shows has begun.
         std::function<void(Command command)> onBegun = {};
+        std::function<void(const TlsSession& session)> onEncrypted = {};
+        std::function<void(const TlsRefusal& refusal)> onTlsRefused = {};
     };
 
     explicit ClientConnection(std::size_t maxInput = FramedConnection::kMaxFromHost,
@@ -40,9 +79,9 @@ class ClientConnection : public QObject {
     // Not from inside a handler.
     void SetHandlers(Handlers handlers);
 
-    // Starts connecting. Returns false (and does nothing) while a connection exists or is
-    // being made.
-    bool Connect(const QString& host, quint16 port);
+    // Starts connecting, over TLS when tls is given. Returns false (and does nothing) while a
+    // connection exists or is being made.
+    bool Connect(const QString& host, quint16 port, const std::optional<TlsJoin>& tls = {});
     // From the completed connect until the connection ends or is deactivated.
     bool IsActive() const { return connection_ != nullptr && active_; }
     bool IsConnecting() const { return connecting_ != nullptr; }
@@ -63,6 +102,11 @@ class ClientConnection : public QObject {
     void OnConnected();
     void OnConnectFailed();
     void OnClosed();
+    // The TLS handshake: the certificate presented, with Qt's complaints about it (none when
+    // it verified), judged against tls_.
+    void Judge(QSslSocket& socket, const QList<QSslError>& errors);
+    void OnEncrypted();
+    void Report(std::function<void()> event);
 
     std::size_t maxInput_;
     std::size_t maxOutput_;
@@ -70,6 +114,10 @@ class ClientConnection : public QObject {
     QTcpSocket* connecting_ = nullptr;
     FramedConnection* connection_ = nullptr;
     bool active_ = false;
+    std::optional<TlsJoin> tls_;
+    // Of the connection being made: the certificate's verdict once judged, and a refusal.
+    std::optional<TlsSession> tlsSession_;
+    std::optional<TlsRefusal> tlsRefusal_;
 };
 
 }  // namespace kartoplan

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QTimerEvent>
@@ -117,6 +118,12 @@ FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::
     connect(socket_, &QTcpSocket::readyRead, this, &FramedConnection::QueueInput);
     connect(socket_, &QTcpSocket::disconnected, this, &FramedConnection::OnDisconnected);
     connect(socket_, &QTcpSocket::errorOccurred, this, &FramedConnection::OnSocketError);
+    if (auto* tls = qobject_cast<QSslSocket*>(socket_)) {
+        // Plain bytes leave once encrypted, encrypted ones once the kernel took them.
+        tls_ = true;
+        connect(tls, &QSslSocket::bytesWritten, this, &FramedConnection::MoveOutput);
+        connect(tls, &QSslSocket::encryptedBytesWritten, this, &FramedConnection::OnBytesWritten);
+    }
     if (socket_->state() == QAbstractSocket::ConnectedState)
         TakeConnected();
     if (socket_->bytesAvailable() > 0)
@@ -233,6 +240,10 @@ void FramedConnection::Close() {
 
 void FramedConnection::Discard() {
     silent_ = true;
+    End();
+}
+
+void FramedConnection::Abort() {
     End();
 }
 
@@ -368,62 +379,13 @@ void FramedConnection::Write(std::string_view extra) {
         return;
     std::size_t outputDone = 0;
     std::size_t extraDone = 0;
-    const auto backlog = static_cast<std::size_t>(socket_->bytesToWrite());
-#if defined(Q_OS_UNIX)
-    if (backlog == 0 && socket_->state() == QAbstractSocket::ConnectedState) {
-        const int fd = static_cast<int>(socket_->socketDescriptor());
-        for (bool more = true; more;) {
-            iovec pieces[kWritePieces];
-            std::size_t count = 0;
-            std::size_t offered = 0;
-            const std::size_t room = QueuedMessageRoom();
-            const auto offer = [&](std::string_view bytes) {
-                bytes = bytes.substr(0, room - offered);
-                if (bytes.empty())
-                    return;
-                pieces[count++] = {const_cast<char*>(bytes.data()), bytes.size()};
-                offered += bytes.size();
-            };
-            for (auto it = queue_.begin();
-                 it != queue_.end() && count + 2 < kWritePieces && offered < room; ++it) {
-                offer(it->Rest());
-            }
-            // The whole queue is offered, and a write may go on past it.
-            const bool all = offered == queued_ && offered < room;
-            if (all) {
-                offer(std::string_view(output_).substr(outputDone));
-                offer(extra.substr(extraDone));
-            }
-            if (offered == 0)
-                break;
-            // A failure leaves the bytes to the socket, whose own write then reports it.
-            constexpr int kFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
-            ssize_t written = 0;
-            if (count == 1) {
-                written = ::send(fd, pieces[0].iov_base, pieces[0].iov_len, kFlags);
-            } else {
-                msghdr message{};
-                message.msg_iov = pieces;
-                message.msg_iovlen = count;
-                written = ::sendmsg(fd, &message, kFlags);
-            }
-            if (written <= 0)
-                break;
-            tookBytes_ = true;
-            std::size_t left = static_cast<std::size_t>(written);
-            const std::size_t fromQueue = std::min(left, queued_);
-            if (fromQueue > 0)
-                Consume(fromQueue);
-            left -= fromQueue;
-            const std::size_t fromOutput = std::min(left, output_.size() - outputDone);
-            outputDone += fromOutput;
-            extraDone += left - fromOutput;
-            // Pieces beyond one call's share, or past the end of the first waiting message, are
-            // left while the kernel took all it was offered.
-            more = !all && static_cast<std::size_t>(written) == offered;
-        }
+    const std::size_t backlog = SocketBacklog();
+    if (tls_) {
+        if (queue_.empty() && socket_->state() == QAbstractSocket::ConnectedState)
+            WriteThroughTls(extra, outputDone, extraDone);
+    } else if (backlog == 0 && socket_->state() == QAbstractSocket::ConnectedState) {
+        WriteToKernel(extra, outputDone, extraDone);
     }
-#endif
     if (outputDone < output_.size())
         QueueOwn(std::string_view(output_).substr(outputDone));
     output_.clear();
@@ -433,10 +395,89 @@ void FramedConnection::Write(std::string_view extra) {
             NoteQueuedMessage(extra.size() - extraDone);
     }
     if (queue_.empty()) {
-        socketBacklog_ = backlog;  // nothing was added to the socket's buffer meanwhile
+        // Only a TLS socket was given bytes meanwhile.
+        socketBacklog_ = tls_ ? SocketBacklog() : backlog;
         return;
     }
     FeedSocket();
+}
+
+void FramedConnection::WriteToKernel(std::string_view extra, std::size_t& outputDone,
+                                     std::size_t& extraDone) {
+#if defined(Q_OS_UNIX)
+    const int fd = static_cast<int>(socket_->socketDescriptor());
+    for (bool more = true; more;) {
+        iovec pieces[kWritePieces];
+        std::size_t count = 0;
+        std::size_t offered = 0;
+        const std::size_t room = QueuedMessageRoom();
+        const auto offer = [&](std::string_view bytes) {
+            bytes = bytes.substr(0, room - offered);
+            if (bytes.empty())
+                return;
+            pieces[count++] = {const_cast<char*>(bytes.data()), bytes.size()};
+            offered += bytes.size();
+        };
+        for (auto it = queue_.begin();
+             it != queue_.end() && count + 2 < kWritePieces && offered < room; ++it) {
+            offer(it->Rest());
+        }
+        // The whole queue is offered, and a write may go on past it.
+        const bool all = offered == queued_ && offered < room;
+        if (all) {
+            offer(std::string_view(output_).substr(outputDone));
+            offer(extra.substr(extraDone));
+        }
+        if (offered == 0)
+            break;
+        // A failure leaves the bytes to the socket, whose own write then reports it.
+        constexpr int kFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
+        ssize_t written = 0;
+        if (count == 1) {
+            written = ::send(fd, pieces[0].iov_base, pieces[0].iov_len, kFlags);
+        } else {
+            msghdr message{};
+            message.msg_iov = pieces;
+            message.msg_iovlen = count;
+            written = ::sendmsg(fd, &message, kFlags);
+        }
+        if (written <= 0)
+            break;
+        tookBytes_ = true;
+        std::size_t left = static_cast<std::size_t>(written);
+        const std::size_t fromQueue = std::min(left, queued_);
+        if (fromQueue > 0)
+            Consume(fromQueue);
+        left -= fromQueue;
+        const std::size_t fromOutput = std::min(left, output_.size() - outputDone);
+        outputDone += fromOutput;
+        extraDone += left - fromOutput;
+        // Pieces beyond one call's share, or past the end of the first waiting message, are
+        // left while the kernel took all it was offered.
+        more = !all && static_cast<std::size_t>(written) == offered;
+    }
+#else
+    (void)extra;
+    (void)outputDone;
+    (void)extraDone;
+#endif
+}
+
+void FramedConnection::WriteThroughTls(std::string_view extra, std::size_t& outputDone,
+                                       std::size_t& extraDone) {
+    // The socket encrypts what it is given; what it holds, plain and encrypted, stays within
+    // kTlsFeed, the rest waits in queue_ as for a plain socket.
+    const std::size_t backlog = SocketBacklog();
+    std::size_t room = backlog < kTlsFeed ? kTlsFeed - backlog : 0;
+    const auto give = [&](std::string_view bytes) {
+        const std::size_t take = std::min(room, bytes.size());
+        if (take > 0)
+            socket_->write(bytes.data(), static_cast<qint64>(take));
+        room -= take;
+        return take;
+    };
+    outputDone = give(output_);
+    extraDone = give(extra);
 }
 
 void FramedConnection::Consume(std::size_t bytes) {
@@ -509,19 +550,22 @@ std::size_t FramedConnection::QueuedMessageRoom() const {
 }
 
 void FramedConnection::FeedSocket() {
-    socketBacklog_ = static_cast<std::size_t>(socket_->bytesToWrite());
+    socketBacklog_ = SocketBacklog();
+    const std::size_t feed = tls_ ? kTlsFeed : kSocketFeed;
     // Sent alone, the socket's buffer holds bytes of one message at most: its own write joins
     // none.
-    if (socketBacklog_ >= kSocketFeed || (queuedMessages_ && socketBacklog_ > 0))
+    if (socketBacklog_ >= feed || (queuedMessages_ && socketBacklog_ > 0))
         return;
     // Watched from the first time on only: a connection that never waits for the kernel
-    // keeps no more than it did.
-    connect(socket_, &QTcpSocket::bytesWritten, this, &FramedConnection::OnBytesWritten,
-            Qt::UniqueConnection);
+    // keeps no more than it did. A TLS socket is watched from the start.
+    if (!tls_) {
+        connect(socket_, &QTcpSocket::bytesWritten, this, &FramedConnection::OnBytesWritten,
+                Qt::UniqueConnection);
+    }
     std::size_t room = QueuedMessageRoom();
-    while (!queue_.empty() && socketBacklog_ < kSocketFeed && room > 0) {
+    while (!queue_.empty() && socketBacklog_ < feed && room > 0) {
         const std::string_view rest = queue_.front().Rest();
-        const std::size_t take = std::min({rest.size(), kSocketFeed - socketBacklog_, room});
+        const std::size_t take = std::min({rest.size(), feed - socketBacklog_, room});
         socket_->write(rest.data(), static_cast<qint64>(take));
         socketBacklog_ += take;
         room -= take;
@@ -529,8 +573,20 @@ void FramedConnection::FeedSocket() {
     }
 }
 
+std::size_t FramedConnection::SocketBacklog() const {
+    auto backlog = static_cast<std::size_t>(socket_->bytesToWrite());
+    if (tls_)
+        backlog +=
+            static_cast<std::size_t>(static_cast<QSslSocket*>(socket_)->encryptedBytesToWrite());
+    return backlog;
+}
+
 void FramedConnection::OnBytesWritten() {
     tookBytes_ = true;
+    MoveOutput();
+}
+
+void FramedConnection::MoveOutput() {
     if (state_ == State::Ended)
         return;
     // Straight to the kernel again once the socket's buffer is empty; else it is topped up.

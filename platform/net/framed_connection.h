@@ -19,6 +19,9 @@
 //   exceeds it while it takes nothing for kStallMs. A peer that keeps reading is never cut
 //   off for the size of a snapshot.
 // - A connection given an OutputBudget counts its unsent output there and may be cut off by it.
+// - A QSslSocket (TLS) is written through the socket only, never around it, and what it holds,
+//   plain and encrypted, counts as unsent output. Messages may then share a TLS record: only
+//   our copies speak TLS, and our framing takes any join apart.
 // - Handlers run from the event loop, never from inside Send(), Close() or the constructor.
 //   A handler may call Close(), Discard() or deleteLater() on its connection; deleting it
 //   ends it silently, like Discard().
@@ -68,6 +71,9 @@ class FramedConnection : public QObject {
     // Output gathered for one write at most; a larger message is written from where it lies.
     // Bounds what an idle connection keeps after a burst or a snapshot.
     static constexpr std::size_t kWriteChunk = 32 * 1024;
+    // What a TLS socket is given at most, plain and encrypted together: enough for the records
+    // of a turn, written by the socket itself.
+    static constexpr std::size_t kTlsFeed = 64 * 1024;
 
     // A peer holding more than maxUnsent that takes nothing for stallMs is cut off.
     struct OutputLimit {
@@ -93,6 +99,7 @@ class FramedConnection : public QObject {
     void GatherWrites();
     void Close();    // graceful: pending output is written first; onClosed follows
     void Discard();  // abort without onClosed
+    void Abort();    // at once, pending output dropped; onClosed follows
     void CutOff();   // abort as over the output limit; onClosed follows
 
     bool IsOpen() const;
@@ -131,6 +138,12 @@ class FramedConnection : public QObject {
     static void FlushQueued();
     void FlushOutput();
     void Write(std::string_view extra);
+    // Parts of Write: straight to the kernel from where the bytes lie; or into a TLS socket.
+    // Each tells how much of output_ and extra went.
+    void WriteToKernel(std::string_view extra, std::size_t& outputDone, std::size_t& extraDone);
+    void WriteThroughTls(std::string_view extra, std::size_t& outputDone, std::size_t& extraDone);
+    // What the socket holds of ours: for TLS its plain and its encrypted bytes.
+    std::size_t SocketBacklog() const;
     void Consume(std::size_t bytes);
     void QueueOwn(std::string_view bytes);
     void QueueShared(const SharedText& text);
@@ -139,7 +152,8 @@ class FramedConnection : public QObject {
     // Bytes up to the end of the first queued message, or all when nothing is sent alone.
     std::size_t QueuedMessageRoom() const;
     void FeedSocket();
-    void OnBytesWritten();
+    void OnBytesWritten();  // the kernel took bytes
+    void MoveOutput();      // the socket may take more
     void FinishClosing();
     void SettleOutput();
     void CheckStall();
@@ -170,6 +184,7 @@ class FramedConnection : public QObject {
     OutputLimit outputLimit_;
     OutputBudget* budget_;
     bool client_;            // a client's connection to its host
+    bool tls_ = false;       // a QSslSocket: written through it, never around it
     bool gathered_ = false;  // GatherWrites(): a turn's output in one write
     QString peerAddress_;
     State state_ = State::Open;

@@ -1,10 +1,16 @@
 #include "platform/net/tcp_host_server.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSslCipher>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <algorithm>
 #include <string>
 
 #include "platform/net/framed_connection.h"
+#include "session/encryption_notice.h"
 
 namespace kartoplan {
 namespace {
@@ -16,6 +22,21 @@ constexpr int kListenBacklog = 1024;
 
 }  // namespace
 
+void SocketListener::incomingConnection(qintptr descriptor) {
+    if (!tls) {
+        QTcpServer::incomingConnection(descriptor);
+        return;
+    }
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        ::close(static_cast<int>(descriptor));
+        return;
+    }
+    socket->setSslConfiguration(*tls);
+    addPendingConnection(socket);
+}
+
 TcpHostServer::TcpHostServer(const Clock& clock, HostSettings settings, Limits limits,
                              QObject* parent)
     : QObject(parent),
@@ -26,6 +47,7 @@ TcpHostServer::TcpHostServer(const Clock& clock, HostSettings settings, Limits l
             {limits.maxConnections, limits.maxPendingPerAddress}) {
     deadlineTimer_.setSingleShot(true);
     connect(&deadlineTimer_, &QTimer::timeout, this, [this] {
+        ExpireHandshakes();
         host_.Tick();
         ArmDeadlineTimer();
     });
@@ -34,6 +56,13 @@ TcpHostServer::TcpHostServer(const Clock& clock, HostSettings settings, Limits l
 
 TcpHostServer::~TcpHostServer() {
     Stop();
+}
+
+void TcpHostServer::ServeTls(const TlsIdentity* identity) {
+    if (identity == nullptr)
+        server_.tls.reset();
+    else
+        server_.tls = identity->ServerConfiguration();
 }
 
 bool TcpHostServer::Listen(const QHostAddress& address, quint16 port, QString* error) {
@@ -53,6 +82,7 @@ void TcpHostServer::Stop() {
         entry.connection->deleteLater();
     }
     connections_.clear();
+    awaitedHandshakes_.clear();
     host_.Stop();
 }
 
@@ -77,6 +107,10 @@ void TcpHostServer::AcceptPending() {
 
 void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
     const ConnectionId id = nextId_++;
+    auto* tls = qobject_cast<QSslSocket*>(socket);
+    // Told before the connection itself hears of its socket's errors.
+    if (tls != nullptr)
+        WatchHandshake(id, *tls);
     auto* connection = new FramedConnection(socket, Direction::ToHost, limits_.maxInput,
                                             limits_.output, this, &outputBudget_);
     connections_.push_back({id, connection});
@@ -99,6 +133,9 @@ void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
             },
         .onDelivered = [this] { host_.ReleaseBroadcasts(); },
     });
+    // Before the greeting is written: it waits for the handshake instead of leaving in plain.
+    if (tls != nullptr)
+        tls->startServerEncryption();
     host_.OnConnected(id, peerAddress);
     // Each newcomer may have shortened the login time.
     ArmDeadlineTimer();
@@ -110,6 +147,7 @@ void TcpHostServer::ConnectionClosed(ConnectionId id) {
         return;
     connection->deleteLater();
     connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(lastFound_));
+    HandshakeBegun(id);
     switch (connection->CutOffFor()) {
         case FramedConnection::CutOffCause::InputLimit:
             NoteConnection(true, "#" + std::to_string(id) +
@@ -125,6 +163,70 @@ void TcpHostServer::ConnectionClosed(ConnectionId id) {
             break;
     }
     host_.OnClosed(id);
+}
+
+void TcpHostServer::WatchHandshake(ConnectionId id, QSslSocket& socket) {
+    awaitedHandshakes_.push_back({id, clock_.MonotonicMs(), &socket});
+    // The host's first encrypted bytes answer the peer's: a handshake has begun.
+    connect(
+        &socket, &QSslSocket::encryptedBytesWritten, this, [this, id] { HandshakeBegun(id); },
+        Qt::SingleShotConnection);
+    connect(&socket, &QSslSocket::errorOccurred, this,
+            [this, id, &socket](QAbstractSocket::SocketError error) {
+                if (error == QAbstractSocket::SslHandshakeFailedError)
+                    HandshakeFailed(id, socket);
+            });
+    connect(&socket, &QSslSocket::encrypted, this, [this, id, &socket] {
+        NoteConnection(false, "#" + std::to_string(id) + " encrypted: " +
+                                  TlsProtocolName(socket.sessionProtocol()).toStdString() + ", " +
+                                  socket.sessionCipher().name().toStdString());
+    });
+}
+
+void TcpHostServer::HandshakeBegun(ConnectionId id) {
+    std::erase_if(awaitedHandshakes_, [id](const AwaitedHandshake& h) { return h.id == id; });
+}
+
+void TcpHostServer::HandshakeFailed(ConnectionId id, QSslSocket& socket) {
+    std::string line = "#" + std::to_string(id) + " from " +
+                       LogText(socket.peerAddress().toString().toStdString()) +
+                       ": TLS handshake failed (" + LogText(socket.errorString().toStdString()) +
+                       ")";
+    // Bytes that start no handshake: most likely a client without TLS.
+    if (TellNotTls(id, socket))
+        line += ", told that TLS is expected";
+    NoteConnection(true, line + ", closed");
+}
+
+void TcpHostServer::ExpireHandshakes() {
+    const int64_t now = clock_.MonotonicMs();
+    while (!awaitedHandshakes_.empty() &&
+           now - awaitedHandshakes_.front().acceptedMs >= kHandshakeStartMs) {
+        const AwaitedHandshake awaited = awaitedHandshakes_.front();
+        FramedConnection* connection = Find(awaited.id);
+        if (connection == nullptr || !TellNotTls(awaited.id, *awaited.socket)) {
+            HandshakeBegun(awaited.id);
+            continue;
+        }
+        NoteConnection(true, "#" + std::to_string(awaited.id) + " from " +
+                                 LogText(connection->PeerAddress().toStdString()) +
+                                 ": no TLS handshake within " +
+                                 std::to_string(kHandshakeStartMs / 1000) +
+                                 " s, told that TLS is expected and closed");
+        connection->Abort();
+    }
+}
+
+bool TcpHostServer::TellNotTls(ConnectionId id, QSslSocket& socket) {
+    const bool awaited = std::any_of(awaitedHandshakes_.begin(), awaitedHandshakes_.end(),
+                                     [id](const AwaitedHandshake& h) { return h.id == id; });
+    HandshakeBegun(id);
+    const auto fd = static_cast<int>(socket.socketDescriptor());
+    if (!awaited || fd < 0)
+        return false;
+    const std::string notice = ExpectsEncryptionMessage(clock_.Now());
+    // Nothing else was written to the socket: the notice is all the peer reads.
+    return ::send(fd, notice.data(), notice.size(), MSG_NOSIGNAL | MSG_DONTWAIT) > 0;
 }
 
 void TcpHostServer::NoteRefused(std::string_view peerAddress) {
@@ -161,7 +263,11 @@ FramedConnection* TcpHostServer::Find(ConnectionId id) {
 }
 
 void TcpHostServer::ArmDeadlineTimer() {
-    const int64_t deadline = host_.NextDeadlineMs();
+    int64_t deadline = host_.NextDeadlineMs();
+    if (!awaitedHandshakes_.empty()) {
+        const int64_t handshake = awaitedHandshakes_.front().acceptedMs + kHandshakeStartMs;
+        deadline = deadline < 0 ? handshake : std::min(deadline, handshake);
+    }
     if (deadline < 0) {
         deadlineTimer_.stop();
         return;

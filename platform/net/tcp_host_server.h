@@ -1,26 +1,51 @@
 #pragma once
 // The session host on real sockets: a QTcpServer whose accepted connections are framed and
 // handed to SessionHost as connection events. One thread; the host's logic stays plain C++.
+//
+// Served over TLS (ServeTls), every connection is a QSslSocket whose handshake starts at once;
+// the protocol inside is the same. A connection counts against the limits and the login time
+// from its acceptance, its handshake included. A peer that starts no handshake within
+// kHandshakeStartMs, or whose first bytes are no handshake, is told in plain text that the
+// host expects TLS (session/encryption_notice.h) and closed; one whose handshake fails later
+// is closed. Plain and TLS never share a port.
 
 #include <QHostAddress>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTimer>
 #include <cstddef>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/net/framed_connection.h"
 #include "platform/net/output_budget.h"
+#include "platform/net/tls_identity.h"
 #include "session/host_transport.h"
 #include "session/session_host.h"
 
+class QSslSocket;
+
 namespace kartoplan {
+
+// Hands out QSslSockets, their handshake not begun, while it serves TLS.
+class SocketListener final : public QTcpServer {
+  public:
+    std::optional<QSslConfiguration> tls;
+
+  protected:
+    void incomingConnection(qintptr descriptor) override;
+};
 
 class TcpHostServer final : public QObject, private HostTransport {
     Q_OBJECT
   public:
+    // A TLS client sends its first bytes at once; a peer silent this long speaks no TLS.
+    static constexpr int64_t kHandshakeStartMs = 3000;
+
     struct Limits {
         std::size_t maxConnections = 1024;
         std::size_t maxPendingPerAddress = 16;  // connections not logged in yet, per address
@@ -35,6 +60,9 @@ class TcpHostServer final : public QObject, private HostTransport {
                   QObject* parent = nullptr);
     ~TcpHostServer() override;
 
+    // From the next Listen on, the port serves TLS only, with this identity; nullptr: plain TCP.
+    void ServeTls(const TlsIdentity* identity);
+    bool ServesTls() const { return server_.tls.has_value(); }
     // Starts listening; on failure gives a one-line reason in error and stays inactive.
     bool Listen(const QHostAddress& address, quint16 port, QString* error);
     bool IsListening() const { return server_.isListening(); }
@@ -59,6 +87,14 @@ class TcpHostServer final : public QObject, private HostTransport {
 
     void AcceptPending();
     void Accept(QTcpSocket* socket, std::string_view peerAddress);
+    // The handshake of a TLS connection: watched until the host answered its first bytes.
+    void WatchHandshake(ConnectionId id, QSslSocket& socket);
+    void HandshakeBegun(ConnectionId id);
+    void HandshakeFailed(ConnectionId id, QSslSocket& socket);
+    void ExpireHandshakes();
+    // The notice for a peer that speaks no TLS, in plain text, beside the socket, which has
+    // sent nothing yet. False when it is not waiting for a handshake any more.
+    bool TellNotTls(ConnectionId id, QSslSocket& socket);
     void ConnectionClosed(ConnectionId id);
     void NoteRefused(std::string_view peerAddress);
     void NoteConnection(bool problem, std::string text);
@@ -69,7 +105,7 @@ class TcpHostServer final : public QObject, private HostTransport {
     const Clock& clock_;
     Limits limits_;
     OutputBudget outputBudget_;  // outlives every connection's end: Stop() ends them all
-    QTcpServer server_;
+    SocketListener server_;
     QTimer deadlineTimer_;
     struct Entry {
         ConnectionId id;
@@ -80,6 +116,12 @@ class TcpHostServer final : public QObject, private HostTransport {
     std::vector<Entry> connections_;
     std::size_t lastFound_ = 0;
     ConnectionId nextId_ = 1;
+    struct AwaitedHandshake {
+        ConnectionId id;
+        int64_t acceptedMs;
+        QSslSocket* socket;  // the connection's, valid while it is found by its id
+    };
+    std::deque<AwaitedHandshake> awaitedHandshakes_;  // in the order of acceptance
     SessionHost host_;
     std::function<void(std::string_view)> logSink_;
     HostEventSink eventSink_;

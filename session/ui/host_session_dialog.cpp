@@ -21,7 +21,7 @@ const QString kDefaultPortText =
 
 TfrmHostSession::TfrmHostSession(SettingsStore& settings, SavedPasswords& passwords,
                                  QWidget* parent)
-    : FixedDialog(tr("Neue Session eröffnen"), {326, 170}, parent),
+    : FixedDialog(tr("Neue Session eröffnen"), {326, 194}, parent),
       settings_(settings),
       passwords_(passwords) {
     constexpr int kFieldLeft = 170;
@@ -41,10 +41,15 @@ TfrmHostSession::TfrmHostSession(SettingsStore& settings, SavedPasswords& passwo
     AddLabel(tr("User-Name:"), {12, 99});
     edi_username_ = AddEdit(QStringLiteral("edi_username"), {kFieldLeft, 96, kFieldWidth, 21}, 16,
                             kRefusedInUserName);
-    AddBevel({4, 128}, 318);
-    btnOk_ = AddButton(QStringLiteral("btnOk"), tr("Ok"), {172, 138, 69, 23}, true);
-    btnCancel_ = AddButton(QStringLiteral("btnCancel"), tr("Abbrechen"),
-                           {249, 138, 69, 23}, false);
+    chb_encrypted_ = new QCheckBox(tr("Verschlüsselt"), this);
+    chb_encrypted_->setObjectName(QStringLiteral("chb_encrypted"));
+    chb_encrypted_->setGeometry(10, 126, kFieldLeft + kFieldWidth - 10, 17);
+    chb_encrypted_->setToolTip(
+        tr("Die Session läuft über TLS, mit einem eigenen Zertifikat dieser Kopie; \"Link "
+           "kopieren\" nennt seinen Fingerabdruck."));
+    AddBevel({4, 152}, 318);
+    btnOk_ = AddButton(QStringLiteral("btnOk"), tr("Ok"), {172, 162, 69, 23}, true);
+    btnCancel_ = AddButton(QStringLiteral("btnCancel"), tr("Abbrechen"), {249, 162, 69, 23}, false);
 
     MoveFocusOnEnter(edi_session_, edi_password_);
     MoveFocusOnEnter(edi_port_, edi_password_);
@@ -55,7 +60,8 @@ TfrmHostSession::TfrmHostSession(SettingsStore& settings, SavedPasswords& passwo
 
     setTabOrder(edi_session_, edi_password_);
     setTabOrder(edi_password_, edi_username_);
-    setTabOrder(edi_username_, btnCancel_);
+    setTabOrder(edi_username_, chb_encrypted_);
+    setTabOrder(chb_encrypted_, btnCancel_);
     setTabOrder(btnCancel_, btnOk_);
     setTabOrder(btnOk_, edi_port_);
     setTabOrder(edi_port_, chb_port_);
@@ -83,6 +89,9 @@ QString TfrmHostSession::Password() const {
 QString TfrmHostSession::UserName() const {
     return edi_username_->text();
 }
+bool TfrmHostSession::Encrypted() const {
+    return chb_encrypted_->isChecked();
+}
 
 void TfrmHostSession::FormCreate() {
     if (const auto session = settings_.ReadString(QStringLiteral("Session")))
@@ -94,6 +103,8 @@ void TfrmHostSession::FormCreate() {
         edi_username_->setText(*user);
     if (edi_port_->text() != kDefaultPortText)
         chb_port_->setChecked(true);
+    chb_encrypted_->setChecked(settings_.ReadInteger(QStringLiteral("HostEncrypted")).value_or(0) !=
+                               0);
 }
 
 void TfrmHostSession::chb_portClick(bool checked) {
@@ -125,6 +136,7 @@ void TfrmHostSession::btnOkClick() {
     stored &= settings_.WriteString(QStringLiteral("Port"), edi_port_->text());
     stored &= passwords_.Write(QStringLiteral("SessionPwd"), edi_password_->text());
     stored &= settings_.WriteString(QStringLiteral("Username"), edi_username_->text());
+    stored &= settings_.WriteInteger(QStringLiteral("HostEncrypted"), Encrypted() ? 1 : 0);
     // Not remembering the values is no reason to keep the user from hosting.
     if (!stored)
         ShowErrorBox(this, NotStoredText());

@@ -24,6 +24,7 @@ class TfrmHostSession : public FixedDialog {
     QString PortText() const;
     QString Password() const;
     QString UserName() const;
+    bool Encrypted() const;
 
   private:
     void FormCreate();
@@ -37,6 +38,7 @@ class TfrmHostSession : public FixedDialog {
     QLineEdit* edi_port_;
     QLineEdit* edi_password_;
     QLineEdit* edi_username_;
+    QCheckBox* chb_encrypted_;
     QPushButton* btnOk_;
     QPushButton* btnCancel_;
 };

@@ -1,5 +1,6 @@
 #include "session/ui/join_session_dialog.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include "platform/ui/error_box.h"
 #include "platform/ui/line_edit_behaviours.h"
 #include "protocol/windows1252.h"
+#include "session/certificate_fingerprint.h"
 #include "session/host_address.h"
 #include "session/join_link.h"
 #include "session/ui/lock_icon.h"
@@ -22,7 +24,9 @@ namespace kartoplan {
 namespace {
 
 // The fields on the left, the sessions found on the local network on the right.
-constexpr QSize kClientSize{560, 142};
+constexpr QSize kClientSize{560, 166};
+constexpr int kFieldLeft = 120;
+constexpr int kFieldWidth = 173;
 
 QString FromLink(const std::string& bytes) {
     return QString::fromStdU16String(DecodeWindows1252(bytes));
@@ -47,8 +51,6 @@ TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, SavedPasswords& passwo
       settings_(settings),
       passwords_(passwords),
       finder_(new SessionFinder(clock, std::move(discovery), this)) {
-    constexpr int kFieldLeft = 120;
-    constexpr int kFieldWidth = 173;
     AddLabel(tr("Session-IP:"), {12, 15});
     constexpr int kRecentWidth = 20;
     edi_session_ =
@@ -69,10 +71,13 @@ TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, SavedPasswords& passwo
     AddLabel(tr("User-Name:"), {12, 71});
     edi_username_ = AddEdit(QStringLiteral("edi_username"), {kFieldLeft, 68, kFieldWidth, 21}, 16,
                             kRefusedInUserName);
-    AddBevel({4, 100}, 297);
-    btnOk_ = AddButton(QStringLiteral("btnOk"), tr("Ok"), {152, 110, 69, 23}, true);
-    btnCancel_ = AddButton(QStringLiteral("btnCancel"), tr("Abbrechen"),
-                           {228, 110, 69, 23}, false);
+    chb_encrypted_ = new QCheckBox(tr("Verschlüsselt"), this);
+    chb_encrypted_->setObjectName(QStringLiteral("chb_encrypted"));
+    chb_encrypted_->setGeometry(10, 98, kFieldLeft - 12, 17);
+    chb_encrypted_->setToolTip(tr("Die Session läuft über TLS (ein Link mit kartoplans://)."));
+    AddBevel({4, 124}, 297);
+    btnOk_ = AddButton(QStringLiteral("btnOk"), tr("Ok"), {152, 134, 69, 23}, true);
+    btnCancel_ = AddButton(QStringLiteral("btnCancel"), tr("Abbrechen"), {228, 134, 69, 23}, false);
 
     MoveFocusOnEnter(edi_session_, edi_password_);
     MoveFocusOnEnter(edi_password_, edi_username_);
@@ -82,7 +87,8 @@ TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, SavedPasswords& passwo
 
     setTabOrder(edi_session_, edi_password_);
     setTabOrder(edi_password_, edi_username_);
-    setTabOrder(edi_username_, btnCancel_);
+    setTabOrder(edi_username_, chb_encrypted_);
+    setTabOrder(chb_encrypted_, btnCancel_);
     setTabOrder(btnCancel_, btnOk_);
 
     QLabel* foundLabel = AddLabel(finder_->Target().address.isNull()
@@ -92,7 +98,7 @@ TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, SavedPasswords& passwo
     foundLabel->setObjectName(QStringLiteral("lbl_found"));
     lst_found_ = new QListWidget(this);
     lst_found_->setObjectName(QStringLiteral("lst_found"));
-    lst_found_->setGeometry(312, 30, 236, 102);
+    lst_found_->setGeometry(312, 30, 236, 126);
     lst_found_->setEnabled(!finder_->Target().address.isNull());
     connect(finder_, &SessionFinder::EntriesChanged, this, &TfrmJoinSession::ShowFound);
     connect(lst_found_, &QListWidget::itemClicked, this, &TfrmJoinSession::ChooseFound);
@@ -113,10 +119,13 @@ void TfrmJoinSession::OfferRecentSessions() {
     menu->setObjectName(QStringLiteral("pmRecent"));
     for (const QString& session : ReadRecentSessions(settings_)) {
         // The link stands in the menu's second column, where it can be read off.
-        const QString link = FromLink(ParseAddress(session).Link());
-        QAction* entry = menu->addAction(QStringLiteral("%1\t%2").arg(session, link));
-        connect(entry, &QAction::triggered, this, [this, session] {
-            edi_session_->setText(session);
+        const JoinLink link = ParseAddress(session);
+        const QString address = FromLink(link.AddressText());
+        QAction* entry =
+            menu->addAction(QStringLiteral("%1\t%2").arg(address, FromLink(link.Link())));
+        connect(entry, &QAction::triggered, this, [this, address, encrypted = link.encrypted] {
+            edi_session_->setText(address);
+            chb_encrypted_->setChecked(encrypted);
             edi_session_->setFocus(Qt::OtherFocusReason);
         });
     }
@@ -129,6 +138,9 @@ void TfrmJoinSession::FillFromLink(const JoinLink& link) {
     if (session.isEmpty() || session != SessionOf(ParseAddress(edi_session_->text())))
         edi_password_->clear();
     edi_session_->setText(FromLink(link.AddressText()));
+    chb_encrypted_->setChecked(link.encrypted);
+    linkSession_ = session;
+    ShowLinkFingerprint(link.fingerprint);
     if (!link.problem.empty()) {
         if (lbl_link_problem_ == nullptr) {
             lbl_link_problem_ = new QLabel(this);
@@ -153,6 +165,27 @@ void TfrmJoinSession::FillFromLink(const JoinLink& link) {
         }
     }
     FocusSelected(edi_username_);
+}
+
+void TfrmJoinSession::ShowLinkFingerprint(const std::string& fingerprint) {
+    linkFingerprint_ = fingerprint;
+    if (lbl_fingerprint_ == nullptr) {
+        if (fingerprint.empty())
+            return;
+        lbl_fingerprint_ = AddLabel({}, {kFieldLeft, 99});
+        lbl_fingerprint_->setObjectName(QStringLiteral("lbl_fingerprint"));
+        lbl_fingerprint_->setFixedWidth(kFieldWidth);
+    }
+    lbl_fingerprint_->setVisible(!fingerprint.empty());
+    const QString grouped = QString::fromStdString(GroupedFingerprint(fingerprint));
+    lbl_fingerprint_->setText(lbl_fingerprint_->fontMetrics().elidedText(
+        tr("Fingerabdruck: %1").arg(grouped), Qt::ElideRight, lbl_fingerprint_->width()));
+    lbl_fingerprint_->setToolTip(
+        tr("Fingerabdruck des Host-Zertifikats aus dem Link (SHA-256): %1").arg(grouped));
+}
+
+bool TfrmJoinSession::Encrypted() const {
+    return chb_encrypted_->isChecked();
 }
 
 QString TfrmJoinSession::Password() const {
@@ -204,6 +237,8 @@ void TfrmJoinSession::FormCreate() {
     edi_password_->setText(passwords_.Read(QStringLiteral("Pwd")));
     if (const auto user = settings_.ReadString(QStringLiteral("Username")))
         edi_username_->setText(*user);
+    chb_encrypted_->setChecked(settings_.ReadInteger(QStringLiteral("JoinEncrypted")).value_or(0) !=
+                               0);
 }
 
 void TfrmJoinSession::btnOkClick() {
@@ -223,12 +258,23 @@ void TfrmJoinSession::btnOkClick() {
     const auto split = SplitHostAddress(EncodeWindows1252(edi_session_->text().toStdU16String()));
     hostAddress_ = QString::fromStdU16String(DecodeWindows1252(split.address));
     hostPort_ = QString::fromStdU16String(DecodeWindows1252(split.port));
+    const QString session = SessionOf(ParseAddress(edi_session_->text()));
+    // The link's fingerprint is about the link's host only.
+    if (!Encrypted() || session.isEmpty() || session != linkSession_)
+        linkFingerprint_.clear();
 
     bool stored = settings_.WriteString(QStringLiteral("IP"), edi_session_->text());
     stored &= passwords_.Write(QStringLiteral("Pwd"), edi_password_->text());
     stored &= settings_.WriteString(QStringLiteral("Username"), edi_username_->text());
-    if (const QString session = SessionOf(ParseAddress(edi_session_->text())); !session.isEmpty())
-        stored &= RememberRecentSession(settings_, session);
+    stored &= settings_.WriteInteger(QStringLiteral("JoinEncrypted"), Encrypted() ? 1 : 0);
+    if (!session.isEmpty()) {
+        stored &= RememberRecentSession(
+            settings_, Encrypted() ? QString::fromLatin1(
+                                         kEncryptedJoinLinkScheme.data(),
+                                         static_cast<qsizetype>(kEncryptedJoinLinkScheme.size())) +
+                                         session
+                                   : session);
+    }
     // Not remembering the values is no reason to keep the user from joining.
     if (!stored)
         ShowErrorBox(this, NotStoredText());

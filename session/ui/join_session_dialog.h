@@ -1,14 +1,18 @@
 #pragma once
-// The dialog before joining: the host's address with an optional ":port", the session password
-// and the user name. Opens with the values of the last confirmed use and stores them again on
-// "Ok", the address whole; the main window then reads the results below. The sessions joined
-// last are offered beside the address; a join link fills the dialog in. Beside the fields, the
-// sessions found on the local network while the dialog is open; choosing one fills in its
-// address and port, and nothing joins before "Ok".
+// The dialog before joining: the host's address with an optional ":port", the session password,
+// the user name and whether the session runs over TLS ("Verschlüsselt"). Opens with the values
+// of the last confirmed use and stores them again on "Ok", the address whole; the main window
+// then reads the results below. The sessions joined last are offered beside the address; a
+// join link fills the dialog in, a kartoplans:// link with "Verschlüsselt" and the fingerprint
+// it names. Beside the fields, the sessions found on the local network while the dialog is
+// open; choosing one fills in its address and port, and nothing joins before "Ok".
+
+#include <string>
 
 #include "platform/net/session_finder.h"
 #include "platform/ui/fixed_dialog.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -35,6 +39,10 @@ class TfrmJoinSession : public FixedDialog {
     QString HostPort() const { return hostPort_; }
     QString Password() const;
     QString UserName() const;
+    bool Encrypted() const;
+    // Set on "Ok": the fingerprint of the link filled in (stored form), while the address is
+    // still the link's and "Verschlüsselt" is on; else empty.
+    const std::string& LinkFingerprint() const { return linkFingerprint_; }
 
     // The address of the link, and its problem under the buttons. The stored password stays
     // only for the session it was stored with: a link from someone else must not learn it. The
@@ -51,6 +59,7 @@ class TfrmJoinSession : public FixedDialog {
     void ShowFound();
     void ChooseFound(QListWidgetItem* item);
     void OfferRecentSessions();
+    void ShowLinkFingerprint(const std::string& fingerprint);
 
     SettingsStore& settings_;
     SavedPasswords& passwords_;
@@ -58,6 +67,8 @@ class TfrmJoinSession : public FixedDialog {
     QToolButton* btnRecent_;
     QLineEdit* edi_password_;
     QLineEdit* edi_username_;
+    QCheckBox* chb_encrypted_;
+    QLabel* lbl_fingerprint_ = nullptr;  // made for a link with a fingerprint
     QPushButton* btnOk_;
     QPushButton* btnCancel_;
     QListWidget* lst_found_;
@@ -65,6 +76,8 @@ class TfrmJoinSession : public FixedDialog {
     QLabel* lbl_link_problem_ = nullptr;
     QString hostAddress_;
     QString hostPort_;
+    QString linkSession_;  // "host:port" of the link filled in
+    std::string linkFingerprint_;
 };
 
 }  // namespace kartoplan

@@ -115,11 +115,11 @@ TEST_F(JoinDialogFromLink, FillsWhatIsUsableAndFocusesWhatIsLeft) {
         EXPECT_EQ(dialog_->focusWidget(), Field(c.focused));
         if (c.problem == nullptr) {
             EXPECT_EQ(Problem(), "");
-            EXPECT_EQ(dialog_->size(), QSize(560, 142));
+            EXPECT_EQ(dialog_->size(), QSize(560, 166));
         } else {
             EXPECT_TRUE(Problem().contains(QString::fromUtf8(c.problem)))
                 << Problem().toStdString();
-            EXPECT_GT(dialog_->height(), 142);
+            EXPECT_GT(dialog_->height(), 166);
         }
         EXPECT_TRUE(dialog_->isVisible());  // never joined without "Ok"
         EXPECT_EQ(dialog_->result(), QDialog::Rejected);

@@ -79,9 +79,9 @@ TEST_F(SessionDialogs, FirstOpeningOnANewMachine) {
     const Case cases[] = {
         {Kind::Host,
          QString::fromUtf16(u"Neue Session eröffnen"),
-         {326, 170},
+         {326, 194},
          "Tactical Ops Server"},
-        {Kind::Join, "Session beitreten", {560, 142}, "localhost"},
+        {Kind::Join, "Session beitreten", {560, 166}, "localhost"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(NameOf(c.kind));
@@ -297,7 +297,8 @@ TEST_F(SessionDialogs, HostOkStoresTheFieldsInOrderWithAProtectedPassword) {
     EXPECT_EQ(dialog->PortText(), "4300");
     EXPECT_EQ(dialog->Password(), "neu");
     EXPECT_EQ(dialog->UserName(), "Anna");
-    EXPECT_EQ(WrittenNames(), (QStringList{"Session", "Port", "SessionPwd", "Username"}));
+    EXPECT_EQ(WrittenNames(),
+              (QStringList{"Session", "Port", "SessionPwd", "Username", "HostEncrypted"}));
     EXPECT_EQ(settings_.ReadString("Session"), "Clan");
     EXPECT_EQ(settings_.ReadString("Port"), "4300");
     EXPECT_EQ(settings_.ReadString("Username"), "Anna");
@@ -414,15 +415,16 @@ TEST_F(SessionDialogs, TabOrder) {
     const Case cases[] = {
         {Kind::Host,
          true,
-         {"edi_session", "edi_password", "edi_username", "btnCancel", "btnOk", "edi_port",
-          "chb_port", "edi_session"}},
+         {"edi_session", "edi_password", "edi_username", "chb_encrypted", "btnCancel", "btnOk",
+          "edi_port", "chb_port", "edi_session"}},
         {Kind::Host,
          false,
-         {"edi_session", "edi_password", "edi_username", "btnCancel", "btnOk", "chb_port",
-          "edi_session"}},
+         {"edi_session", "edi_password", "edi_username", "chb_encrypted", "btnCancel", "btnOk",
+          "chb_port", "edi_session"}},
         {Kind::Join,
          false,
-         {"edi_session", "edi_password", "edi_username", "btnCancel", "btnOk", "edi_session"}},
+         {"edi_session", "edi_password", "edi_username", "chb_encrypted", "btnCancel", "btnOk",
+          "edi_session"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(NameOf(c.kind));
