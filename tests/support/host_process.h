@@ -14,12 +14,14 @@ inline QString HostProgram() {
 
 // Starts the host with the arguments and returns the port it listens on, or 0 when it does not
 // tell one. Unless the arguments name a discovery port, it answers no discovery queries, so
-// that test hosts stay off the port the machine's real hosts share.
+// that test hosts stay off the port the machine's real hosts share; unless they name a port,
+// the system chooses one.
 inline quint16 StartHost(QProcess& process, QStringList arguments) {
     if (!arguments.contains(QStringLiteral("--discovery-port")))
         arguments << QStringLiteral("--no-discovery");
-    arguments << QStringLiteral("--port") << QStringLiteral("0") << QStringLiteral("--bind")
-              << QStringLiteral("127.0.0.1");
+    if (!arguments.contains(QStringLiteral("--port")))
+        arguments << QStringLiteral("--port") << QStringLiteral("0");
+    arguments << QStringLiteral("--bind") << QStringLiteral("127.0.0.1");
     process.start(HostProgram(), arguments);
     if (!WaitFor([&] { return process.canReadLine(); }))
         return 0;

@@ -1,0 +1,255 @@
+// kartoplan-host serving TLS, through the built program: the protocol unchanged inside, its own
+// self-signed certificate made once and kept, peers without TLS told so within a few seconds,
+// a stalled handshake that holds up nobody, and certificate files that stop the start.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "session/certificate_fingerprint.h"
+#include "support/host_process.h"
+#include "support/raw_peer.h"
+#include "support/test_certificates.h"
+#include "support/wait.h"
+
+namespace kartoplan {
+namespace {
+
+using test::PeerTls;
+using test::WaitFor;
+using Peer = test::RawPeer;
+
+const QByteArray kNotice =
+    "*** Der Host erwartet eine verschl\xFC"
+    "sselte Verbindung";
+
+class HostProcessTlsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("KARTOPLAN_SESSION_PASSWORD"));
+        environment.remove(QStringLiteral("STATE_DIRECTORY"));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), folder_.filePath("xdg-state"));
+        process_.setProcessEnvironment(environment);
+    }
+    void TearDown() override { Stop(); }
+    void Stop() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+        log_.clear();
+    }
+
+    quint16 Start(const QStringList& arguments) { return test::StartHost(process_, arguments); }
+    quint16 StartSelfSigned() {
+        return Start({"--tls-self-signed", "--state-dir", folder_.filePath("state")});
+    }
+    // The lines the host printed on standard output after "listening on port N".
+    QByteArray Printed() {
+        WaitFor([&] { return process_.canReadLine(); });
+        QByteArray lines;
+        while (process_.canReadLine() || WaitFor([&] { return process_.canReadLine(); }, 200))
+            lines += process_.readLine();
+        return lines;
+    }
+    const QByteArray& Log() {
+        log_ += process_.readAllStandardError();
+        return log_;
+    }
+    bool Logs(const QByteArray& text, int timeoutMs = 5000) {
+        return WaitFor(
+            [&] {
+                log_ += process_.readAllStandardError();
+                return log_.contains(text);
+            },
+            timeoutMs);
+    }
+
+    QTemporaryDir folder_;
+    QProcess process_;
+    QByteArray log_;
+};
+
+TEST_F(HostProcessTlsTest, ASelfSignedSessionSpeaksTheSameProtocolAndKeepsItsCertificate) {
+    const quint16 port = StartSelfSigned();
+    ASSERT_NE(port, 0);
+    const QByteArray printed = Printed();
+    const QByteArray state = QFile::encodeName(folder_.filePath("state"));
+    ASSERT_TRUE(printed.startsWith("fingerprint ")) << printed.toStdString();
+    const std::string fingerprint = printed.mid(12, 64).toStdString();
+    ASSERT_TRUE(ParseFingerprint(fingerprint));
+    EXPECT_TRUE(printed.contains("\nlink kartoplans://127.0.0.1:" + QByteArray::number(port) +
+                                 "?fp=" + QByteArray::fromStdString(fingerprint) + "\n"));
+    EXPECT_TRUE(Logs("serving TLS only with the new self-signed certificate in " + state +
+                     "/tls-identity.pem; SHA-256 fingerprint " +
+                     QByteArray::fromStdString(GroupedFingerprint(fingerprint))));
+
+    // Inside TLS the join is the plain one, byte for byte.
+    Peer anna(port, QHostAddress::LocalHost, PeerTls::Encrypted);
+    ASSERT_TRUE(anna.Join("Anna"));
+    EXPECT_TRUE(anna.IsEncrypted());
+    EXPECT_EQ(anna.Fingerprint(), fingerprint);
+    EXPECT_TRUE(anna.Received().startsWith("auth_beta4&session&Tactical Ops Server&Anna&enter&["));
+    Peer bob(port, QHostAddress::LocalHost, PeerTls::Encrypted);
+    ASSERT_TRUE(bob.Join("Bob"));
+    anna.Write("drawline&1&2&3&4&1&");
+    EXPECT_TRUE(bob.Receives("drawline&1&2&3&4&1&"));
+    EXPECT_TRUE(Logs("#1 encrypted: TLS 1.3, "));
+    EXPECT_TRUE(Logs("#1 Anna logged in as operator"));
+
+    // Made once, kept private, and the same at the next start.
+    struct stat file {};
+    struct stat folder {};
+    ASSERT_EQ(::stat((state + "/tls-identity.pem").constData(), &file), 0);
+    ASSERT_EQ(::stat(state.constData(), &folder), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    Stop();
+    ASSERT_NE(StartSelfSigned(), 0);
+    EXPECT_TRUE(Printed().startsWith("fingerprint " + QByteArray::fromStdString(fingerprint)));
+    EXPECT_TRUE(Logs("serving TLS only with the self-signed certificate in "));
+}
+
+TEST_F(HostProcessTlsTest, TheStateFolderComesFromSystemdOrTheUsersStateFolder) {
+    auto environment = process_.processEnvironment();
+    environment.insert(QStringLiteral("STATE_DIRECTORY"),
+                       folder_.filePath("systemd") + QStringLiteral(":/elsewhere"));
+    process_.setProcessEnvironment(environment);
+    ASSERT_NE(Start({"--tls-self-signed"}), 0);
+    EXPECT_TRUE(QFile::exists(folder_.filePath("systemd/tls-identity.pem")));
+    Stop();
+    environment.remove(QStringLiteral("STATE_DIRECTORY"));
+    process_.setProcessEnvironment(environment);
+    ASSERT_NE(Start({"--tls-self-signed"}), 0);
+    EXPECT_TRUE(QFile::exists(folder_.filePath("xdg-state/kartoplan-host/tls-identity.pem")));
+}
+
+TEST_F(HostProcessTlsTest, APeerWithoutTlsIsToldAndClosedWhileTheOthersAreServed) {
+    const quint16 port = StartSelfSigned();
+    ASSERT_NE(port, 0);
+    // Stops at the certificate: the handshake has begun and counts against the login time.
+    Peer stalled(port, QHostAddress::LocalHost, PeerTls::StallHandshake);
+    Peer silent(port);                              // says nothing, as clients wait
+    Peer talking(port, QHostAddress("127.0.0.2"));  // talks first, in plain text
+    ASSERT_TRUE(talking.Connects());
+    talking.Write("auth_beta4&Eve&&");
+    EXPECT_TRUE(talking.Receives(kNotice, 1000));
+    EXPECT_TRUE(talking.Received().startsWith("error&["));
+    EXPECT_TRUE(talking.IsClosed());
+    EXPECT_TRUE(Logs("from 127.0.0.2: TLS handshake failed ("));
+    EXPECT_TRUE(Logs("told that TLS is expected, closed"));
+
+    Peer anna(port, QHostAddress::LocalHost, PeerTls::Encrypted);
+    ASSERT_TRUE(anna.Join("Anna"));
+    EXPECT_FALSE(silent.Received().contains(kNotice));
+    EXPECT_TRUE(silent.Receives(kNotice, 6000));
+    // The notice alone, in plain text: one error message of the original protocol.
+    EXPECT_TRUE(silent.Received().startsWith("error&["));
+    EXPECT_TRUE(silent.Received().endsWith("kartoplans://)."));
+    EXPECT_TRUE(silent.IsClosed());
+    EXPECT_TRUE(
+        Logs("from 127.0.0.1: no TLS handshake within 3 s, told that TLS is expected "
+             "and closed"));
+
+    // The stalled handshake is left to the login time; meanwhile the session goes on.
+    anna.Write("drawline&1&2&3&4&1&");
+    EXPECT_TRUE(anna.Receives("drawline&1&2&3&4&1&"));
+    EXPECT_FALSE(stalled.HasClosed());
+    EXPECT_TRUE(stalled.Received().isEmpty());
+    EXPECT_EQ(Log().count("from 127.0.0.1:"), 1) << Log().toStdString();
+}
+
+TEST_F(HostProcessTlsTest, BadCertificateFilesStopTheStartWithOneLine) {
+    const test::TestCertificate good = test::MakeCertificate({});
+    const test::TestCertificate expired = test::MakeCertificate(test::ValidDuring(-30, -1));
+    const test::TestCertificate future = test::MakeCertificate(test::ValidDuring(2, 30));
+    const QString certificate = test::WriteFile(folder_.filePath("good.crt"), good.pem);
+    const QString key = test::WriteFile(folder_.filePath("good.key"), good.key.pem);
+    const QString both = test::WriteFile(folder_.filePath("both.pem"), good.key.pem + good.pem);
+    const QString otherKey = test::WriteFile(folder_.filePath("other.key"), test::MakeKey().pem);
+    const QString garbage = test::WriteFile(folder_.filePath("garbage.pem"), "no PEM here\n");
+    const QString large =
+        test::WriteFile(folder_.filePath("large.pem"), QByteArray(2 * 1024 * 1024, 'x'));
+    const QString expiredFile =
+        test::WriteFile(folder_.filePath("expired.pem"), expired.key.pem + expired.pem);
+    const QString futureFile =
+        test::WriteFile(folder_.filePath("future.pem"), future.key.pem + future.pem);
+    const QString missing = folder_.filePath("missing.pem");
+    QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner);
+
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        QString line;  // a part of the one line on standard error
+    };
+    const Case cases[] = {
+        {"a missing certificate",
+         {"--tls-cert", missing, "--tls-key", key},
+         "TLS file " + missing + " is not there"},
+        {"a folder", {"--tls-cert", folder_.path(), "--tls-key", key}, "is no regular file"},
+        {"no certificate in it",
+         {"--tls-cert", garbage, "--tls-key", key},
+         "holds no PEM certificate"},
+        {"too large", {"--tls-cert", large, "--tls-key", key}, "is larger than 1024 KiB"},
+        {"a missing key", {"--tls-cert", certificate, "--tls-key", missing}, "is not there"},
+        {"no key in it",
+         {"--tls-cert", certificate, "--tls-key", certificate},
+         "holds no PEM private key"},
+        {"a key of another certificate",
+         {"--tls-cert", certificate, "--tls-key", otherKey},
+         "the key in " + otherKey + " does not belong to the certificate"},
+        {"expired", {"--tls-cert", expiredFile, "--tls-key", expiredFile}, "expired on "},
+        {"not valid yet", {"--tls-cert", futureFile, "--tls-key", futureFile}, "is valid from"},
+        {"a certificate without its key",
+         {"--tls-cert", certificate},
+         "--tls-cert and --tls-key go together"},
+        {"both kinds",
+         {"--tls-self-signed", "--tls-cert", certificate, "--tls-key", key},
+         "exclude each other"},
+        {"a state folder without a self-signed certificate",
+         {"--state-dir", folder_.path()},
+         "needs --tls-self-signed"},
+        {"a state folder that cannot be made",
+         {"--tls-self-signed", "--state-dir", garbage + "/state"},
+         "cannot make a self-signed certificate in " + garbage + "/state/tls-identity.pem"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess host;
+        host.setProcessEnvironment(process_.processEnvironment());
+        host.start(test::HostProgram(), c.arguments + QStringList{"--no-discovery", "--port", "0",
+                                                                  "--bind", "127.0.0.1"});
+        ASSERT_TRUE(host.waitForFinished(5000));
+        EXPECT_EQ(host.readAllStandardOutput(), "");
+        EXPECT_EQ(host.exitCode(), 2);
+        const QString error = QString::fromUtf8(host.readAllStandardError());
+        EXPECT_EQ(error.count(QLatin1Char('\n')), 1) << error.toStdString();
+        EXPECT_TRUE(error.startsWith("kartoplan-host: ")) << error.toStdString();
+        EXPECT_TRUE(error.contains(c.line)) << error.toStdString();
+    }
+
+    // The same files, good: one file for both, or the certificate and the key apart.
+    for (const QStringList& arguments :
+         {QStringList{"--tls-cert", both, "--tls-key", both},
+          QStringList{"--tls-cert", certificate, "--tls-key", key}}) {
+        const quint16 port = Start(arguments);
+        ASSERT_NE(port, 0);
+        EXPECT_TRUE(
+            Printed().startsWith("fingerprint " + QByteArray::fromStdString(good.Fingerprint())));
+        Peer anna(port, QHostAddress::LocalHost, PeerTls::Encrypted);
+        EXPECT_TRUE(anna.Join("Anna"));
+        EXPECT_EQ(anna.Fingerprint(), good.Fingerprint());
+        Stop();
+    }
+}
+
+}  // namespace
+}  // namespace kartoplan
