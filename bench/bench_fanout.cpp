@@ -30,6 +30,7 @@
 
 #include "loopback_bench.h"
 #include "protocol/field_limits.h"
+#include "tls_bench.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ Wire RedisWire() {
 
 // One receiving connection: where it stands in its stream of fixed-length deliveries.
 struct Receiver {
-    int fd = -1;
+    Link link;
     size_t at = 0;        // bytes of the current delivery seen
     std::string partial;  // the current delivery's bytes when it spans two reads
 };
@@ -137,7 +138,7 @@ class ReceiverPool {
             epoll_event ev{};
             ev.events = EPOLLIN;
             ev.data.u64 = i;
-            epoll_ctl(ep, EPOLL_CTL_ADD, receivers_[i].fd, &ev);
+            epoll_ctl(ep, EPOLL_CTL_ADD, receivers_[i].link.fd, &ev);
         }
         std::vector<char> buffer(1 << 18);
         const size_t length = wire_.DeliveryLength();
@@ -151,42 +152,45 @@ class ReceiverPool {
             const int n = epoll_wait(ep, events, 256, 1);
             for (int e = 0; e < n; ++e) {
                 Receiver& r = receivers_[events[e].data.u64];
-                const ssize_t got = recv(r.fd, buffer.data(), buffer.size(), 0);
-                if (got <= 0)
-                    continue;
-                const auto now = Clock::now();
-                const char* p = buffer.data();
-                size_t left = static_cast<size_t>(got);
-                while (left > 0) {
-                    const char* frame = nullptr;
-                    if (r.at == 0 && left >= length) {
-                        frame = p;
-                        p += length;
-                        left -= length;
-                    } else {
-                        const size_t take = std::min(left, length - r.at);
-                        std::memcpy(r.partial.data() + r.at, p, take);
-                        r.at += take;
-                        p += take;
-                        left -= take;
-                        if (r.at < length)
-                            break;
-                        r.at = 0;
-                        frame = r.partial.data();
-                    }
-                    if (std::memcmp(frame, head.data(), head.size()) != 0)
-                        Fail("a delivery out of step: " + std::string(frame, length));
-                    ++delivered;
-                    if (latency) {
-                        long seq = 0;
-                        for (size_t d = 0; d < kSeqDigits; ++d)
-                            seq = seq * 10 + (frame[seqAt + d] - '0');
-                        const auto due =
-                            start +
-                            std::chrono::duration_cast<Clock::duration>(
-                                std::chrono::duration<double>(static_cast<double>(seq) / rate));
-                        slot.latencies.push_back(
-                            std::chrono::duration<double, std::milli>(now - due).count());
+                // A plain socket is read once per wake-up; TLS until its records are read.
+                for (bool more = true; more; more = r.link.ssl != nullptr) {
+                    const size_t got = ReadSome(r.link, buffer.data(), buffer.size());
+                    if (got == 0)
+                        break;
+                    const auto now = Clock::now();
+                    const char* p = buffer.data();
+                    size_t left = static_cast<size_t>(got);
+                    while (left > 0) {
+                        const char* frame = nullptr;
+                        if (r.at == 0 && left >= length) {
+                            frame = p;
+                            p += length;
+                            left -= length;
+                        } else {
+                            const size_t take = std::min(left, length - r.at);
+                            std::memcpy(r.partial.data() + r.at, p, take);
+                            r.at += take;
+                            p += take;
+                            left -= take;
+                            if (r.at < length)
+                                break;
+                            r.at = 0;
+                            frame = r.partial.data();
+                        }
+                        if (std::memcmp(frame, head.data(), head.size()) != 0)
+                            Fail("a delivery out of step: " + std::string(frame, length));
+                        ++delivered;
+                        if (latency) {
+                            long seq = 0;
+                            for (size_t d = 0; d < kSeqDigits; ++d)
+                                seq = seq * 10 + (frame[seqAt + d] - '0');
+                            const auto due =
+                                start +
+                                std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::duration<double>(static_cast<double>(seq) / rate));
+                            slot.latencies.push_back(
+                                std::chrono::duration<double, std::milli>(now - due).count());
+                        }
                     }
                 }
             }
@@ -235,7 +239,7 @@ struct Target {
     std::string name;
     std::unique_ptr<Child> process;
     Wire wire;
-    int publisher = -1;
+    Link publisher;
     std::vector<Receiver> receivers;
     Rounds rounds;
 };
@@ -342,6 +346,7 @@ struct Options {
     int threads = 4;
     int lines = static_cast<int>(kartoplan::kMaxSceneLines);  // the most a session holds
     int idle = 512;
+    bool tls = true;  // each host also over TLS, with participants that greet
 };
 
 std::vector<int> ParseList(const std::string& value) {
@@ -365,7 +370,7 @@ Options ParseOptions(int argc, char** argv) {
                 "             [--redis PATH|none] [--participants 1,8,32,128,512] [--seconds 1]\n"
                 "             [--rounds 5]"
                 "             [--latency-seconds 0.3] [--latency-rounds 10] [--threads 4]\n"
-                "             [--lines 20000] [--idle 512]\n");
+                "             [--lines 20000] [--idle 512] [--tls yes|no]\n");
             std::exit(key == "--help" ? 0 : 2);
         }
         const std::string value = argv[i + 1];
@@ -394,6 +399,8 @@ Options ParseOptions(int argc, char** argv) {
             o.idle = std::stoi(value);
         else if (key == "--participants")
             o.participants = ParseList(value);
+        else if (key == "--tls" && (value == "yes" || value == "no"))
+            o.tls = value == "yes";
         else
             Fail("unknown option " + key);
     }
@@ -416,8 +423,19 @@ int StartListening(std::vector<std::string> argv, std::unique_ptr<Child>& child)
     return std::stoi(line.substr(18));
 }
 
-int StartHost(const std::string& binary, std::unique_ptr<Child>& child) {
-    return StartListening({binary, "--port", "0", "--bind", "127.0.0.1"}, child);
+// Over TLS with a self-signed certificate made in a folder of its own for the run.
+int StartHost(const std::string& binary, std::unique_ptr<Child>& child, bool tls = false) {
+    std::vector<std::string> argv{binary, "--port", "0", "--bind", "127.0.0.1", "--no-discovery"};
+    if (tls) {
+        static const std::string state = [] {
+            char folder[] = "/tmp/bench_fanout_tls.XXXXXX";
+            if (mkdtemp(folder) == nullptr)
+                Fail("cannot make a state folder");
+            return std::string(folder);
+        }();
+        argv.insert(argv.end(), {"--tls-self-signed", "--state-dir", state});
+    }
+    return StartListening(std::move(argv), child);
 }
 
 int StartRedis(const Options& o, std::unique_ptr<Child>& child) {
@@ -431,31 +449,40 @@ int StartRedis(const Options& o, std::unique_ptr<Child>& child) {
     return port;
 }
 
-std::vector<Receiver> AsReceivers(const std::vector<int>& fds) {
+std::vector<Receiver> AsReceivers(const std::vector<Link>& links) {
     std::vector<Receiver> out;
-    for (int fd : fds) {
+    for (const Link& link : links) {
         Receiver r;
-        r.fd = fd;
+        r.link = link;
         out.push_back(std::move(r));
     }
     return out;
 }
 
+std::vector<Link> Plain(const std::vector<int>& fds) {
+    std::vector<Link> links;
+    for (const int fd : fds)
+        links.push_back({fd, nullptr});
+    return links;
+}
+
 void CloseAll(Target& t) {
     for (auto& r : t.receivers)
-        close(r.fd);
-    close(t.publisher);
+        CloseLink(r.link);
+    CloseLink(t.publisher);
 }
 
 // Each participant greets, as our client does once its join is done.
-void Greet(const std::vector<int>& fds) {
-    for (const int fd : fds)
-        SendAll(fd, "hello&plans&");
+void Greet(const std::vector<Link>& links) {
+    for (const Link& link : links)
+        SendAll(link, "hello&plans&");
 }
 
-std::string HostLabel(const Options& o, size_t host, bool greeted) {
+std::string HostLabel(const Options& o, size_t host, bool greeted, bool tls) {
     return (o.hosts.size() > 1 ? "k" + std::to_string(host + 1) + " " : std::string("k ")) +
-           (greeted ? "greeted" : "plain");
+           (tls       ? "tls"
+            : greeted ? "greeted"
+                      : "plain");
 }
 
 // A figure against the same figure of another server of the run, or blanks without one.
@@ -492,14 +519,23 @@ void RunFanout(const Options& o) {
     for (const int n : o.participants) {
         std::vector<Target> targets;
         targets.reserve(o.hosts.size() * o.greetings.size() + 2);  // no target moves
+        struct Kind {
+            bool greeted;
+            bool tls;
+        };
+        std::vector<Kind> kinds;
+        for (const bool greeted : o.greetings)
+            kinds.push_back({greeted, false});
+        if (o.tls)
+            kinds.push_back({true, true});  // our client greets, over TLS too
         for (size_t h = 0; h < o.hosts.size(); ++h) {
-            for (const bool greeted : o.greetings) {
+            for (const Kind kind : kinds) {
                 Target& k = targets.emplace_back();
-                k.name = HostLabel(o, h, greeted);
+                k.name = HostLabel(o, h, kind.greeted, kind.tls);
                 k.wire = KartoplanWire();
-                const int port = StartHost(o.hosts[h], k.process);
-                const auto joined = JoinParticipants(port, n + 1);
-                if (greeted)
+                const int port = StartHost(o.hosts[h], k.process, kind.tls);
+                const auto joined = JoinLinks(port, n + 1, kind.tls);
+                if (kind.greeted)
                     Greet(joined);
                 k.publisher = joined.front();
                 DrainQuietly(joined, 200);
@@ -513,11 +549,11 @@ void RunFanout(const Options& o) {
             f.name = "floor";
             f.wire = KartoplanWire();
             const int port = StartListening({o.floor, "0"}, f.process);
-            f.publisher = ConnectLoopback(port);
+            f.publisher = {ConnectLoopback(port), nullptr};
             std::vector<int> receivers;
             for (int i = 0; i < n; ++i)
                 receivers.push_back(ConnectLoopback(port));
-            f.receivers = AsReceivers(receivers);
+            f.receivers = AsReceivers(Plain(receivers));
             floor = &f;
         }
         const Target* redis = nullptr;
@@ -526,7 +562,7 @@ void RunFanout(const Options& o) {
             r.name = "redis";
             r.wire = RedisWire();
             const int redisPort = StartRedis(o, r.process);
-            r.publisher = ConnectLoopback(redisPort);
+            r.publisher = {ConnectLoopback(redisPort), nullptr};
             std::vector<int> subscribers;
             for (int i = 0; i < n; ++i) {
                 const int fd = ConnectLoopback(redisPort);
@@ -534,7 +570,7 @@ void RunFanout(const Options& o) {
                 ReadUntil(fd, ":1\r\n");
                 subscribers.push_back(fd);
             }
-            r.receivers = AsReceivers(subscribers);
+            r.receivers = AsReceivers(Plain(subscribers));
             redis = &r;
         }
 
@@ -564,9 +600,53 @@ void RunFanout(const Options& o) {
                         Median(t.rounds.latencyCpu) * 100, RatioText(p99, floor, MedianP99).c_str(),
                         RatioText(p99, redis, MedianP99).c_str());
         }
+        for (size_t h = 0; o.tls && h < o.hosts.size(); ++h) {
+            const auto named = [&](const std::string& name) -> const Target* {
+                for (const Target& t : targets) {
+                    if (t.name == name)
+                        return &t;
+                }
+                return nullptr;
+            };
+            const Target* plain = named(HostLabel(o, h, true, false));
+            const Target* tls = named(HostLabel(o, h, true, true));
+            if (plain != nullptr && tls != nullptr) {
+                std::printf("%5d %s / %s: deliveries/s %.2f, p99 %.2f\n", n, tls->name.c_str(),
+                            plain->name.c_str(), MedianRate(*tls) / MedianRate(*plain),
+                            MedianP99(*tls) / MedianP99(*plain));
+            }
+        }
         std::fflush(stdout);
         for (Target& t : targets)
             CloseAll(t);
+    }
+}
+
+// The host's memory per idle participant, plain and over TLS, in the same run: the RSS before
+// and after `idle` participants of ours joined (and greeted) a session without a scene.
+void RunIdleMemory(const Options& o, const std::string& hostBinary, const std::string& label) {
+    double plainKiB = 0;
+    for (const bool tls : {false, true}) {
+        std::unique_ptr<Child> host;
+        const int port = StartHost(hostBinary, host, tls);
+        std::vector<Link> op = JoinLinks(port, 1, tls);
+        DrainQuietly(op, 200);
+        const long before = host->StatusKiB("VmRSS:");
+        std::vector<Link> links = JoinLinks(port, o.idle, tls, 1);
+        Greet(links);
+        DrainQuietly(links, 300);
+        DrainQuietly(op, 50);
+        const long joined = host->StatusKiB("VmRSS:");
+        const double each = static_cast<double>(joined - before) / o.idle;
+        std::printf(
+            "%s %s: idle participants: %d; host RSS %ld KiB before, %ld KiB joined "
+            "(%.1f KiB each)%s\n",
+            label.c_str(), tls ? "tls" : "plain", o.idle, before, joined, each,
+            tls ? (" against plain " + std::to_string(each / plainKiB).substr(0, 4)).c_str() : "");
+        plainKiB = each;
+        for (Link& link : links)
+            CloseLink(link);
+        CloseLink(op.front());
     }
 }
 
@@ -578,7 +658,7 @@ void RunSnapshotAndMemory(const Options& o, const std::string& hostBinary,
     const int hostPort = StartHost(hostBinary, host);
     const int redisPort = StartRedis(o, redis);
     const int op = JoinParticipants(hostPort, 1).front();
-    DrainQuietly({op}, 200);
+    DrainQuietly(std::vector<int>{op}, 200);
     const int redisFd = ConnectLoopback(redisPort);
 
     std::string batch, redisBatch;
@@ -633,7 +713,7 @@ void RunSnapshotAndMemory(const Options& o, const std::string& hostBinary,
     const long before = host->StatusKiB("VmRSS:");
     const auto fds = JoinParticipants(hostPort, o.idle, 1);
     DrainQuietly(fds, 300);
-    DrainQuietly({op}, 50);
+    DrainQuietly(std::vector<int>{op}, 50);
     const long joined = host->StatusKiB("VmRSS:");
     for (size_t i = 0; i < fds.size(); i += 32) {
         const size_t end = std::min(fds.size(), i + 32);
@@ -666,5 +746,7 @@ int main(int argc, char** argv) {
     // The snapshot is compared with LRANGE: without Redis it is left out.
     for (size_t h = 0; h < o.hosts.size() && o.lines > 0 && o.redisServer != "none"; ++h)
         RunSnapshotAndMemory(o, o.hosts[h], o.hosts.size() > 1 ? "k" + std::to_string(h + 1) : "k");
+    for (size_t h = 0; o.tls && o.idle > 0 && h < o.hosts.size(); ++h)
+        RunIdleMemory(o, o.hosts[h], o.hosts.size() > 1 ? "k" + std::to_string(h + 1) : "k");
     return 0;
 }

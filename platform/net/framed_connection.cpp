@@ -397,9 +397,14 @@ void FramedConnection::Write(std::string_view extra) {
     if (queue_.empty()) {
         // Only a TLS socket was given bytes meanwhile.
         socketBacklog_ = tls_ ? SocketBacklog() : backlog;
-        return;
+    } else {
+        FeedSocket();
     }
-    FeedSocket();
+    // Encrypted and handed to the kernel now rather than at the socket's own queued flush: a
+    // turn's output leaves in that turn, as over plain TCP. The socket's signals may run this
+    // again from inside; nothing of this call is left to do then.
+    if (tls_ && socket_->bytesToWrite() > 0)
+        static_cast<QSslSocket*>(socket_)->flush();
 }
 
 void FramedConnection::WriteToKernel(std::string_view extra, std::size_t& outputDone,
