@@ -401,9 +401,10 @@ void FramedConnection::Write(std::string_view extra) {
         FeedSocket();
     }
     // Encrypted and handed to the kernel now rather than at the socket's own queued flush: a
-    // turn's output leaves in that turn, as over plain TCP. The socket's signals may run this
-    // again from inside; nothing of this call is left to do then.
-    if (tls_ && socket_->bytesToWrite() > 0)
+    // turn's output leaves in that turn, as over plain TCP. Not from inside the socket's own
+    // signals, though: Qt does not report bytes written in a nested write, and a write nobody
+    // hears of would never be followed by the next.
+    if (tls_ && !inSocketSignal_ && socket_->bytesToWrite() > 0)
         static_cast<QSslSocket*>(socket_)->flush();
 }
 
@@ -595,7 +596,9 @@ void FramedConnection::MoveOutput() {
     if (state_ == State::Ended)
         return;
     // Straight to the kernel again once the socket's buffer is empty; else it is topped up.
+    inSocketSignal_ = true;
     Write({});
+    inSocketSignal_ = false;
     FinishClosing();
     SettleOutput();
 }

@@ -183,9 +183,10 @@ class FramedConnection : public QObject {
     int stallTimer_ = 0;
     OutputLimit outputLimit_;
     OutputBudget* budget_;
-    bool client_;            // a client's connection to its host
-    bool tls_ = false;       // a QSslSocket: written through it, never around it
-    bool gathered_ = false;  // GatherWrites(): a turn's output in one write
+    bool client_;                  // a client's connection to its host
+    bool tls_ = false;             // a QSslSocket: written through it, never around it
+    bool inSocketSignal_ = false;  // MoveOutput runs inside the socket's bytesWritten
+    bool gathered_ = false;        // GatherWrites(): a turn's output in one write
     QString peerAddress_;
     State state_ = State::Open;
     CutOffCause cutOff_ = CutOffCause::None;

@@ -2,8 +2,10 @@
 #include <sys/socket.h>
 
 #include <QEventLoop>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -13,6 +15,8 @@
 #include "platform/net/client_connection.h"
 #include "platform/net/framed_connection.h"
 #include "platform/net/output_budget.h"
+#include "platform/net/self_signed_identity.h"
+#include "platform/net/tcp_host_server.h"
 #include "support/wait.h"
 
 namespace kartoplan {
@@ -84,7 +88,39 @@ class FramedConnectionTest : public ::testing::Test {
         return std::make_shared<const std::string>(size, fill);
     }
 
+    // A host's framed end over TLS, as the host serves it, and a TLS client that takes any
+    // certificate as the raw end.
+    std::unique_ptr<Pair> ConnectTls(FramedConnection::OutputLimit output) {
+        if (!tlsServer_.isListening()) {
+            const TlsIdentityRead identity = SelfSignedIdentity(identityFolder_.path());
+            EXPECT_TRUE(identity.identity);
+            tlsServer_.tls = identity.identity->ServerConfiguration();
+            EXPECT_TRUE(tlsServer_.listen(QHostAddress::LocalHost));
+        }
+        auto pair = std::make_unique<Pair>();
+        auto* client = new QSslSocket;
+        pair->raw.reset(client);
+        QObject::connect(client, &QSslSocket::sslErrors, [client] { client->ignoreSslErrors(); });
+        client->connectToHostEncrypted(QStringLiteral("127.0.0.1"), tlsServer_.serverPort());
+        EXPECT_TRUE(WaitFor([&] { return tlsServer_.hasPendingConnections(); }));
+        auto* accepted = static_cast<QSslSocket*>(tlsServer_.nextPendingConnection());
+        accepted->setParent(nullptr);
+        pair->framed = std::make_unique<FramedConnection>(accepted, Direction::ToHost,
+                                                          FramedConnection::kMaxFromClient, output);
+        accepted->startServerEncryption();
+        EXPECT_TRUE(WaitFor([&] { return client->isEncrypted(); }));
+        Pair* p = pair.get();
+        pair->framed->SetHandlers({
+            .onMessage = [p](std::string_view m) { p->got.emplace_back(m); },
+            .onClosed = [p] { ++p->closed; },
+            .onError = [p](const QString&) { ++p->errors; },
+        });
+        return pair;
+    }
+
     QTcpServer server_;
+    QTemporaryDir identityFolder_;
+    SocketListener tlsServer_;
 };
 
 TEST_F(FramedConnectionTest, JoinedAndSplitWritesArriveAsWholeMessages) {
@@ -252,6 +288,50 @@ TEST_F(FramedConnectionTest, APeerThatNeverReadsIsCutOffAtItsLimitBySnapshotsToo
     ASSERT_TRUE(WaitFor([&] { return received.size() == 19 * (15 + lines->size()); }));
     EXPECT_TRUE(reading->framed->IsOpen());
     EXPECT_EQ(reading->closed, 0);
+}
+
+// Over TLS the socket encrypts what it is given: every byte still arrives once and in order,
+// gathered or alone, snapshots and own bytes, and what the socket holds encrypted for a peer
+// that takes nothing counts against its limit, so it is cut off while a reader is not.
+TEST_F(FramedConnectionTest, OverTlsEveryByteArrivesOnceInOrderAndAPeerThatNeverReadsIsCutOff) {
+    constexpr std::size_t kLimit = 1 << 20;
+    const SharedText lines = Filled(512 << 10, 'l');
+    const FramedConnection::OutputLimit limit{kLimit, 100};
+    auto stuck = ConnectTls(limit);
+    auto alone = ConnectTls(limit);
+    auto gathered = ConnectTls(limit);
+    gathered->framed->GatherWrites();
+    StopReading(*stuck->raw);
+    std::string receivedAlone;
+    std::string receivedGathered;
+    Collect(*alone, receivedAlone);
+    Collect(*gathered, receivedGathered);
+    std::string expected;
+    for (int ask = 0; ask < 19; ++ask) {
+        const std::string pointer = "set_pointer&" + std::to_string(ask) + "&2&";
+        for (Pair* p : {stuck.get(), alone.get(), gathered.get()}) {
+            p->framed->Send("send_lineslist&", lines);
+            p->framed->Send(pointer);
+        }
+        expected += "send_lineslist&" + *lines + pointer;
+    }
+    ASSERT_TRUE(WaitFor([&] { return stuck->closed == 1; }));
+    EXPECT_EQ(stuck->framed->CutOffFor(), FramedConnection::CutOffCause::OutputLimit);
+    ASSERT_TRUE(WaitFor([&] {
+        return receivedAlone.size() >= expected.size() &&
+               receivedGathered.size() >= expected.size();
+    }));
+    EXPECT_TRUE(receivedAlone == expected);
+    EXPECT_TRUE(receivedGathered == expected);
+    for (Pair* p : {alone.get(), gathered.get()}) {
+        EXPECT_TRUE(p->framed->IsOpen());
+        EXPECT_EQ(p->closed, 0);
+    }
+
+    // And the other way: what the peer sends arrives whole.
+    Write(*alone->raw, "set_pointer&1&2&chat&Anna&hallo");
+    ASSERT_TRUE(WaitFor([&] { return alone->got.size() == 2; }));
+    EXPECT_EQ(alone->got, (Messages{"set_pointer&1&2&", "chat&Anna&hallo"}));
 }
 
 // Connections under one budget: a snapshot queued on all of them counts once; past the budget
