@@ -34,8 +34,8 @@ QCommandLineOption JoinOption() {
             QCoreApplication::translate(
                 "CommandLine",
                 "Öffnet den Dialog zum Beitreten, ausgefüllt aus LINK "
-                "(kartoplan://HOST:PORT oder HOST:PORT); eine Kopie, die auf diesem "
-                "Bildschirm schon läuft, übernimmt ihn."),
+                "(kartoplan://HOST:PORT, kartoplans://HOST:PORT?fp=FINGERABDRUCK oder "
+                "HOST:PORT); eine Kopie, die auf diesem Bildschirm schon läuft, übernimmt ihn."),
             QStringLiteral("LINK")};
 }
 
@@ -54,8 +54,8 @@ void DescribeProgram(QCommandLineParser& parser) {
         QCoreApplication::translate(
             "CommandLine",
             "Ein Plan (.kplan) zum Öffnen oder eine LogTrace (.ltr) zum Abspielen; auch eine "
-            "file://-URL nennt eine Datei, ein kartoplan://-Link wird wie mit --join "
-            "beigetreten."),
+            "file://-URL nennt eine Datei, ein kartoplan://- oder kartoplans://-Link wird wie "
+            "mit --join beigetreten."),
         QStringLiteral("[FILE]"));
 }
 

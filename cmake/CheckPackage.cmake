@@ -37,7 +37,7 @@ foreach(expected
 endforeach()
 
 execute_process(COMMAND ${DPKG_DEB} --field ${packages} Depends OUTPUT_VARIABLE depends)
-foreach(expected libqt6widgets6 libjpeg62-turbo libsodium23 libqt6keychain1
+foreach(expected libqt6widgets6 libjpeg62-turbo libsodium23 libqt6keychain1 libssl3
         qt6-image-formats-plugins)
     string(FIND "${depends}" "${expected}" found)
     if(found EQUAL -1)
