@@ -5,11 +5,11 @@
     <name>BoardExport</name>
     <message>
         <source>Das Bild des Szenarios &quot;%1&quot; fehlt oder ist nicht lesbar: %2</source>
-        <translation>The picture of the scenario "%1" is missing or unreadable: %2</translation>
+        <translation>The picture of the scenario &quot;%1&quot; is missing or unreadable: %2</translation>
     </message>
     <message>
         <source>Das Bild &quot;%1&quot; kann nicht gespeichert werden: %2</source>
-        <translation>The picture "%1" cannot be saved: %2</translation>
+        <translation>The picture &quot;%1&quot; cannot be saved: %2</translation>
     </message>
 </context>
 <context>
@@ -37,16 +37,8 @@
         <translation>Writes the board of FILE (a plan or a LogTrace) as a PNG picture and exits.</translation>
     </message>
     <message>
-        <source>Öffnet den Dialog zum Beitreten, ausgefüllt aus LINK (kartoplan://HOST:PORT oder HOST:PORT); eine Kopie, die auf diesem Bildschirm schon läuft, übernimmt ihn.</source>
-        <translation>Opens the join dialog filled in from LINK (kartoplan://HOST:PORT or HOST:PORT); a copy that already runs on this display takes it over.</translation>
-    </message>
-    <message>
         <source>Kartoplan: Planungstafel für taktische Team-Sessions. Eröffnet eine Session über TCP oder tritt einer bei, zeigt die Szenario-Karte, Team-Positionen, Linien, Textmarkierungen und einen Chat.</source>
         <translation>Kartoplan: planning board for tactical team sessions. Hosts or joins a session over TCP, shows the scenario map, team positions, lines, text markers and a chat.</translation>
-    </message>
-    <message>
-        <source>Ein Plan (.kplan) zum Öffnen oder eine LogTrace (.ltr) zum Abspielen; auch eine file://-URL nennt eine Datei, ein kartoplan://-Link wird wie mit --join beigetreten.</source>
-        <translation>A plan (.kplan) to open, or a LogTrace (.ltr) to replay; a file:// URL names a file too, a kartoplan:// link is joined as with --join.</translation>
     </message>
     <message>
         <source>--join braucht ein Fenstersystem (DISPLAY oder WAYLAND_DISPLAY)</source>
@@ -67,6 +59,14 @@
     <message>
         <source>%1 nennt keine lokale Datei</source>
         <translation>%1 names no local file</translation>
+    </message>
+    <message>
+        <source>Öffnet den Dialog zum Beitreten, ausgefüllt aus LINK (kartoplan://HOST:PORT, kartoplans://HOST:PORT?fp=FINGERABDRUCK oder HOST:PORT); eine Kopie, die auf diesem Bildschirm schon läuft, übernimmt ihn.</source>
+        <translation>Opens the join dialog filled in from LINK (kartoplan://HOST:PORT, kartoplans://HOST:PORT?fp=FINGERPRINT or HOST:PORT); a copy already running on this screen takes it over.</translation>
+    </message>
+    <message>
+        <source>Ein Plan (.kplan) zum Öffnen oder eine LogTrace (.ltr) zum Abspielen; auch eine file://-URL nennt eine Datei, ein kartoplan://- oder kartoplans://-Link wird wie mit --join beigetreten.</source>
+        <translation>A plan (.kplan) to open or a LogTrace (.ltr) to replay; a file:// URL names a file too, a kartoplan:// or kartoplans:// link is joined as with --join.</translation>
     </message>
 </context>
 <context>
@@ -92,14 +92,37 @@
     </message>
 </context>
 <context>
+    <name>HostingIdentity</name>
+    <message>
+        <source>Das Zertifikat kann nicht in %1 angelegt werden (%2).</source>
+        <translation>The certificate cannot be made in %1 (%2).</translation>
+    </message>
+    <message>
+        <source>Das Zertifikat in %1 ist seit %2 abgelaufen.</source>
+        <translation>The certificate in %1 expired on %2.</translation>
+    </message>
+    <message>
+        <source>Das Zertifikat in %1 gilt erst ab %2.</source>
+        <translation>The certificate in %1 is valid from %2 only.</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 ist kein verwendbares Zertifikat mit Schlüssel.</source>
+        <translation>The file %1 is no usable certificate with its key.</translation>
+    </message>
+    <message>
+        <source>Die verschlüsselte Session kann nicht eröffnet werden: %1</source>
+        <translation>The encrypted session cannot be hosted: %1</translation>
+    </message>
+    <message>
+        <source>Löschen Sie die Datei, damit ein neues Zertifikat entsteht (mit einem anderen Fingerabdruck).</source>
+        <translation>Delete the file to have a new certificate made (with another fingerprint).</translation>
+    </message>
+</context>
+<context>
     <name>JoinLink</name>
     <message>
         <source>Der Link ist zu lang: höchstens %1 Zeichen.</source>
         <translation>The link is too long: at most %1 characters.</translation>
-    </message>
-    <message>
-        <source>Der Link beginnt nicht mit kartoplan://.</source>
-        <translation>The link does not begin with kartoplan://.</translation>
     </message>
     <message>
         <source>Der Link enthält nach der Adresse noch einen Pfad.</source>
@@ -115,11 +138,27 @@
     </message>
     <message>
         <source>Der Host im Link enthält ein Zeichen, das eine Adresse nicht enthalten darf (erlaubt sind Buchstaben, Ziffern, &quot;-&quot; und &quot;.&quot;).</source>
-        <translation>The host in the link contains a character an address must not contain (letters, digits, "-" and "." are allowed).</translation>
+        <translation>The host in the link contains a character an address must not contain (letters, digits, &quot;-&quot; and &quot;.&quot; are allowed).</translation>
     </message>
     <message>
         <source>Die Portnummer im Link ist ungültig (erlaubt sind 1 bis 65535).</source>
         <translation>The port number in the link is invalid (1 to 65535 are allowed).</translation>
+    </message>
+    <message>
+        <source>Der Link enthält nach &quot;?&quot; etwas anderes als den Fingerabdruck (fp=...).</source>
+        <translation>The link holds something other than the fingerprint after &quot;?&quot; (fp=...).</translation>
+    </message>
+    <message>
+        <source>Ein Fingerabdruck gehört nur zu einem Link mit kartoplans://.</source>
+        <translation>A fingerprint belongs to a kartoplans:// link only.</translation>
+    </message>
+    <message>
+        <source>Der Fingerabdruck im Link ist ungültig (erwartet sind 64 Hexadezimalziffern).</source>
+        <translation>The fingerprint in the link is invalid (64 hexadecimal digits expected).</translation>
+    </message>
+    <message>
+        <source>Der Link beginnt nicht mit kartoplan:// oder kartoplans://.</source>
+        <translation>The link does not begin with kartoplan:// or kartoplans://.</translation>
     </message>
 </context>
 <context>
@@ -199,12 +238,16 @@
         <source>Fehler</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>Warnung</source>
+        <translation>Warning</translation>
+    </message>
 </context>
 <context>
     <name>PlanFile</name>
     <message>
         <source>ein Feld ohne abschließendes &quot;&amp;&quot;</source>
-        <translation>a field without a closing "&amp;"</translation>
+        <translation>a field without a closing &quot;&amp;&quot;</translation>
     </message>
     <message>
         <source>%1 Felder erwartet</source>
@@ -212,7 +255,7 @@
     </message>
     <message>
         <source>&quot;%1&quot; ist keine Zahl</source>
-        <translation>"%1" is not a number</translation>
+        <translation>&quot;%1&quot; is not a number</translation>
     </message>
     <message>
         <source>ein Szenario-Name länger als %1 Zeichen</source>
@@ -240,11 +283,11 @@
     </message>
     <message>
         <source>unbekannte Linienart &quot;%1&quot;</source>
-        <translation>unknown line kind "%1"</translation>
+        <translation>unknown line kind &quot;%1&quot;</translation>
     </message>
     <message>
         <source>unbekannter Eintrag &quot;%1&quot;</source>
-        <translation>unknown entry "%1"</translation>
+        <translation>unknown entry &quot;%1&quot;</translation>
     </message>
     <message>
         <source>ein zweites Szenario</source>
@@ -260,7 +303,7 @@
     </message>
     <message>
         <source>unbekanntes Team &quot;%1&quot;</source>
-        <translation>unknown team "%1"</translation>
+        <translation>unknown team &quot;%1&quot;</translation>
     </message>
     <message>
         <source>mehr als %1 Linien</source>
@@ -283,35 +326,35 @@
     </message>
     <message>
         <source>Der Plan &quot;%1&quot; kann nicht geöffnet werden: %2</source>
-        <translation>The plan "%1" cannot be opened: %2</translation>
+        <translation>The plan &quot;%1&quot; cannot be opened: %2</translation>
     </message>
     <message>
         <source>&quot;%1&quot; ist keine Datei und kein Plan.</source>
-        <translation>"%1" is neither a file nor a plan.</translation>
+        <translation>&quot;%1&quot; is neither a file nor a plan.</translation>
     </message>
     <message>
         <source>Der Plan &quot;%1&quot; kann nicht gelesen werden: %2</source>
-        <translation>The plan "%1" cannot be read: %2</translation>
+        <translation>The plan &quot;%1&quot; cannot be read: %2</translation>
     </message>
     <message>
         <source>Die Datei &quot;%1&quot; ist größer als %2 MiB und wird nicht als Plan geöffnet.</source>
-        <translation>The file "%1" is larger than %2 MiB and is not opened as a plan.</translation>
+        <translation>The file &quot;%1&quot; is larger than %2 MiB and is not opened as a plan.</translation>
     </message>
     <message>
         <source>Die Datei &quot;%1&quot; ist kein Kartoplan-Plan.</source>
-        <translation>The file "%1" is not a Kartoplan plan.</translation>
+        <translation>The file &quot;%1&quot; is not a Kartoplan plan.</translation>
     </message>
     <message>
         <source>Der Plan &quot;%1&quot; hat die Version %2; diese Version von Kartoplan liest Pläne bis Version %3.</source>
-        <translation>The plan "%1" has version %2; this version of Kartoplan reads plans up to version %3.</translation>
+        <translation>The plan &quot;%1&quot; has version %2; this version of Kartoplan reads plans up to version %3.</translation>
     </message>
     <message>
         <source>Der Plan &quot;%1&quot; ist in Zeile %2 fehlerhaft: %3</source>
-        <translation>The plan "%1" is damaged in line %2: %3</translation>
+        <translation>The plan &quot;%1&quot; is damaged in line %2: %3</translation>
     </message>
     <message>
         <source>Der Plan &quot;%1&quot; kann nicht gespeichert werden: %2</source>
-        <translation>The plan "%1" cannot be saved: %2</translation>
+        <translation>The plan &quot;%1&quot; cannot be saved: %2</translation>
     </message>
 </context>
 <context>
@@ -376,14 +419,14 @@
     </message>
     <message>
         <source>der Ordner &quot;%1&quot; kann nicht angelegt werden (%2)</source>
-        <translation>the folder "%1" cannot be created (%2)</translation>
+        <translation>the folder &quot;%1&quot; cannot be created (%2)</translation>
     </message>
 </context>
 <context>
     <name>ScenarioName</name>
     <message>
         <source>Der Name &quot;%1&quot; enthält ein Steuerzeichen oder ein Zeichen, das Windows-1252 nicht kennt.</source>
-        <translation>The name "%1" contains a control character or a character that Windows-1252 does not know.</translation>
+        <translation>The name &quot;%1&quot; contains a control character or a character that Windows-1252 does not know.</translation>
     </message>
     <message>
         <source>Das Szenario braucht einen Namen.</source>
@@ -391,15 +434,15 @@
     </message>
     <message>
         <source>Der Name &quot;%1&quot; ist länger als %2 Zeichen.</source>
-        <translation>The name "%1" is longer than %2 characters.</translation>
+        <translation>The name &quot;%1&quot; is longer than %2 characters.</translation>
     </message>
     <message>
         <source>Der Name &quot;%1&quot; enthält eines der Zeichen \ / : &amp;.</source>
-        <translation>The name "%1" contains one of the characters \ / : &amp;.</translation>
+        <translation>The name &quot;%1&quot; contains one of the characters \ / : &amp;.</translation>
     </message>
     <message>
         <source>Der Name &quot;%1&quot; beginnt mit einem Punkt.</source>
-        <translation>The name "%1" begins with a dot.</translation>
+        <translation>The name &quot;%1&quot; begins with a dot.</translation>
     </message>
 </context>
 <context>
@@ -414,26 +457,26 @@
     </message>
     <message>
         <source>Das Bild &quot;%1&quot; kann nicht als Szenario importiert werden: %2.</source>
-        <translation>The picture "%1" cannot be imported as a scenario: %2.</translation>
+        <translation>The picture &quot;%1&quot; cannot be imported as a scenario: %2.</translation>
     </message>
     <message>
         <source>Das Szenario &quot;%1&quot; gibt es schon. Ersetzen?</source>
-        <translation>The scenario "%1" exists already. Replace it?</translation>
+        <translation>The scenario &quot;%1&quot; exists already. Replace it?</translation>
     </message>
     <message>
         <source>Das Szenario &quot;%1&quot; kann nicht gespeichert werden: %2.</source>
-        <translation>The scenario "%1" cannot be saved: %2.</translation>
+        <translation>The scenario &quot;%1&quot; cannot be saved: %2.</translation>
     </message>
     <message>
         <source>** Szenario &quot;%1&quot; importiert.</source>
-        <translation>** Scenario "%1" imported.</translation>
+        <translation>** Scenario &quot;%1&quot; imported.</translation>
     </message>
 </context>
 <context>
     <name>ServerMessageDispatcher</name>
     <message>
         <source>** Lade Szenario &quot;%1&quot; ...</source>
-        <translation>** Loading scenario "%1" ...</translation>
+        <translation>** Loading scenario &quot;%1&quot; ...</translation>
     </message>
     <message>
         <source>*** Szenario-Datei nicht gefunden.</source>
@@ -442,7 +485,7 @@
     <message>
         <source>*** Szenario-Datei &quot;%1.jpg&quot; ist kein lesbares Bild: %2</source>
         <extracomment>%1 the scenario&apos;s name, %2 why its picture cannot be decoded.</extracomment>
-        <translation>*** Scenario file "%1.jpg" is not a readable picture: %2</translation>
+        <translation>*** Scenario file &quot;%1.jpg&quot; is not a readable picture: %2</translation>
     </message>
     <message>
         <source>*** %1 Position vom Host nicht angezeigt: mehr als %2 Positionen.</source>
@@ -735,7 +778,7 @@
     <name>TraceProblem</name>
     <message>
         <source>&quot;%1&quot; ist keine Datei, die sich abspielen lässt.</source>
-        <translation>"%1" is not a file that can be replayed.</translation>
+        <translation>&quot;%1&quot; is not a file that can be replayed.</translation>
     </message>
     <message>
         <source>unbekannter Fehler</source>
@@ -743,33 +786,33 @@
     </message>
     <message>
         <source>Die LogTrace-Datei &quot;%1&quot; kann nicht angelegt werden: %2</source>
-        <translation>The LogTrace file "%1" cannot be created: %2</translation>
+        <translation>The LogTrace file &quot;%1&quot; cannot be created: %2</translation>
     </message>
     <message>
         <source>In die LogTrace-Datei &quot;%1&quot; kann nicht geschrieben werden: %2
 Die Aufzeichnung wurde beendet.</source>
-        <translation>The LogTrace file "%1" cannot be written: %2
+        <translation>The LogTrace file &quot;%1&quot; cannot be written: %2
 The recording has ended.</translation>
     </message>
     <message>
         <source>Die LogTrace-Datei &quot;%1&quot; ist unvollständig: %2</source>
-        <translation>The LogTrace file "%1" is incomplete: %2</translation>
+        <translation>The LogTrace file &quot;%1&quot; is incomplete: %2</translation>
     </message>
     <message>
         <source>Die LogTrace-Datei &quot;%1&quot; kann nicht gelesen werden: %2</source>
-        <translation>The LogTrace file "%1" cannot be read: %2</translation>
+        <translation>The LogTrace file &quot;%1&quot; cannot be read: %2</translation>
     </message>
     <message>
         <source>Die LogTrace-Datei &quot;%1&quot; enthält eine Zeile von mehr als %2 MiB; die Wiedergabe endet dort.</source>
-        <translation>The LogTrace file "%1" holds a line of more than %2 MiB; the replay ends there.</translation>
+        <translation>The LogTrace file &quot;%1&quot; holds a line of more than %2 MiB; the replay ends there.</translation>
     </message>
     <message>
         <source>Die LogTrace-Datei &quot;%1&quot; ist größer als %2 MiB und wird nicht als Plan geöffnet.</source>
-        <translation>The LogTrace file "%1" is larger than %2 MiB and is not opened as a plan.</translation>
+        <translation>The LogTrace file &quot;%1&quot; is larger than %2 MiB and is not opened as a plan.</translation>
     </message>
     <message>
         <source>Die Wiedergabe von &quot;%1&quot; endet an einer fehlerhaften Zeile: %2</source>
-        <translation>The replay of "%1" ends at a damaged line: %2</translation>
+        <translation>The replay of &quot;%1&quot; ends at a damaged line: %2</translation>
     </message>
 </context>
 <context>
@@ -784,7 +827,7 @@ The recording has ended.</translation>
     </message>
     <message>
         <source>Die Einstellung &quot;%1&quot; konnte nicht gespeichert werden.</source>
-        <translation>The setting "%1" could not be saved.</translation>
+        <translation>The setting &quot;%1&quot; could not be saved.</translation>
     </message>
     <message>
         <source>** Die gewählte Sprache gilt ab dem nächsten Start des Programms.</source>
@@ -811,55 +854,55 @@ The recording has ended.</translation>
     </message>
     <message>
         <source>Karte &quot;%1&quot; wird übertragen ... %2</source>
-        <translation>Map "%1" is being transferred ... %2</translation>
+        <translation>Map &quot;%1&quot; is being transferred ... %2</translation>
     </message>
     <message>
         <source>Karte &quot;%1&quot; wird an den Host übertragen ...</source>
-        <translation>Map "%1" is being sent to the host ...</translation>
+        <translation>Map &quot;%1&quot; is being sent to the host ...</translation>
     </message>
     <message>
         <source>Karte &quot;%1&quot; wird an den Host übertragen ... %2 von %3</source>
-        <translation>Map "%1" is being sent to the host ... %2 of %3</translation>
+        <translation>Map &quot;%1&quot; is being sent to the host ... %2 of %3</translation>
     </message>
     <message>
         <source>*** Szenario &quot;%1&quot; vom Host gezeigt, aber nicht gespeichert: %2</source>
-        <translation>*** Scenario "%1" from the host shown, but not saved: %2</translation>
+        <translation>*** Scenario &quot;%1&quot; from the host shown, but not saved: %2</translation>
     </message>
     <message>
         <source>** Szenario &quot;%1&quot; vom Host übernommen.</source>
-        <translation>** Scenario "%1" taken from the host.</translation>
+        <translation>** Scenario &quot;%1&quot; taken from the host.</translation>
     </message>
     <message>
         <source>*** Der Host hat kein Bild des Szenarios &quot;%1&quot;.</source>
-        <translation>*** The host has no picture of the scenario "%1".</translation>
+        <translation>*** The host has no picture of the scenario &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>*** Das Bild des Szenarios &quot;%1&quot; vom Host ist abgelehnt: %2</source>
-        <translation>*** The picture of the scenario "%1" from the host is refused: %2</translation>
+        <translation>*** The picture of the scenario &quot;%1&quot; from the host is refused: %2</translation>
     </message>
     <message>
         <source>** Szenario &quot;%1&quot; aus der Aufzeichnung gezeigt (nur für diese Wiedergabe).</source>
-        <translation>** Scenario "%1" shown from the recording (for this replay only).</translation>
+        <translation>** Scenario &quot;%1&quot; shown from the recording (for this replay only).</translation>
     </message>
     <message>
         <source>** Szenario &quot;%1&quot; an den Host übertragen.</source>
-        <translation>** Scenario "%1" sent to the host.</translation>
+        <translation>** Scenario &quot;%1&quot; sent to the host.</translation>
     </message>
     <message>
         <source>*** Der Host nimmt das Bild von &quot;%1&quot; nicht an.</source>
-        <translation>*** The host does not accept the picture of "%1".</translation>
+        <translation>*** The host does not accept the picture of &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>*** Der Host nimmt gerade keine weiteren Bilder an (&quot;%1&quot;).</source>
-        <translation>*** The host takes no further pictures at the moment ("%1").</translation>
+        <translation>*** The host takes no further pictures at the moment (&quot;%1&quot;).</translation>
     </message>
     <message>
         <source>*** Der Host meldet das Bild von &quot;%1&quot; als fehlerhaft.</source>
-        <translation>*** The host reports the picture of "%1" as damaged.</translation>
+        <translation>*** The host reports the picture of &quot;%1&quot; as damaged.</translation>
     </message>
     <message>
         <source>*** Der Host antwortet nicht auf das Bild von &quot;%1&quot;.</source>
-        <translation>*** The host does not answer to the picture of "%1".</translation>
+        <translation>*** The host does not answer to the picture of &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -894,15 +937,15 @@ The recording has ended.</translation>
     </message>
     <message>
         <source>Der Plan &quot;%1&quot; gehört zum Szenario &quot;%2&quot;. Ein Operator muss es zuerst laden.</source>
-        <translation>The plan "%1" belongs to the scenario "%2". An operator must load it first.</translation>
+        <translation>The plan &quot;%1&quot; belongs to the scenario &quot;%2&quot;. An operator must load it first.</translation>
     </message>
     <message>
         <source>*** Das Bild des Szenarios &quot;%1&quot; fehlt; der Plan wird ohne es gezeigt.</source>
-        <translation>*** The picture of the scenario "%1" is missing; the plan is shown without it.</translation>
+        <translation>*** The picture of the scenario &quot;%1&quot; is missing; the plan is shown without it.</translation>
     </message>
     <message>
         <source>** Plan &quot;%1&quot; ohne Session geöffnet. &quot;Plan schließen&quot; beendet ihn.</source>
-        <translation>** Plan "%1" opened without a session. "Close plan" ends it.</translation>
+        <translation>** Plan &quot;%1&quot; opened without a session. &quot;Close plan&quot; ends it.</translation>
     </message>
     <message>
         <source>** Plan geschlossen.</source>
@@ -910,7 +953,7 @@ The recording has ended.</translation>
     </message>
     <message>
         <source>** Plan &quot;%1&quot; wird in die Session übertragen ...</source>
-        <translation>** Plan "%1" is being sent into the session ...</translation>
+        <translation>** Plan &quot;%1&quot; is being sent into the session ...</translation>
     </message>
     <message numerus="yes">
         <source>*** %n Einträge des Plans werden nicht gesendet: mehr, als eine Session hält, oder zu lange Felder.</source>
@@ -921,11 +964,11 @@ The recording has ended.</translation>
     </message>
     <message>
         <source>** Plan &quot;%1&quot; übertragen.</source>
-        <translation>** Plan "%1" sent.</translation>
+        <translation>** Plan &quot;%1&quot; sent.</translation>
     </message>
     <message>
         <source>*** Der Host hat den Plan &quot;%1&quot; nicht vollständig übernommen: keine Antwort nach %2 Sekunden.</source>
-        <translation>*** The host has not taken the whole plan "%1": no answer after %2 seconds.</translation>
+        <translation>*** The host has not taken the whole plan &quot;%1&quot;: no answer after %2 seconds.</translation>
     </message>
     <message>
         <source>** Plan gespeichert: %1</source>
@@ -933,7 +976,7 @@ The recording has ended.</translation>
     </message>
     <message>
         <source>Das Bild &quot;%1&quot; kann nicht gespeichert werden: %2</source>
-        <translation>The picture "%1" cannot be saved: %2</translation>
+        <translation>The picture &quot;%1&quot; cannot be saved: %2</translation>
     </message>
     <message>
         <source>** Karte gespeichert: %1</source>
@@ -983,7 +1026,7 @@ The recording has ended.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; ist keine gültige Portnummer.</source>
-        <translation>"%1" is not a valid port number.</translation>
+        <translation>&quot;%1&quot; is not a valid port number.</translation>
     </message>
     <message>
         <source>Der Port %1 liegt nicht zwischen 1 und 65535.</source>
@@ -1029,6 +1072,54 @@ The recording has ended.</translation>
         <source>*** Der Host %1 antwortet nicht mehr: Anmeldung nach %2 Sekunden nicht abgeschlossen.</source>
         <translation>*** The host %1 answers no more: login not completed after %2 seconds.</translation>
     </message>
+    <message>
+        <source>** Verbinde verschlüsselt mit %1 ...</source>
+        <translation>** Connecting encrypted to %1 ...</translation>
+    </message>
+    <message>
+        <source>*** %1 erwartet eine verschlüsselte Verbindung: mit &quot;Verschlüsselt&quot; oder einem Link mit kartoplans:// beitreten.</source>
+        <translation>*** %1 expects an encrypted connection: join with &quot;Encrypted&quot; or a kartoplans:// link.</translation>
+    </message>
+    <message>
+        <source>** Die Verbindung ist verschlüsselt (%1, %2). Fingerabdruck des Host-Zertifikats (SHA-256): %3</source>
+        <translation>** The connection is encrypted (%1, %2). Fingerprint of the host certificate (SHA-256): %3</translation>
+    </message>
+    <message>
+        <source>*** %1 erwartet eine unverschlüsselte Verbindung: ohne &quot;Verschlüsselt&quot; beitreten.</source>
+        <translation>*** %1 expects an unencrypted connection: join without &quot;Encrypted&quot;.</translation>
+    </message>
+    <message>
+        <source>*** Keine verschlüsselte Verbindung zu %1: %2</source>
+        <translation>*** No encrypted connection to %1: %2</translation>
+    </message>
+    <message>
+        <source>*** %1 zeigt ein anderes Zertifikat, als der Link nennt: Fingerabdruck %2 statt %3. Verbindung abgelehnt.</source>
+        <translation>*** %1 shows another certificate than the link names: fingerprint %2 instead of %3. Connection refused.</translation>
+    </message>
+    <message>
+        <source>*** Das Zertifikat von %1 hat sich geändert: bisher Fingerabdruck %2, jetzt %3. Verbindung abgelehnt.</source>
+        <translation>*** The certificate of %1 has changed: fingerprint %2 before, %3 now. Connection refused.</translation>
+    </message>
+    <message>
+        <source>** Das neue Zertifikat von %1 ersetzt das alte.</source>
+        <translation>** The new certificate of %1 replaces the old one.</translation>
+    </message>
+    <message>
+        <source>*** Das Zertifikat von %1 ist für %2 ausgestellt, nicht für %3. Verbindung abgelehnt.</source>
+        <translation>*** The certificate of %1 is made out for %2, not for %3. Connection refused.</translation>
+    </message>
+    <message>
+        <source>*** Das Zertifikat von %1 ist nicht gültig (%2). Verbindung abgelehnt.</source>
+        <translation>*** The certificate of %1 is not valid (%2). Connection refused.</translation>
+    </message>
+    <message>
+        <source>*** Dem Zertifikat von %1 wird nicht vertraut. Verbindung abgelehnt.</source>
+        <translation>*** The certificate of %1 is not trusted. Connection refused.</translation>
+    </message>
+    <message>
+        <source>** Dem Zertifikat von %1 wird von nun an vertraut.</source>
+        <translation>** The certificate of %1 is trusted from now on.</translation>
+    </message>
 </context>
 <context>
     <name>kartoplan::SessionWindow</name>
@@ -1072,6 +1163,42 @@ The recording has ended.</translation>
         <source>** Die Aufnahme hat mehr als %L1 Schritte: der Player springt nur bis dorthin, die Wiedergabe läuft bis zum Ende.</source>
         <translation>** The recording has more than %L1 steps: the player jumps only that far, the replay runs to the end.</translation>
     </message>
+    <message>
+        <source>** Die Session ist verschlüsselt (TLS). Fingerabdruck des Zertifikats (SHA-256): %1</source>
+        <translation>** The session is encrypted (TLS). Fingerprint of the certificate (SHA-256): %1</translation>
+    </message>
+    <message>
+        <source>Der Host %1 zeigt ein Zertifikat, das keine Zertifizierungsstelle bestätigt und das diese Kopie noch nicht kennt.
+
+Fingerabdruck (SHA-256):
+%2
+
+Vergleichen Sie ihn mit dem, den der Host nennt. Diesem Zertifikat von nun an vertrauen?</source>
+        <translation>The host %1 shows a certificate that no certificate authority vouches for and that this copy does not know yet.
+
+Fingerprint (SHA-256):
+%2
+
+Compare it with the one the host gives. Trust this certificate from now on?</translation>
+    </message>
+    <message>
+        <source>Das Zertifikat von %1 ist nicht mehr das, dem diese Kopie vertraut.
+
+Bisher:
+%2
+Jetzt:
+%3
+
+Ein geändertes Zertifikat kann heißen, dass jemand die Verbindung mitliest. Nur wenn der Host sein Zertifikat wirklich erneuert hat: dem neuen Zertifikat statt dem alten vertrauen?</source>
+        <translation>The certificate of %1 is no longer the one this copy trusts.
+
+Before:
+%2
+Now:
+%3
+
+A changed certificate can mean that someone reads the connection. Only if the host really renewed its certificate: trust the new certificate instead of the old one?</translation>
+    </message>
 </context>
 <context>
     <name>kartoplan::TfrmHelp</name>
@@ -1089,7 +1216,7 @@ The recording has ended.</translation>
     </message>
     <message>
         <source>What&apos;s new</source>
-        <translation>What's new</translation>
+        <translation>What&apos;s new</translation>
     </message>
     <message>
         <source>Lizenz</source>
@@ -1137,6 +1264,14 @@ The recording has ended.</translation>
     <message>
         <source>Sie haben keinen Session-Namen angegeben!</source>
         <translation>You have not given a session name!</translation>
+    </message>
+    <message>
+        <source>Verschlüsselt</source>
+        <translation>Encrypted</translation>
+    </message>
+    <message>
+        <source>Die Session läuft über TLS, mit einem eigenen Zertifikat dieser Kopie; &quot;Link kopieren&quot; nennt seinen Fingerabdruck.</source>
+        <translation>The session runs over TLS, with this copy's own certificate; &quot;Copy link&quot; names its fingerprint.</translation>
     </message>
 </context>
 <context>
@@ -1196,12 +1331,28 @@ The recording has ended.</translation>
         <source>Sie haben keine Session-IP angegeben!</source>
         <translation>You have not given a session IP!</translation>
     </message>
+    <message>
+        <source>Verschlüsselt</source>
+        <translation>Encrypted</translation>
+    </message>
+    <message>
+        <source>Die Session läuft über TLS (ein Link mit kartoplans://).</source>
+        <translation>The session runs over TLS (a kartoplans:// link).</translation>
+    </message>
+    <message>
+        <source>Fingerabdruck: %1</source>
+        <translation>Fingerprint: %1</translation>
+    </message>
+    <message>
+        <source>Fingerabdruck des Host-Zertifikats aus dem Link (SHA-256): %1</source>
+        <translation>Fingerprint of the host certificate from the link (SHA-256): %1</translation>
+    </message>
 </context>
 <context>
     <name>kartoplan::TfrmMain</name>
     <message>
         <source>Die Einstellung &quot;%1&quot; konnte nicht gespeichert werden.</source>
-        <translation>The setting "%1" could not be saved.</translation>
+        <translation>The setting &quot;%1&quot; could not be saved.</translation>
     </message>
     <message>
         <source>Zuletzt verwendete Pläne</source>
