@@ -279,10 +279,13 @@ void FramedConnection::ProcessInput() {
         return;
     }
     const auto core = core_;
-    const auto deliver = [this, &core](std::string_view message) {
+    // The running handler survives SetHandlers from inside it; taken anew only when they changed.
+    std::shared_ptr<const Handlers> handlers;
+    const auto deliver = [this, &core, &handlers](std::string_view message) {
         if (!core->alive || state_ != State::Open)
             return;
-        const auto handlers = core->handlers;  // survives SetHandlers from inside the handler
+        if (handlers != core->handlers)
+            handlers = core->handlers;
         if (handlers->onMessage)
             handlers->onMessage(message);
     };
@@ -311,7 +314,8 @@ void FramedConnection::ProcessInput() {
             return;
     }
     delivering_ = false;
-    if (const auto handlers = core->handlers; handlers->onDelivered) {
+    handlers = core->handlers;
+    if (handlers->onDelivered) {
         handlers->onDelivered();
         if (!core->alive)
             return;
