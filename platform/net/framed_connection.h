@@ -128,7 +128,10 @@ class FramedConnection : public QObject {
     void Gather(std::string_view message);
     void GatherShared(const SharedText& text);
     void QueueFlush();
-    static void FlushQueued();
+    // Reads queued, then output gathered, of every connection of the thread: once per loop turn.
+    static void WatchTurnEnd();
+    static void EndTurn();
+    static void WakeUp();
     void FlushOutput();
     void Write(std::string_view extra);
     void Consume(std::size_t bytes);
