@@ -133,16 +133,10 @@ class MessageFramer::Lexicon {
     // The longest command word of the set, at most maxLength long, that ends text.
     std::optional<Suffix> LongestSuffix(std::string_view text, std::size_t maxLength,
                                         WordSet words) const {
-        // Most texts, nearly every number field, fail on their last byte or a candidate's first.
+        // Most texts, nearly every number field, fail on their last byte.
         if (text.empty() || !endsWord_[static_cast<unsigned char>(text.back())])
             return std::nullopt;
-        for (std::size_t n = std::min({text.size(), maxLength, maxLength_}); n > 0; --n) {
-            if (!startsWord_[static_cast<unsigned char>(text[text.size() - n])])
-                continue;
-            if (const auto c = Find(text.substr(text.size() - n), words))
-                return Suffix{*c, n};
-        }
-        return std::nullopt;
+        return SuffixEndingWell(text, maxLength, words);
     }
 
     const PayloadShape& Shape(Command command) const {
@@ -158,6 +152,11 @@ class MessageFramer::Lexicon {
         Command command;
         std::string_view text;
     };
+
+    // LongestSuffix of a text whose last byte ends a word.
+    std::optional<Suffix> SuffixEndingWell(std::string_view text, std::size_t maxLength,
+                                           WordSet words) const;
+
     std::array<std::vector<Word>, 32> byLength_;
     std::array<WordSet, 32> ofLength_{};  // the words of each length
     std::array<bool, 256> startsWord_{};  // the bytes a word begins with
@@ -167,6 +166,18 @@ class MessageFramer::Lexicon {
     WordSet original_ = 0;
     WordSet extensions_ = 0;
 };
+
+std::optional<MessageFramer::Lexicon::Suffix> MessageFramer::Lexicon::SuffixEndingWell(
+    std::string_view text, std::size_t maxLength, WordSet words) const {
+    for (std::size_t n = std::min({text.size(), maxLength, maxLength_}); n > 0; --n) {
+        // Most candidates fail on their first byte.
+        if (!startsWord_[static_cast<unsigned char>(text[text.size() - n])])
+            continue;
+        if (const auto c = Find(text.substr(text.size() - n), words))
+            return Suffix{*c, n};
+    }
+    return std::nullopt;
+}
 
 namespace {
 

@@ -413,10 +413,15 @@ void FramedConnection::Write(std::string_view extra) {
         return;
     std::size_t outputDone = 0;
     std::size_t extraDone = 0;
-    const auto backlog = static_cast<std::size_t>(socket_->bytesToWrite());
+    // Only our own writes fill the socket's buffer: once found empty, it stays so until the next
+    // (asking costs a look into the socket's data, which writing to hundreds of them notices).
+    const auto backlog =
+        socketBacklog_ == 0 ? std::size_t{0} : static_cast<std::size_t>(socket_->bytesToWrite());
 #if defined(Q_OS_UNIX)
     if (backlog == 0 && socket_->state() == QAbstractSocket::ConnectedState) {
-        const int fd = static_cast<int>(socket_->socketDescriptor());
+        if (descriptor_ < 0)
+            descriptor_ = static_cast<int>(socket_->socketDescriptor());
+        const int fd = descriptor_;
         for (bool more = true; more;) {
             iovec pieces[kWritePieces];
             std::size_t count = 0;
