@@ -2,7 +2,9 @@
 // The text envelope of every message: "command&field&field&..." or an open tail last.
 // Texts are Windows-1252 bytes held in std::string; Unicode exists only at the widget edge.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,31 @@ struct SplitText {
     std::string_view rest;
 };
 
+// The first '&' in [from, end), or end. A field is mostly a few bytes long: eight bytes at a
+// time find its end here before memchr, faster on long text, would have started.
+inline const char* FindAmpersand(const char* from, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kOnes = 0x0101010101010101u;
+        constexpr int kWordsHere = 2;
+        for (int i = 0; i < kWordsHere && end - from >= 8; ++i, from += 8) {
+            uint64_t bytes = 0;
+            std::memcpy(&bytes, from, sizeof bytes);
+            // Zero where a byte is '&'; the lowest marked byte is the first zero one.
+            const uint64_t x = bytes ^ (kOnes * '&');
+            const uint64_t zeros = (x - kOnes) & ~x & (kOnes << 7);
+            if (zeros != 0)
+                return from + std::countr_zero(zeros) / 8;
+        }
+        if (end - from < 8) {
+            while (from != end && *from != '&')
+                ++from;
+            return from;
+        }
+    }
+    const void* found = std::memchr(from, '&', static_cast<std::size_t>(end - from));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+}
+
 // Text before the first '&' is the command, the text after it the rest. Without any '&' the
 // command is empty and the whole text is the rest.
 SplitText SplitCommand(std::string_view text);
@@ -22,7 +49,7 @@ SplitText SplitCommand(std::string_view text);
 // leaves rest unchanged, so list loops must also stop when rest holds no '&' (HasField).
 std::string_view NextField(std::string_view& rest);
 inline bool HasField(std::string_view rest) {
-    return rest.find('&') != std::string_view::npos;
+    return FindAmpersand(rest.data(), rest.data() + rest.size()) != rest.data() + rest.size();
 }
 
 // The plain text-to-integer conversion the peers rely on: optional sign, decimal digits

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "protocol/message_codec.h"
+
 // How boundaries are found, and where that can go wrong.
 //
 // Start. A message starts with a command word that the catalogue lists for the incoming
@@ -90,16 +92,22 @@ bool IsNumber(std::string_view field) {
     return std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The command words valid in one direction, by length. A lookup counts only the words of the
-// set it is given.
-class Lexicon {
+}  // namespace
+
+// The command words valid in one direction, by length, and their shapes. A lookup counts only
+// the words of the set it is given.
+class MessageFramer::Lexicon {
   public:
     explicit Lexicon(Direction direction) {
         for (const Command c : AllCommands()) {
-            if (!ShapeOf(c, direction).sent)
+            PayloadShape& shape = shapes_[static_cast<std::size_t>(c)];
+            shape = ShapeOf(c, direction);
+            if (!shape.sent)
                 continue;
             const auto word = CommandWord(c);
-            byLength_[word.size()].push_back(c);
+            byLength_[word.size()].push_back({c, word});
+            startsWord_[static_cast<unsigned char>(word.front())] = true;
+            endsWord_[static_cast<unsigned char>(word.back())] = true;
             ofLength_[word.size()] |= Bit(c);
             maxLength_ = std::max(maxLength_, word.size());
             (IsExtension(c) ? extensions_ : original_) |= Bit(c);
@@ -109,10 +117,10 @@ class Lexicon {
     std::optional<Command> Find(std::string_view word, WordSet words) const {
         if (word.size() > maxLength_ || (ofLength_[word.size()] & words) == 0)
             return std::nullopt;
-        for (const Command c : byLength_[word.size()]) {
-            if ((words & Bit(c)) != 0 &&
-                std::memcmp(CommandWord(c).data(), word.data(), word.size()) == 0) {
-                return c;
+        for (const Word& w : byLength_[word.size()]) {
+            if ((words & Bit(w.command)) != 0 && w.text[0] == word[0] &&
+                std::memcmp(w.text.data(), word.data(), word.size()) == 0) {
+                return w.command;
             }
         }
         return std::nullopt;
@@ -125,28 +133,57 @@ class Lexicon {
     // The longest command word of the set, at most maxLength long, that ends text.
     std::optional<Suffix> LongestSuffix(std::string_view text, std::size_t maxLength,
                                         WordSet words) const {
-        for (std::size_t n = std::min({text.size(), maxLength, maxLength_}); n > 0; --n) {
-            if (const auto c = Find(text.substr(text.size() - n), words))
-                return Suffix{*c, n};
-        }
-        return std::nullopt;
+        // Most texts, nearly every number field, fail on their last byte.
+        if (text.empty() || !endsWord_[static_cast<unsigned char>(text.back())])
+            return std::nullopt;
+        return SuffixEndingWell(text, maxLength, words);
     }
 
+    const PayloadShape& Shape(Command command) const {
+        return shapes_[static_cast<std::size_t>(command)];
+    }
+    bool IsOwn(Command command) const { return (extensions_ & Bit(command)) != 0; }
     std::size_t MaxLength() const { return maxLength_; }
     WordSet Original() const { return original_; }
     WordSet Extensions() const { return extensions_; }
 
   private:
-    std::array<std::vector<Command>, 32> byLength_;
+    struct Word {
+        Command command;
+        std::string_view text;
+    };
+
+    // LongestSuffix of a text whose last byte ends a word.
+    std::optional<Suffix> SuffixEndingWell(std::string_view text, std::size_t maxLength,
+                                           WordSet words) const;
+
+    std::array<std::vector<Word>, 32> byLength_;
     std::array<WordSet, 32> ofLength_{};  // the words of each length
+    std::array<bool, 256> startsWord_{};  // the bytes a word begins with
+    std::array<bool, 256> endsWord_{};    // and ends with
+    std::array<PayloadShape, kCommandCount> shapes_{};
     std::size_t maxLength_ = 0;
     WordSet original_ = 0;
     WordSet extensions_ = 0;
 };
 
-const Lexicon& LexiconOf(Direction direction) {
-    static const Lexicon toHost(Direction::ToHost);
-    static const Lexicon toClient(Direction::ToClient);
+std::optional<MessageFramer::Lexicon::Suffix> MessageFramer::Lexicon::SuffixEndingWell(
+    std::string_view text, std::size_t maxLength, WordSet words) const {
+    for (std::size_t n = std::min({text.size(), maxLength, maxLength_}); n > 0; --n) {
+        // Most candidates fail on their first byte.
+        if (!startsWord_[static_cast<unsigned char>(text[text.size() - n])])
+            continue;
+        if (const auto c = Find(text.substr(text.size() - n), words))
+            return Suffix{*c, n};
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+const MessageFramer::Lexicon& LexiconOf(Direction direction) {
+    static const MessageFramer::Lexicon toHost(Direction::ToHost);
+    static const MessageFramer::Lexicon toClient(Direction::ToClient);
     return direction == Direction::ToHost ? toHost : toClient;
 }
 
@@ -162,7 +199,10 @@ bool NumberDecides(Command longWord, Command shortWord, Direction direction) {
 }  // namespace
 
 MessageFramer::MessageFramer(Direction incoming, std::size_t maxBuffered)
-    : incoming_(incoming), maxBuffered_(maxBuffered), words_(LexiconOf(incoming).Original()) {}
+    : incoming_(incoming),
+      lexicon_(LexiconOf(incoming)),
+      maxBuffered_(maxBuffered),
+      words_(lexicon_.Original()) {}
 
 bool MessageFramer::Feed(std::string_view bytes, int64_t nowMs, const Deliver& deliver) {
     if (failed_)
@@ -231,7 +271,7 @@ void MessageFramer::Parse(const Deliver& deliver) {
     }
     if (phase_ == Phase::Idle) {
         // Keep only what may still begin a command word.
-        const auto keep = LexiconOf(incoming_).MaxLength();
+        const auto keep = lexicon_.MaxLength();
         if (buffer_.size() - wordStart_ > keep) {
             const auto cut = buffer_.size() - keep;
             const bool lineEnds = atBoundary_ && std::all_of(buffer_.begin() + wordStart_,
@@ -286,9 +326,8 @@ bool MessageFramer::BeginOwnWord(const Deliver& deliver, std::size_t amp) {
     std::size_t start = wordStart_;
     while (start < amp && IsLineEnd(buffer_[start]))
         ++start;
-    const auto& lexicon = LexiconOf(incoming_);
     const std::string_view text(buffer_.data() + start, amp - start);
-    const auto command = lexicon.Find(text, lexicon.Extensions());
+    const auto command = lexicon_.Find(text, lexicon_.Extensions());
     if (!command)
         return false;
     StartMessage(start, amp, *command);
@@ -297,18 +336,30 @@ bool MessageFramer::BeginOwnWord(const Deliver& deliver, std::size_t amp) {
 }
 
 void MessageFramer::StepFields(const Deliver& deliver, std::size_t at) {
-    if (shape_.IsNumber(fieldsDone_)) {
-        // A number field ending in a command word: the message stopped short and the next one
-        // began there ("move_object&5&6" then "drawline&..."). A number never holds a word.
-        const std::string_view field(buffer_.data() + fieldStart_, at - fieldStart_);
-        if (const auto word = LexiconOf(incoming_).LongestSuffix(field, field.size(), words_)) {
-            EndMessage(deliver, at - word->length);
-            GoIdle(at - word->length, false);
+    // Every closed field that is in already, in one go: most messages arrive whole.
+    while (true) {
+        if (shape_.IsNumber(fieldsDone_)) {
+            // A number field ending in a command word: the message stopped short and the next
+            // one began there ("move_object&5&6" then "drawline&..."). A number never holds a
+            // word.
+            const std::string_view field(buffer_.data() + fieldStart_, at - fieldStart_);
+            if (const auto word = lexicon_.LongestSuffix(field, field.size(), words_)) {
+                EndMessage(deliver, at - word->length);
+                GoIdle(at - word->length, false);
+                return;
+            }
+        }
+        ++fieldsDone_;
+        scan_ = at + 1;
+        if (fieldsDone_ >= shape_.closedFields)
+            break;
+        fieldStart_ = scan_;
+        at = NextAmpersand(scan_);
+        if (at == buffer_.size()) {
+            scan_ = at;
             return;
         }
     }
-    ++fieldsDone_;
-    scan_ = at + 1;
     AfterClosedField(deliver);
 }
 
@@ -378,7 +429,7 @@ bool MessageFramer::StepEntryStart(const Deliver& deliver) {
 
 bool MessageFramer::StepAmbiguous(const Deliver& deliver) {
     const auto size = buffer_.size();
-    const auto longFields = ShapeOf(long_, incoming_).closedFields;
+    const auto longFields = lexicon_.Shape(long_).closedFields;
     while (fieldsDone_ < longFields) {
         const auto at = NextAmpersand(scan_);
         if (at == size) {
@@ -427,16 +478,15 @@ void MessageFramer::ResolveAtEnd(const Deliver& deliver) {
 
 bool MessageFramer::BeginBefore(std::size_t from, std::size_t amp, bool afterTail,
                                 const Deliver& deliver) {
-    const auto& lexicon = LexiconOf(incoming_);
     const std::string_view text(buffer_.data() + from, amp - from);
-    const auto longest = lexicon.LongestSuffix(text, text.size(), words_);
+    const auto longest = lexicon_.LongestSuffix(text, text.size(), words_);
     if (!longest)
         return false;
     const auto longStart = amp - longest->length;
     // Before a real boundary nothing can precede the word; elsewhere a nested word may be
     // the true start.
     if (afterTail || longStart > from) {
-        const auto shorter = lexicon.LongestSuffix(text, longest->length - 1, words_);
+        const auto shorter = lexicon_.LongestSuffix(text, longest->length - 1, words_);
         if (shorter && NumberDecides(longest->command, shorter->command, incoming_)) {
             phase_ = Phase::Ambiguous;
             long_ = longest->command;
@@ -471,7 +521,7 @@ void MessageFramer::NoteSent(std::string_view message) {
 }
 
 void MessageFramer::UpdateWords() {
-    words_ = LexiconOf(incoming_).Original();
+    words_ = lexicon_.Original();
     for (const Command answer : awaited_) {
         if (IsExtension(answer))
             words_ |= Bit(answer);
@@ -481,14 +531,16 @@ void MessageFramer::UpdateWords() {
 void MessageFramer::StartMessage(std::size_t wordStart, std::size_t amp, Command command) {
     // Answers come in the order of their requests: one that was skipped (no pointer stored)
     // never comes any more.
-    const auto answered = std::find(awaited_.begin(), awaited_.end(), command);
-    if (answered != awaited_.end()) {
-        awaited_.erase(awaited_.begin(), answered + 1);
-        UpdateWords();
+    if (!awaited_.empty()) {
+        const auto answered = std::find(awaited_.begin(), awaited_.end(), command);
+        if (answered != awaited_.end()) {
+            awaited_.erase(awaited_.begin(), answered + 1);
+            UpdateWords();
+        }
     }
     consumed_ = wordStart;
-    shape_ = ShapeOf(command, incoming_);
-    ownMessage_ = IsExtension(command);
+    shape_ = lexicon_.Shape(command);
+    ownMessage_ = lexicon_.IsOwn(command);
     fieldsDone_ = 0;
     scan_ = fieldStart_ = amp + 1;
     phase_ = Phase::Fields;
@@ -528,8 +580,8 @@ void MessageFramer::EndMessage(const Deliver& deliver, std::size_t end) {
 }
 
 std::size_t MessageFramer::NextAmpersand(std::size_t from) const {
-    const auto found = buffer_.find('&', from);
-    return found == std::string::npos ? buffer_.size() : found;
+    const char* data = buffer_.data();
+    return static_cast<std::size_t>(FindAmpersand(data + from, data + buffer_.size()) - data);
 }
 
 void MessageFramer::GoIdle(std::size_t at, bool certain) {
@@ -539,7 +591,7 @@ void MessageFramer::GoIdle(std::size_t at, bool certain) {
 }
 
 MessageFramer::Verdict MessageFramer::JudgeEntry() const {
-    const auto command = LexiconOf(incoming_).Find(Field(0), words_);
+    const auto command = lexicon_.Find(Field(0), words_);
     if (!command)
         return Verdict::Entry;
     if (shape_.entryFields == 1 || (!awaited_.empty() && *command == awaited_.front()))
@@ -556,7 +608,7 @@ MessageFramer::Verdict MessageFramer::JudgeEntry() const {
 // Whether the look-ahead fields from firstField on can be the payload of command followed by
 // the start of the next message.
 bool MessageFramer::PlausibleMessage(Command command, std::size_t firstField) const {
-    const auto& shape = ShapeOf(command, incoming_);
+    const auto& shape = lexicon_.Shape(command);
     const std::size_t available = fieldsDone_ - firstField;
     const std::size_t closed = std::min<std::size_t>(available, shape.closedFields);
     for (std::size_t i = 0; i < closed; ++i) {
@@ -566,10 +618,9 @@ bool MessageFramer::PlausibleMessage(Command command, std::size_t firstField) co
     if (available <= shape.closedFields || shape.IsList())
         return true;
     const auto next = Field(firstField + shape.closedFields);
-    const auto& lexicon = LexiconOf(incoming_);
     if (shape.openTail)
-        return lexicon.LongestSuffix(next, next.size(), words_).has_value();
-    return lexicon.Find(next, words_).has_value();
+        return lexicon_.LongestSuffix(next, next.size(), words_).has_value();
+    return lexicon_.Find(next, words_).has_value();
 }
 
 std::string_view MessageFramer::Field(std::size_t index) const {

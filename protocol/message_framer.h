@@ -78,6 +78,8 @@ class MessageFramer {
     // a pause in it is the network's, waited for longer than the picture's receiver waits.
     static constexpr int64_t kOwnStallMs = 10000;
 
+    class Lexicon;  // the command words of one direction
+
   private:
     enum class Phase : uint8_t {
         Idle,        // between messages, looking for "word&"
@@ -120,6 +122,7 @@ class MessageFramer {
     void Compact();
 
     Direction incoming_;
+    const Lexicon& lexicon_;
     std::size_t maxBuffered_;
     Begun begun_;
     std::deque<Command> awaited_;  // answers to requests sent, oldest first

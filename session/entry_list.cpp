@@ -64,8 +64,23 @@ std::string& EntryList::Writable() {
 
 void AppendExactFields(std::string& out, std::string_view payload,
                        std::span<const std::size_t> maxBytes) {
-    for (const std::size_t limit : maxBytes)
-        AppendField(out, NextField(payload).substr(0, limit));
+    // The fields that are exact already, as every field of a well-behaved peer is, are appended
+    // in one piece; cutting and closing start at the first one that is not.
+    std::size_t exact = 0;  // bytes of payload that are exact fields
+    std::size_t field = 0;
+    for (; field < maxBytes.size(); ++field) {
+        const char* start = payload.data() + exact;
+        const char* amp = FindAmpersand(start, payload.data() + payload.size());
+        if (amp == payload.data() + payload.size() ||
+            static_cast<std::size_t>(amp - start) > maxBytes[field]) {
+            break;
+        }
+        exact = static_cast<std::size_t>(amp - payload.data()) + 1;
+    }
+    out.append(payload.substr(0, exact));
+    payload.remove_prefix(exact);
+    for (; field < maxBytes.size(); ++field)
+        AppendField(out, NextField(payload).substr(0, maxBytes[field]));
 }
 
 }  // namespace kartoplan

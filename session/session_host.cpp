@@ -247,9 +247,14 @@ const std::vector<std::string>* SessionHost::PeerFeatures(ConnectionId id) const
 }
 
 std::size_t SessionHost::UserIndexOf(ConnectionId id) const {
+    // Runs of messages tend to come from one sender: try the one found last first.
+    if (lastUser_ < userConnections_.size() && userConnections_[lastUser_] == id)
+        return lastUser_;
     const auto it = std::find(userConnections_.begin(), userConnections_.end(), id);
-    return it == userConnections_.end() ? kNone
-                                        : static_cast<std::size_t>(it - userConnections_.begin());
+    if (it == userConnections_.end())
+        return kNone;
+    lastUser_ = static_cast<std::size_t>(it - userConnections_.begin());
+    return lastUser_;
 }
 
 std::string_view SessionHost::UserNameOf(std::size_t userIndex) const {

@@ -179,6 +179,7 @@ class SessionHost {
     std::size_t lastFound_ = 0;            // index of the connection FindConnection found last
     std::vector<std::string> users_;       // Users: Role prefix + name, in the order of joining
     std::vector<ConnectionId> userConnections_;  // UserConnections, index-parallel to users_
+    mutable std::size_t lastUser_ = 0;           // index UserIndexOf found last
     HostScene scene_;
     HostPictures pictures_;
     std::function<void()> sceneChanged_;

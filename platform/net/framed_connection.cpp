@@ -1,13 +1,16 @@
 #include "platform/net/framed_connection.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QPointer>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QTimerEvent>
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #if defined(Q_OS_UNIX)
@@ -18,22 +21,29 @@
 #include "platform/net/output_budget.h"
 #include "protocol/message_framer.h"
 
-// Reading. readyRead only queues a read; the read runs from the event loop, outside the
-// socket's own signal, so a handler may close or delete its connection. While a handler runs
-// (delivering_), further reads, quiet-time flushes and the end of the connection wait: a
-// nested event loop opened by the handler sees them arrive and only marks inputWaiting_;
-// a queued read picks them up after the handler has returned. The socket's read buffer is
-// bounded, so a peer that keeps sending meanwhile is held back by TCP, not by our memory.
+// The end of a loop turn. readyRead only queues a read; the reads of a turn run when the
+// event loop comes round again (the dispatcher's aboutToBlock or awake, before it next waits),
+// outside the socket's own signal, so a handler may close or delete its connection. Then the
+// output they produced is written, so that bytes that came in a turn go out at the end of it,
+// as in a plain epoll loop: reading, then writing. (A queued call instead would run the reads
+// one turn later, after the writes of the turn before: a host busy writing to hundreds of
+// participants would hold each message back for a whole extra round of writes.)
+//
+// Reading. While a handler runs (delivering_), further reads, quiet-time flushes and the end of
+// the connection wait: a nested event loop opened by the handler sees them arrive and only marks
+// inputWaiting_; a queued read picks them up after the handler has returned. The socket's read
+// buffer is bounded, so a peer that keeps sending meanwhile is held back by TCP, not by our
+// memory.
 //
 // Limits of the rule: messages wait for as long as the nested loop runs (a modal box that
 // stays open holds the session's messages for that client); and a handler that calls
 // Close() or Discard() ends delivery, so messages already received after that one are
 // dropped.
 //
-// Writing gathered (after GatherWrites()). Send() appends to output_; one queued call per
-// event-loop turn flushes every connection of the thread that has output, each in one write. A
-// turn's output beyond kWriteChunk is written at once, and a message of that size is written
-// from the caller's text without being copied in, so output_ never holds more than kWriteChunk.
+// Writing gathered (after GatherWrites()). Send() appends to output_; the end of the event-loop
+// turn flushes every connection of the thread that has output, each in one write. A turn's
+// output beyond kWriteChunk is written at once, and a message of that size is written from the
+// caller's text without being copied in, so output_ never holds more than kWriteChunk.
 //
 // Writing alone (before). Each message is offered to the kernel at once, from the caller's
 // text, in a write of its own. What the kernel does not take waits in queue_ with its length
@@ -72,13 +82,16 @@ constexpr std::size_t kSocketFeed = 4 * 1024;
 // Queued pieces gathered into one sendmsg at most.
 constexpr std::size_t kWritePieces = 64;
 
-// The connections of this thread whose output waits for the end of the event-loop turn.
-struct FlushList {
-    std::vector<FramedConnection*> pending;
+// The connections of this thread whose input or output waits for the end of the event-loop
+// turn.
+struct TurnEnd {
+    std::vector<FramedConnection*> inputs;   // in the order their bytes came; null once gone
+    std::vector<FramedConnection*> pending;  // output to write
     std::vector<FramedConnection*> running;  // kept to reuse its memory
-    bool posted = false;
+    QPointer<QAbstractEventDispatcher> watched;
+    bool posted = false;  // a thread without a dispatcher: a queued call instead
 };
-thread_local FlushList tFlushList;
+thread_local TurnEnd tTurnEnd;
 
 QString DottedAddress(const QHostAddress& address) {
     bool ok = false;
@@ -133,7 +146,9 @@ FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::
 }
 
 FramedConnection::~FramedConnection() {
-    std::erase(tFlushList.pending, this);
+    std::replace(tTurnEnd.inputs.begin(), tTurnEnd.inputs.end(), this,
+                 static_cast<FramedConnection*>(nullptr));
+    std::erase(tTurnEnd.pending, this);
     DropOutput();
     core_->alive = false;
     socket_->disconnect(this);
@@ -268,13 +283,8 @@ void FramedConnection::QueueInput() {
     if (inputQueued_ || state_ == State::Ended)
         return;
     inputQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            inputQueued_ = false;
-            ProcessInput();
-        },
-        Qt::QueuedConnection);
+    tTurnEnd.inputs.push_back(this);
+    WatchTurnEnd();
 }
 
 void FramedConnection::ProcessInput() {
@@ -290,10 +300,13 @@ void FramedConnection::ProcessInput() {
         return;
     }
     const auto core = core_;
-    const auto deliver = [this, &core](std::string_view message) {
+    // The running handler survives SetHandlers from inside it; taken anew only when they changed.
+    std::shared_ptr<const Handlers> handlers;
+    const auto deliver = [this, &core, &handlers](std::string_view message) {
         if (!core->alive || state_ != State::Open)
             return;
-        const auto handlers = core->handlers;  // survives SetHandlers from inside the handler
+        if (handlers != core->handlers)
+            handlers = core->handlers;
         if (handlers->onMessage)
             handlers->onMessage(message);
     };
@@ -322,7 +335,8 @@ void FramedConnection::ProcessInput() {
             return;
     }
     delivering_ = false;
-    if (const auto handlers = core->handlers; handlers->onDelivered) {
+    handlers = core->handlers;
+    if (handlers->onDelivered) {
         handlers->onDelivered();
         if (!core->alive)
             return;
@@ -348,21 +362,52 @@ void FramedConnection::QueueFlush() {
     if (flushQueued_)
         return;
     flushQueued_ = true;
-    tFlushList.pending.push_back(this);
-    if (!tFlushList.posted) {
-        tFlushList.posted = QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { FlushQueued(); }, Qt::QueuedConnection);
+    tTurnEnd.pending.push_back(this);
+    WatchTurnEnd();
+}
+
+void FramedConnection::WatchTurnEnd() {
+    TurnEnd& turn = tTurnEnd;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher != nullptr && turn.watched != dispatcher) {
+        turn.watched = dispatcher;
+        // Every turn of the loop emits one of them before it may wait.
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] { EndTurn(); });
+        connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [] { EndTurn(); });
+    }
+    if (turn.watched == nullptr && !turn.posted) {
+        turn.posted = QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { EndTurn(); }, Qt::QueuedConnection);
     }
 }
 
-void FramedConnection::FlushQueued() {
-    FlushList& list = tFlushList;
-    list.posted = false;
-    list.running.swap(list.pending);
-    // Writing runs no handler, so no connection goes away meanwhile.
-    for (FramedConnection* connection : list.running)
-        connection->FlushOutput();
-    list.running.clear();
+void FramedConnection::EndTurn() {
+    TurnEnd& turn = tTurnEnd;
+    turn.posted = false;
+    // A handler may delete any connection (its entry is cleared then), queue more input (taken
+    // in this round) or open a nested loop, whose own turn ends take the rest of the list.
+    for (std::size_t i = 0; i < turn.inputs.size(); ++i) {
+        if (FramedConnection* connection = std::exchange(turn.inputs[i], nullptr)) {
+            connection->inputQueued_ = false;
+            connection->ProcessInput();
+        }
+    }
+    turn.inputs.clear();
+    if (!turn.pending.empty()) {
+        turn.running.swap(turn.pending);
+        // Writing runs no handler, so no connection goes away meanwhile.
+        for (FramedConnection* connection : turn.running)
+            connection->FlushOutput();
+        turn.running.clear();
+    }
+    // Queued while writing (a connection cut off ends): the loop must not wait for it.
+    if (!turn.inputs.empty() || !turn.pending.empty())
+        WakeUp();
+}
+
+void FramedConnection::WakeUp() {
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
 }
 
 void FramedConnection::FlushOutput() {
@@ -379,7 +424,10 @@ void FramedConnection::Write(std::string_view extra) {
         return;
     std::size_t outputDone = 0;
     std::size_t extraDone = 0;
-    const std::size_t backlog = SocketBacklog();
+    // Only our own writes fill a plain socket's buffer: once found empty, it stays so until the
+    // next (asking costs a look into the socket's data, which writing to hundreds of them
+    // notices).
+    const std::size_t backlog = tls_ || socketBacklog_ != 0 ? SocketBacklog() : 0;
     if (tls_) {
         if (queue_.empty() && socket_->state() == QAbstractSocket::ConnectedState)
             WriteThroughTls(extra, outputDone, extraDone);
@@ -411,7 +459,9 @@ void FramedConnection::Write(std::string_view extra) {
 void FramedConnection::WriteToKernel(std::string_view extra, std::size_t& outputDone,
                                      std::size_t& extraDone) {
 #if defined(Q_OS_UNIX)
-    const int fd = static_cast<int>(socket_->socketDescriptor());
+    if (descriptor_ < 0)
+        descriptor_ = static_cast<int>(socket_->socketDescriptor());
+    const int fd = descriptor_;
     for (bool more = true; more;) {
         iovec pieces[kWritePieces];
         std::size_t count = 0;

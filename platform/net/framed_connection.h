@@ -135,7 +135,10 @@ class FramedConnection : public QObject {
     void Gather(std::string_view message);
     void GatherShared(const SharedText& text);
     void QueueFlush();
-    static void FlushQueued();
+    // Reads queued, then output gathered, of every connection of the thread: once per loop turn.
+    static void WatchTurnEnd();
+    static void EndTurn();
+    static void WakeUp();
     void FlushOutput();
     void Write(std::string_view extra);
     // Parts of Write: straight to the kernel from where the bytes lie; or into a TLS socket.
@@ -175,6 +178,7 @@ class FramedConnection : public QObject {
     std::size_t queued_ = 0;         // unwritten bytes in queue_
     std::size_t sharedQueued_ = 0;   // of which in shared pieces
     std::size_t socketBacklog_ = 0;  // what the socket's buffer held when last asked
+    int descriptor_ = -1;            // the connected socket's, once asked
     std::size_t ownReported_ = 0;    // own bytes the budget counts for this connection
     // Sent alone: the unwritten length of each message in queue_, oldest first. Made when a
     // message first waits, so that a connection that never waits keeps nothing for it.

@@ -121,17 +121,21 @@ void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
             [this, id](std::string_view message) {
                 host_.HoldBroadcasts();  // until the read's last message is handled
                 host_.OnMessage(id, message);
-                // A running timer fires within the longest timeout and arms the next deadline
-                // then; an idle one may have to watch an upload the message opened.
-                if (!deadlineTimer_.isActive())
-                    ArmDeadlineTimer();
             },
         .onClosed = [this, id] { ConnectionClosed(id); },
         .onError =
             [this, id, connection](const QString&) {
                 host_.OnError(id, connection->PeerAddress().toStdString());
             },
-        .onDelivered = [this] { host_.ReleaseBroadcasts(); },
+        .onDelivered =
+            [this] {
+                host_.ReleaseBroadcasts();
+                // A running timer fires within the longest timeout and arms the next deadline
+                // then; an idle one may have to watch an upload the read's messages opened
+                // (once per read: finding the next deadline looks at every connection).
+                if (!deadlineTimer_.isActive())
+                    ArmDeadlineTimer();
+            },
     });
     // Before the greeting is written: it waits for the handshake instead of leaving in plain.
     if (tls != nullptr)

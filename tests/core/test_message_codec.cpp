@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "protocol/message_catalogue.h"
 #include "protocol/message_codec.h"
 #include "protocol/windows1252.h"
@@ -42,6 +45,32 @@ TEST(NextField, CutsFromTheFrontAndLeavesTailsAlone) {
     rest = "&x&";
     EXPECT_EQ(NextField(rest), "");
     EXPECT_EQ(rest, "x&");
+}
+
+TEST(FindAmpersand, FindsTheFirstOneAtEveryPositionAmongNearMisses) {
+    // Bytes next to '&' (0x26), with its high bit set, and zero: a byte-parallel search must
+    // take none of them for '&', and must find the first '&', not a later one.
+    const std::string fillers[] = {"x", std::string(1, '\0'), "\x25", "\x27", "\xA6", "\xFF"};
+    for (const std::string& filler : fillers) {
+        for (std::size_t length = 0; length <= 40; ++length) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                // A byte before the text, so that it does not start where the buffer does; none
+                // after it, so that a read past its end is one past the allocation.
+                std::vector<char> buffer(1 + length, filler[0]);
+                buffer[0] = '&';
+                if (at + 1 < length)
+                    buffer[1 + length - 1] = '&';  // a second one, later
+                if (at < length)
+                    buffer[1 + at] = '&';
+                const char* from = buffer.data() + 1;
+                const char* end = from + length;
+                const std::size_t want = at < length ? at : length;
+                EXPECT_EQ(static_cast<std::size_t>(FindAmpersand(from, end) - from), want)
+                    << "length " << length << ", '&' at " << at << ", filler "
+                    << static_cast<int>(static_cast<unsigned char>(filler[0]));
+            }
+        }
+    }
 }
 
 TEST(ParseNumber, PlainConversion) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -437,6 +439,7 @@ class WriteRecords {
         if (sendBuffer > 0)
             ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         raw_ = fds[1];
+        framedEnd_ = fds[0];
         auto* socket = new QTcpSocket;
         EXPECT_TRUE(socket->setSocketDescriptor(fds[0]));
         framed = std::make_unique<FramedConnection>(socket, Direction::ToHost,
@@ -451,13 +454,23 @@ class WriteRecords {
     // Reads records while the event loop runs, until `bytes` have come in all.
     bool ReadUntil(std::size_t bytes) {
         return WaitFor([&] {
-            std::string record(256 * 1024, '\0');
-            for (ssize_t got; (got = ::recv(raw_, record.data(), record.size(), 0)) > 0;) {
-                records.emplace_back(record, 0, static_cast<std::size_t>(got));
-                received_ += static_cast<std::size_t>(got);
-            }
+            TakeRecords();
             return received_ >= bytes;
         });
+    }
+    // The records that have come, without running the event loop.
+    void TakeRecords() {
+        std::string record(256 * 1024, '\0');
+        for (ssize_t got; (got = ::recv(raw_, record.data(), record.size(), 0)) > 0;) {
+            records.emplace_back(record, 0, static_cast<std::size_t>(got));
+            received_ += static_cast<std::size_t>(got);
+        }
+    }
+    // The peer sends bytes, and they are there for the framed end to read.
+    void PeerSends(std::string_view bytes) {
+        EXPECT_EQ(::send(raw_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        pollfd readable{framedEnd_, POLLIN, 0};
+        EXPECT_EQ(::poll(&readable, 1, 5000), 1);
     }
 
     std::unique_ptr<FramedConnection> framed;
@@ -465,6 +478,7 @@ class WriteRecords {
 
   private:
     int raw_ = -1;
+    int framedEnd_ = -1;  // owned by the framed connection's socket
     std::size_t received_ = 0;
 };
 
@@ -507,6 +521,29 @@ TEST(FramedConnectionWrites, EachMessageAloneUntilThePeerGreeted) {
     for (const auto& m : expected)
         joined += m;
     EXPECT_EQ(w.records, Messages{joined});
+}
+
+// What a turn of the event loop reads goes out before the loop next waits: the turn that takes
+// the bytes from the socket is followed by the relay's write, not by another turn first. (A
+// host writing to hundreds of participants spends most turns writing; a relay a turn late waits
+// out a whole further round of writes.)
+TEST(FramedConnectionWrites, ARelayLeavesRightAfterTheTurnThatReadItsMessage) {
+    WriteRecords sender;
+    WriteRecords receiver;
+    receiver.framed->GatherWrites();
+    sender.framed->SetHandlers({.onMessage = [&](std::string_view m) { receiver.framed->Send(m); },
+                                .onClosed = {},
+                                .onError = {}});
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();  // nothing left from before
+        sender.PeerSends("set_pointer&1&2&");
+        QCoreApplication::processEvents();  // the turn that reads the bytes
+        QCoreApplication::processEvents();  // the next one begins with the reads' writes
+        receiver.TakeRecords();
+        ASSERT_EQ(receiver.records.size(), static_cast<std::size_t>(round + 1))
+            << "round " << round;
+    }
+    EXPECT_EQ(receiver.records, Messages(3, "set_pointer&1&2&"));
 }
 
 // A peer that reads slower than the host sends makes the messages wait; the writes that let
