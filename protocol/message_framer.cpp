@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "protocol/greeting.h"
+
 // How boundaries are found, and where that can go wrong.
 //
 // Start. A message starts with a command word that the catalogue lists for the incoming
@@ -58,7 +60,9 @@
 // message, a pause of the quiet time), where the whole text up to the "&" is the word, line
 // ends before it aside; or anywhere while this side awaits it as the answer to its own
 // greeting, when it ends an open tail or a list as the other words do. Elsewhere it is text.
-// Our client sends its greeting so that it arrives at such a boundary.
+// Our client sends its greeting so that it arrives at such a boundary. A peer whose first
+// greeting names "edit" is ours: its messages hold no "&" inside a tail, so from then on the
+// edit words begin a message anywhere, as the original words do.
 //
 // Memory. One message may hold maxBuffered bytes; more cuts the peer off. Garbage
 // is dropped as it comes, keeping only the last bytes that may begin a command word.
@@ -470,8 +474,25 @@ void MessageFramer::NoteSent(std::string_view message) {
     UpdateWords();
 }
 
+void MessageFramer::NoteGreeting(std::string_view message) {
+    if (greetingSeen_)
+        return;
+    message.remove_prefix(CommandWord(Command::Hello).size() + 1);
+    const auto features = ParseGreeting(message);
+    if (!features)
+        return;
+    greetingSeen_ = true;
+    if (std::find(features->begin(), features->end(), kEditFeature) == features->end())
+        return;
+    for (const Command c : AllCommands()) {
+        if (IsEditCommand(c) && ShapeOf(c, incoming_).sent)
+            admitted_ |= Bit(c);
+    }
+    UpdateWords();
+}
+
 void MessageFramer::UpdateWords() {
-    words_ = LexiconOf(incoming_).Original();
+    words_ = LexiconOf(incoming_).Original() | admitted_;
     for (const Command answer : awaited_) {
         if (IsExtension(answer))
             words_ |= Bit(answer);
@@ -487,6 +508,7 @@ void MessageFramer::StartMessage(std::size_t wordStart, std::size_t amp, Command
         UpdateWords();
     }
     consumed_ = wordStart;
+    command_ = command;
     shape_ = ShapeOf(command, incoming_);
     ownMessage_ = IsExtension(command);
     fieldsDone_ = 0;
@@ -522,8 +544,12 @@ void MessageFramer::EndMessage(const Deliver& deliver, std::size_t end) {
     std::size_t last = end;
     while (last > consumed_ && IsLineEnd(buffer_[last - 1]))
         --last;
-    if (!failed_)
-        deliver(std::string_view(buffer_.data() + consumed_, last - consumed_));
+    if (!failed_) {
+        const std::string_view message(buffer_.data() + consumed_, last - consumed_);
+        if (command_ == Command::Hello)
+            NoteGreeting(message);
+        deliver(message);
+    }
     consumed_ = end;
 }
 

@@ -8,6 +8,7 @@
 #include "protocol/greeting.h"
 #include "protocol/message_codec.h"
 #include "protocol/windows1252.h"
+#include "session/scene_edit.h"
 #include "session/user_names.h"
 
 namespace kartoplan {
@@ -221,8 +222,11 @@ void SessionHost::ResetLists() {
     SendHeld();
     users_.clear();
     userConnections_.clear();
-    for (Connection& connection : connections_)
+    for (Connection& connection : connections_) {
         connection.authenticated = false;
+        connection.rebuildLines = connection.rebuildTexts = false;
+    }
+    rebuildsDue_ = false;
     UsersChanged();
     scene_.Reset();
 }
@@ -447,6 +451,7 @@ void SessionHost::HandleHello(ConnectionId id, std::string_view rest) {
         return;
     SendHeld();
     connection->greeted = true;
+    connection->hearsEdits = std::find(words->begin(), words->end(), kEditFeature) != words->end();
     connection->features = std::move(*words);
     Reply(id, GreetingMessage());
     transport_.GatherWrites(id);
@@ -540,8 +545,87 @@ void SessionHost::HandleScene(ConnectionId id, Command command, std::string_view
             Begin(command);
             Broadcast();
             break;
+        case Command::EditLine:
+        case Command::DeleteLine:
+        case Command::InsertLine:
+        case Command::EditText:
+        case Command::DeleteText:
+        case Command::InsertText:
+            HandleEdit(id, command, rest);
+            break;
         default:
             break;
+    }
+}
+
+void SessionHost::HandleEdit(ConnectionId id, Command command, std::string_view rest) {
+    Connection* connection = FindConnection(id);
+    if (connection == nullptr || !connection->edits.Pass(clock_.MonotonicMs()))
+        return;
+    const std::optional<SceneEdit> edit = ReadSceneEdit(command, rest, scene_);
+    if (!edit)
+        return;
+    switch (edit->kind) {
+        case SceneEdit::Kind::Replace:
+            scene_.ReplaceItem(edit->list, edit->index, edit->entry);
+            break;
+        case SceneEdit::Kind::Remove:
+            scene_.RemoveItem(edit->list, edit->index);
+            break;
+        case SceneEdit::Kind::Insert:
+            if (RefuseWhenFull(id, scene_.ItemsFull(edit->list),
+                               edit->list == ItemList::Lines ? kTooManyLines : kTooManyTexts))
+                return;
+            scene_.InsertItem(edit->list, edit->index, edit->entry);
+            break;
+    }
+    RelayEdit(SceneEditRelay(command, *edit), edit->list);
+}
+
+void SessionHost::RelayEdit(std::string_view relay, ItemList list) {
+    SendHeld();
+    for (std::size_t i = 0; i < connections_.size(); ++i) {
+        Connection& connection = connections_[i];
+        if (!connection.authenticated)
+            continue;
+        if (connection.hearsEdits) {
+            transport_.Send(connection.id, relay);
+        } else {
+            (list == ItemList::Lines ? connection.rebuildLines : connection.rebuildTexts) = true;
+            rebuildsDue_ = true;
+        }
+    }
+    // Within a batch of messages read at once, the lists go out once at its end.
+    if (!holding_)
+        SendRebuilds();
+}
+
+void SessionHost::SendRebuilds() {
+    if (!std::exchange(rebuildsDue_, false))
+        return;
+    SendHeld();
+    // An original client empties its list and repaints on remove_lines and remove_text, paints
+    // an unasked list on top of what it shows, and asks for what follows it in the join
+    // chain: after the lines the text markers, after those the pointer. So with both lists
+    // changed, the texts come with its own get_textlist.
+    const std::string removeLines = std::string(CommandWord(Command::RemoveLines)) + "&";
+    const std::string removeText = std::string(CommandWord(Command::RemoveText)) + "&";
+    const std::string linesHead = std::string(CommandWord(Command::SendLineslist)) + "&";
+    const std::string textsHead = std::string(CommandWord(Command::SendTextlist)) + "&";
+    for (std::size_t i = 0; i < connections_.size(); ++i) {
+        Connection& connection = connections_[i];
+        const bool lines = std::exchange(connection.rebuildLines, false);
+        const bool texts = std::exchange(connection.rebuildTexts, false);
+        if (!connection.authenticated || (!lines && !texts))
+            continue;
+        if (texts)
+            transport_.Send(connection.id, removeText);
+        if (lines) {
+            transport_.Send(connection.id, removeLines);
+            transport_.Send(connection.id, linesHead, scene_.SceneLines().Snapshot());
+        } else {
+            transport_.Send(connection.id, textsHead, scene_.SceneTexts().Snapshot());
+        }
     }
 }
 
@@ -665,6 +749,7 @@ void SessionHost::Broadcast() {
 
 void SessionHost::ReleaseBroadcasts() {
     SendHeld();
+    SendRebuilds();
     holding_ = false;
 }
 

@@ -19,6 +19,7 @@
 #include "session/host_pictures.h"
 #include "session/host_scene.h"
 #include "session/host_transport.h"
+#include "session/line_rate_limiter.h"
 
 namespace kartoplan {
 
@@ -113,6 +114,10 @@ class SessionHost {
     // it then speaks only the original protocol, as far as the host knows.
     const std::vector<std::string>* PeerFeatures(ConnectionId id) const;
 
+    // Edit requests one connection may make; more in the same second are ignored, so that a
+    // flood cannot make the host send the whole lists to every older copy again and again.
+    static constexpr LineRateLimit kEditRate{64, 1000};
+
   private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
@@ -125,6 +130,12 @@ class SessionHost {
         bool closing = false;        // closed by the host; messages are ignored until it is gone
         bool greeted = false;        // sent a greeting of ours; features holds its words
         std::vector<std::string> features{};
+        bool hearsEdits = false;  // greeted with "edit": edits reach it as they are
+        // Edits of lines and text markers it has not seen yet: it gets the lists anew with
+        // the original messages once the batch of messages read is handled.
+        bool rebuildLines = false;
+        bool rebuildTexts = false;
+        LineRateLimiter edits{kEditRate};
     };
 
     // Runs connection events one at a time: a close reported while a handler runs (a failing
@@ -154,6 +165,11 @@ class SessionHost {
     void HandleHello(ConnectionId id, std::string_view rest);
     void HandleScene(ConnectionId id, Command command, std::string_view rest);
     void HandleAddObject(ConnectionId id, std::string_view rest);
+    void HandleEdit(ConnectionId id, Command command, std::string_view rest);
+    // The relay of an edit to those who greeted with "edit"; the others get the list anew.
+    void RelayEdit(std::string_view relay, ItemList list);
+    // The lists anew, with the original messages, for the connections that missed edits.
+    void SendRebuilds();
     void HandlePicture(ConnectionId id, Command command, std::string_view rest);
     // Answers the sender alone with the refusal when the list is full; true then, and nothing
     // is stored or relayed.
@@ -191,6 +207,7 @@ class SessionHost {
 
     std::string out_;  // the message being built, reused
     bool holding_ = false;
+    bool rebuildsDue_ = false;           // a connection waits for the lists anew
     std::string held_;                   // broadcasts held, one after the other
     std::vector<std::size_t> heldEnds_;  // where each of them ends in held_
     SharedText userList_;  // made anew after a change, so what was sent stays as it was
