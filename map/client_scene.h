@@ -80,6 +80,16 @@ class ClientScene {
     bool RemoveLastText();
     bool ClearTexts();
 
+    // The edits of one line or text marker by its place, as the host relays them: false when
+    // the place lies outside the list (Insert may name the place after the last), and nothing
+    // changes then.
+    bool ChangeLineAt(std::size_t index, SceneLine line);
+    bool RemoveLineAt(std::size_t index);
+    bool InsertLineAt(std::size_t index, SceneLine line);
+    bool ChangeTextAt(std::size_t index, SceneText text);
+    bool RemoveTextAt(std::size_t index);
+    bool InsertTextAt(std::size_t index, SceneText text);
+
     const std::optional<PointerPoint>& Pointer() const { return pointer_; }
     void SetPointer(PointerPoint point);
 
@@ -88,6 +98,14 @@ class ClientScene {
 
   private:
     void Tell(SceneItem item, SceneChangeKind kind, std::size_t index = 0);
+    template <typename Entry>
+    bool ChangeAt(std::vector<StoredEntry<Entry>>& list, std::size_t index,
+                  StoredEntry<Entry> entry);
+    template <typename Entry>
+    bool RemoveAt(std::vector<StoredEntry<Entry>>& list, std::size_t index);
+    template <typename Entry>
+    bool InsertAt(std::vector<StoredEntry<Entry>>& list, std::size_t index,
+                  StoredEntry<Entry> entry);
 
     SceneListener* listener_ = nullptr;
     std::string scenario_;

@@ -17,6 +17,15 @@ void AppendPoint(std::string& out, MapPoint at) {
     AppendField(out, FormatNumber(at.y));
 }
 
+// "word&index&" and the entries, each in its stored form.
+template <typename... Entries>
+std::string AtPlace(Command command, std::size_t index, const Entries&... entries) {
+    std::string message = Start(command);
+    AppendField(message, FormatNumber(static_cast<int64_t>(index)));
+    (message.append(entries.Format()), ...);
+    return message;
+}
+
 }  // namespace
 
 std::string SetPointerMessage(MapPoint at) {
@@ -61,6 +70,30 @@ std::string DrawTextMessage(std::string_view text, MapPoint spot, MapPoint end, 
     AppendPoint(message, end);
     AppendField(message, FormatNumber(kind));
     return message;
+}
+
+std::string EditLineMessage(std::size_t index, const LineEntry& shown, const LineEntry& wanted) {
+    return AtPlace(Command::EditLine, index, shown, wanted);
+}
+
+std::string DeleteLineMessage(std::size_t index, const LineEntry& shown) {
+    return AtPlace(Command::DeleteLine, index, shown);
+}
+
+std::string InsertLineMessage(std::size_t index, const LineEntry& entry) {
+    return AtPlace(Command::InsertLine, index, entry);
+}
+
+std::string EditTextMessage(std::size_t index, const TextEntry& shown, const TextEntry& wanted) {
+    return AtPlace(Command::EditText, index, shown, wanted);
+}
+
+std::string DeleteTextMessage(std::size_t index, const TextEntry& shown) {
+    return AtPlace(Command::DeleteText, index, shown);
+}
+
+std::string InsertTextMessage(std::size_t index, const TextEntry& entry) {
+    return AtPlace(Command::InsertText, index, entry);
 }
 
 }  // namespace kartoplan

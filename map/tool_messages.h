@@ -2,8 +2,11 @@
 // The requests the map tools send to the host. Numbers are decimal with "-" when negative;
 // names and texts go as they are (the dialogs keep "&" out of them).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "map/scene_entries.h"
 
 namespace kartoplan {
 
@@ -19,5 +22,14 @@ std::string RemoveObjectMessage(int id);
 // kind is the LineKind 1 to 6.
 std::string DrawLineMessage(MapPoint from, MapPoint to, int kind);
 std::string DrawTextMessage(std::string_view text, MapPoint spot, MapPoint end, int kind);
+
+// The feature "edit": one line or text marker named by its place in its list and by the entry
+// this copy shows there, changed into `wanted`, deleted, or put in before that place.
+std::string EditLineMessage(std::size_t index, const LineEntry& shown, const LineEntry& wanted);
+std::string DeleteLineMessage(std::size_t index, const LineEntry& shown);
+std::string InsertLineMessage(std::size_t index, const LineEntry& entry);
+std::string EditTextMessage(std::size_t index, const TextEntry& shown, const TextEntry& wanted);
+std::string DeleteTextMessage(std::size_t index, const TextEntry& shown);
+std::string InsertTextMessage(std::size_t index, const TextEntry& entry);
 
 }  // namespace kartoplan
