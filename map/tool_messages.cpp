@@ -72,27 +72,27 @@ std::string DrawTextMessage(std::string_view text, MapPoint spot, MapPoint end, 
     return message;
 }
 
-std::string EditLineMessage(std::size_t index, const LineEntry& shown, const LineEntry& wanted) {
+std::string EditItemMessage(std::size_t index, const LineEntry& shown, const LineEntry& wanted) {
     return AtPlace(Command::EditLine, index, shown, wanted);
 }
 
-std::string DeleteLineMessage(std::size_t index, const LineEntry& shown) {
-    return AtPlace(Command::DeleteLine, index, shown);
-}
-
-std::string InsertLineMessage(std::size_t index, const LineEntry& entry) {
-    return AtPlace(Command::InsertLine, index, entry);
-}
-
-std::string EditTextMessage(std::size_t index, const TextEntry& shown, const TextEntry& wanted) {
+std::string EditItemMessage(std::size_t index, const TextEntry& shown, const TextEntry& wanted) {
     return AtPlace(Command::EditText, index, shown, wanted);
 }
 
-std::string DeleteTextMessage(std::size_t index, const TextEntry& shown) {
+std::string DeleteItemMessage(std::size_t index, const LineEntry& shown) {
+    return AtPlace(Command::DeleteLine, index, shown);
+}
+
+std::string DeleteItemMessage(std::size_t index, const TextEntry& shown) {
     return AtPlace(Command::DeleteText, index, shown);
 }
 
-std::string InsertTextMessage(std::size_t index, const TextEntry& entry) {
+std::string InsertItemMessage(std::size_t index, const LineEntry& entry) {
+    return AtPlace(Command::InsertLine, index, entry);
+}
+
+std::string InsertItemMessage(std::size_t index, const TextEntry& entry) {
     return AtPlace(Command::InsertText, index, entry);
 }
 

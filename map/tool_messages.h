@@ -25,11 +25,11 @@ std::string DrawTextMessage(std::string_view text, MapPoint spot, MapPoint end, 
 
 // The feature "edit": one line or text marker named by its place in its list and by the entry
 // this copy shows there, changed into `wanted`, deleted, or put in before that place.
-std::string EditLineMessage(std::size_t index, const LineEntry& shown, const LineEntry& wanted);
-std::string DeleteLineMessage(std::size_t index, const LineEntry& shown);
-std::string InsertLineMessage(std::size_t index, const LineEntry& entry);
-std::string EditTextMessage(std::size_t index, const TextEntry& shown, const TextEntry& wanted);
-std::string DeleteTextMessage(std::size_t index, const TextEntry& shown);
-std::string InsertTextMessage(std::size_t index, const TextEntry& entry);
+std::string EditItemMessage(std::size_t index, const LineEntry& shown, const LineEntry& wanted);
+std::string EditItemMessage(std::size_t index, const TextEntry& shown, const TextEntry& wanted);
+std::string DeleteItemMessage(std::size_t index, const LineEntry& shown);
+std::string DeleteItemMessage(std::size_t index, const TextEntry& shown);
+std::string InsertItemMessage(std::size_t index, const LineEntry& entry);
+std::string InsertItemMessage(std::size_t index, const TextEntry& entry);
 
 }  // namespace kartoplan
