@@ -31,6 +31,7 @@
 
 namespace kartoplan {
 
+class BoardEdits;
 class KeyPicture;
 class PlayerBar;
 class ReplayRebuild;
@@ -92,6 +93,7 @@ class SessionWindow final : public QObject,
     bool HostActive() const override { return session_.HostActive(); }
     bool ClientActive() const override { return session_.ClientActive(); }
     MapView& Map() { return *map_; }
+    BoardEdits& Edits() { return *edits_; }
     const ClientState& State() const { return state_; }
     SessionController& Session() { return session_; }
     PlanCommands& Plans() { return *plans_; }
@@ -153,6 +155,8 @@ class SessionWindow final : public QObject,
     QString BusyReason() const;
     void LoadScene();
     void SendRemove(Command command);
+    // "Alles löschen", after its question.
+    void RemoveAll();
     void Moderate(Moderation command);
     void ChatEnter(const std::string& text);
     void StartLog();
@@ -174,6 +178,7 @@ class SessionWindow final : public QObject,
     PictureNotices* pictures_;
     ScenePresenter* presenter_;
     MapTools* tools_ = nullptr;
+    BoardEdits* edits_ = nullptr;
     KeyPicture* keyPicture_;
     PlayerBar* playerBar_ = nullptr;
     std::unique_ptr<ReplayRebuild> rebuild_;

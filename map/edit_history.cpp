@@ -69,23 +69,6 @@ const PositionEntry* Locate(const ClientScene& scene, const PositionEntry& expec
     return found == positions.end() ? nullptr : &*found;
 }
 
-// The entry as the change left it: at its place, or the nearest one equal to it when others
-// put entries in or took some out before it.
-template <typename Entry>
-std::optional<std::size_t> Locate(const std::vector<StoredEntry<Entry>>& list,
-                                  const Entry& expected, std::size_t hint) {
-    const auto matches = [&](std::size_t i) {
-        return i < list.size() && list[i].entry == expected;
-    };
-    for (std::size_t distance = 0; distance <= std::max(hint, list.size()); ++distance) {
-        if (hint >= distance && matches(hint - distance))
-            return hint - distance;
-        if (distance > 0 && matches(hint + distance))
-            return hint + distance;
-    }
-    return std::nullopt;
-}
-
 template <typename Entry>
 ItemChange<Entry> Reversed(const ItemChange<Entry>& change) {
     return {change.index, change.after, change.before};
@@ -142,7 +125,8 @@ std::optional<Built> Build(const ItemChange<Entry>& change, const ClientScene& s
         std::string relay = text;
         return Built{std::move(text), std::move(relay), false, placed};
     }
-    const auto at = Locate(list, *change.before, change.index);
+    // Where the change left it, unless others put entries in or took some out before it.
+    const auto at = NearestEqual(list, *change.before, change.index);
     if (!at)
         return std::nullopt;
     placed.index = *at;

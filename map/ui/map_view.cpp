@@ -118,6 +118,10 @@ void MapView::HideRubberBand() {
     Repaint(canvas_.HideRubberBand());
 }
 
+void MapView::ShowOutline(const std::optional<ItemOutline>& outline) {
+    picture_->ShowOutline(outline);
+}
+
 void MapView::SetShowPositions(bool show) {
     showPositions_ = show;
     for (PositionMarker* marker : markers_)
