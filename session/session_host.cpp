@@ -191,18 +191,26 @@ void SessionHost::Tick() {
         }
     }
     pictures_.DropIdleUploads(now);
+    StepRebuilds();
 }
 
 int64_t SessionHost::NextDeadlineMs() const {
-    const int64_t upload = pictures_.NextIdleDeadlineMs();
+    int64_t due = pictures_.NextIdleDeadlineMs();
+    const auto earliest = [&due](int64_t ms) { due = due < 0 ? ms : std::min(due, ms); };
     // Connections are kept in the order of acceptance, so the first one waiting is due first.
     for (const Connection& connection : connections_) {
         if (!connection.authenticated && !connection.closing) {
-            const int64_t login = connection.connectedMs + LoginTimeoutMs();
-            return upload < 0 ? login : std::min(login, upload);
+            earliest(connection.connectedMs + LoginTimeoutMs());
+            break;
         }
     }
-    return upload;
+    if (rebuilding_) {
+        for (const Connection& connection : connections_) {
+            if (connection.authenticated && connection.rebuild.Owes())
+                earliest(connection.rebuild.DueMs());
+        }
+    }
+    return due;
 }
 
 void SessionHost::Stop() {
@@ -224,9 +232,9 @@ void SessionHost::ResetLists() {
     userConnections_.clear();
     for (Connection& connection : connections_) {
         connection.authenticated = false;
-        connection.rebuildLines = connection.rebuildTexts = false;
+        connection.rebuild = {};
     }
-    rebuildsDue_ = false;
+    rebuilding_ = false;
     UsersChanged();
     scene_.Reset();
 }
@@ -591,42 +599,48 @@ void SessionHost::RelayEdit(std::string_view relay, ItemList list) {
         if (connection.hearsEdits) {
             transport_.Send(connection.id, relay);
         } else {
-            (list == ItemList::Lines ? connection.rebuildLines : connection.rebuildTexts) = true;
-            rebuildsDue_ = true;
+            connection.rebuild.Owe(list);
+            rebuilding_ = true;
         }
     }
-    // Within a batch of messages read at once, the lists go out once at its end.
+    // Within a batch of messages read at once, the rebuilds start at its end.
     if (!holding_)
-        SendRebuilds();
+        StepRebuilds();
 }
 
-void SessionHost::SendRebuilds() {
-    if (!std::exchange(rebuildsDue_, false))
+void SessionHost::StepRebuilds() {
+    if (!rebuilding_)
         return;
     SendHeld();
-    // An original client empties its list and repaints on remove_lines and remove_text, paints
-    // an unasked list on top of what it shows, and asks for what follows it in the join
-    // chain: after the lines the text markers, after those the pointer. So with both lists
-    // changed, the texts come with its own get_textlist.
-    const std::string removeLines = std::string(CommandWord(Command::RemoveLines)) + "&";
-    const std::string removeText = std::string(CommandWord(Command::RemoveText)) + "&";
-    const std::string linesHead = std::string(CommandWord(Command::SendLineslist)) + "&";
-    const std::string textsHead = std::string(CommandWord(Command::SendTextlist)) + "&";
+    const int64_t now = clock_.MonotonicMs();
+    const auto send = [this](ConnectionId id, Command command, const SharedText& list = {}) {
+        const std::string head = std::string(CommandWord(command)) + "&";
+        transport_.Send(id, head, list);
+    };
+    rebuilding_ = false;
     for (std::size_t i = 0; i < connections_.size(); ++i) {
         Connection& connection = connections_[i];
-        const bool lines = std::exchange(connection.rebuildLines, false);
-        const bool texts = std::exchange(connection.rebuildTexts, false);
-        if (!connection.authenticated || (!lines && !texts))
+        if (!connection.authenticated)
             continue;
-        if (texts)
-            transport_.Send(connection.id, removeText);
-        if (lines) {
-            transport_.Send(connection.id, removeLines);
-            transport_.Send(connection.id, linesHead, scene_.SceneLines().Snapshot());
-        } else {
-            transport_.Send(connection.id, textsHead, scene_.SceneTexts().Snapshot());
+        while (const auto message = connection.rebuild.Next(now)) {
+            switch (*message) {
+                case ListRebuild::Message::RemoveText:
+                    send(connection.id, Command::RemoveText);
+                    break;
+                case ListRebuild::Message::RemoveLines:
+                    send(connection.id, Command::RemoveLines);
+                    break;
+                case ListRebuild::Message::Lines:
+                    send(connection.id, Command::SendLineslist, scene_.SceneLines().Snapshot());
+                    break;
+                case ListRebuild::Message::Texts:
+                    send(connection.id, Command::SendTextlist, scene_.SceneTexts().Snapshot());
+                    break;
+            }
         }
+        rebuilding_ = rebuilding_ || connection.rebuild.Owes();
     }
+    soonerDeadline_ = soonerDeadline_ || rebuilding_;
 }
 
 void SessionHost::HandleAddObject(ConnectionId id, std::string_view rest) {
@@ -749,8 +763,8 @@ void SessionHost::Broadcast() {
 
 void SessionHost::ReleaseBroadcasts() {
     SendHeld();
-    SendRebuilds();
     holding_ = false;
+    StepRebuilds();
 }
 
 void SessionHost::SendHeld() {

@@ -20,6 +20,7 @@
 #include "session/host_scene.h"
 #include "session/host_transport.h"
 #include "session/line_rate_limiter.h"
+#include "session/list_rebuild.h"
 
 namespace kartoplan {
 
@@ -69,11 +70,14 @@ class SessionHost {
     void OnClosed(ConnectionId id);
     void OnError(ConnectionId id, std::string_view peerAddress);
 
-    // Closes connections whose login time is over and drops uploads that stalled.
-    // NextDeadlineMs() tells when to call it (monotonic time of the clock), or -1 when no
-    // connection is waiting to authenticate and no upload is open.
+    // Closes connections whose login time is over, drops uploads that stalled and sends what
+    // is due of the lists anew for older copies. NextDeadlineMs() tells when to call it
+    // (monotonic time of the clock), or -1 when nothing waits for a time.
     void Tick();
     int64_t NextDeadlineMs() const;
+    // True once after a deadline came up that may be sooner than the one told before: a timer
+    // armed for NextDeadlineMs() is to be armed again.
+    bool TakeSoonerDeadline() { return std::exchange(soonerDeadline_, false); }
 
     // Where the pictures not uploaded are served from; none until set. A file there that
     // cannot be served is a problem for the log.
@@ -131,10 +135,7 @@ class SessionHost {
         bool greeted = false;        // sent a greeting of ours; features holds its words
         std::vector<std::string> features{};
         bool hearsEdits = false;  // greeted with "edit": edits reach it as they are
-        // Edits of lines and text markers it has not seen yet: it gets the lists anew with
-        // the original messages once the batch of messages read is handled.
-        bool rebuildLines = false;
-        bool rebuildTexts = false;
+        ListRebuild rebuild{};    // otherwise it gets the lists anew
         LineRateLimiter edits{kEditRate};
     };
 
@@ -168,8 +169,8 @@ class SessionHost {
     void HandleEdit(ConnectionId id, Command command, std::string_view rest);
     // The relay of an edit to those who greeted with "edit"; the others get the list anew.
     void RelayEdit(std::string_view relay, ItemList list);
-    // The lists anew, with the original messages, for the connections that missed edits.
-    void SendRebuilds();
+    // The messages of the rebuilds that are due (ListRebuild).
+    void StepRebuilds();
     void HandlePicture(ConnectionId id, Command command, std::string_view rest);
     // Answers the sender alone with the refusal when the list is full; true then, and nothing
     // is stored or relayed.
@@ -207,7 +208,8 @@ class SessionHost {
 
     std::string out_;  // the message being built, reused
     bool holding_ = false;
-    bool rebuildsDue_ = false;           // a connection waits for the lists anew
+    bool rebuilding_ = false;            // a connection waits for the lists anew
+    bool soonerDeadline_ = false;        // a rebuild waits, maybe before any deadline told
     std::string held_;                   // broadcasts held, one after the other
     std::vector<std::size_t> heldEnds_;  // where each of them ends in held_
     SharedText userList_;  // made anew after a change, so what was sent stays as it was

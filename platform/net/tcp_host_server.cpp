@@ -122,8 +122,9 @@ void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
                 host_.HoldBroadcasts();  // until the read's last message is handled
                 host_.OnMessage(id, message);
                 // A running timer fires within the longest timeout and arms the next deadline
-                // then; an idle one may have to watch an upload the message opened.
-                if (!deadlineTimer_.isActive())
+                // then; an idle one may have to watch an upload the message opened, and one
+                // armed for later an older copy's lists, due within a moment.
+                if (!deadlineTimer_.isActive() || host_.TakeSoonerDeadline())
                     ArmDeadlineTimer();
             },
         .onClosed = [this, id] { ConnectionClosed(id); },
@@ -131,7 +132,12 @@ void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
             [this, id, connection](const QString&) {
                 host_.OnError(id, connection->PeerAddress().toStdString());
             },
-        .onDelivered = [this] { host_.ReleaseBroadcasts(); },
+        .onDelivered =
+            [this] {
+                host_.ReleaseBroadcasts();
+                if (host_.TakeSoonerDeadline())
+                    ArmDeadlineTimer();
+            },
     });
     // Before the greeting is written: it waits for the handshake instead of leaving in plain.
     if (tls != nullptr)

@@ -3,6 +3,7 @@
 // copies of ours; Cleo is an older copy that never greets and so gets the lists anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -111,11 +112,18 @@ class Session {
     Participant* Cleo = nullptr;
 
   private:
+    // Delivers everything, the host's clock run on to each of its deadlines (the older copy's
+    // lists come in steps) until nothing waits.
     void Pump() {
         if (pumping_ || held_)
             return;
         pumping_ = true;
-        while (!toHost_.empty() || !transport.sent.empty()) {
+        while (!toHost_.empty() || !transport.sent.empty() || host.NextDeadlineMs() >= 0) {
+            if (toHost_.empty() && transport.sent.empty()) {
+                clock.ms = std::max(clock.ms, host.NextDeadlineMs());
+                host.Tick();
+                continue;
+            }
             if (!toHost_.empty()) {
                 const test::Sent request = std::move(toHost_.front());
                 toHost_.pop_front();
@@ -276,14 +284,15 @@ TEST(EditHistory, AnUndoTheHostIgnoredIsGivenUpInTime) {
     green.kind = "2";
     s.Hold();
     s.Bert->Change(EditItemMessage(1, red, green));
+    const int64_t undoneMs = s.clock.ms;
     s.Anna->Undo();
     s.Release();
     EXPECT_NE(Session::Board(*s.Anna).find("L10&50&300&50&2&"), std::string::npos);
     EXPECT_TRUE(s.Anna->said.empty());
-    EXPECT_EQ(s.Anna->history.DeadlineMs(), s.clock.ms + EditHistory::kRelayWaitMs);
+    EXPECT_EQ(s.Anna->history.DeadlineMs(), undoneMs + EditHistory::kRelayWaitMs);
     s.Anna->Undo();  // waits behind the one on its way
 
-    s.clock.ms += EditHistory::kRelayWaitMs;
+    s.clock.ms = undoneMs + EditHistory::kRelayWaitMs;
     s.Anna->history.Tick(s.Anna->state.scene, s.clock.ms);
     ASSERT_EQ(s.Anna->said.size(), 1u);
     EXPECT_NE(s.Anna->said[0].find("Die Linie"), std::string::npos);

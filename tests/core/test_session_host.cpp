@@ -1285,9 +1285,47 @@ TEST(HostEdits, EditRules) {
     }
 }
 
+// What each connection is sent from now on, and when, with the host's clock run on from
+// deadline to deadline until nothing waits any more.
+struct Timeline {
+    explicit Timeline(EditSession& s) : session(s) {
+        s.transport.onSend = [this](ConnectionId id) {
+            sent[id].push_back({session.clock.ms, session.transport.sent.back().text});
+        };
+    }
+    ~Timeline() { session.transport.onSend = nullptr; }
+    void RunOut() {
+        for (int64_t due = session.host.NextDeadlineMs(); due >= 0;
+             due = session.host.NextDeadlineMs()) {
+            session.clock.ms = std::max(session.clock.ms, due);
+            session.host.Tick();
+        }
+    }
+    std::vector<std::string> Texts(ConnectionId id) const {
+        std::vector<std::string> texts;
+        if (const auto found = sent.find(id); found != sent.end()) {
+            for (const auto& [ms, text] : found->second)
+                texts.push_back(text);
+        }
+        return texts;
+    }
+    // The shortest time between two messages to the connection.
+    int64_t ShortestGap(ConnectionId id) const {
+        int64_t gap = INT64_MAX;
+        const auto& messages = sent.at(id);
+        for (std::size_t i = 1; i < messages.size(); ++i)
+            gap = std::min(gap, messages[i].first - messages[i - 1].first);
+        return gap;
+    }
+
+    EditSession& session;
+    std::map<ConnectionId, std::vector<std::pair<int64_t, std::string>>> sent;
+};
+
 // A copy that has not greeted with "edit" takes each read as one message and knows only the
-// original words: it gets its list emptied and sent whole, each message in a send of its own.
-// With both lists changed, the text markers come with its own get_textlist after the lines.
+// original words: it gets its list emptied and sent whole, each message on its own, with a
+// pause between them so that no two reach it in one read. With both lists changed, the text
+// markers come with its own get_textlist after the lines.
 TEST(HostEdits, OlderCopiesGetTheListsAnew) {
     struct Case {
         const char* why;
@@ -1311,40 +1349,56 @@ TEST(HostEdits, OlderCopiesGetTheListsAnew) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         EditSession session;
-        // Read in one batch, the lists go out once at its end; the greeter hears each edit.
+        Timeline timeline(session);
+        // Read in one batch, the rebuild starts at its end; the greeter hears each edit.
         session.host.HoldBroadcasts();
         for (const std::string& edit : c.edits)
             session.Send(1, edit);
-        EXPECT_TRUE(session.transport.To(2).empty());
+        EXPECT_TRUE(timeline.Texts(2).empty());
         session.host.ReleaseBroadcasts();
-        EXPECT_EQ(session.transport.To(2), c.rebuild);
-        EXPECT_EQ(session.transport.To(3), c.rebuild);
-        EXPECT_EQ(session.transport.To(1).size(), c.edits.size());
+        EXPECT_EQ(timeline.Texts(2), Texts{c.rebuild.front()});
+        EXPECT_EQ(session.host.NextDeadlineMs(), session.clock.ms + ListRebuild::kPauseMs);
+        session.host.Tick();  // not yet
+        EXPECT_EQ(timeline.Texts(2).size(), 1u);
+        EXPECT_TRUE(session.host.TakeSoonerDeadline());
+        timeline.RunOut();
+        EXPECT_EQ(timeline.Texts(2), c.rebuild);
+        EXPECT_EQ(timeline.Texts(3), c.rebuild);
+        EXPECT_GE(timeline.ShortestGap(2), ListRebuild::kPauseMs);
+        EXPECT_EQ(timeline.Texts(1).size(), c.edits.size());
     }
 
-    // Outside a batch each edit is followed by its rebuild at once, after what went before.
+    // Edits while a rebuild is on its way join it; the next rebuild keeps its distance from
+    // the list before it. Other relays go out meanwhile as ever.
     EditSession session;
-    session.Send(1, "set_pointer&1&1&");
+    Timeline timeline(session);
     session.Send(2, S("delete_line&0&", kLine0));
-    session.Send(1, "set_pointer&2&2&");
-    EXPECT_EQ(session.transport.To(3), (Texts{"set_pointer&1&1&", "remove_lines&",
-                                              S("send_lineslist&", kLine1), "set_pointer&2&2&"}));
-    EXPECT_EQ(session.transport.To(1),
-              (Texts{"set_pointer&1&1&", "delete_line&0&", "set_pointer&2&2&"}));
+    session.Send(1, "set_pointer&1&1&");
+    session.clock.ms += 50;
+    session.Send(1, S("delete_text&0&", kText0));
+    timeline.RunOut();
+    session.Send(1, S("delete_line&0&", kLine1));
+    timeline.RunOut();
+    EXPECT_EQ(timeline.Texts(3),
+              (Texts{"remove_lines&", "set_pointer&1&1&", "remove_text&",
+                     S("send_lineslist&", kLine1), "remove_lines&", "send_lineslist&"}));
+    EXPECT_EQ(timeline.Texts(1),
+              (Texts{"delete_line&0&", "set_pointer&1&1&", "delete_text&0&", "delete_line&0&"}));
 }
 
 // An older copy that greets in the batch of its own edit still gets the list it missed.
 TEST(HostEdits, AGreetingLaterInTheBatchKeepsTheRebuild) {
     EditSession session;
+    Timeline timeline(session);
     session.host.HoldBroadcasts();
     session.Send(2, S("delete_line&0&", kLine0));
     session.Send(2, "hello&plans,pictures,edit&");
     session.host.ReleaseBroadcasts();
-    EXPECT_EQ(session.transport.To(2),
+    timeline.RunOut();
+    EXPECT_EQ(timeline.Texts(2),
               (Texts{GreetingMessage(), "remove_lines&", S("send_lineslist&", kLine1)}));
-    session.transport.Forget();
     session.Send(1, S("delete_line&0&", kLine1));
-    EXPECT_EQ(session.transport.To(2), Texts{"delete_line&0&"});
+    EXPECT_EQ(timeline.Texts(2).back(), "delete_line&0&");
 }
 
 TEST(HostEdits, AFloodOfEditsIsCutAtItsRate) {
