@@ -103,7 +103,7 @@ void MapView::HidePicture() {
 
 void MapView::RedrawItems(std::span<const MapLine> lines, std::span<const MapText> texts) {
     canvas_.Redraw(lines, texts);
-    Repaint(picture_->rect());
+    Repaint(QRect(0, 0, kMapWidth, kMapHeight));  // the whole map, in map pixels
 }
 
 void MapView::AddItems(std::span<const MapLine> lines, std::span<const MapText> texts) {

@@ -3,11 +3,19 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
 
 #include "map/ui/map_canvas.h"
 #include "map/ui/map_zoom.h"
 
 namespace kartoplan {
+namespace {
+
+// No line kind has this colour.
+const QColor kOutline(0, 200, 255);
+
+}  // namespace
 
 PictureWidget::PictureWidget(const MapCanvas& canvas, const MapZoom& zoom, QWidget* parent)
     : QWidget(parent), canvas_(canvas), zoom_(zoom) {
@@ -64,19 +72,26 @@ void PictureWidget::PaintOutline(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF from = Centre(outline_->from);
     const QPointF to = Centre(outline_->to);
-    painter.setPen(QPen(QColor(0, 200, 255, 110), 7, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(from, to);
+    // A band around the line, lightly filled, so that the line keeps its own colour inside.
+    QPainterPath along(from);
+    along.lineTo(to);
+    QPainterPathStroker band;
+    band.setWidth(9);
+    band.setCapStyle(Qt::RoundCap);
+    painter.setPen(QPen(kOutline, 1));
+    painter.setBrush(QColor(0, 200, 255, 45));
+    painter.drawPath(band.createStroke(along));
     if (!outline_->label.isEmpty()) {
         const QRectF label = QRectF(zoom_.ToView(outline_->label)).adjusted(-3, -2, 3, 2);
-        painter.setPen(QPen(QColor(0, 200, 255), 1, Qt::DashLine));
+        painter.setPen(QPen(kOutline, 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(label);
     }
     painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(QColor(0, 200, 255));
+    painter.setBrush(kOutline);
     for (const QPointF& end : {from, to}) {
-        painter.drawRect(QRectF(end - QPointF(kHandleSize, kHandleSize) / 2,
-                                QSizeF(kHandleSize, kHandleSize)));
+        painter.drawRect(
+            QRectF(end - QPointF(kHandleSize, kHandleSize) / 2, QSizeF(kHandleSize, kHandleSize)));
     }
 }
 

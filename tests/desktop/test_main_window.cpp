@@ -144,9 +144,9 @@ const ExpectedCommand kExpected[] = {
     {"mnRedo", "Wiederholen", "Ctrl+Shift+Z; Ctrl+Y", "", false, false, false},
     {"mnDeleteSelection", "Auswahl löschen", "Del", "", false, false, false},
     // The keys desktops take for themselves, and keys that reach the program.
-    {"mnRemoveLastLine", "Letzte Linie löschen", "Ctrl+Alt+L; Ctrl+Shift+L", "Letzte Linie löschen",
+    {"mnRemoveLastLine", "Letzte Linie löschen", "Ctrl+Shift+L; Ctrl+Alt+L", "Letzte Linie löschen",
      false, false, false},
-    {"mnRemoveLastText", "Letzte Textmarkierung löschen", "Ctrl+Alt+T; Ctrl+Shift+T",
+    {"mnRemoveLastText", "Letzte Textmarkierung löschen", "Ctrl+Shift+T; Ctrl+Alt+T",
      "Letzte Textmarkierung löschen", false, false, false},
     {"mnRemoveLines", "Alle Linien löschen", "", "Alle Linien löschen", false, false, false},
     {"mnRemoveText", "Alle Textmarkierungen löschen", "", "Alle Textmarkierungen löschen", false,
