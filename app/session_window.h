@@ -93,7 +93,6 @@ class SessionWindow final : public QObject,
     bool HostActive() const override { return session_.HostActive(); }
     bool ClientActive() const override { return session_.ClientActive(); }
     MapView& Map() { return *map_; }
-    BoardEdits& Edits() { return *edits_; }
     const ClientState& State() const { return state_; }
     SessionController& Session() { return session_; }
     PlanCommands& Plans() { return *plans_; }

@@ -10,7 +10,7 @@
 namespace kartoplan {
 namespace {
 
-// Requests this user's own changes go in; anything else is not remembered.
+// A message cut into its command and the rest.
 struct Parsed {
     Command command;
     std::string_view rest;
@@ -29,6 +29,14 @@ std::optional<std::size_t> CutPlace(std::string_view& rest) {
     if (!place || *place < 0)
         return std::nullopt;
     return static_cast<std::size_t>(*place);
+}
+
+template <typename Entry>
+const std::vector<StoredEntry<Entry>>& ItemsOf(const ClientScene& scene) {
+    if constexpr (std::is_same_v<Entry, LineEntry>)
+        return scene.Lines();
+    else
+        return scene.Texts();
 }
 
 template <typename Entry>
@@ -74,14 +82,6 @@ ItemChange<Entry> Reversed(const ItemChange<Entry>& change) {
     return {change.index, change.after, change.before};
 }
 
-std::string RelayAt(Command command, std::size_t index, std::string_view entry = {}) {
-    std::string relay(CommandWord(command));
-    relay.push_back('&');
-    AppendField(relay, FormatNumber(static_cast<int64_t>(index)));
-    relay.append(entry);
-    return relay;
-}
-
 struct Built {
     std::string text;
     std::string relay;
@@ -111,13 +111,7 @@ std::optional<Built> Build(const ItemChange<PositionEntry>& change, const Client
 template <typename Entry>
 std::optional<Built> Build(const ItemChange<Entry>& change, const ClientScene& scene) {
     constexpr bool kLines = std::is_same_v<Entry, LineEntry>;
-    const auto& list = [&scene]() -> const auto& {
-        if constexpr (kLines)
-            return scene.Lines();
-        else
-            return scene.Texts();
-    }
-    ();
+    const auto& list = ItemsOf<Entry>(scene);
     ItemChange<Entry> placed = change;
     if (!change.before) {
         placed.index = std::min(change.index, list.size());
@@ -132,13 +126,13 @@ std::optional<Built> Build(const ItemChange<Entry>& change, const ClientScene& s
     placed.index = *at;
     if (!change.after) {
         return Built{DeleteItemMessage(*at, *change.before),
-                     RelayAt(kLines ? Command::DeleteLine : Command::DeleteText, *at), false,
-                     placed};
+                     EditRelayMessage(kLines ? Command::DeleteLine : Command::DeleteText, *at),
+                     false, placed};
     }
-    return Built{
-        EditItemMessage(*at, *change.before, *change.after),
-        RelayAt(kLines ? Command::EditLine : Command::EditText, *at, change.after->Format()), false,
-        placed};
+    return Built{EditItemMessage(*at, *change.before, *change.after),
+                 EditRelayMessage(kLines ? Command::EditLine : Command::EditText, *at,
+                                  change.after->Format()),
+                 false, placed};
 }
 
 // What a request of this user's own changes, read from the request and the board before it.
@@ -207,15 +201,15 @@ std::optional<BoardChange> ChangeOf(const Parsed& request, const ClientScene& sc
 std::string RelayOf(const Parsed& request, std::string_view text, const BoardChange& change) {
     switch (request.command) {
         case Command::EditLine:
-            return RelayAt(request.command, std::get<ItemChange<LineEntry>>(change).index,
-                           std::get<ItemChange<LineEntry>>(change).after->Format());
+            return EditRelayMessage(request.command, std::get<ItemChange<LineEntry>>(change).index,
+                                    std::get<ItemChange<LineEntry>>(change).after->Format());
         case Command::EditText:
-            return RelayAt(request.command, std::get<ItemChange<TextEntry>>(change).index,
-                           std::get<ItemChange<TextEntry>>(change).after->Format());
+            return EditRelayMessage(request.command, std::get<ItemChange<TextEntry>>(change).index,
+                                    std::get<ItemChange<TextEntry>>(change).after->Format());
         case Command::DeleteLine:
-            return RelayAt(request.command, std::get<ItemChange<LineEntry>>(change).index);
+            return EditRelayMessage(request.command, std::get<ItemChange<LineEntry>>(change).index);
         case Command::DeleteText:
-            return RelayAt(request.command, std::get<ItemChange<TextEntry>>(change).index);
+            return EditRelayMessage(request.command, std::get<ItemChange<TextEntry>>(change).index);
         default:
             return std::string(text);
     }
@@ -289,13 +283,12 @@ void EditHistory::Keep(const Waiting& waiting, std::string_view relay, const Cli
         position->after->id = ParseNumber(NextField(rest)).value_or(0);
     }
     // A line or text marker added with drawline or drawtext is the last of its list.
+    const auto relayed = Parse(relay);
     if (auto* line = std::get_if<ItemChange<LineEntry>>(&change);
-        line != nullptr && !line->before && relay.starts_with("drawline&") &&
-        !scene.Lines().empty())
+        line != nullptr && relayed->command == Command::Drawline && !scene.Lines().empty())
         line->index = scene.Lines().size() - 1;
     if (auto* text = std::get_if<ItemChange<TextEntry>>(&change);
-        text != nullptr && !text->before && relay.starts_with("drawtext&") &&
-        !scene.Texts().empty())
+        text != nullptr && relayed->command == Command::Drawtext && !scene.Texts().empty())
         text->index = scene.Texts().size() - 1;
 
     std::deque<BoardChange>& into = waiting.origin == Origin::Undo ? redo_ : undo_;

@@ -72,9 +72,6 @@ class EditHistory {
     // A new session, the end of one.
     void Clear();
 
-    const std::deque<BoardChange>& UndoSteps() const { return undo_; }
-    const std::deque<BoardChange>& RedoSteps() const { return redo_; }
-
   private:
     enum class Origin : uint8_t { New, Undo, Redo };
     struct Request {

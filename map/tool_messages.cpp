@@ -20,8 +20,7 @@ void AppendPoint(std::string& out, MapPoint at) {
 // "word&index&" and the entries, each in its stored form.
 template <typename... Entries>
 std::string AtPlace(Command command, std::size_t index, const Entries&... entries) {
-    std::string message = Start(command);
-    AppendField(message, FormatNumber(static_cast<int64_t>(index)));
+    std::string message = EditRelayMessage(command, index);
     (message.append(entries.Format()), ...);
     return message;
 }
@@ -94,6 +93,13 @@ std::string InsertItemMessage(std::size_t index, const LineEntry& entry) {
 
 std::string InsertItemMessage(std::size_t index, const TextEntry& entry) {
     return AtPlace(Command::InsertText, index, entry);
+}
+
+std::string EditRelayMessage(Command request, std::size_t index, std::string_view entry) {
+    std::string message = Start(request);
+    AppendField(message, FormatNumber(static_cast<int64_t>(index)));
+    message.append(entry);
+    return message;
 }
 
 }  // namespace kartoplan

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "map/scene_entries.h"
+#include "protocol/message_catalogue.h"
 
 namespace kartoplan {
 
@@ -31,5 +32,8 @@ std::string DeleteItemMessage(std::size_t index, const LineEntry& shown);
 std::string DeleteItemMessage(std::size_t index, const TextEntry& shown);
 std::string InsertItemMessage(std::size_t index, const LineEntry& entry);
 std::string InsertItemMessage(std::size_t index, const TextEntry& entry);
+// What the host relays of an edit request it took, to those who greeted with "edit": the
+// command, the place, and the new entry's fields (none for a deletion).
+std::string EditRelayMessage(Command request, std::size_t index, std::string_view entry = {});
 
 }  // namespace kartoplan

@@ -1,5 +1,6 @@
 #include "session/scene_edit.h"
 
+#include "map/tool_messages.h"
 #include "protocol/field_limits.h"
 #include "protocol/message_codec.h"
 #include "session/entry_list.h"
@@ -103,11 +104,7 @@ std::optional<SceneEdit> ReadSceneEdit(Command request, std::string_view payload
 }
 
 std::string SceneEditRelay(Command request, const SceneEdit& edit) {
-    std::string relay(CommandWord(request));
-    relay.push_back('&');
-    AppendField(relay, FormatNumber(static_cast<int64_t>(edit.index)));
-    relay.append(edit.entry);
-    return relay;
+    return EditRelayMessage(request, edit.index, edit.entry);
 }
 
 }  // namespace kartoplan

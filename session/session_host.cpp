@@ -622,7 +622,7 @@ void SessionHost::StepRebuilds() {
         Connection& connection = connections_[i];
         if (!connection.authenticated)
             continue;
-        while (const auto message = connection.rebuild.Next(now)) {
+        if (const auto message = connection.rebuild.Next(now)) {
             switch (*message) {
                 case ListRebuild::Message::RemoveText:
                     send(connection.id, Command::RemoveText);

@@ -315,19 +315,23 @@ TEST(EditHistory, RemoveAllAndANewScenarioEndTheHistory) {
     }
 }
 
-// Only what changes the board is remembered, and only once the host took it.
+// Only what changes the board is remembered, and only once the host took it: after the plan's
+// five additions are undone, nothing is left to undo.
 TEST(EditHistory, RequestsThatChangeNothingAreNotRemembered) {
     Session s;
     Plan(s);
-    const auto undos = s.Anna->history.UndoSteps().size();
     s.Anna->Change("set_pointer&5&5&");
     s.Anna->Change("chat&Anna&hallo");
     s.Anna->Change(DeleteItemMessage(7, kLine0));     // no such place: the host ignores it
     s.Anna->Change(MoveObjectMessage(4711, {1, 1}));  // no such position
-    EXPECT_EQ(s.Anna->history.UndoSteps().size(), undos);
     s.clock.ms += EditHistory::kRelayWaitMs;
     s.Anna->history.Tick(s.Anna->state.scene, s.clock.ms);
-    EXPECT_EQ(s.Anna->history.UndoSteps().size(), undos);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(s.Anna->history.CanUndo()) << i;
+        s.Anna->Undo();
+    }
+    EXPECT_FALSE(s.Anna->history.CanUndo());
+    EXPECT_TRUE(s.AllShow(""));
     EXPECT_TRUE(s.Anna->said.empty());
 }
 

@@ -10,10 +10,8 @@
 #include <QTest>
 
 #include "app/app_folder.h"
-#include "app/board_edits.h"
 #include "app/main_window.h"
 #include "app/session_window.h"
-#include "map/ui/item_editor.h"
 #include "map/ui/kind_colors.h"
 #include "map/ui/map_view.h"
 #include "platform/ui/ui_fonts.h"
@@ -72,9 +70,8 @@ class BoardEditsTest : public ::testing::Test {
         // ended without a pointer, once the wait for its answer is over on her clock.
         anna.clock.ms += ServerMessageDispatcher::kPointerAnswerWaitMs;
         ASSERT_TRUE(test::WaitFor([&] {
-            return anna.session.Edits().HostEdits() && bert.session.Edits().HostEdits();
-        })) << anna.session.Edits().HostEdits()
-            << bert.session.Edits().HostEdits();
+            return anna.session.State().host.Has("edit") && bert.session.State().host.Has("edit");
+        }));
         ASSERT_TRUE(Shows(kPlan));
         anna.window.MapArea()->SetZoomByHand(MapZoom(1.0));
         bert.window.MapArea()->SetZoomByHand(MapZoom(0.5));
@@ -118,7 +115,8 @@ class BoardEditsTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&anna.window));
         QTest::keyClick(test::Find<QLineEdit>(anna.window, "edi_chat"), key, modifiers);
     }
-    ItemEditor& Editor() { return anna.session.Edits().Editor(); }
+    // A selection shows as its command: "Auswahl löschen" is enabled.
+    static bool Selected(const Copy& copy) { return copy.Enabled(CommandId::DeleteSelection); }
     // Pixels in the colour of the smoke marker's label, where it stands on the map as shown.
     static int LabelPixels(Copy& copy) {
         QCoreApplication::processEvents();  // the picture paints at the next turn
@@ -151,8 +149,7 @@ class BoardEditsTest : public ::testing::Test {
 TEST_F(BoardEditsTest, SelectRecolourDragDeleteAndUndoAllWhileEveryBoardIsTheSame) {
     // The middle line, selected: the pointer stays where it was.
     Click({310, 310});
-    EXPECT_TRUE(Editor().HasSelection());
-    EXPECT_TRUE(anna.Enabled(CommandId::DeleteSelection));
+    EXPECT_TRUE(Selected(anna));
     ASSERT_TRUE(Shows(kPlan));
     EXPECT_EQ(anna.session.State().scene.Pointer(), (PointerPoint{800, 600}));
 
@@ -170,7 +167,7 @@ TEST_F(BoardEditsTest, SelectRecolourDragDeleteAndUndoAllWhileEveryBoardIsTheSam
         "L100&100&300&120&1& L120&300&540&360&4& L600&200&700&500&6& TRauch&400&400&460&380&3& "
         "TFlash&700&100&760&120&5& ";
     ASSERT_TRUE(Shows(dragged));
-    EXPECT_TRUE(Editor().HasSelection());
+    EXPECT_TRUE(Selected(anna));
 
     // A text marker by its label, deleted with the Delete key from the empty chat input.
     ASSERT_GT(LabelPixels(anna), 0);
@@ -180,7 +177,7 @@ TEST_F(BoardEditsTest, SelectRecolourDragDeleteAndUndoAllWhileEveryBoardIsTheSam
     const std::string deleted =
         "L100&100&300&120&1& L120&300&540&360&4& L600&200&700&500&6& TFlash&700&100&760&120&5& ";
     ASSERT_TRUE(Shows(deleted));
-    EXPECT_FALSE(Editor().HasSelection());
+    EXPECT_FALSE(Selected(anna));
     // Gone from the pictures too, also where the map is shown smaller than its pixels.
     EXPECT_EQ(LabelPixels(anna), 0);
     EXPECT_EQ(LabelPixels(bert), 0);
@@ -208,7 +205,7 @@ TEST_F(BoardEditsTest, SelectRecolourDragDeleteAndUndoAllWhileEveryBoardIsTheSam
 // The selection's popup deletes and recolours; a right click elsewhere selects nothing.
 TEST_F(BoardEditsTest, ThePopupDeletesAndRecolours) {
     Click({650, 350}, Qt::RightButton);  // on the yellow line
-    ASSERT_TRUE(Editor().HasSelection());
+    ASSERT_TRUE(Selected(anna));
     EXPECT_TRUE(
         test::WaitFor([&] { return test::Find<QMenu>(anna.window, "pmItem")->isVisible(); }));
     test::Find<QMenu>(anna.window, "pmItem")->hide();
@@ -221,7 +218,7 @@ TEST_F(BoardEditsTest, ThePopupDeletesAndRecolours) {
         Shows("L100&100&300&120&1& L120&300&500&320&2& TRauch&400&400&460&380&3& "
               "TFlash&700&100&760&120&5& "));
     Click({50, 600}, Qt::RightButton);
-    EXPECT_FALSE(Editor().HasSelection());
+    EXPECT_FALSE(Selected(anna));
 }
 
 // Keys the chat input takes for itself stay there while it holds text.
@@ -232,7 +229,7 @@ TEST_F(BoardEditsTest, TheChatInputKeepsItsOwnUndoWhileItHoldsText) {
     auto* input = test::Find<QLineEdit>(anna.window, "edi_chat");
     QTest::keyClicks(input, QStringLiteral("Hallo"));
     Key(Qt::Key_Delete);
-    EXPECT_TRUE(Editor().HasSelection());
+    EXPECT_TRUE(Selected(anna));
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(input->text().isEmpty());        // the typing undone
     EXPECT_TRUE(anna.Enabled(CommandId::Undo));  // nothing undone on the board
@@ -263,17 +260,17 @@ TEST_F(BoardEditsTest, RemoveAllAsksFirst) {
 // Without the edit right nothing is selected, nor undone.
 TEST_F(BoardEditsTest, WithoutTheEditRightNothingIsSelected) {
     QTest::mouseClick(&test::MapPicture(bert.session.Map()), Qt::LeftButton, {}, {155, 155});
-    EXPECT_FALSE(bert.session.Edits().Editor().HasSelection());
+    EXPECT_FALSE(Selected(bert));
     EXPECT_FALSE(bert.Enabled(CommandId::Undo));
     // Raised to editor, the same click selects the line.
     anna.Moderate(QStringLiteral("Bert"), &TfrmMain::pmEdClick);
     ASSERT_TRUE(test::WaitFor([&] { return bert.session.State().CanEdit(); }));
     QTest::mouseClick(&test::MapPicture(bert.session.Map()), Qt::LeftButton, {}, {155, 155});
-    EXPECT_TRUE(bert.session.Edits().Editor().HasSelection());
+    EXPECT_TRUE(Selected(bert));
     // Lowered again, the selection goes with the right.
     anna.Moderate(QStringLiteral("*Bert"), &TfrmMain::pmUsClick);
     ASSERT_TRUE(test::WaitFor([&] { return !bert.session.State().CanEdit(); }));
-    EXPECT_FALSE(bert.session.Edits().Editor().HasSelection());
+    EXPECT_FALSE(Selected(bert));
 }
 
 // A host of the original program knows no edits: the copy offers none, and the tool "Zeigen"
@@ -294,7 +291,7 @@ TEST(BoardEditsAtAnOriginalHost, ZeigenPointsAsBefore) {
     ASSERT_TRUE(test::WaitFor(
         [&] { return bert.session.State().host.kind == HostFeatures::Kind::Original; }));
     QTest::mouseClick(&test::MapPicture(bert.session.Map()), Qt::LeftButton, {}, {310, 310});
-    EXPECT_FALSE(bert.session.Edits().Editor().HasSelection());
+    EXPECT_FALSE(bert.Enabled(CommandId::DeleteSelection));
     ASSERT_TRUE(test::WaitFor([&] { return raw.requests.back() == "set_pointer&310&310&"; }));
     EXPECT_FALSE(bert.Enabled(CommandId::Undo));
 }
