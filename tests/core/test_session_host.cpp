@@ -168,6 +168,9 @@ TEST_F(SessionHostTest, NamesAreCleanedAndMadeUnique) {
         {{}, "Kick", "(d)Kick"},
         {{}, "send_userlist", "(d)send_userlist"},
         {{}, "Hello", "(d)Hello"},
+        // The edit words too: an older copy's user list never holds one as a name.
+        {{}, "delete_text", "(d)delete_text"},
+        {{}, "Edit_Line", "(d)Edit_Line"},
         {{"(d)enter"}, "enter", "(d)(d)enter"},
         {{}, "enterprise", "enterprise"},
         {{}, name64, name64},
