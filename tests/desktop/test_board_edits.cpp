@@ -147,9 +147,16 @@ class BoardEditsTest : public ::testing::Test {
 // deletes a text marker, undoes all three, and the second copy and the older copy show the same
 // board at every step.
 TEST_F(BoardEditsTest, SelectRecolourDragDeleteAndUndoAllWhileEveryBoardIsTheSame) {
-    // The middle line, selected: the pointer stays where it was.
+    // The middle line, selected: the pointer stays where it was. The outline shows on the
+    // screen of this copy, never in the board's picture that is saved and copied.
+    const QImage board = anna.session.Map().Canvas().Picture();
+    const QImage screen = test::MapPicture(anna.session.Map()).grab().toImage();
+    const QImage bertsScreen = test::MapPicture(bert.session.Map()).grab().toImage();
     Click({310, 310});
     EXPECT_TRUE(Selected(anna));
+    EXPECT_EQ(anna.session.Map().Canvas().Picture(), board);
+    EXPECT_NE(test::MapPicture(anna.session.Map()).grab().toImage(), screen);
+    EXPECT_EQ(test::MapPicture(bert.session.Map()).grab().toImage(), bertsScreen);
     ASSERT_TRUE(Shows(kPlan));
     EXPECT_EQ(anna.session.State().scene.Pointer(), (PointerPoint{800, 600}));
 
