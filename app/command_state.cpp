@@ -27,6 +27,11 @@ CommandEnables EnabledCommands(const CommandInputs& in) {
     on.quitSession = (in.clientActive || in.joinPending) && !in.hostActive;
     on.openLog = idle;
     on.removeCommands = in.canEdit && in.sceneShown;
+    // Editing single items needs a host that takes the requests for them.
+    const bool edits = on.removeCommands && in.hostEdits && !in.replaying;
+    on.undo = edits && in.canUndo;
+    on.redo = edits && in.canRedo;
+    on.deleteSelection = edits && in.selection;
     on.userListAndChatInput = in.clientActive;
     on.savePlan = on.mapPicture = in.sceneShown || in.offlineBoard;
     on.closePlan = in.offlineBoard;

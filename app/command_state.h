@@ -19,6 +19,10 @@ struct CommandInputs {
     bool recording = false;     // a LogTrace recording is open
     bool replaying = false;     // a LogTrace replay runs
     bool offlineBoard = false;  // a plan is shown without a session
+    bool hostEdits = false;     // the host greeted with the feature "edit"
+    bool canUndo = false;       // this user's own changes to undo, or to redo
+    bool canRedo = false;
+    bool selection = false;  // a line or text marker is selected
 };
 
 struct CommandEnables {
@@ -42,6 +46,9 @@ struct CommandEnables {
     bool removeCommands = false;
     // The user list and the chat input; the chat input takes the focus when enabled.
     bool userListAndChatInput = false;
+    bool undo = false;             // "Rückgängig"
+    bool redo = false;             // "Wiederholen"
+    bool deleteSelection = false;  // "Auswahl löschen"
 
     bool operator==(const CommandEnables&) const = default;
 };

@@ -37,11 +37,21 @@ constexpr CommandEntry kCommands[] = {
      "Ctrl+Shift+C", "", nullptr, false, true},
     {Exit, "mnExit", "Session", QT_TRANSLATE_NOOP("TfrmMain", "Programm beenden"), "", "", nullptr,
      true, false},
+    // Ctrl+Shift+Z beside Ctrl+Y, as the desktops' own programs have them.
+    {Undo, "mnUndo", "Ansicht", QT_TRANSLATE_NOOP("TfrmMain", "Rückgängig"), "Ctrl+Z", "", nullptr,
+     false, false},
+    {Redo, "mnRedo", "Ansicht", QT_TRANSLATE_NOOP("TfrmMain", "Wiederholen"),
+     "Ctrl+Shift+Z; Ctrl+Y", "", nullptr, false, true},
+    {DeleteSelection, "mnDeleteSelection", "Ansicht",
+     QT_TRANSLATE_NOOP("TfrmMain", "Auswahl löschen"), "Del", "", nullptr, false, true},
+    // Ctrl+Alt+L and Ctrl+Alt+T lock the screen or open a terminal on many Linux desktops, which
+    // then never pass them on; Ctrl+Shift+L and Ctrl+Shift+T reach the program, and the menu
+    // shows them first.
     {RemoveLastLine, "mnRemoveLastLine", "Ansicht",
-     QT_TRANSLATE_NOOP("TfrmMain", "Letzte Linie löschen"), "Ctrl+Alt+L",
+     QT_TRANSLATE_NOOP("TfrmMain", "Letzte Linie löschen"), "Ctrl+Shift+L; Ctrl+Alt+L",
      QT_TRANSLATE_NOOP("TfrmMain", "Letzte Linie löschen"), nullptr, false, false},
     {RemoveLastText, "mnRemoveLastText", "Ansicht",
-     QT_TRANSLATE_NOOP("TfrmMain", "Letzte Textmarkierung löschen"), "Ctrl+Alt+T",
+     QT_TRANSLATE_NOOP("TfrmMain", "Letzte Textmarkierung löschen"), "Ctrl+Shift+T; Ctrl+Alt+T",
      QT_TRANSLATE_NOOP("TfrmMain", "Letzte Textmarkierung löschen"), nullptr, false, true},
     {RemoveLines, "mnRemoveLines", "Ansicht", QT_TRANSLATE_NOOP("TfrmMain", "Alle Linien löschen"),
      "", QT_TRANSLATE_NOOP("TfrmMain", "Alle Linien löschen"), nullptr, false, false},

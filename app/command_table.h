@@ -23,6 +23,9 @@ enum class CommandId {
     SaveMapPicture,
     CopyMap,
     Exit,
+    Undo,
+    Redo,
+    DeleteSelection,
     RemoveLastLine,
     RemoveLastText,
     RemoveLines,
@@ -56,7 +59,9 @@ struct CommandEntry {
     const char* name;
     const char* menu;
     const char* text;
-    const char* shortcut;  // portable key sequence text, "" for none
+    // Portable key sequence texts, "; " between several (QKeySequence::listFromString), "" for
+    // none.
+    const char* shortcut;
     const char* hint;      // tool-button hint, "" when there is no tool button
     const char* setting;   // value name of a toggle, nullptr for a plain command
     bool startEnabled;

@@ -176,7 +176,7 @@ void TfrmMain::CreateCommands() {
     for (const CommandEntry& entry : Commands()) {
         auto* action = new QAction(CommandIcon(entry.id), Text(entry.text), this);
         action->setObjectName(QString::fromLatin1(entry.name));
-        action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+        action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(entry.shortcut)));
         if (*entry.hint != '\0') {
             action->setToolTip(Text(entry.hint));
         }
@@ -252,7 +252,10 @@ void TfrmMain::CreateToolColumn() {
     lineKindButtons_ = new QActionGroup(this);
     lineKindButtons_->setObjectName(QStringLiteral("lineKinds"));
     connect(toolButtons_, &QActionGroup::triggered, this, &TfrmMain::ToolClicked);
-    connect(lineKindButtons_, &QActionGroup::triggered, this, &TfrmMain::ToolClicked);
+    connect(lineKindButtons_, &QActionGroup::triggered, this, [this] {
+        emit ToolClicked();
+        emit LineKindClicked(SelectedLineKind());
+    });
     for (const ToolColumnEntry& entry : ToolColumn()) {
         QActionGroup* group = entry.group == ToolGroup::Tool ? toolButtons_ : lineKindButtons_;
         if (group == lineKindButtons_ && lineKindButtons_->actions().isEmpty()) {
@@ -349,6 +352,22 @@ void TfrmMain::CreatePopupMenus() {
     pmPos_->setObjectName(QStringLiteral("pmPos"));
     pmPos_->addAction(tr("Löschen"), this, &TfrmMain::mnDeleteClick)
         ->setObjectName(QStringLiteral("mnDelete"));
+
+    // The colours as the tool column's buttons show and name them.
+    pmItem_ = new QMenu(this);
+    pmItem_->setObjectName(QStringLiteral("pmItem"));
+    pmItem_->addAction(tr("Löschen"), this, &TfrmMain::ItemDeleteChosen)
+        ->setObjectName(QStringLiteral("mnItemDelete"));
+    pmItem_->addSeparator();
+    int kind = 0;
+    for (const ToolColumnEntry& entry : ToolColumn()) {
+        if (entry.group != ToolGroup::LineKind)
+            continue;
+        const int chosen = ++kind;
+        QAction* colour = pmItem_->addAction(ToolColumnIcon(entry.name), Text(entry.hint), this,
+                                             [this, chosen] { emit ItemColourChosen(chosen); });
+        colour->setObjectName(QStringLiteral("mnItemColour%1").arg(chosen));
+    }
 }
 
 void TfrmMain::ReadToggles() {
@@ -404,6 +423,9 @@ void TfrmMain::ShowCommandEnables(const CommandEnables& on) {
         {CommandId::RemoveLines, on.removeCommands},
         {CommandId::RemoveText, on.removeCommands},
         {CommandId::RemoveAll, on.removeCommands},
+        {CommandId::Undo, on.undo},
+        {CommandId::Redo, on.redo},
+        {CommandId::DeleteSelection, on.deleteSelection},
     };
     for (const auto& [id, enabled] : commands)
         SetCommandEnabled(id, enabled);
@@ -476,6 +498,10 @@ int TfrmMain::SelectedLineKind() const {
 
 void TfrmMain::PopupMarkerMenu() {
     pmPos_->popup(QCursor::pos());
+}
+
+void TfrmMain::PopupItemMenu() {
+    pmItem_->popup(QCursor::pos());
 }
 
 void TfrmMain::AddChatLine(std::string_view text, bool plain) {
@@ -574,9 +600,25 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
     bar->setValue(bar->maximum());
 }
 
+bool TfrmMain::IsBoardKeyInEmptyField(QObject* watched, const QKeyEvent& key) const {
+    const auto* field = qobject_cast<const QLineEdit*>(watched);
+    if (field == nullptr || field->window() != this || !field->text().isEmpty())
+        return false;
+    const QKeySequence pressed(key.keyCombination());
+    for (const CommandId id : {CommandId::Undo, CommandId::Redo, CommandId::DeleteSelection}) {
+        if (Command(id)->isEnabled() && Command(id)->shortcuts().contains(pressed))
+            return true;
+    }
+    return false;
+}
+
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     // Qt's list views select on a right press; here it only opens the popup menu.
     if (watched == lbo_chat_->viewport() && IsRightButtonEvent(event))
+        return true;
+    // Left unclaimed, the key goes on to the window's command.
+    if (event->type() == QEvent::ShortcutOverride &&
+        IsBoardKeyInEmptyField(watched, *static_cast<QKeyEvent*>(event)))
         return true;
     // FormKeyPress sees every character typed in this window first.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&

@@ -23,6 +23,7 @@
 
 class QAction;
 class QActionGroup;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -83,6 +84,9 @@ class TfrmMain : public QMainWindow {
     int SelectedLineKind() const;  // SelectedLineKind: 1 to 6
     // The popup "Löschen" of a position marker at the cursor, not waiting for a choice.
     void PopupMarkerMenu();
+    // The popup of the selected line or text marker at the cursor: "Löschen" and a colour for
+    // each line kind; not waiting for a choice.
+    void PopupItemMenu();
 
     // The chat panel. Lines are Windows-1252 as they travel.
     void AddChatLine(std::string_view text, bool plain);
@@ -102,8 +106,13 @@ class TfrmMain : public QMainWindow {
     void CommandChosen(CommandId id);
     void ModerationChosen(Moderation command);
     void MarkerDeleteChosen();
+    // The selection's popup: "Löschen", or a colour (the LineKind 1 to 6).
+    void ItemDeleteChosen();
+    void ItemColourChosen(int kind);
     // A click on any button of the tool column.
     void ToolClicked();
+    // A click on a colour button of the tool column (the LineKind 1 to 6), after ToolClicked.
+    void LineKindClicked(int kind);
     // "Linien anzeigen", "Positionen anzeigen" or "Textmarkierungen anzeigen" changed.
     void ShowSettingsChanged();
     // Enter in the chat input; the input is empty again. Windows-1252.
@@ -127,6 +136,9 @@ class TfrmMain : public QMainWindow {
     void mnSaveMapPictureClick() { emit CommandChosen(CommandId::SaveMapPicture); }
     void mnCopyMapClick() { emit CommandChosen(CommandId::CopyMap); }
     void mnExitClick();
+    void mnUndoClick() { emit CommandChosen(CommandId::Undo); }
+    void mnRedoClick() { emit CommandChosen(CommandId::Redo); }
+    void mnDeleteSelectionClick() { emit CommandChosen(CommandId::DeleteSelection); }
     void mnRemoveLastLineClick() { emit CommandChosen(CommandId::RemoveLastLine); }
     void mnRemoveLastTextClick() { emit CommandChosen(CommandId::RemoveLastText); }
     void mnRemoveLinesClick() { emit CommandChosen(CommandId::RemoveLines); }
@@ -178,6 +190,9 @@ class TfrmMain : public QMainWindow {
     void ApplyStartEnabling();
     void SetCommandEnabled(CommandId id, bool enabled);
     void TakeChatInput();
+    // Undo, redo and deleting the selection have keys a text field takes for itself; from an
+    // empty one they go to the board.
+    bool IsBoardKeyInEmptyField(QObject* watched, const QKeyEvent& key) const;
 
     void FormShow();
     // Writes a toggle's new check mark to its setting at once.
@@ -204,6 +219,7 @@ class TfrmMain : public QMainWindow {
     QLineEdit* edi_chat_ = nullptr;
     QMenu* pmChat_ = nullptr;
     QMenu* pmPos_ = nullptr;
+    QMenu* pmItem_ = nullptr;
     QMenu* recentPlans_ = nullptr;
     QTimer* tim2_ = nullptr;
     bool closeConfirmed_ = false;  // asked once; a close waiting for a replay asks no more

@@ -12,6 +12,7 @@
 
 #include "app/app_folder.h"
 #include "app/app_settings.h"
+#include "app/board_edits.h"
 #include "app/hosting_identity.h"
 #include "app/plan_commands.h"
 #include "app/replay_rebuild.h"
@@ -20,6 +21,7 @@
 #include "logtrace/joined_messages.h"
 #include "logtrace/ui/key_picture.h"
 #include "map/picture_transfer.h"
+#include "map/ui/item_editor.h"
 #include "map/ui/map_tools.h"
 #include "map/ui/map_view.h"
 #include "map/ui/scenario_name.h"
@@ -65,7 +67,10 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
     keyPicture_ = new KeyPicture(window_.MapArea());
     CreatePlayerBar();
     session_.Dispatcher().SetRecordHook([this](std::string_view text) { trace_.Record(text); });
-    session_.SetAppliedHook([this](std::string_view message) { plans_->Received(message); });
+    session_.SetAppliedHook([this](std::string_view message) {
+        plans_->Received(message);
+        edits_->Applied(message);
+    });
     session_.SetCertificateTrust(
         &pins_, {[this](const QString& where, const std::string& fingerprint) {
                      return TrustFirstUse(where, fingerprint);
@@ -133,7 +138,16 @@ void SessionWindow::Carry(CommandId command) {
             SendRemove(Command::RemoveText);
             break;
         case CommandId::RemoveAll:
-            SendRemove(Command::RemoveAll);
+            RemoveAll();
+            break;
+        case CommandId::Undo:
+            edits_->Undo();
+            break;
+        case CommandId::Redo:
+            edits_->Redo();
+            break;
+        case CommandId::DeleteSelection:
+            edits_->Editor().DeleteSelection();
             break;
         case CommandId::OpenLog:
             OpenLog();
@@ -335,6 +349,16 @@ void SessionWindow::SendRemove(Command command) {
     session_.Send(message);
 }
 
+void SessionWindow::RemoveAll() {
+    if (!state_.CanEdit())
+        return;
+    const QString question =
+        tr("Alles löschen? Alle Positionen, Linien und Textmarkierungen verschwinden für alle "
+           "in der Session, und niemand kann es rückgängig machen.");
+    if (window_.Boxes().AskRisky(&window_, question) == Answer::Yes)
+        SendRemove(Command::RemoveAll);
+}
+
 void SessionWindow::Moderate(Moderation command) {
     if (const auto request =
             ModerationRequest(command, window_.SelectedUser(), state_.IsOperator()))
@@ -384,6 +408,8 @@ void SessionWindow::RefillUserList() {
 void SessionWindow::UpdateCommandState() {
     enables_ = kartoplan::UpdateCommandState(*this);
     window_.ShowCommandEnables(enables_);
+    // A right lost takes the selection with it.
+    edits_->Editor().SceneChanged();
 }
 
 void SessionWindow::Disconnect() {
@@ -404,9 +430,19 @@ void SessionWindow::TextArrived() {
 // --- CommandStateWindow ---
 
 CommandInputs SessionWindow::ReadCommandInputs() const {
-    return {session_.ClientActive(), session_.JoinPending(),  session_.HostActive(),
-            state_.IsOperator(),     state_.CanEdit(),        !state_.scene.Scenario().empty(),
-            trace_.Recording(),      state_.replay.replaying, state_.offlineBoard};
+    return {session_.ClientActive(),
+            session_.JoinPending(),
+            session_.HostActive(),
+            state_.IsOperator(),
+            state_.CanEdit(),
+            !state_.scene.Scenario().empty(),
+            trace_.Recording(),
+            state_.replay.replaying,
+            state_.offlineBoard,
+            edits_->HostEdits(),
+            edits_->CanUndo(),
+            edits_->CanRedo(),
+            edits_->Editor().HasSelection()};
 }
 
 void SessionWindow::EmptyUserList() {
@@ -419,6 +455,7 @@ void SessionWindow::ClearHostLists() {
 }
 
 void SessionWindow::ClearScene() {
+    edits_->Reset();
     state_.scene.Clear();
 }
 

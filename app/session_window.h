@@ -31,6 +31,7 @@
 
 namespace kartoplan {
 
+class BoardEdits;
 class KeyPicture;
 class PlayerBar;
 class ReplayRebuild;
@@ -153,6 +154,8 @@ class SessionWindow final : public QObject,
     QString BusyReason() const;
     void LoadScene();
     void SendRemove(Command command);
+    // "Alles löschen", after its question.
+    void RemoveAll();
     void Moderate(Moderation command);
     void ChatEnter(const std::string& text);
     void StartLog();
@@ -174,6 +177,7 @@ class SessionWindow final : public QObject,
     PictureNotices* pictures_;
     ScenePresenter* presenter_;
     MapTools* tools_ = nullptr;
+    BoardEdits* edits_ = nullptr;
     KeyPicture* keyPicture_;
     PlayerBar* playerBar_ = nullptr;
     std::unique_ptr<ReplayRebuild> rebuild_;

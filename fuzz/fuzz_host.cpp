@@ -1,8 +1,8 @@
 // Drives the framing and the session host with several peers at once: the input is a script
 // of connects, closes, byte chunks for one peer, clock steps and quiet-time flushes. Checks
 // that the user list and the scene keep their shape whatever arrives, that the host greets
-// only a connection that greeted it, once, and that it sends picture answers only to a
-// connection that asked for pictures.
+// only a connection that greeted it, once, that it sends picture answers only to a connection
+// that asked for pictures, and edits of single items only to one that greeted with "edit".
 
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "map/jpeg_encoder.h"
+#include "protocol/greeting.h"
 #include "protocol/message_framer.h"
 #include "protocol/roles.h"
 #include "protocol/windows1252.h"
@@ -62,6 +63,14 @@ class ScriptTransport final : public HostTransport {
         const std::string_view start = head.empty() ? rest : head;
         if (start.starts_with("send_picture&") || start.starts_with("picture_state&"))
             pictureAnswered.insert(id);
+        // An edit relay only to a connection that greeted with "edit", asked as it goes out.
+        if (const auto command = FindCommand(start.substr(0, start.find('&')));
+            command && IsEditCommand(*command)) {
+            const auto* features = host->PeerFeatures(id);
+            if (features == nullptr ||
+                std::find(features->begin(), features->end(), kEditFeature) == features->end())
+                std::abort();
+        }
     }
     void Close(ConnectionId id) override { closing.push_back(id); }
     void GatherWrites(ConnectionId id) override { gathered.push_back(id); }
@@ -73,6 +82,7 @@ class ScriptTransport final : public HostTransport {
     std::vector<ConnectionId> greetedBack;  // since the last check
     std::vector<ConnectionId> gathered;
     std::set<ConnectionId> pictureAnswered;
+    const SessionHost* host = nullptr;
 };
 
 // One small picture "de_dust" in the folders, so that downloads and "have" are reached.
@@ -163,6 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     HostPictureLimits pictureLimits;
     pictureLimits.maxBytes = 16 * 1024;
     SessionHost host(transport, clock, {"Fuzz", withPassword ? "pw" : ""}, {}, pictureLimits);
+    transport.host = &host;
     host.SetPictureFolders(std::make_unique<OnePicture>());
     std::set<ConnectionId> askedPictures;
     auto deliver = [&](ConnectionId id, std::string_view message) {

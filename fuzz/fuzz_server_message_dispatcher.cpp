@@ -79,7 +79,12 @@ class CheckingView final : public ClientView,
                 ++count;
                 break;
             case SceneChangeKind::Moved:
+            case SceneChangeKind::Changed:
                 Check(change.index < count);
+                break;
+            case SceneChangeKind::Inserted:
+                Check(change.index < count);
+                ++count;
                 break;
             case SceneChangeKind::Removed:
                 Check(change.index < count);

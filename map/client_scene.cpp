@@ -1,5 +1,7 @@
 #include "map/client_scene.h"
 
+#include <type_traits>
+
 namespace kartoplan {
 
 void ClientScene::Tell(SceneItem item, SceneChangeKind kind, std::size_t index) {
@@ -116,6 +118,70 @@ bool ClientScene::ClearTexts() {
     texts_.clear();
     Tell(SceneItem::Text, SceneChangeKind::Cleared);
     return true;
+}
+
+namespace {
+
+template <typename Entry>
+constexpr SceneItem ItemOf() {
+    return std::is_same_v<Entry, LineEntry> ? SceneItem::Line : SceneItem::Text;
+}
+
+}  // namespace
+
+template <typename Entry>
+bool ClientScene::ChangeAt(std::vector<StoredEntry<Entry>>& list, std::size_t index,
+                           StoredEntry<Entry> entry) {
+    if (index >= list.size())
+        return false;
+    list[index] = std::move(entry);
+    Tell(ItemOf<Entry>(), SceneChangeKind::Changed, index);
+    return true;
+}
+
+template <typename Entry>
+bool ClientScene::RemoveAt(std::vector<StoredEntry<Entry>>& list, std::size_t index) {
+    if (index >= list.size())
+        return false;
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    Tell(ItemOf<Entry>(), SceneChangeKind::Removed, index);
+    return true;
+}
+
+template <typename Entry>
+bool ClientScene::InsertAt(std::vector<StoredEntry<Entry>>& list, std::size_t index,
+                           StoredEntry<Entry> entry) {
+    if (index > list.size())
+        return false;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+    // At the end it is an addition like any other, painted on top.
+    Tell(ItemOf<Entry>(),
+         index + 1 == list.size() ? SceneChangeKind::Appended : SceneChangeKind::Inserted, index);
+    return true;
+}
+
+bool ClientScene::ChangeLineAt(std::size_t index, SceneLine line) {
+    return ChangeAt(lines_, index, std::move(line));
+}
+
+bool ClientScene::RemoveLineAt(std::size_t index) {
+    return RemoveAt(lines_, index);
+}
+
+bool ClientScene::InsertLineAt(std::size_t index, SceneLine line) {
+    return InsertAt(lines_, index, std::move(line));
+}
+
+bool ClientScene::ChangeTextAt(std::size_t index, SceneText text) {
+    return ChangeAt(texts_, index, std::move(text));
+}
+
+bool ClientScene::RemoveTextAt(std::size_t index) {
+    return RemoveAt(texts_, index);
+}
+
+bool ClientScene::InsertTextAt(std::size_t index, SceneText text) {
+    return InsertAt(texts_, index, std::move(text));
 }
 
 void ClientScene::SetPointer(PointerPoint point) {

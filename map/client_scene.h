@@ -3,6 +3,7 @@
 // lines and text markers in the order received, and the pointer. The one model of the board on
 // a client; the dispatcher changes it, a listener shows it.
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -28,6 +29,21 @@ struct StoredEntry {
 };
 using SceneLine = StoredEntry<LineEntry>;
 using SceneText = StoredEntry<TextEntry>;
+
+// The place of the entry equal to `wanted`: at `hint`, or the nearest one to it when entries
+// were put in or taken out before it; none when the list holds no such entry.
+template <typename Entry>
+std::optional<std::size_t> NearestEqual(const std::vector<StoredEntry<Entry>>& list,
+                                        const Entry& wanted, std::size_t hint) {
+    const auto equal = [&](std::size_t i) { return i < list.size() && list[i].entry == wanted; };
+    for (std::size_t distance = 0; distance <= std::max(hint, list.size()); ++distance) {
+        if (hint >= distance && equal(hint - distance))
+            return hint - distance;
+        if (distance > 0 && equal(hint + distance))
+            return hint + distance;
+    }
+    return std::nullopt;
+}
 
 struct PointerPoint {
     int x = 0;
@@ -80,6 +96,16 @@ class ClientScene {
     bool RemoveLastText();
     bool ClearTexts();
 
+    // The edits of one line or text marker by its place, as the host relays them: false when
+    // the place lies outside the list (Insert may name the place after the last), and nothing
+    // changes then.
+    bool ChangeLineAt(std::size_t index, SceneLine line);
+    bool RemoveLineAt(std::size_t index);
+    bool InsertLineAt(std::size_t index, SceneLine line);
+    bool ChangeTextAt(std::size_t index, SceneText text);
+    bool RemoveTextAt(std::size_t index);
+    bool InsertTextAt(std::size_t index, SceneText text);
+
     const std::optional<PointerPoint>& Pointer() const { return pointer_; }
     void SetPointer(PointerPoint point);
 
@@ -88,6 +114,14 @@ class ClientScene {
 
   private:
     void Tell(SceneItem item, SceneChangeKind kind, std::size_t index = 0);
+    template <typename Entry>
+    bool ChangeAt(std::vector<StoredEntry<Entry>>& list, std::size_t index,
+                  StoredEntry<Entry> entry);
+    template <typename Entry>
+    bool RemoveAt(std::vector<StoredEntry<Entry>>& list, std::size_t index);
+    template <typename Entry>
+    bool InsertAt(std::vector<StoredEntry<Entry>>& list, std::size_t index,
+                  StoredEntry<Entry> entry);
 
     SceneListener* listener_ = nullptr;
     std::string scenario_;

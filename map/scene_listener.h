@@ -16,6 +16,8 @@ enum class SceneChangeKind : uint8_t {
     Replaced,  // the whole list (a snapshot), or the scenario with its picture
     Cleared,   // nothing of the item is left (a scenario: its picture hidden)
     Shown,     // the scenario's picture shown again as it was
+    Changed,   // the entry at `index` holds another entry (a line or text marker edited)
+    Inserted,  // one entry put in at `index`; the ones from there on moved down
 };
 
 struct SceneChange {

@@ -17,6 +17,14 @@ void AppendPoint(std::string& out, MapPoint at) {
     AppendField(out, FormatNumber(at.y));
 }
 
+// "word&index&" and the entries, each in its stored form.
+template <typename... Entries>
+std::string AtPlace(Command command, std::size_t index, const Entries&... entries) {
+    std::string message = EditRelayMessage(command, index);
+    (message.append(entries.Format()), ...);
+    return message;
+}
+
 }  // namespace
 
 std::string SetPointerMessage(MapPoint at) {
@@ -60,6 +68,37 @@ std::string DrawTextMessage(std::string_view text, MapPoint spot, MapPoint end, 
     AppendPoint(message, spot);
     AppendPoint(message, end);
     AppendField(message, FormatNumber(kind));
+    return message;
+}
+
+std::string EditItemMessage(std::size_t index, const LineEntry& shown, const LineEntry& wanted) {
+    return AtPlace(Command::EditLine, index, shown, wanted);
+}
+
+std::string EditItemMessage(std::size_t index, const TextEntry& shown, const TextEntry& wanted) {
+    return AtPlace(Command::EditText, index, shown, wanted);
+}
+
+std::string DeleteItemMessage(std::size_t index, const LineEntry& shown) {
+    return AtPlace(Command::DeleteLine, index, shown);
+}
+
+std::string DeleteItemMessage(std::size_t index, const TextEntry& shown) {
+    return AtPlace(Command::DeleteText, index, shown);
+}
+
+std::string InsertItemMessage(std::size_t index, const LineEntry& entry) {
+    return AtPlace(Command::InsertLine, index, entry);
+}
+
+std::string InsertItemMessage(std::size_t index, const TextEntry& entry) {
+    return AtPlace(Command::InsertText, index, entry);
+}
+
+std::string EditRelayMessage(Command request, std::size_t index, std::string_view entry) {
+    std::string message = Start(request);
+    AppendField(message, FormatNumber(static_cast<int64_t>(index)));
+    message.append(entry);
     return message;
 }
 

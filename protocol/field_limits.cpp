@@ -13,10 +13,25 @@ constexpr std::size_t kDrawline[] = {kNumber, kNumber, kNumber, kNumber, kNumber
 constexpr std::size_t kDrawtext[] = {
     kMaxTextMarkerBytes, kNumber, kNumber, kNumber, kNumber, kNumber};
 
+// The edit requests: the place in the list, then the entry named there, then the new one.
+constexpr std::size_t kEditLine[] = {kNumber, kNumber, kNumber, kNumber, kNumber, kNumber,
+                                     kNumber, kNumber, kNumber, kNumber, kNumber};
+constexpr std::size_t kLineAt[] = {kNumber, kNumber, kNumber, kNumber, kNumber, kNumber};
+constexpr std::size_t kEditText[] = {
+    kNumber, kMaxTextMarkerBytes, kNumber, kNumber, kNumber, kNumber,
+    kNumber, kMaxTextMarkerBytes, kNumber, kNumber, kNumber, kNumber,
+    kNumber};
+constexpr std::size_t kTextAt[] = {kNumber, kMaxTextMarkerBytes, kNumber, kNumber, kNumber, kNumber,
+                                   kNumber};
+
 // The host adds the id in front of the request's fields.
 static_assert(std::size(kAddObject) == kPositionEntryFields - 1);
 static_assert(std::size(kDrawline) == kLineEntryFields);
 static_assert(std::size(kDrawtext) == kTextEntryFields);
+static_assert(std::size(kEditLine) == 1 + 2 * kLineEntryFields);
+static_assert(std::size(kLineAt) == 1 + kLineEntryFields);
+static_assert(std::size(kEditText) == 1 + 2 * kTextEntryFields);
+static_assert(std::size(kTextAt) == 1 + kTextEntryFields);
 
 }  // namespace
 
@@ -34,6 +49,16 @@ std::span<const std::size_t> FieldLimitsOf(Command command) {
             return kDrawline;
         case Command::Drawtext:
             return kDrawtext;
+        case Command::EditLine:
+            return kEditLine;
+        case Command::DeleteLine:
+        case Command::InsertLine:
+            return kLineAt;
+        case Command::EditText:
+            return kEditText;
+        case Command::DeleteText:
+        case Command::InsertText:
+            return kTextAt;
         default:
             return {};
     }

@@ -30,8 +30,8 @@ inline std::string_view CutTo(std::string_view text, std::size_t maxBytes) {
 }
 
 // The length limit of each closed field a scene request carries to the host (add_object,
-// move_object, remove_object, set_pointer, drawline, drawtext), in field order; empty for
-// every other command.
+// move_object, remove_object, set_pointer, drawline, drawtext and the edit requests), in field
+// order; empty for every other command.
 std::span<const std::size_t> FieldLimitsOf(Command command);
 
 }  // namespace kartoplan

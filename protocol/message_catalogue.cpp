@@ -145,4 +145,8 @@ bool IsExtension(Command command) {
     return static_cast<std::size_t>(command) >= kOriginalCommandCount;
 }
 
+bool IsEditCommand(Command command) {
+    return command >= Command::EditLine && command <= Command::InsertText;
+}
+
 }  // namespace kartoplan

@@ -28,53 +28,65 @@ inline constexpr int kTextEntryFields = 6;      // text, x1, y1, x2, y2, kind
 // that direction. `numbers` marks number fields: Bits({...}) of the closed fields or of an entry.
 // clang-format off
 #define KARTOPLAN_COMMANDS(X)                                                                      \
-    X(AuthBeta4, "auth_beta4", Closed(2), Empty(), None, false, none)                             \
-    X(Session, "session", NotSent(), Closed(2), None, false, none)                                \
-    X(Error, "error", NotSent(), Tail(0), None, false, none)                                      \
-    X(Enter, "enter", Empty(), Tail(0), None, false, none)                                        \
-    X(Leave, "leave", NotSent(), Tail(0), None, false, none)                                      \
-    X(GetUserlist, "get_userlist", Empty(), NotSent(), None, false, SendUserlist)                 \
-    X(SendUserlist, "send_userlist", NotSent(), List(1), None, false, none)                       \
-    X(GetScene, "get_scene", Empty(), NotSent(), None, false, SetScene)                           \
-    X(SetScene, "set_scene", Tail(0), Tail(0), Operator, true, none)                              \
-    X(GetObjectlist, "get_objectlist", Empty(), NotSent(), None, false, SendObjectlist)           \
-    X(SendObjectlist, "send_objectlist", NotSent(),                                               \
-      List(kPositionEntryFields, Bits({0, 1, 2})), None, false, none)                             \
-    X(GetLineslist, "get_lineslist", Empty(), NotSent(), None, false, SendLineslist)              \
-    X(SendLineslist, "send_lineslist", NotSent(),                                                 \
-      List(kLineEntryFields, Bits({0, 1, 2, 3})), None, false, none)                              \
-    X(GetTextlist, "get_textlist", Empty(), NotSent(), None, false, SendTextlist)                 \
-    X(SendTextlist, "send_textlist", NotSent(),                                                   \
-      List(kTextEntryFields, Bits({1, 2, 3, 4})), None, false, none)                              \
-    X(GetPointer, "get_pointer", Empty(), NotSent(), None, false, SetPointer)                     \
-    X(SetPointer, "set_pointer", Closed(2, Bits({0, 1})), Closed(2, Bits({0, 1})),                \
-      Editor, true, none)                                                                         \
-    X(Chat, "chat", Tail(1), Closed(3), User, false, none)                                        \
-    X(Msg, "msg", NotSent(), Tail(0), None, false, none)                                          \
-    X(Rename, "rename", Tail(0), Closed(3), None, false, none)                                    \
-    X(SetMode, "set_mode", Closed(2), Tail(0), Operator, false, none)                             \
-    X(Kick, "kick", Tail(0), Closed(2), Operator, false, none)                                    \
-    X(AddObject, "add_object", Closed(4, Bits({0, 1})), Closed(5, Bits({0, 1, 2})),               \
-      Editor, true, none)                                                                         \
-    X(MoveObject, "move_object", Closed(3, Bits({0, 1, 2})), Closed(3, Bits({0, 1, 2})),          \
-      Editor, true, none)                                                                         \
-    X(RemoveObject, "remove_object", Closed(1, Bits({0})), Closed(1, Bits({0})),                  \
-      Editor, true, none)                                                                         \
-    X(Drawline, "drawline", Closed(kLineEntryFields, Bits({0, 1, 2, 3})),                         \
-      Closed(kLineEntryFields, Bits({0, 1, 2, 3})), Editor, true, none)                           \
-    X(Drawtext, "drawtext", Closed(kTextEntryFields, Bits({1, 2, 3, 4})),                         \
-      Closed(kTextEntryFields, Bits({1, 2, 3, 4})), Editor, true, none)                           \
-    X(RemoveLines, "remove_lines", Empty(), Empty(), Editor, true, none)                          \
-    X(RemoveText, "remove_text", Empty(), Empty(), Editor, true, none)                            \
-    X(RemoveLastLine, "remove_last_line", Empty(), Empty(), Editor, true, none)                   \
-    X(RemoveLastText, "remove_last_text", Empty(), Empty(), Editor, true, none)                   \
-    X(RemoveAll, "remove_all", Empty(), Empty(), Editor, true, none)                             \
-    X(Hello, "hello", Closed(1), Closed(1), None, false, Hello)                                   \
-    X(GetPicture, "get_picture", Closed(1), NotSent(), None, false, SendPicture)                  \
-    X(SendPicture, "send_picture", NotSent(), Closed(3), None, false, none)                       \
-    X(PutPicture, "put_picture", Closed(3, Bits({2})), NotSent(), Operator, false, PictureState)  \
-    X(PicturePart, "picture_part", Closed(2), NotSent(), Operator, false, PictureState)           \
-    X(PictureState, "picture_state", NotSent(), Closed(3), None, false, none)
+    X(AuthBeta4, "auth_beta4", Closed(2), Empty(), None, false, none)                              \
+    X(Session, "session", NotSent(), Closed(2), None, false, none)                                 \
+    X(Error, "error", NotSent(), Tail(0), None, false, none)                                       \
+    X(Enter, "enter", Empty(), Tail(0), None, false, none)                                         \
+    X(Leave, "leave", NotSent(), Tail(0), None, false, none)                                       \
+    X(GetUserlist, "get_userlist", Empty(), NotSent(), None, false, SendUserlist)                  \
+    X(SendUserlist, "send_userlist", NotSent(), List(1), None, false, none)                        \
+    X(GetScene, "get_scene", Empty(), NotSent(), None, false, SetScene)                            \
+    X(SetScene, "set_scene", Tail(0), Tail(0), Operator, true, none)                               \
+    X(GetObjectlist, "get_objectlist", Empty(), NotSent(), None, false, SendObjectlist)            \
+    X(SendObjectlist, "send_objectlist", NotSent(),                                                \
+      List(kPositionEntryFields, Bits({0, 1, 2})), None, false, none)                              \
+    X(GetLineslist, "get_lineslist", Empty(), NotSent(), None, false, SendLineslist)               \
+    X(SendLineslist, "send_lineslist", NotSent(),                                                  \
+      List(kLineEntryFields, Bits({0, 1, 2, 3})), None, false, none)                               \
+    X(GetTextlist, "get_textlist", Empty(), NotSent(), None, false, SendTextlist)                  \
+    X(SendTextlist, "send_textlist", NotSent(),                                                    \
+      List(kTextEntryFields, Bits({1, 2, 3, 4})), None, false, none)                               \
+    X(GetPointer, "get_pointer", Empty(), NotSent(), None, false, SetPointer)                      \
+    X(SetPointer, "set_pointer", Closed(2, Bits({0, 1})), Closed(2, Bits({0, 1})),                 \
+      Editor, true, none)                                                                          \
+    X(Chat, "chat", Tail(1), Closed(3), User, false, none)                                         \
+    X(Msg, "msg", NotSent(), Tail(0), None, false, none)                                           \
+    X(Rename, "rename", Tail(0), Closed(3), None, false, none)                                     \
+    X(SetMode, "set_mode", Closed(2), Tail(0), Operator, false, none)                              \
+    X(Kick, "kick", Tail(0), Closed(2), Operator, false, none)                                     \
+    X(AddObject, "add_object", Closed(4, Bits({0, 1})), Closed(5, Bits({0, 1, 2})),                \
+      Editor, true, none)                                                                          \
+    X(MoveObject, "move_object", Closed(3, Bits({0, 1, 2})), Closed(3, Bits({0, 1, 2})),           \
+      Editor, true, none)                                                                          \
+    X(RemoveObject, "remove_object", Closed(1, Bits({0})), Closed(1, Bits({0})),                   \
+      Editor, true, none)                                                                          \
+    X(Drawline, "drawline", Closed(kLineEntryFields, Bits({0, 1, 2, 3})),                          \
+      Closed(kLineEntryFields, Bits({0, 1, 2, 3})), Editor, true, none)                            \
+    X(Drawtext, "drawtext", Closed(kTextEntryFields, Bits({1, 2, 3, 4})),                          \
+      Closed(kTextEntryFields, Bits({1, 2, 3, 4})), Editor, true, none)                            \
+    X(RemoveLines, "remove_lines", Empty(), Empty(), Editor, true, none)                           \
+    X(RemoveText, "remove_text", Empty(), Empty(), Editor, true, none)                             \
+    X(RemoveLastLine, "remove_last_line", Empty(), Empty(), Editor, true, none)                    \
+    X(RemoveLastText, "remove_last_text", Empty(), Empty(), Editor, true, none)                    \
+    X(RemoveAll, "remove_all", Empty(), Empty(), Editor, true, none)                               \
+    X(Hello, "hello", Closed(1), Closed(1), None, false, Hello)                                    \
+    X(GetPicture, "get_picture", Closed(1), NotSent(), None, false, SendPicture)                   \
+    X(SendPicture, "send_picture", NotSent(), Closed(3), None, false, none)                        \
+    X(PutPicture, "put_picture", Closed(3, Bits({2})), NotSent(), Operator, false, PictureState)   \
+    X(PicturePart, "picture_part", Closed(2), NotSent(), Operator, false, PictureState)            \
+    X(PictureState, "picture_state", NotSent(), Closed(3), None, false, none)                      \
+    X(EditLine, "edit_line", Closed(11, Bits({0, 1, 2, 3, 4, 6, 7, 8, 9})),                        \
+      Closed(6, Bits({0, 1, 2, 3, 4})), Editor, true, none)                                        \
+    X(DeleteLine, "delete_line", Closed(6, Bits({0, 1, 2, 3, 4})), Closed(1, Bits({0})),           \
+      Editor, true, none)                                                                          \
+    X(InsertLine, "insert_line", Closed(6, Bits({0, 1, 2, 3, 4})),                                 \
+      Closed(6, Bits({0, 1, 2, 3, 4})), Editor, true, none)                                        \
+    X(EditText, "edit_text", Closed(13, Bits({0, 2, 3, 4, 5, 8, 9, 10, 11})),                      \
+      Closed(7, Bits({0, 2, 3, 4, 5})), Editor, true, none)                                        \
+    X(DeleteText, "delete_text", Closed(7, Bits({0, 2, 3, 4, 5})), Closed(1, Bits({0})),           \
+      Editor, true, none)                                                                          \
+    X(InsertText, "insert_text", Closed(7, Bits({0, 2, 3, 4, 5})),                                 \
+      Closed(7, Bits({0, 2, 3, 4, 5})), Editor, true, none)
 // clang-format on
 
 enum class Command : uint8_t {
@@ -83,7 +95,7 @@ enum class Command : uint8_t {
 #undef KARTOPLAN_ENUMERATOR
 };
 
-inline constexpr std::size_t kCommandCount = 38;
+inline constexpr std::size_t kCommandCount = 44;
 inline constexpr std::size_t kOriginalCommandCount = 32;
 
 std::string_view CommandWord(Command command);
@@ -119,5 +131,8 @@ bool IsSceneCommand(Command command);
 std::optional<Command> AnswerOf(Command request);
 // A command of our own extension, past the original protocol's rows.
 bool IsExtension(Command command);
+// The requests and relays of the feature "edit" (edit_line ... insert_text): one line or text
+// marker changed, deleted or put in by its place in its list.
+bool IsEditCommand(Command command);
 
 }  // namespace kartoplan

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "protocol/greeting.h"
 #include "protocol/message_codec.h"
 
 // How boundaries are found, and where that can go wrong.
@@ -60,7 +61,9 @@
 // message, a pause of the quiet time), where the whole text up to the "&" is the word, line
 // ends before it aside; or anywhere while this side awaits it as the answer to its own
 // greeting, when it ends an open tail or a list as the other words do. Elsewhere it is text.
-// Our client sends its greeting so that it arrives at such a boundary.
+// Our client sends its greeting so that it arrives at such a boundary. A peer whose first
+// greeting names "edit" is ours: its messages hold no "&" inside a tail, so from then on the
+// edit words begin a message anywhere, as the original words do.
 //
 // Memory. One message may hold maxBuffered bytes; more cuts the peer off. Garbage
 // is dropped as it comes, keeping only the last bytes that may begin a command word.
@@ -520,8 +523,25 @@ void MessageFramer::NoteSent(std::string_view message) {
     UpdateWords();
 }
 
+void MessageFramer::NoteGreeting(std::string_view message) {
+    if (greetingSeen_)
+        return;
+    message.remove_prefix(CommandWord(Command::Hello).size() + 1);
+    const auto features = ParseGreeting(message);
+    if (!features)
+        return;
+    greetingSeen_ = true;
+    if (std::find(features->begin(), features->end(), kEditFeature) == features->end())
+        return;
+    for (const Command c : AllCommands()) {
+        if (IsEditCommand(c) && lexicon_.Shape(c).sent)
+            admitted_ |= Bit(c);
+    }
+    UpdateWords();
+}
+
 void MessageFramer::UpdateWords() {
-    words_ = lexicon_.Original();
+    words_ = lexicon_.Original() | admitted_;
     for (const Command answer : awaited_) {
         if (IsExtension(answer))
             words_ |= Bit(answer);
@@ -539,6 +559,7 @@ void MessageFramer::StartMessage(std::size_t wordStart, std::size_t amp, Command
         }
     }
     consumed_ = wordStart;
+    command_ = command;
     shape_ = lexicon_.Shape(command);
     ownMessage_ = lexicon_.IsOwn(command);
     fieldsDone_ = 0;
@@ -574,8 +595,12 @@ void MessageFramer::EndMessage(const Deliver& deliver, std::size_t end) {
     std::size_t last = end;
     while (last > consumed_ && IsLineEnd(buffer_[last - 1]))
         --last;
-    if (!failed_)
-        deliver(std::string_view(buffer_.data() + consumed_, last - consumed_));
+    if (!failed_) {
+        const std::string_view message(buffer_.data() + consumed_, last - consumed_);
+        if (command_ == Command::Hello)
+            NoteGreeting(message);
+        deliver(message);
+    }
     consumed_ = end;
 }
 

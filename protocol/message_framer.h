@@ -16,7 +16,8 @@
 //   that could be complete) or kStallMs (one that is visibly unfinished: closed fields
 //   missing, a list entry cut in its middle), then is delivered as it is.
 // - A command word of our own extension begins a message only at a certain boundary, or
-//   anywhere while it is the awaited answer to this side's own greeting.
+//   anywhere while it is the awaited answer to this side's own greeting. Once the peer's
+//   first greeting names the feature "edit", the edit words begin a message anywhere.
 // - More than maxBuffered bytes for one unfinished message cut the peer off.
 
 #include <array>
@@ -111,6 +112,8 @@ class MessageFramer {
     // begins at a certain boundary.
     void GoIdle(std::size_t at, bool certain);
     void UpdateWords();
+    // The peer's first greeting: the words of the features it names are admitted.
+    void NoteGreeting(std::string_view message);
     // After "&" at amp that ends text starting at from: begins the message whose word ends
     // at amp. Returns false when no command word fits.
     bool BeginBefore(std::size_t from, std::size_t amp, bool afterTail, const Deliver& deliver);
@@ -127,6 +130,8 @@ class MessageFramer {
     Begun begun_;
     std::deque<Command> awaited_;  // answers to requests sent, oldest first
     uint64_t words_;               // the command words that begin a message anywhere now
+    uint64_t admitted_ = 0;        // words of our extension that the peer's greeting admitted
+    bool greetingSeen_ = false;
     std::string buffer_;
     std::size_t consumed_ = 0;  // bytes before this are delivered or dropped
     std::size_t scan_ = 0;      // next byte to look at
@@ -138,6 +143,7 @@ class MessageFramer {
     std::size_t wordStart_ = 0;   // Idle: where the candidate command word begins
     std::size_t fieldStart_ = 0;  // Fields: where the field being read begins
     std::size_t tailStart_ = 0;
+    Command command_ = Command::AuthBeta4;  // of the message being read
     PayloadShape shape_;
     bool ownMessage_ = false;  // the message is one of our extension's
     uint32_t fieldsDone_ = 0;  // closed fields of the message, or fields of the current entry

@@ -17,6 +17,18 @@ void EntryList::Append(std::string_view head, std::string_view tail) {
     text.append(tail);
 }
 
+void EntryList::InsertAt(std::size_t index, std::string_view entry) {
+    if (index == starts_.size()) {
+        Append(entry);
+        return;
+    }
+    const std::size_t at = starts_[index];
+    Writable().insert(at, entry);
+    starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(index), at);
+    for (std::size_t i = index + 1; i < starts_.size(); ++i)
+        starts_[i] += entry.size();
+}
+
 void EntryList::RemoveAt(std::size_t index) {
     const std::size_t length = Entry(index).size();
     Writable().erase(starts_[index], length);

@@ -26,6 +26,8 @@ class EntryList {
 
     // Appends one entry made of the given pieces, written one after the other.
     void Append(std::string_view head, std::string_view tail = {});
+    // Puts an entry before the one at index; Size() appends.
+    void InsertAt(std::size_t index, std::string_view entry);
     void RemoveAt(std::size_t index);
     void RemoveLast();
     void ReplaceAt(std::size_t index, std::string_view entry);

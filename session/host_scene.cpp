@@ -74,6 +74,21 @@ bool HostScene::RemoveLastText() {
     return true;
 }
 
+void HostScene::ReplaceItem(ItemList list, std::size_t index, std::string_view entry) {
+    ItemsOf(list).ReplaceAt(index, entry);
+    ++revision_;
+}
+
+void HostScene::RemoveItem(ItemList list, std::size_t index) {
+    ItemsOf(list).RemoveAt(index);
+    ++revision_;
+}
+
+void HostScene::InsertItem(ItemList list, std::size_t index, std::string_view entry) {
+    ItemsOf(list).InsertAt(index, entry);
+    ++revision_;
+}
+
 void HostScene::RemoveAll() {
     sceneObjects_.Clear();
     sceneLines_.Clear();

@@ -13,6 +13,9 @@
 
 namespace kartoplan {
 
+// The two lists an edit request names an entry of.
+enum class ItemList : uint8_t { Lines, Texts };
+
 class HostScene {
   public:
     static constexpr std::size_t kMaxPositions = 16;
@@ -63,6 +66,18 @@ class HostScene {
     }
     bool RemoveLastLine();
     bool RemoveLastText();
+
+    // The lines or the text markers, changed by the edit requests at a place the caller has
+    // checked: an entry replaced or removed, or one put in before index (at Size(): appended).
+    const EntryList& Items(ItemList list) const {
+        return list == ItemList::Lines ? sceneLines_ : sceneTexts_;
+    }
+    bool ItemsFull(ItemList list) const {
+        return list == ItemList::Lines ? LinesFull() : TextsFull();
+    }
+    void ReplaceItem(ItemList list, std::size_t index, std::string_view entry);
+    void RemoveItem(ItemList list, std::size_t index);
+    void InsertItem(ItemList list, std::size_t index, std::string_view entry);
     // Positions, lines and text markers; scenario and pointer stay.
     void RemoveAll();
 
@@ -70,6 +85,10 @@ class HostScene {
     void Reset();
 
   private:
+    EntryList& ItemsOf(ItemList list) {
+        return list == ItemList::Lines ? sceneLines_ : sceneTexts_;
+    }
+
     std::string serverScene_;
     EntryList sceneObjects_;
     EntryList sceneLines_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 #include "chat/chat_input.h"
 #include "language/local_text.h"
@@ -363,6 +364,14 @@ DispatchOutcome ServerMessageDispatcher::HandleServerMessage(std::string_view te
         case Command::PictureState:
             OnPictureState(h);
             break;
+        case Command::EditLine:
+        case Command::DeleteLine:
+        case Command::InsertLine:
+        case Command::EditText:
+        case Command::DeleteText:
+        case Command::InsertText:
+            OnEdit(h);
+            break;
         default:
             break;  // requests of the other direction mean nothing here
     }
@@ -606,6 +615,74 @@ void ServerMessageDispatcher::OnDrawtext(Handling& h) {
     auto cut = CutTextEntry(fields);
     h.Accept(cut);
     state_.scene.AppendText({std::string(h.rest), std::move(cut.entry)});
+}
+
+void ServerMessageDispatcher::OnEdit(Handling& h) {
+    const auto place = h.Numbers<1>();
+    if (!place || (*place)[0] < 0)
+        return;
+    const auto index = static_cast<std::size_t>((*place)[0]);
+    const bool lines = h.command == Command::EditLine || h.command == Command::DeleteLine ||
+                       h.command == Command::InsertLine;
+    const bool applied = lines ? ApplyEdit<LineEntry>(h, index) : ApplyEdit<TextEntry>(h, index);
+    if (!applied)
+        return;
+    h.outcome.replayPause = true;
+    RecordList(lines ? SceneItem::Line : SceneItem::Text);
+}
+
+template <typename Entry>
+bool ServerMessageDispatcher::ApplyEdit(Handling& h, std::size_t index) {
+    constexpr bool kLines = std::is_same_v<Entry, LineEntry>;
+    ClientScene& scene = state_.scene;
+    if (h.command == Command::DeleteLine || h.command == Command::DeleteText) {
+        if (!(kLines ? scene.RemoveLineAt(index) : scene.RemoveTextAt(index)))
+            return false;
+        view_.PlayCue("_remove2");
+        return true;
+    }
+    // Kept as received, as a relayed drawline or drawtext is.
+    std::string_view fields = h.rest;
+    auto cut = [&] {
+        if constexpr (kLines)
+            return CutLineEntry(fields);
+        else
+            return CutTextEntry(fields);
+    }();
+    const bool converted = h.Accept(cut);
+    StoredEntry<Entry> entry{std::string(h.rest), std::move(cut.entry)};
+    const bool change = h.command == Command::EditLine || h.command == Command::EditText;
+    bool applied = false;
+    if constexpr (kLines) {
+        const std::string kind = converted ? entry.entry->kind : std::string();
+        applied = change ? scene.ChangeLineAt(index, std::move(entry))
+                         : scene.InsertLineAt(index, std::move(entry));
+        if (applied && converted)
+            view_.PlayCue(change ? "_move" : LineCue(kind));
+    } else {
+        applied = change ? scene.ChangeTextAt(index, std::move(entry))
+                         : scene.InsertTextAt(index, std::move(entry));
+        if (applied && change)
+            view_.PlayCue("_move");
+    }
+    return applied;
+}
+
+void ServerMessageDispatcher::RecordList(SceneItem item) {
+    if (!record_)
+        return;
+    // What an older copy in the same session received: its list emptied, then sent whole.
+    const bool lines = item == SceneItem::Line;
+    record_(lines ? "remove_lines&" : "remove_text&");
+    std::string list(lines ? "send_lineslist&" : "send_textlist&");
+    if (lines) {
+        for (const SceneLine& line : state_.scene.Lines())
+            list.append(line.wire);
+    } else {
+        for (const SceneText& text : state_.scene.Texts())
+            list.append(text.wire);
+    }
+    record_(list);
 }
 
 void ServerMessageDispatcher::OnRemoved(Handling& h, bool removed) {

@@ -141,6 +141,12 @@ class ServerMessageDispatcher {
     int64_t OwnRequestDueMs() const;
     void OnDrawline(Handling& h);
     void OnDrawtext(Handling& h);
+    // The feature "edit": one line or text marker changed, deleted or put in at its place. A
+    // recording gets the list anew with the original messages instead.
+    void OnEdit(Handling& h);
+    template <typename Entry>
+    bool ApplyEdit(Handling& h, std::size_t index);
+    void RecordList(SceneItem item);
     // A removal of lines or text markers: heard and paused for when it removed something.
     void OnRemoved(Handling& h, bool removed);
     void OnRemoveAll(Handling& h);

@@ -8,6 +8,7 @@
 #include "protocol/greeting.h"
 #include "protocol/message_codec.h"
 #include "protocol/windows1252.h"
+#include "session/scene_edit.h"
 #include "session/user_names.h"
 
 namespace kartoplan {
@@ -190,18 +191,26 @@ void SessionHost::Tick() {
         }
     }
     pictures_.DropIdleUploads(now);
+    StepRebuilds();
 }
 
 int64_t SessionHost::NextDeadlineMs() const {
-    const int64_t upload = pictures_.NextIdleDeadlineMs();
+    int64_t due = pictures_.NextIdleDeadlineMs();
+    const auto earliest = [&due](int64_t ms) { due = due < 0 ? ms : std::min(due, ms); };
     // Connections are kept in the order of acceptance, so the first one waiting is due first.
     for (const Connection& connection : connections_) {
         if (!connection.authenticated && !connection.closing) {
-            const int64_t login = connection.connectedMs + LoginTimeoutMs();
-            return upload < 0 ? login : std::min(login, upload);
+            earliest(connection.connectedMs + LoginTimeoutMs());
+            break;
         }
     }
-    return upload;
+    if (rebuilding_) {
+        for (const Connection& connection : connections_) {
+            if (connection.authenticated && connection.rebuild.Owes())
+                earliest(connection.rebuild.DueMs());
+        }
+    }
+    return due;
 }
 
 void SessionHost::Stop() {
@@ -221,8 +230,11 @@ void SessionHost::ResetLists() {
     SendHeld();
     users_.clear();
     userConnections_.clear();
-    for (Connection& connection : connections_)
+    for (Connection& connection : connections_) {
         connection.authenticated = false;
+        connection.rebuild = {};
+    }
+    rebuilding_ = false;
     UsersChanged();
     scene_.Reset();
 }
@@ -452,6 +464,7 @@ void SessionHost::HandleHello(ConnectionId id, std::string_view rest) {
         return;
     SendHeld();
     connection->greeted = true;
+    connection->hearsEdits = std::find(words->begin(), words->end(), kEditFeature) != words->end();
     connection->features = std::move(*words);
     Reply(id, GreetingMessage());
     transport_.GatherWrites(id);
@@ -545,9 +558,94 @@ void SessionHost::HandleScene(ConnectionId id, Command command, std::string_view
             Begin(command);
             Broadcast();
             break;
+        case Command::EditLine:
+        case Command::DeleteLine:
+        case Command::InsertLine:
+        case Command::EditText:
+        case Command::DeleteText:
+        case Command::InsertText:
+            HandleEdit(id, command, rest);
+            break;
         default:
             break;
     }
+}
+
+void SessionHost::HandleEdit(ConnectionId id, Command command, std::string_view rest) {
+    Connection* connection = FindConnection(id);
+    if (connection == nullptr || !connection->edits.Pass(clock_.MonotonicMs()))
+        return;
+    const std::optional<SceneEdit> edit = ReadSceneEdit(command, rest, scene_);
+    if (!edit)
+        return;
+    switch (edit->kind) {
+        case SceneEdit::Kind::Replace:
+            scene_.ReplaceItem(edit->list, edit->index, edit->entry);
+            break;
+        case SceneEdit::Kind::Remove:
+            scene_.RemoveItem(edit->list, edit->index);
+            break;
+        case SceneEdit::Kind::Insert:
+            if (RefuseWhenFull(id, scene_.ItemsFull(edit->list),
+                               edit->list == ItemList::Lines ? kTooManyLines : kTooManyTexts))
+                return;
+            scene_.InsertItem(edit->list, edit->index, edit->entry);
+            break;
+    }
+    RelayEdit(SceneEditRelay(command, *edit), edit->list);
+}
+
+void SessionHost::RelayEdit(std::string_view relay, ItemList list) {
+    SendHeld();
+    for (std::size_t i = 0; i < connections_.size(); ++i) {
+        Connection& connection = connections_[i];
+        if (!connection.authenticated)
+            continue;
+        if (connection.hearsEdits) {
+            transport_.Send(connection.id, relay);
+        } else {
+            connection.rebuild.Owe(list);
+            rebuilding_ = true;
+        }
+    }
+    // Within a batch of messages read at once, the rebuilds start at its end.
+    if (!holding_)
+        StepRebuilds();
+}
+
+void SessionHost::StepRebuilds() {
+    if (!rebuilding_)
+        return;
+    SendHeld();
+    const int64_t now = clock_.MonotonicMs();
+    const auto send = [this](ConnectionId id, Command command, const SharedText& list = {}) {
+        const std::string head = std::string(CommandWord(command)) + "&";
+        transport_.Send(id, head, list);
+    };
+    rebuilding_ = false;
+    for (std::size_t i = 0; i < connections_.size(); ++i) {
+        Connection& connection = connections_[i];
+        if (!connection.authenticated)
+            continue;
+        if (const auto message = connection.rebuild.Next(now)) {
+            switch (*message) {
+                case ListRebuild::Message::RemoveText:
+                    send(connection.id, Command::RemoveText);
+                    break;
+                case ListRebuild::Message::RemoveLines:
+                    send(connection.id, Command::RemoveLines);
+                    break;
+                case ListRebuild::Message::Lines:
+                    send(connection.id, Command::SendLineslist, scene_.SceneLines().Snapshot());
+                    break;
+                case ListRebuild::Message::Texts:
+                    send(connection.id, Command::SendTextlist, scene_.SceneTexts().Snapshot());
+                    break;
+            }
+        }
+        rebuilding_ = rebuilding_ || connection.rebuild.Owes();
+    }
+    soonerDeadline_ = soonerDeadline_ || rebuilding_;
 }
 
 void SessionHost::HandleAddObject(ConnectionId id, std::string_view rest) {
@@ -671,6 +769,7 @@ void SessionHost::Broadcast() {
 void SessionHost::ReleaseBroadcasts() {
     SendHeld();
     holding_ = false;
+    StepRebuilds();
 }
 
 void SessionHost::SendHeld() {

@@ -19,6 +19,8 @@
 #include "session/host_pictures.h"
 #include "session/host_scene.h"
 #include "session/host_transport.h"
+#include "session/line_rate_limiter.h"
+#include "session/list_rebuild.h"
 
 namespace kartoplan {
 
@@ -68,11 +70,14 @@ class SessionHost {
     void OnClosed(ConnectionId id);
     void OnError(ConnectionId id, std::string_view peerAddress);
 
-    // Closes connections whose login time is over and drops uploads that stalled.
-    // NextDeadlineMs() tells when to call it (monotonic time of the clock), or -1 when no
-    // connection is waiting to authenticate and no upload is open.
+    // Closes connections whose login time is over, drops uploads that stalled and sends what
+    // is due of the lists anew for older copies. NextDeadlineMs() tells when to call it
+    // (monotonic time of the clock), or -1 when nothing waits for a time.
     void Tick();
     int64_t NextDeadlineMs() const;
+    // True once after a deadline came up that may be sooner than the one told before: a timer
+    // armed for NextDeadlineMs() is to be armed again.
+    bool TakeSoonerDeadline() { return std::exchange(soonerDeadline_, false); }
 
     // Where the pictures not uploaded are served from; none until set. A file there that
     // cannot be served is a problem for the log.
@@ -113,6 +118,10 @@ class SessionHost {
     // it then speaks only the original protocol, as far as the host knows.
     const std::vector<std::string>* PeerFeatures(ConnectionId id) const;
 
+    // Edit requests one connection may make; more in the same second are ignored, so that a
+    // flood cannot make the host send the whole lists to every older copy again and again.
+    static constexpr LineRateLimit kEditRate{64, 1000};
+
   private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
@@ -125,6 +134,9 @@ class SessionHost {
         bool closing = false;        // closed by the host; messages are ignored until it is gone
         bool greeted = false;        // sent a greeting of ours; features holds its words
         std::vector<std::string> features{};
+        bool hearsEdits = false;  // greeted with "edit": edits reach it as they are
+        ListRebuild rebuild{};    // otherwise it gets the lists anew
+        LineRateLimiter edits{kEditRate};
     };
 
     // Runs connection events one at a time: a close reported while a handler runs (a failing
@@ -154,6 +166,11 @@ class SessionHost {
     void HandleHello(ConnectionId id, std::string_view rest);
     void HandleScene(ConnectionId id, Command command, std::string_view rest);
     void HandleAddObject(ConnectionId id, std::string_view rest);
+    void HandleEdit(ConnectionId id, Command command, std::string_view rest);
+    // The relay of an edit to those who greeted with "edit"; the others get the list anew.
+    void RelayEdit(std::string_view relay, ItemList list);
+    // The messages of the rebuilds that are due (ListRebuild).
+    void StepRebuilds();
     void HandlePicture(ConnectionId id, Command command, std::string_view rest);
     // Answers the sender alone with the refusal when the list is full; true then, and nothing
     // is stored or relayed.
@@ -192,6 +209,8 @@ class SessionHost {
 
     std::string out_;  // the message being built, reused
     bool holding_ = false;
+    bool rebuilding_ = false;            // a connection waits for the lists anew
+    bool soonerDeadline_ = false;        // a rebuild waits, maybe before any deadline told
     std::string held_;                   // broadcasts held, one after the other
     std::vector<std::size_t> heldEnds_;  // where each of them ends in held_
     SharedText userList_;  // made anew after a change, so what was sent stays as it was

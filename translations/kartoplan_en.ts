@@ -70,6 +70,30 @@
     </message>
 </context>
 <context>
+    <name>EditHistory</name>
+    <message>
+        <source>Die Position</source>
+        <translation>The position</translation>
+    </message>
+    <message>
+        <source>Die Linie</source>
+        <translation>The line</translation>
+    </message>
+    <message>
+        <source>Die Textmarkierung</source>
+        <translation>The text marker</translation>
+    </message>
+    <message>
+        <source>*** Rückgängig übersprungen: %1 wurde inzwischen von anderen geändert.</source>
+        <extracomment>%1 the item: &quot;Die Position&quot;, &quot;Die Linie&quot; or &quot;Die Textmarkierung&quot;.</extracomment>
+        <translation>*** Undo skipped: %1 was changed by someone else meanwhile.</translation>
+    </message>
+    <message>
+        <source>*** Wiederholen übersprungen: %1 wurde inzwischen von anderen geändert.</source>
+        <translation>*** Redo skipped: %1 was changed by someone else meanwhile.</translation>
+    </message>
+</context>
+<context>
     <name>ErrorBox</name>
     <message>
         <source>Fehler</source>
@@ -766,6 +790,18 @@
         <source>Kick</source>
         <translation>Kick</translation>
     </message>
+    <message>
+        <source>Rückgängig</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Wiederholen</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Auswahl löschen</source>
+        <translation>Delete selection</translation>
+    </message>
 </context>
 <context>
     <name>TraceDialogs</name>
@@ -1198,6 +1234,10 @@ Now:
 %3
 
 A changed certificate can mean that someone reads the connection. Only if the host really renewed its certificate: trust the new certificate instead of the old one?</translation>
+    </message>
+    <message>
+        <source>Alles löschen? Alle Positionen, Linien und Textmarkierungen verschwinden für alle in der Session, und niemand kann es rückgängig machen.</source>
+        <translation>Delete everything? All positions, lines and text markers disappear for everyone in the session, and nobody can undo it.</translation>
     </message>
 </context>
 <context>

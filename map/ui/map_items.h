@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 namespace kartoplan {
@@ -22,6 +23,14 @@ struct MapText {
     QPoint spot;  // the marked spot, where the leader line starts
     QPoint end;   // the end of the leader line, beside which the label stands
     QRgb color = 0;
+};
+
+// The selected line or text marker as this copy alone shows it, over the picture: along the
+// line or the marker's leader, handles at both ends, and a frame around a marker's label.
+struct ItemOutline {
+    QPoint from;   // a line's start, a marker's spot
+    QPoint to;     // a line's end, the end of a marker's leader
+    QRect label;   // a marker's label; empty for a line
 };
 
 }  // namespace kartoplan

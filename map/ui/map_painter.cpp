@@ -175,7 +175,42 @@ void PaintSegment(const Pixels& pixels, Point from, Point to, QRgb color, Touche
     touched.Add(from, to);
 }
 
+// The label's left and top edge and its width, right of the leader's end when the spot lies
+// left of it, otherwise left of it.
+struct LabelPlace {
+    int64_t left;
+    int64_t top;
+    int64_t width;
+};
+
+LabelPlace PlaceLabel(const QFontMetrics& metrics, const MapText& marker) {
+    const bool toTheRight = marker.spot.x() < marker.end.x();
+    const int64_t width = metrics.horizontalAdvance(marker.text);
+    const int64_t endX = marker.end.x();
+    return {toTheRight ? endX + kLabelGap : endX - kLabelGap - width,
+            int64_t{marker.end.y()} - metrics.height() / 2, width};
+}
+
+// The metrics of the label font as painted into a picture of the map.
+QFontMetrics LabelMetrics() {
+    static const QImage probe(1, 1, QImage::Format_RGB32);
+    return QFontMetrics(SmallFont(kLabelFontPoints), &probe);
+}
+
 }  // namespace
+
+TextLabels::TextLabels() : metrics_(LabelMetrics()) {}
+
+QRect TextLabels::Of(const MapText& marker) const {
+    const LabelPlace place = PlaceLabel(metrics_, marker);
+    // Wire coordinates are any 32-bit numbers; far outside the map every place looks the same.
+    const auto bounded = [](int64_t v) {
+        return static_cast<int>(std::clamp<int64_t>(v, -1'000'000, 1'000'000));
+    };
+    return QRect(QPoint(bounded(place.left), bounded(place.top)),
+                 QPoint(bounded(place.left + place.width - 1),
+                        bounded(place.top + metrics_.height() - 1)));
+}
 
 QRect PaintLines(QImage& picture, std::span<const MapLine> lines, double scale) {
     const Pixels pixels = PixelsOf(picture, scale);
@@ -214,9 +249,7 @@ QRect PaintTextMarkers(QImage& picture, std::span<const MapText> texts, double s
         const bool toTheRight = spot.x < end.x;
         PaintSegment(pixels, end, Offset(end, toTheRight ? kTickLength : -kTickLength, 0), color,
                      touched);
-        const int64_t width = metrics.horizontalAdvance(marker.text);
-        const int64_t left = toTheRight ? end.x + kLabelGap : end.x - kLabelGap - width;
-        const int64_t top = end.y - height / 2;
+        const auto [left, top, width] = PlaceLabel(metrics, marker);
         // Glyphs may overhang their advance by a pixel or two.
         const Point cellTopLeft{left - 2, top - 2};
         const Point cellBottomRight{left + width + 2, top + height + 2};

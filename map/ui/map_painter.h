@@ -6,6 +6,7 @@
 // lower-right end of a line rather than its end point, and so that coordinates far outside the
 // picture cost no more than the pixels inside it.
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QRect>
 #include <span>
@@ -24,6 +25,16 @@ QRect PaintLines(QImage& picture, std::span<const MapLine> lines, double scale =
 // right of the leader's end when the spot lies left of it, otherwise left of it.
 // The labels are drawn at the picture's resolution.
 QRect PaintTextMarkers(QImage& picture, std::span<const MapText> texts, double scale = 1.0);
+
+// Where the labels of text markers stand, in map pixels, as PaintTextMarkers lays them out.
+class TextLabels {
+  public:
+    TextLabels();
+    QRect Of(const MapText& marker) const;
+
+  private:
+    QFontMetrics metrics_;
+};
 
 // Inverts the colour of the line's pixels (the rubber band); the same call again restores them.
 QRect InvertLine(QImage& picture, QPoint from, QPoint to, double scale = 1.0);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "map/tool_messages.h"
+#include "map/ui/item_editor.h"
 #include "map/ui/map_view.h"
 #include "map/ui/position_marker.h"
 
@@ -16,8 +17,8 @@ MapPoint ToMapPoint(QPoint at) {
 
 }  // namespace
 
-MapTools::MapTools(MapView& map, MapToolsHooks hooks, QObject* parent)
-    : QObject(parent), map_(map), hooks_(std::move(hooks)) {
+MapTools::MapTools(MapView& map, MapToolsHooks hooks, ItemEditor* editor, QObject* parent)
+    : QObject(parent), map_(map), hooks_(std::move(hooks)), editor_(editor) {
     connect(&map_, &MapView::PictureMousePressed, this, &MapTools::imgMouseDown);
     connect(&map_, &MapView::PictureMouseMoved, this, &MapTools::imgMouseMove);
     connect(&map_, &MapView::PictureMouseReleased, this, &MapTools::imgMouseUp);
@@ -34,6 +35,8 @@ void MapTools::tbtShowClick() {
     hooks_.playCue("_click");
     const MapTool tool = hooks_.selectedTool();
     map_.SetMarkersTakeMouse(tool == MapTool::Show || tool == MapTool::Position);
+    if (editor_ != nullptr && tool != MapTool::Show)
+        editor_->Deselect();
 }
 
 void MapTools::mnDeleteClick() {
@@ -50,6 +53,9 @@ void MapTools::mnDeleteClick() {
 
 void MapTools::imgMouseDown(Qt::MouseButton button, QPoint at) {
     downPoint_ = at;
+    if (editor_ != nullptr && hooks_.selectedTool() == MapTool::Show &&
+        editor_->Press(button, at))
+        return;
     if (!MayAct() || button != Qt::LeftButton)
         return;
     switch (hooks_.selectedTool()) {
@@ -77,6 +83,10 @@ void MapTools::imgMouseDown(Qt::MouseButton button, QPoint at) {
 void MapTools::imgMouseMove(Qt::MouseButtons buttons, QPoint at) {
     if (!buttons.testFlag(Qt::LeftButton) || !MayAct())
         return;
+    if (editor_ != nullptr && editor_->Dragging()) {
+        editor_->Move(at);
+        return;
+    }
     if (hooks_.selectedTool() == MapTool::Show) {
         hooks_.send(SetPointerMessage(ToMapPoint(at)));
         return;
@@ -87,7 +97,12 @@ void MapTools::imgMouseMove(Qt::MouseButtons buttons, QPoint at) {
     }
 }
 
-void MapTools::imgMouseUp(Qt::MouseButton, QPoint at) {
+void MapTools::imgMouseUp(Qt::MouseButton button, QPoint at) {
+    if (editor_ != nullptr && editor_->Dragging()) {
+        if (button == Qt::LeftButton)
+            editor_->Release(at);
+        return;
+    }
     if (hooks_.replaying() || !DrawingTool() || !drawing_)
         return;
     drawing_ = false;

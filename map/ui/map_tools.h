@@ -15,6 +15,7 @@
 
 namespace kartoplan {
 
+class ItemEditor;
 class MapView;
 class PositionMarker;
 
@@ -43,7 +44,10 @@ struct MapToolsHooks {
 class MapTools : public QObject {
     Q_OBJECT
   public:
-    MapTools(MapView& map, MapToolsHooks hooks, QObject* parent = nullptr);
+    // With an item editor, the tool "Zeigen" selects and drags the lines and text markers it
+    // takes, and points elsewhere.
+    MapTools(MapView& map, MapToolsHooks hooks, ItemEditor* editor = nullptr,
+             QObject* parent = nullptr);
 
     // A click on any button of the tool column.
     void tbtShowClick();
@@ -66,6 +70,7 @@ class MapTools : public QObject {
 
     MapView& map_;
     MapToolsHooks hooks_;
+    ItemEditor* editor_;
 
     QPoint downPoint_;  // DownPoint
     // RubberEnd: the end of the rubber band now on the picture, none when none is. The band

@@ -103,7 +103,7 @@ void MapView::HidePicture() {
 
 void MapView::RedrawItems(std::span<const MapLine> lines, std::span<const MapText> texts) {
     canvas_.Redraw(lines, texts);
-    Repaint(picture_->rect());
+    Repaint(QRect(0, 0, kMapWidth, kMapHeight));  // the whole map, in map pixels
 }
 
 void MapView::AddItems(std::span<const MapLine> lines, std::span<const MapText> texts) {
@@ -116,6 +116,10 @@ void MapView::ShowRubberBand(QPoint from, QPoint to) {
 
 void MapView::HideRubberBand() {
     Repaint(canvas_.HideRubberBand());
+}
+
+void MapView::ShowOutline(const std::optional<ItemOutline>& outline) {
+    picture_->ShowOutline(outline);
 }
 
 void MapView::SetShowPositions(bool show) {

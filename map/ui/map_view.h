@@ -51,6 +51,8 @@ class MapView : public QWidget {
     // The rubber band of the line and text tools, on top of every change until hidden.
     void ShowRubberBand(QPoint from, QPoint to);
     void HideRubberBand();
+    // The outline of the selected item, over the picture and never in it; none: no selection.
+    void ShowOutline(const std::optional<ItemOutline>& outline);
 
     // "Positionen anzeigen".
     void SetShowPositions(bool show);

@@ -3,11 +3,19 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
 
 #include "map/ui/map_canvas.h"
 #include "map/ui/map_zoom.h"
 
 namespace kartoplan {
+namespace {
+
+// No line kind has this colour.
+const QColor kOutline(0, 200, 255);
+
+}  // namespace
 
 PictureWidget::PictureWidget(const MapCanvas& canvas, const MapZoom& zoom, QWidget* parent)
     : QWidget(parent), canvas_(canvas), zoom_(zoom) {
@@ -33,6 +41,58 @@ void PictureWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, across > devicePixelRatioF());
     painter.drawImage(area, picture, source);
+    PaintOutline(painter);
+}
+
+void PictureWidget::ShowOutline(const std::optional<ItemOutline>& outline) {
+    if (outline_)
+        update(OutlineArea(*outline_));
+    outline_ = outline;
+    if (outline_)
+        update(OutlineArea(*outline_));
+}
+
+// The middle of a map pixel in the view.
+QPointF PictureWidget::Centre(QPoint mapPoint) const {
+    return QPointF(zoom_.ToView(mapPoint)) + QPointF(zoom_.Factor(), zoom_.Factor()) / 2;
+}
+
+QRect PictureWidget::OutlineArea(const ItemOutline& outline) const {
+    const QRect ends = QRect(zoom_.ToView(outline.from), zoom_.ToView(outline.to)).normalized();
+    const QRect label = outline.label.isEmpty() ? ends : zoom_.ToView(outline.label) | ends;
+    const int margin = kHandleSize + static_cast<int>(zoom_.Factor()) + 2;
+    return label.adjusted(-margin, -margin, margin, margin);
+}
+
+// In colours no line kind has, wide enough to see beside the item at every zoom, and never
+// into the canvas: saved and copied pictures show nothing of it.
+void PictureWidget::PaintOutline(QPainter& painter) const {
+    if (!outline_)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF from = Centre(outline_->from);
+    const QPointF to = Centre(outline_->to);
+    // A band around the line, lightly filled, so that the line keeps its own colour inside.
+    QPainterPath along(from);
+    along.lineTo(to);
+    QPainterPathStroker band;
+    band.setWidth(9);
+    band.setCapStyle(Qt::RoundCap);
+    painter.setPen(QPen(kOutline, 1));
+    painter.setBrush(QColor(0, 200, 255, 45));
+    painter.drawPath(band.createStroke(along));
+    if (!outline_->label.isEmpty()) {
+        const QRectF label = QRectF(zoom_.ToView(outline_->label)).adjusted(-3, -2, 3, 2);
+        painter.setPen(QPen(kOutline, 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(label);
+    }
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(kOutline);
+    for (const QPointF& end : {from, to}) {
+        painter.drawRect(
+            QRectF(end - QPointF(kHandleSize, kHandleSize) / 2, QSizeF(kHandleSize, kHandleSize)));
+    }
 }
 
 // The middle button pans: it goes on to the map area.

@@ -3,6 +3,9 @@
 // map pixels (it sits at view point (0, 0)). What a press or drag does belongs to the map tools.
 
 #include <QWidget>
+#include <optional>
+
+#include "map/ui/map_items.h"
 
 namespace kartoplan {
 
@@ -16,6 +19,8 @@ class PictureWidget : public QWidget {
 
     // Takes the size of the map at the zoom.
     void FollowZoom();
+    // The selection's outline over the picture; none: nothing is selected.
+    void ShowOutline(const std::optional<ItemOutline>& outline);
 
   signals:
     void Pressed(Qt::MouseButton button, QPoint mapPoint);
@@ -29,8 +34,16 @@ class PictureWidget : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    static constexpr int kHandleSize = 7;  // view pixels
+
+    QPointF Centre(QPoint mapPoint) const;
+    void PaintOutline(QPainter& painter) const;
+    // The view's pixels the outline covers.
+    QRect OutlineArea(const ItemOutline& outline) const;
+
     const MapCanvas& canvas_;
     const MapZoom& zoom_;
+    std::optional<ItemOutline> outline_;
 };
 
 }  // namespace kartoplan

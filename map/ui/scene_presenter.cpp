@@ -100,9 +100,9 @@ void ScenePresenter::SetShowItems(bool lines, bool texts) {
 
 void ScenePresenter::ChangeItems(const SceneChange& change, std::size_t painted,
                                  std::size_t paintedAbove) {
-    // An addition behind what the picture shows is painted on top, and so is a list that
-    // replaces nothing painted of its layer or above (a join's snapshots); anything else
-    // redraws.
+    // An addition behind what the picture shows is painted on top, and so is a change that
+    // touches nothing painted of its layer or above (a join's snapshots); anything else
+    // redraws, an edited entry among them.
     const bool onTop =
         change.kind == SceneChangeKind::Appended
             ? change.index >= painted
@@ -134,6 +134,9 @@ void ScenePresenter::ChangePosition(const SceneChange& change) {
         case SceneChangeKind::Shown:
             view_.RemoveAllMarkers();
             break;
+        case SceneChangeKind::Changed:
+        case SceneChangeKind::Inserted:
+            break;  // only lines and text markers are edited so
     }
 }
 

@@ -131,9 +131,11 @@ void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
             [this] {
                 host_.ReleaseBroadcasts();
                 // A running timer fires within the longest timeout and arms the next deadline
-                // then; an idle one may have to watch an upload the read's messages opened
-                // (once per read: finding the next deadline looks at every connection).
-                if (!deadlineTimer_.isActive())
+                // then; an idle one may have to watch an upload the read's messages opened, and
+                // one armed for later an older copy's lists, due within a moment (once per read:
+                // finding the next deadline looks at every connection).
+                const bool sooner = host_.TakeSoonerDeadline();
+                if (!deadlineTimer_.isActive() || sooner)
                     ArmDeadlineTimer();
             },
     });

@@ -46,8 +46,8 @@ class ChangeLog : public SceneListener {
   public:
     void SceneChanged(const SceneChange& change) override {
         static constexpr const char* kItems[] = {"scenario", "position", "line", "text", "pointer"};
-        static constexpr const char* kKinds[] = {"appended", "moved",   "removed",
-                                                 "replaced", "cleared", "shown"};
+        static constexpr const char* kKinds[] = {"appended", "moved", "removed", "replaced",
+                                                 "cleared",  "shown", "changed", "inserted"};
         told.push_back(std::string(kItems[static_cast<int>(change.item)]) + " " +
                        kKinds[static_cast<int>(change.kind)] + " " + std::to_string(change.index));
     }
@@ -101,6 +101,36 @@ TEST(ClientScene, TellsEveryChangeOnceAndOnlyWhenSomethingChanged) {
     EXPECT_FALSE(scene.Pointer());
     scene.ShowScenarioAgain();  // nothing loaded: nothing to show
     EXPECT_FALSE(scene.PictureShown());
+}
+
+// An edit names its place; one outside the list changes nothing and tells nothing.
+TEST(ClientScene, EditsActAtTheirPlace) {
+    ClientScene scene;
+    ChangeLog log;
+    scene.SetListener(&log);
+    const auto line = [](int n) {
+        return SceneLine{std::to_string(n) + "&0&0&0&1&", LineEntry{n, 0, 0, 0, "1"}};
+    };
+    scene.AppendLine(line(0));
+    scene.AppendLine(line(1));
+    log.told.clear();
+    EXPECT_TRUE(scene.InsertLineAt(0, line(7)));
+    EXPECT_TRUE(scene.InsertLineAt(3, line(8)));  // after the last: an addition
+    EXPECT_TRUE(scene.ChangeLineAt(1, line(9)));
+    EXPECT_TRUE(scene.RemoveLineAt(2));
+    EXPECT_FALSE(scene.InsertLineAt(4, line(5)));
+    EXPECT_FALSE(scene.ChangeLineAt(3, line(5)));
+    EXPECT_FALSE(scene.RemoveLineAt(3));
+    EXPECT_FALSE(scene.RemoveTextAt(0));
+    EXPECT_TRUE(scene.InsertTextAt(0, {"T&1&2&3&4&1&", TextEntry{"T", 1, 2, 3, 4, "1"}}));
+    EXPECT_TRUE(scene.ChangeTextAt(0, {"U&1&2&3&4&1&", TextEntry{"U", 1, 2, 3, 4, "1"}}));
+    EXPECT_EQ(log.told, (Told{"line inserted 0", "line appended 3", "line changed 1",
+                              "line removed 2", "text appended 0", "text changed 0"}));
+    std::vector<int> starts;
+    for (const SceneLine& l : scene.Lines())
+        starts.push_back(l.entry->x1);
+    EXPECT_EQ(starts, (std::vector<int>{7, 9, 8}));
+    EXPECT_EQ(scene.Texts()[0].entry->text, "U");
 }
 
 TEST(ClientScene, HoldsAtMostSixteenPositions) {

@@ -29,6 +29,9 @@ TEST(EntryList, ASnapshotStaysAsItWasWhenTheListChanges) {
         {"remove at", [](EntryList& l) { l.RemoveAt(0); }, "2&2&3&3&"},
         {"remove last", [](EntryList& l) { l.RemoveLast(); }, "1&1&2&2&"},
         {"replace at", [](EntryList& l) { l.ReplaceAt(1, "9&9&9&"); }, "1&1&9&9&9&3&3&"},
+        {"insert first", [](EntryList& l) { l.InsertAt(0, "0&"); }, "0&1&1&2&2&3&3&"},
+        {"insert inside", [](EntryList& l) { l.InsertAt(2, "5&5&5&"); }, "1&1&2&2&5&5&5&3&3&"},
+        {"insert at the end", [](EntryList& l) { l.InsertAt(3, "4&"); }, "1&1&2&2&3&3&4&"},
         {"clear", [](EntryList& l) { l.Clear(); }, ""},
     };
     for (const Case& c : cases) {
@@ -39,6 +42,19 @@ TEST(EntryList, ASnapshotStaysAsItWasWhenTheListChanges) {
         EXPECT_EQ(list.Text(), c.after) << c.change;
         EXPECT_EQ(*list.Snapshot(), c.after) << c.change;
     }
+}
+
+// The entries after an insertion are found where they now stand.
+TEST(EntryList, EntriesAfterAnInsertionMoveDownByOne) {
+    EntryList list = ThreeLines();
+    list.InsertAt(1, "7&7&7&");
+    ASSERT_EQ(list.Size(), 4u);
+    EXPECT_EQ(list.Entry(0), "1&1&");
+    EXPECT_EQ(list.Entry(1), "7&7&7&");
+    EXPECT_EQ(list.Entry(2), "2&2&");
+    EXPECT_EQ(list.Entry(3), "3&3&");
+    list.RemoveAt(1);
+    EXPECT_EQ(list.Text(), "1&1&2&2&3&3&");
 }
 
 TEST(EntryList, AChangeWritesInPlaceWhileNoSnapshotIsHeld) {

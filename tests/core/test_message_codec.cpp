@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/field_limits.h"
 #include "protocol/message_catalogue.h"
 #include "protocol/message_codec.h"
 #include "protocol/windows1252.h"
@@ -142,6 +143,49 @@ TEST(Catalogue, OurOwnCommandsFollowTheOriginalOnes) {
     EXPECT_EQ(MinimumRole(Command::Hello), Role::None);
     EXPECT_FALSE(IsSceneCommand(Command::Hello));
     EXPECT_EQ(AnswerOf(Command::Hello), Command::Hello);
+}
+
+// The feature "edit": each request names a place (a number), then the entry expected there and
+// the new one, of the shapes drawline and drawtext carry; the relay the place and the new one.
+TEST(Catalogue, EditCommandsCarryAPlaceAndEntries) {
+    struct Case {
+        Command command;
+        Command entryForm;
+        int expected, brought;  // entries in the request
+    };
+    const Case cases[] = {
+        {Command::EditLine, Command::Drawline, 1, 1},
+        {Command::DeleteLine, Command::Drawline, 1, 0},
+        {Command::InsertLine, Command::Drawline, 0, 1},
+        {Command::EditText, Command::Drawtext, 1, 1},
+        {Command::DeleteText, Command::Drawtext, 1, 0},
+        {Command::InsertText, Command::Drawtext, 0, 1},
+    };
+    std::size_t edits = 0;
+    for (const Command c : AllCommands())
+        edits += IsEditCommand(c) ? 1 : 0;
+    EXPECT_EQ(edits, std::size(cases));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CommandWord(c.command));
+        EXPECT_TRUE(IsEditCommand(c.command) && IsExtension(c.command));
+        EXPECT_TRUE(IsSceneCommand(c.command));
+        EXPECT_EQ(MinimumRole(c.command), Role::Editor);
+        const PayloadShape& entry = ShapeOf(c.entryForm, Direction::ToHost);
+        const auto expectShape = [&](const PayloadShape& shape, int entries) {
+            EXPECT_TRUE(shape.IsClosed());
+            EXPECT_EQ(shape.closedFields, 1 + entries * entry.closedFields);
+            uint32_t numbers = 1;  // the place
+            for (int e = 0; e < entries; ++e)
+                numbers |= entry.numberMask << (1 + e * entry.closedFields);
+            EXPECT_EQ(shape.numberMask, numbers);
+        };
+        expectShape(ShapeOf(c.command, Direction::ToHost), c.expected + c.brought);
+        expectShape(ShapeOf(c.command, Direction::ToClient), c.brought);
+        EXPECT_EQ(FieldLimitsOf(c.command).size(),
+                  ShapeOf(c.command, Direction::ToHost).closedFields);
+    }
+    EXPECT_FALSE(IsEditCommand(Command::Drawline));
+    EXPECT_FALSE(IsEditCommand(Command::PictureState));
 }
 
 TEST(Catalogue, ShapesOfBothDirections) {

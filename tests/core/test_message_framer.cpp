@@ -523,6 +523,67 @@ TEST(MessageFramer, OurGreetingsWordIsTextWhereAnOriginalMessageMayGoOn) {
     }
 }
 
+// A peer whose first greeting names "edit" is ours, and our messages hold no "&" in a tail:
+// from then on an edit word ends a tail or a list wherever it follows, both ways. Before it, or
+// after a greeting without the feature, it is text of the message around it.
+TEST(MessageFramer, AGreetingWithEditAdmitsTheEditWordsAnywhere) {
+    struct Case {
+        const char* what;
+        Direction direction;
+        std::string greeting;  // what the peer sent first; empty: none
+        std::string bytes;
+        Messages messages;
+    };
+    const std::string tailThenEdit =
+        "set_mode&[s] ** Anna macht Bob zum Editor.edit_line&1&5&6&7&8&4&";
+    const std::string listThenEdit = "send_lineslist&1&2&3&4&1&delete_line&0&";
+    const Case cases[] = {
+        {"a tail, to the client",
+         Direction::ToClient,
+         "hello&plans,edit&",
+         tailThenEdit,
+         {"set_mode&[s] ** Anna macht Bob zum Editor.", "edit_line&1&5&6&7&8&4&"}},
+        {"a list, to the client",
+         Direction::ToClient,
+         "hello&edit&",
+         listThenEdit,
+         {"send_lineslist&1&2&3&4&1&", "delete_line&0&"}},
+        {"a tail, to the host",
+         Direction::ToHost,
+         "hello&plans,pictures,edit&",
+         "chat&Anna&ok&delete_text&0&T&1&2&3&4&1&",
+         {"chat&Anna&ok", "delete_text&0&T&1&2&3&4&1&"}},
+        {"without a greeting",
+         Direction::ToClient,
+         "",
+         tailThenEdit,
+         {"set_mode&[s] ** Anna macht Bob zum Editor.edit_line"}},
+        {"a greeting without edit",
+         Direction::ToClient,
+         "hello&plans&",
+         tailThenEdit,
+         {"set_mode&[s] ** Anna macht Bob zum Editor.edit_line"}},
+        {"a greeting against the rules",
+         Direction::ToClient,
+         "hello&Edit&",
+         tailThenEdit,
+         {"set_mode&[s] ** Anna macht Bob zum Editor.edit_line"}},
+        {"only the first greeting counts",
+         Direction::ToClient,
+         "hello&plans&hello&edit&",
+         tailThenEdit,
+         {"set_mode&[s] ** Anna macht Bob zum Editor.edit_line"}},
+    };
+    for (const Case& c : cases) {
+        Receiver r(c.direction);
+        r.Feed(c.greeting);
+        r.got.clear();
+        r.Feed(c.bytes);
+        r.End();
+        EXPECT_EQ(r.got, c.messages) << c.what;
+    }
+}
+
 TEST(MessageFramer, HundredThousandLinesInRandomChunks) {
     std::string list = "send_lineslist&";
     for (int i = 0; i < 100000; ++i) {

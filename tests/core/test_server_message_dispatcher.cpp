@@ -312,7 +312,45 @@ const std::vector<Row>& Rows() {
          "remove_all&",
          {"redraw", "redraw", "destroy-all", "cue:_disconnect"},
          true},
-        {"an unknown command does nothing", {}, "remove_everything&", {}},
+        {"edit_line changes the line at its place",
+         WithLinesAndTexts,
+         "edit_line&1&5&6&9&9&4&",
+         {"edit:1 5,6,9,9,4", "cue:_move"},
+         true},
+        {"delete_line removes the line at its place",
+         WithLinesAndTexts,
+         "delete_line&0&",
+         {"redraw", "cue:_remove2"},
+         true},
+        {"insert_line puts a line in before its place",
+         WithLinesAndTexts,
+         "insert_line&0&3&3&4&4&3&",
+         {"insert:0 3,3,4,4,3", "cue:_smoke"},
+         true},
+        {"insert_line after the last is an addition",
+         WithLinesAndTexts,
+         "insert_line&2&3&3&4&4&1&",
+         {"paint:3,3,4,4,1", "cue:_line"},
+         true},
+        {"edit_text changes the marker at its place",
+         WithLinesAndTexts,
+         "edit_text&0&B&1&2&7&7&6&",
+         {"edit:0 B,1,2,7,7,6", "cue:_move"},
+         true},
+        {"delete_text removes the marker at its place",
+         WithLinesAndTexts,
+         "delete_text&0&",
+         {"redraw", "cue:_remove2"},
+         true},
+        {"insert_text puts a marker in, without a cue",
+         WithLinesAndTexts,
+         "insert_text&0&C&1&1&2&2&2&",
+         {"insert:0 C,1,1,2,2,2"},
+         true},
+        {"an edit past the list does nothing", WithLinesAndTexts, "edit_line&2&5&6&9&9&4&", {}},
+        {"a delete past the list does nothing", WithLinesAndTexts, "delete_text&1&", {}},
+        {"an insert past the end does nothing", {}, "insert_line&1&3&3&4&4&1&", {}},
+        {"an edit at a negative place does nothing", WithLinesAndTexts, "delete_line&-1&", {}},
         {"a request word of the other direction does nothing", {}, "get_scene&", {}},
         {"a text without '&' does nothing", {}, "chat", {}},
         {"command words compare with letter case", {}, "Remove_all&", {}},
@@ -449,6 +487,29 @@ TEST(HandleServerMessage, RecordsEveryTextBeforeApplyingIt) {
               (Events{"record:enter&[s] ** Bob hat die Session betreten.",
                       "blue:[s] ** Bob hat die Session betreten.", "send:get_userlist&",
                       "cue:_enter", "record:unknown&two&messages&in&one&read"}));
+}
+
+// Recordings are read by the original program too: an edit goes into them as what an older copy
+// in the same session received, its list emptied and then sent whole as it now stands.
+TEST(HandleServerMessage, RecordsAnEditAsTheListAnew) {
+    Client c;
+    WithLinesAndTexts(c.state);
+    Events recorded;
+    c.dispatcher.SetRecordHook([&](std::string_view text) { recorded.emplace_back(text); });
+    c.Receive("edit_line&0&1&2&3&4&6&");
+    c.Receive("delete_text&0&");
+    c.Receive("insert_line&9&1&1&1&1&1&");  // outside the list: nothing to record
+    EXPECT_EQ(recorded, (Events{"remove_lines&", "send_lineslist&1&2&3&4&6&5&6&7&8&2&",
+                                "remove_text&", "send_textlist&"}));
+
+    // Replayed, the recording ends with the same board.
+    Client replay;
+    WithLinesAndTexts(replay.state);
+    replay.state.replay.replaying = true;
+    for (const std::string& message : recorded)
+        replay.Receive(message);
+    EXPECT_EQ(Wires(replay.state.scene.Lines()), Wires(c.state.scene.Lines()));
+    EXPECT_TRUE(replay.state.scene.Texts().empty());
 }
 
 // The host of the join chain: one reply per request, as a fresh session with a scene.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,9 @@ TEST_F(SessionHostTest, NamesAreCleanedAndMadeUnique) {
         {{}, "Kick", "(d)Kick"},
         {{}, "send_userlist", "(d)send_userlist"},
         {{}, "Hello", "(d)Hello"},
+        // The edit words too: an older copy's user list never holds one as a name.
+        {{}, "delete_text", "(d)delete_text"},
+        {{}, "Edit_Line", "(d)Edit_Line"},
         {{"(d)enter"}, "enter", "(d)(d)enter"},
         {{}, "enterprise", "enterprise"},
         {{}, name64, name64},
@@ -214,6 +218,12 @@ TEST_F(SessionHostTest, RequestsNeedTheirRole) {
         {"remove_last_line&", Role::Editor},
         {"remove_last_text&", Role::Editor},
         {"remove_all&", Role::Editor},
+        {"edit_line&0&1&2&3&4&1&5&6&7&8&2&", Role::Editor},
+        {"delete_line&0&1&2&3&4&1&", Role::Editor},
+        {"insert_line&1&5&6&7&8&2&", Role::Editor},
+        {"edit_text&0&t&1&2&3&4&1&u&5&6&7&8&2&", Role::Editor},
+        {"delete_text&0&t&1&2&3&4&1&", Role::Editor},
+        {"insert_text&0&u&5&6&7&8&2&", Role::Editor},
         {"chat&$&hallo", Role::User},
         {"rename&$x", Role::None},
         {"enter&", Role::None},
@@ -608,6 +618,11 @@ TEST_F(SessionHostTest, TheSceneHookHearsOfEachChangeOnce) {
         {{"drawline&1&2&3&4&1&"}, "remove_last_line&", 1, 1},
         {{"drawtext&a&1&2&3&4&1&"}, "remove_text&", 1, 1},
         {{"drawline&1&2&3&4&1&"}, "remove_all&", 1, 1},
+        {{"drawline&1&2&3&4&1&"}, "edit_line&0&1&2&3&4&1&5&6&7&8&2&", 1, 1},
+        {{"drawtext&a&1&2&3&4&1&"}, "delete_text&0&a&1&2&3&4&1&", 1, 1},
+        {{}, "insert_line&0&1&2&3&4&1&", 1, 1},
+        {{"drawline&1&2&3&4&1&"}, "edit_line&0&1&2&3&4&2&5&6&7&8&2&", 1, 0},  // stale
+        {{}, "delete_line&0&1&2&3&4&1&", 1, 0},
         {{}, "move_object&999&5&6&", 1, 0},
         {{}, "remove_object&999&", 1, 0},
         {{}, "remove_last_line&", 1, 0},
@@ -1126,6 +1141,303 @@ TEST_F(SessionHostTest, AGreetingOutsideTheRulesIsIgnored) {
         EXPECT_EQ(AnyGreeting(t.To(1)), c.taken) << c.features;
         EXPECT_EQ(t.gathered.size(), c.taken ? 1u : 0u) << c.features;
     }
+}
+
+}  // namespace
+}  // namespace kartoplan
+
+namespace kartoplan {
+namespace {
+
+constexpr std::string_view kLine0 = "1&2&3&4&1&";
+constexpr std::string_view kLine1 = "10&20&30&40&2&";
+constexpr std::string_view kText0 = "a&1&2&3&4&1&";
+
+// A session of its own per case: connection 1 is an operator who greeted with "edit", 2 an
+// editor of an older copy, 3 a user; the scene holds two lines and one text marker.
+struct EditSession {
+    EditSession() {
+        clock.ms = 1000;
+        const char* names[] = {"Op", "Ed", "Us"};
+        for (ConnectionId id = 1; id <= 3; ++id) {
+            host.OnConnected(id, kPeerAddress);
+            Send(id, S("auth_beta4&", names[id - 1], "&&"));
+        }
+        Send(1, "set_mode&Ed&editor&");
+        Send(1, "set_mode&Us&user&");
+        Send(1, "hello&plans,pictures,edit&");
+        Send(1, S("drawline&", kLine0));
+        Send(1, S("drawline&", kLine1));
+        Send(1, S("drawtext&", kText0));
+        transport.Forget();
+    }
+    void Send(ConnectionId id, std::string_view message) { host.OnMessage(id, message); }
+    std::string Lines() const { return std::string(host.Scene().SceneLines().Text()); }
+    std::string TextMarkers() const { return std::string(host.Scene().SceneTexts().Text()); }
+
+    test::FakeClock clock;
+    FakeTransport transport;
+    SessionHost host{transport, clock};
+};
+
+// What an edit request does to the lists, and what those who greeted with "edit" hear of it:
+// the request names its entry by its place and its fields, numbers counting as numbers.
+TEST(HostEdits, EditRules) {
+    struct Case {
+        const char* why;
+        ConnectionId from;
+        std::string message;
+        std::optional<std::string> lines, texts;  // after it; none: as before
+        std::string relay;                        // to connection 1; empty: nothing
+    };
+    const std::string lines = S(kLine0, kLine1);
+    const Case cases[] = {
+        {"recolour",
+         1,
+         "edit_line&1&10&20&30&40&2&10&20&30&40&4&",
+         S(kLine0, "10&20&30&40&4&"),
+         {},
+         "edit_line&1&10&20&30&40&4&"},
+        {"numbers as numbers",
+         2,
+         "edit_line&1&010&+20&30&40&2&11&21&31&41&2&",
+         S(kLine0, "11&21&31&41&2&"),
+         {},
+         "edit_line&1&11&21&31&41&2&"},
+        {"delete", 2, S("delete_line&0&", kLine0), std::string(kLine1), {}, "delete_line&0&"},
+        {"insert first",
+         1,
+         "insert_line&0&5&5&6&6&3&",
+         S("5&5&6&6&3&", lines),
+         {},
+         "insert_line&0&5&5&6&6&3&"},
+        {"insert at the end",
+         1,
+         "insert_line&2&5&5&6&6&3&",
+         S(lines, "5&5&6&6&3&"),
+         {},
+         "insert_line&2&5&5&6&6&3&"},
+        {"fields beyond are dropped",
+         1,
+         "insert_line&0&5&5&6&6&3&9&9&",
+         S("5&5&6&6&3&", lines),
+         {},
+         "insert_line&0&5&5&6&6&3&"},
+        {"move a marker's end",
+         1,
+         "edit_text&0&a&1&2&3&4&1&a&1&2&9&9&1&",
+         {},
+         "a&1&2&9&9&1&",
+         "edit_text&0&a&1&2&9&9&1&"},
+        {"new text",
+         2,
+         "edit_text&0&a&1&2&3&4&1& b c &1&2&3&4&6&",
+         {},
+         " b c &1&2&3&4&6&",
+         "edit_text&0& b c &1&2&3&4&6&"},
+        {"text cut to its limit",
+         1,
+         S("edit_text&0&a&1&2&3&4&1&", std::string(300, 'x'), "&1&2&3&4&1&"),
+         {},
+         S(std::string(256, 'x'), "&1&2&3&4&1&"),
+         S("edit_text&0&", std::string(256, 'x'), "&1&2&3&4&1&")},
+        {"delete a marker", 1, S("delete_text&0&", kText0), {}, "", "delete_text&0&"},
+        {"insert a marker",
+         1,
+         "insert_text&1&c&7&7&8&8&5&",
+         {},
+         S(kText0, "c&7&7&8&8&5&"),
+         "insert_text&1&c&7&7&8&8&5&"},
+        // Stale: the entry named is not the one stored there (any more).
+        {"other colour", 1, "edit_line&1&10&20&30&40&1&10&20&30&40&4&", {}, {}, ""},
+        {"other place", 1, "edit_line&0&10&20&30&40&2&10&20&30&40&4&", {}, {}, ""},
+        {"text in other case", 1, "delete_text&0&A&1&2&3&4&1&", {}, {}, ""},
+        {"text with a blank", 1, "delete_text&0& a&1&2&3&4&1&", {}, {}, ""},
+        {"number that is none", 1, "delete_line&0&1&2&3&x&1&", {}, {}, ""},
+        // Out of range.
+        {"past the last", 1, S("delete_line&2&", kLine1), {}, {}, ""},
+        {"insert past the end", 1, "insert_line&3&5&5&6&6&3&", {}, {}, ""},
+        {"negative", 1, S("delete_line&-1&", kLine0), {}, {}, ""},
+        {"place no number", 1, S("delete_line&first&", kLine0), {}, {}, ""},
+        {"place empty", 1, S("delete_line&&", kLine0), {}, {}, ""},
+        {"place past 32 bits", 1, S("delete_line&2147483648&", kLine0), {}, {}, ""},
+        {"leading zeros cut to 11 bytes",
+         1,
+         S("delete_line&000000000000&", kLine0),
+         std::string(kLine1),
+         {},
+         "delete_line&0&"},
+        {"no marker there", 1, S("delete_text&1&", kText0), {}, {}, ""},
+        // A new entry whose numbers do not convert.
+        {"new number no number", 1, "edit_line&1&10&20&30&40&2&a&20&30&40&2&", {}, {}, ""},
+        {"new entry cut short", 1, "insert_line&0&5&5&", {}, {}, ""},
+        // Without the edit right.
+        {"a user", 3, "edit_line&1&10&20&30&40&2&10&20&30&40&4&", {}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EditSession session;
+        session.Send(c.from, c.message);
+        const bool accepted = !c.relay.empty();
+        EXPECT_EQ(session.Lines(), c.lines.value_or(lines));
+        EXPECT_EQ(session.TextMarkers(), c.texts.value_or(std::string(kText0)));
+        EXPECT_EQ(session.transport.To(1), accepted ? Texts{c.relay} : Texts{});
+        // The older copies get the list anew instead; nobody hears of a request ignored.
+        EXPECT_EQ(session.transport.To(2).empty(), !accepted);
+        EXPECT_EQ(session.transport.To(3).empty(), !accepted);
+    }
+}
+
+// What each connection is sent from now on, and when, with the host's clock run on from
+// deadline to deadline until nothing waits any more.
+struct Timeline {
+    explicit Timeline(EditSession& s) : session(s) {
+        s.transport.onSend = [this](ConnectionId id) {
+            sent[id].push_back({session.clock.ms, session.transport.sent.back().text});
+        };
+    }
+    ~Timeline() { session.transport.onSend = nullptr; }
+    void RunOut() {
+        for (int64_t due = session.host.NextDeadlineMs(); due >= 0;
+             due = session.host.NextDeadlineMs()) {
+            session.clock.ms = std::max(session.clock.ms, due);
+            session.host.Tick();
+        }
+    }
+    std::vector<std::string> Texts(ConnectionId id) const {
+        std::vector<std::string> texts;
+        if (const auto found = sent.find(id); found != sent.end()) {
+            for (const auto& [ms, text] : found->second)
+                texts.push_back(text);
+        }
+        return texts;
+    }
+    // The shortest time between two messages to the connection.
+    int64_t ShortestGap(ConnectionId id) const {
+        int64_t gap = INT64_MAX;
+        const auto& messages = sent.at(id);
+        for (std::size_t i = 1; i < messages.size(); ++i)
+            gap = std::min(gap, messages[i].first - messages[i - 1].first);
+        return gap;
+    }
+
+    EditSession& session;
+    std::map<ConnectionId, std::vector<std::pair<int64_t, std::string>>> sent;
+};
+
+// A copy that has not greeted with "edit" takes each read as one message and knows only the
+// original words: it gets its list emptied and sent whole, each message on its own, with a
+// pause between them so that no two reach it in one read. With both lists changed, the text
+// markers come with its own get_textlist after the lines.
+TEST(HostEdits, OlderCopiesGetTheListsAnew) {
+    struct Case {
+        const char* why;
+        std::vector<std::string> edits;
+        Texts rebuild;
+    };
+    const std::string recoloured = "10&20&30&40&4&";
+    const Case cases[] = {
+        {"a line",
+         {"edit_line&1&10&20&30&40&2&10&20&30&40&4&"},
+         {"remove_lines&", S("send_lineslist&", kLine0, recoloured)}},
+        {"a marker", {S("delete_text&0&", kText0)}, {"remove_text&", "send_textlist&"}},
+        {"both",
+         {S("delete_text&0&", kText0), "edit_line&1&10&20&30&40&2&10&20&30&40&4&"},
+         {"remove_text&", "remove_lines&", S("send_lineslist&", kLine0, recoloured)}},
+        {"several lines at once",
+         {"edit_line&1&10&20&30&40&2&10&20&30&40&4&", S("delete_line&0&", kLine0),
+          "insert_line&1&5&5&6&6&3&"},
+         {"remove_lines&", S("send_lineslist&", recoloured, "5&5&6&6&3&")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EditSession session;
+        Timeline timeline(session);
+        // Read in one batch, the rebuild starts at its end; the greeter hears each edit.
+        session.host.HoldBroadcasts();
+        for (const std::string& edit : c.edits)
+            session.Send(1, edit);
+        EXPECT_TRUE(timeline.Texts(2).empty());
+        session.host.ReleaseBroadcasts();
+        EXPECT_EQ(timeline.Texts(2), Texts{c.rebuild.front()});
+        EXPECT_EQ(session.host.NextDeadlineMs(), session.clock.ms + ListRebuild::kPauseMs);
+        session.host.Tick();  // not yet
+        EXPECT_EQ(timeline.Texts(2).size(), 1u);
+        EXPECT_TRUE(session.host.TakeSoonerDeadline());
+        timeline.RunOut();
+        EXPECT_EQ(timeline.Texts(2), c.rebuild);
+        EXPECT_EQ(timeline.Texts(3), c.rebuild);
+        EXPECT_GE(timeline.ShortestGap(2), ListRebuild::kPauseMs);
+        EXPECT_EQ(timeline.Texts(1).size(), c.edits.size());
+    }
+
+    // Edits while a rebuild is on its way join it; the next rebuild keeps its distance from
+    // the list before it. Other relays go out meanwhile as ever.
+    EditSession session;
+    Timeline timeline(session);
+    session.Send(2, S("delete_line&0&", kLine0));
+    session.Send(1, "set_pointer&1&1&");
+    session.clock.ms += 50;
+    session.Send(1, S("delete_text&0&", kText0));
+    timeline.RunOut();
+    session.Send(1, S("delete_line&0&", kLine1));
+    timeline.RunOut();
+    EXPECT_EQ(timeline.Texts(3),
+              (Texts{"remove_lines&", "set_pointer&1&1&", "remove_text&",
+                     S("send_lineslist&", kLine1), "remove_lines&", "send_lineslist&"}));
+    EXPECT_EQ(timeline.Texts(1),
+              (Texts{"delete_line&0&", "set_pointer&1&1&", "delete_text&0&", "delete_line&0&"}));
+}
+
+// An older copy that greets in the batch of its own edit still gets the list it missed.
+TEST(HostEdits, AGreetingLaterInTheBatchKeepsTheRebuild) {
+    EditSession session;
+    Timeline timeline(session);
+    session.host.HoldBroadcasts();
+    session.Send(2, S("delete_line&0&", kLine0));
+    session.Send(2, "hello&plans,pictures,edit&");
+    session.host.ReleaseBroadcasts();
+    timeline.RunOut();
+    EXPECT_EQ(timeline.Texts(2),
+              (Texts{GreetingMessage(), "remove_lines&", S("send_lineslist&", kLine1)}));
+    session.Send(1, S("delete_line&0&", kLine1));
+    EXPECT_EQ(timeline.Texts(2).back(), "delete_line&0&");
+}
+
+TEST(HostEdits, AFloodOfEditsIsCutAtItsRate) {
+    EditSession session;
+    std::size_t applied = 0;
+    session.host.SetSceneChangedHandler([&] { ++applied; });
+    const std::string recolourBack[] = {"edit_line&0&1&2&3&4&1&1&2&3&4&2&",
+                                        "edit_line&0&1&2&3&4&2&1&2&3&4&1&"};
+    for (std::size_t i = 0; i < 100; ++i)
+        session.Send(2, recolourBack[i % 2]);
+    EXPECT_EQ(applied, SessionHost::kEditRate.lines);
+    EXPECT_EQ(session.Lines(), S(kLine0, kLine1));  // an even count of recolours
+    // Another participant has its own allowance, and the next second a new one.
+    session.Send(1, recolourBack[0]);
+    EXPECT_EQ(applied, SessionHost::kEditRate.lines + 1);
+    session.clock.ms += SessionHost::kEditRate.intervalMs;
+    session.Send(2, recolourBack[1]);
+    EXPECT_EQ(applied, SessionHost::kEditRate.lines + 2);
+    EXPECT_EQ(session.Lines(), S(kLine0, kLine1));
+}
+
+TEST(HostEdits, AFullListTakesNoInsertion) {
+    EditSession session;
+    for (std::size_t i = 2; i < HostScene::kMaxLines; ++i)
+        session.Send(1, "drawline&1&1&2&2&1&");
+    session.clock.ms += 1000;
+    session.transport.Forget();
+    session.Send(1, "insert_line&0&5&5&6&6&3&");
+    EXPECT_EQ(
+        session.transport.sent,
+        (std::vector<Sent>{
+            {1, S("msg&", kStamp, " *** Die Anzahl der Linien ist auf 20000 beschr\xE4nkt.")}}));
+    EXPECT_EQ(session.host.Scene().SceneLines().Size(), HostScene::kMaxLines);
+    // Replacing one is no growth.
+    session.Send(1, "edit_line&0&1&2&3&4&1&5&5&6&6&3&");
+    EXPECT_EQ(session.host.Scene().SceneLines().Entry(0), "5&5&6&6&3&");
 }
 
 }  // namespace

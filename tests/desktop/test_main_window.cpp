@@ -140,9 +140,13 @@ const ExpectedCommand kExpected[] = {
     {"mnSaveMapPicture", "Karte als Bild speichern...", "Ctrl+Shift+P", "", false, false, false},
     {"mnCopyMap", "Karte kopieren", "Ctrl+Shift+C", "", false, false, false},
     {"mnExit", "Programm beenden", "", "", true, false, false},
-    {"mnRemoveLastLine", "Letzte Linie löschen", "Ctrl+Alt+L", "Letzte Linie löschen", false, false,
-     false},
-    {"mnRemoveLastText", "Letzte Textmarkierung löschen", "Ctrl+Alt+T",
+    {"mnUndo", "Rückgängig", "Ctrl+Z", "", false, false, false},
+    {"mnRedo", "Wiederholen", "Ctrl+Shift+Z; Ctrl+Y", "", false, false, false},
+    {"mnDeleteSelection", "Auswahl löschen", "Del", "", false, false, false},
+    // The keys desktops take for themselves, and keys that reach the program.
+    {"mnRemoveLastLine", "Letzte Linie löschen", "Ctrl+Shift+L; Ctrl+Alt+L", "Letzte Linie löschen",
+     false, false, false},
+    {"mnRemoveLastText", "Letzte Textmarkierung löschen", "Ctrl+Shift+T; Ctrl+Alt+T",
      "Letzte Textmarkierung löschen", false, false, false},
     {"mnRemoveLines", "Alle Linien löschen", "", "Alle Linien löschen", false, false, false},
     {"mnRemoveText", "Alle Textmarkierungen löschen", "", "Alle Textmarkierungen löschen", false,
@@ -177,7 +181,8 @@ TEST_F(MainWindow, EveryCommandHasItsTextShortcutHintAndStartEnabling) {
         auto* action = Find<QAction>(expected.name);
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->text(), QString::fromUtf8(expected.text));
-        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(expected.shortcut)));
+        EXPECT_EQ(action->shortcuts(),
+                  QKeySequence::listFromString(QString::fromLatin1(expected.shortcut)));
         EXPECT_EQ(action->isEnabled(), expected.enabled);
         EXPECT_EQ(action->isCheckable(), expected.checkable);
         EXPECT_EQ(action->isChecked(), expected.checked);
@@ -221,7 +226,8 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
                                      "mnStopSession", "-", "mnJoinSession", "mnQuitSession", "-",
                                      "mnOpenPlan", "mnRecentPlans", "mnSavePlan", "mnClosePlan",
                                      "-", "mnSaveMapPicture", "mnCopyMap", "-", "mnExit"}));
-    EXPECT_EQ(menus[1], QStringList({"mnRemoveLastLine", "mnRemoveLastText", "-", "mnRemoveLines",
+    EXPECT_EQ(menus[1], QStringList({"mnUndo", "mnRedo", "-", "mnDeleteSelection", "-",
+                                     "mnRemoveLastLine", "mnRemoveLastText", "-", "mnRemoveLines",
                                      "mnRemoveText", "-", "mnRemoveAll", "-", "mnZoomIn",
                                      "mnZoomOut", "mnZoomActual", "mnFitWindow"}));
     EXPECT_EQ(menus[2], QStringList({"mnOpenLog", "-", "mnStartLog", "mnStopLog", "-", "mnAutoPlay",
@@ -296,6 +302,22 @@ TEST_F(MainWindow, PopupMenusHoldTheirEntries) {
     ASSERT_EQ(test::Find<QMenu>(*window_, "pmPos")->actions().size(), 1);
     EXPECT_EQ(test::Find<QMenu>(*window_, "pmPos")->actions().front()->text(),
               QString::fromUtf8("Löschen"));
+    // The selection's popup: "Löschen", then the colours as the tool column names them, each
+    // telling its line kind.
+    QStringList item;
+    std::vector<int> kinds;
+    QObject::connect(window_.get(), &TfrmMain::ItemColourChosen,
+                     [&](int kind) { kinds.push_back(kind); });
+    for (QAction* action : test::Find<QMenu>(*window_, "pmItem")->actions()) {
+        item << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        if (action->objectName().startsWith(QStringLiteral("mnItemColour")))
+            action->trigger();
+    }
+    EXPECT_EQ(item, QStringList({QString::fromUtf8("Löschen"), "-", "Blau = Wegrichtung",
+                                 QString::fromUtf8("Grün = Bewegungslinie (Strafen)"),
+                                 "Lila = Smoke Granate", "Rot = HE Granate", "Weis = Flash Granate",
+                                 "Gelb = Sichtrichtung"}));
+    EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(MainWindow, LayoutFollowsTheGivenSizesColoursAndFonts) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -130,6 +131,38 @@ TEST(MapView, PaintsTheComposedPictureWithoutSmoothingItsLines) {
             ASSERT_TRUE(pixel == (red & 0xFFFFFFu) || pixel == (qRgb(90, 90, 90) & 0xFFFFFFu))
                 << x << ", " << y << ": " << std::hex << pixel;
         }
+    }
+}
+
+// What the picture repaints after a redraw from Backdrop (a line or text marker removed,
+// edited): all of it, also where the map is shown smaller than its pixels.
+TEST(MapView, ARedrawRepaintsTheWholePictureAtEveryZoom) {
+    class PaintedArea final : public QObject {
+      public:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+        QRegion painted;
+    };
+    for (const double zoom : {0.25, 0.56, 1.0, 2.5}) {
+        SCOPED_TRACE(zoom);
+        MapView view;
+        view.SetZoom(MapZoom(zoom));
+        view.LoadBackdrop(Grey());
+        view.ShowPicture();
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QWidget* picture = view.findChild<QWidget*>(QStringLiteral("img"));
+        PaintedArea area;
+        picture->installEventFilter(&area);
+        QCoreApplication::processEvents();
+        area.painted = {};
+        view.RedrawItems({}, {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !area.painted.isEmpty(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(area.painted.boundingRect(), picture->rect());
     }
 }
 

@@ -429,7 +429,8 @@ TEST_F(SessionWindowTest, OurCopiesGreetEachOther) {
     ASSERT_EQ(session.UserConnections().size(), 2u);
     for (const ConnectionId id : session.UserConnections()) {
         ASSERT_NE(session.PeerFeatures(id), nullptr);
-        EXPECT_EQ(*session.PeerFeatures(id), (std::vector<std::string>{"plans", "pictures"}));
+        EXPECT_EQ(*session.PeerFeatures(id),
+                  (std::vector<std::string>{"plans", "pictures", "edit"}));
     }
 }
 

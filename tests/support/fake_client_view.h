@@ -130,13 +130,22 @@ class FakeClientView : public ClientView,
             case SceneChangeKind::Shown:
                 events.emplace_back("destroy-all");
                 break;
+            case SceneChangeKind::Changed:
+            case SceneChangeKind::Inserted:
+                events.emplace_back("position edited?");
+                break;
         }
     }
-    // An added entry as what it shows; a new list entry by entry; anything else redraws.
+    // An added entry as what it shows; a new list entry by entry; an edit with its place and
+    // what stands there; anything else redraws.
     template <typename Stored>
     void Items(const SceneChange& change, const std::vector<Stored>& list, const char* what) {
         if (change.kind == SceneChangeKind::Appended) {
             Add(what, Describe(list[change.index]));
+        } else if (change.kind == SceneChangeKind::Changed ||
+                   change.kind == SceneChangeKind::Inserted) {
+            Add(change.kind == SceneChangeKind::Changed ? "edit:" : "insert:",
+                std::to_string(change.index) + " " + Describe(list[change.index]));
         } else if (change.kind == SceneChangeKind::Replaced) {
             for (const Stored& entry : list)
                 Add(what, Describe(entry));
