@@ -16,6 +16,7 @@ class MessageBoxes {
     // A question with the buttons Yes and No. Escape and the close box count as Yes: only an
     // explicit No declines.
     virtual Answer AskYesNo(QWidget* parent, const QString& question);
+
     // A warning whose Yes takes a risk or cannot be taken back (trusting a certificate,
     // clearing the board for everyone): the buttons Yes and No, No the default; Escape and the
     // close box count as No.

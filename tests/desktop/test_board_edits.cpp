@@ -250,8 +250,8 @@ TEST_F(BoardEditsTest, RemoveAllAsksFirst) {
     ASSERT_TRUE(test::WaitFor([&] { return anna.Enabled(CommandId::Undo); }));
     anna.boxes->answer = Answer::No;
     anna.window.Command(CommandId::RemoveAll)->trigger();
-    ASSERT_EQ(anna.boxes->questions.size(), 1u);
-    EXPECT_TRUE(anna.boxes->questions[0].startsWith(QStringLiteral("Alles löschen?")));
+    ASSERT_EQ(anna.boxes->warnings.size(), 1u);
+    EXPECT_TRUE(anna.boxes->warnings[0].startsWith(QStringLiteral("Alles löschen?")));
     anna.session.Session().Send("set_pointer&1&1&");  // a later relay, to wait for
     ASSERT_TRUE(test::WaitFor([&] {
         return anna.session.State().scene.Pointer() == PointerPoint{1, 1};
