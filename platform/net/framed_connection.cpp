@@ -132,9 +132,9 @@ FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::
     connect(socket_, &QTcpSocket::disconnected, this, &FramedConnection::OnDisconnected);
     connect(socket_, &QTcpSocket::errorOccurred, this, &FramedConnection::OnSocketError);
     if (auto* tls = qobject_cast<QSslSocket*>(socket_)) {
-        // Plain bytes leave once encrypted, encrypted ones once the kernel took them.
+        // Room for more comes when the kernel takes encrypted bytes; the socket encrypting its
+        // plain bytes only moves them from one of its buffers to the other.
         tls_ = true;
-        connect(tls, &QSslSocket::bytesWritten, this, &FramedConnection::MoveOutput);
         connect(tls, &QSslSocket::encryptedBytesWritten, this, &FramedConnection::OnBytesWritten);
     }
     if (socket_->state() == QAbstractSocket::ConnectedState)

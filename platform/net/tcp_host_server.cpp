@@ -83,6 +83,7 @@ void TcpHostServer::Stop() {
     }
     connections_.clear();
     awaitedHandshakes_.clear();
+    inHandshake_.clear();
     host_.Stop();
 }
 
@@ -154,6 +155,12 @@ void TcpHostServer::ConnectionClosed(ConnectionId id) {
     connection->deleteLater();
     connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(lastFound_));
     HandshakeBegun(id);
+    // A peer that refuses the certificate ends it so; nothing else has said why it went.
+    if (HandshakeEnded(id)) {
+        NoteConnection(true, "#" + std::to_string(id) + " from " +
+                                 LogText(connection->PeerAddress().toStdString()) +
+                                 ": closed during the TLS handshake");
+    }
     switch (connection->CutOffFor()) {
         case FramedConnection::CutOffCause::InputLimit:
             NoteConnection(true, "#" + std::to_string(id) +
@@ -173,6 +180,7 @@ void TcpHostServer::ConnectionClosed(ConnectionId id) {
 
 void TcpHostServer::WatchHandshake(ConnectionId id, QSslSocket& socket) {
     awaitedHandshakes_.push_back({id, clock_.MonotonicMs(), &socket});
+    inHandshake_.push_back(id);
     // The host's first encrypted bytes answer the peer's: a handshake has begun.
     connect(
         &socket, &QSslSocket::encryptedBytesWritten, this, [this, id] { HandshakeBegun(id); },
@@ -183,6 +191,7 @@ void TcpHostServer::WatchHandshake(ConnectionId id, QSslSocket& socket) {
                     HandshakeFailed(id, socket);
             });
     connect(&socket, &QSslSocket::encrypted, this, [this, id, &socket] {
+        HandshakeEnded(id);
         NoteConnection(false, "#" + std::to_string(id) + " encrypted: " +
                                   TlsProtocolName(socket.sessionProtocol()).toStdString() + ", " +
                                   socket.sessionCipher().name().toStdString());
@@ -193,7 +202,12 @@ void TcpHostServer::HandshakeBegun(ConnectionId id) {
     std::erase_if(awaitedHandshakes_, [id](const AwaitedHandshake& h) { return h.id == id; });
 }
 
+bool TcpHostServer::HandshakeEnded(ConnectionId id) {
+    return std::erase(inHandshake_, id) > 0;
+}
+
 void TcpHostServer::HandshakeFailed(ConnectionId id, QSslSocket& socket) {
+    HandshakeEnded(id);
     std::string line = "#" + std::to_string(id) + " from " +
                        LogText(socket.peerAddress().toString().toStdString()) +
                        ": TLS handshake failed (" + LogText(socket.errorString().toStdString()) +
@@ -214,6 +228,7 @@ void TcpHostServer::ExpireHandshakes() {
             HandshakeBegun(awaited.id);
             continue;
         }
+        HandshakeEnded(awaited.id);
         NoteConnection(true, "#" + std::to_string(awaited.id) + " from " +
                                  LogText(connection->PeerAddress().toStdString()) +
                                  ": no TLS handshake within " +

@@ -90,6 +90,8 @@ class TcpHostServer final : public QObject, private HostTransport {
     // The handshake of a TLS connection: watched until the host answered its first bytes.
     void WatchHandshake(ConnectionId id, QSslSocket& socket);
     void HandshakeBegun(ConnectionId id);
+    // The handshake is over, said or done; false when it was already.
+    bool HandshakeEnded(ConnectionId id);
     void HandshakeFailed(ConnectionId id, QSslSocket& socket);
     void ExpireHandshakes();
     // The notice for a peer that speaks no TLS, in plain text, beside the socket, which has
@@ -122,6 +124,7 @@ class TcpHostServer final : public QObject, private HostTransport {
         QSslSocket* socket;  // the connection's, valid while it is found by its id
     };
     std::deque<AwaitedHandshake> awaitedHandshakes_;  // in the order of acceptance
+    std::vector<ConnectionId> inHandshake_;           // TLS connections not encrypted yet
     SessionHost host_;
     std::function<void(std::string_view)> logSink_;
     HostEventSink eventSink_;

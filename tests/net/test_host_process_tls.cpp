@@ -1,6 +1,7 @@
 // kartoplan-host serving TLS, through the built program: the protocol unchanged inside, its own
 // self-signed certificate made once and kept, peers without TLS told so within a few seconds,
-// a stalled handshake that holds up nobody, and certificate files that stop the start.
+// a peer refusing the certificate, a stalled handshake that holds up nobody, and certificate
+// files that stop the start.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -146,6 +147,10 @@ TEST_F(HostProcessTlsTest, APeerWithoutTlsIsToldAndClosedWhileTheOthersAreServed
     EXPECT_TRUE(talking.IsClosed());
     EXPECT_TRUE(Logs("from 127.0.0.2: TLS handshake failed ("));
     EXPECT_TRUE(Logs("told that TLS is expected, closed"));
+
+    Peer refusing(port, QHostAddress("127.0.0.3"), PeerTls::Refusing);
+    EXPECT_TRUE(refusing.IsClosed());
+    EXPECT_TRUE(Logs("from 127.0.0.3: closed during the TLS handshake"));
 
     Peer anna(port, QHostAddress::LocalHost, PeerTls::Encrypted);
     ASSERT_TRUE(anna.Join("Anna"));

@@ -18,6 +18,7 @@ enum class PeerTls {
     None,
     Encrypted,
     StallHandshake,  // stops at the host's certificate and never goes on
+    Refusing,        // refuses the host's certificate, as a client that does not trust it
 };
 
 class RawPeer {
