@@ -130,7 +130,12 @@ FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::
     connect(socket_, &QTcpSocket::readyRead, this, &FramedConnection::QueueInput);
     connect(socket_, &QTcpSocket::disconnected, this, &FramedConnection::OnDisconnected);
     connect(socket_, &QTcpSocket::errorOccurred, this, &FramedConnection::OnSocketError);
-    if (socket_->state() == QAbstractSocket::ConnectedState)
+    // Kept here: asking the socket at every write costs a look into its data.
+    connect(socket_, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        socketConnected_ = state == QAbstractSocket::ConnectedState;
+    });
+    socketConnected_ = socket_->state() == QAbstractSocket::ConnectedState;
+    if (socketConnected_)
         TakeConnected();
     if (socket_->bytesAvailable() > 0)
         QueueInput();
@@ -418,7 +423,7 @@ void FramedConnection::Write(std::string_view extra) {
     const auto backlog =
         socketBacklog_ == 0 ? std::size_t{0} : static_cast<std::size_t>(socket_->bytesToWrite());
 #if defined(Q_OS_UNIX)
-    if (backlog == 0 && socket_->state() == QAbstractSocket::ConnectedState) {
+    if (backlog == 0 && socketConnected_) {
         if (descriptor_ < 0)
             descriptor_ = static_cast<int>(socket_->socketDescriptor());
         const int fd = descriptor_;
