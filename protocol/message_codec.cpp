@@ -5,32 +5,6 @@
 
 namespace kartoplan {
 
-namespace {
-
-// The position of the first '&' in text, or its size.
-std::size_t AmpersandIn(std::string_view text) {
-    return static_cast<std::size_t>(FindAmpersand(text.data(), text.data() + text.size()) -
-                                    text.data());
-}
-
-}  // namespace
-
-SplitText SplitCommand(std::string_view text) {
-    const auto amp = AmpersandIn(text);
-    if (amp == text.size())
-        return {{}, text};
-    return {text.substr(0, amp), text.substr(amp + 1)};
-}
-
-std::string_view NextField(std::string_view& rest) {
-    const auto amp = AmpersandIn(rest);
-    if (amp == rest.size())
-        return {};
-    const auto field = rest.substr(0, amp);
-    rest.remove_prefix(amp + 1);
-    return field;
-}
-
 std::optional<int32_t> ParseNumber(std::string_view field) {
     if (field.empty())
         return std::nullopt;

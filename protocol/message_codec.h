@@ -41,15 +41,33 @@ inline const char* FindAmpersand(const char* from, const char* end) {
     return found != nullptr ? static_cast<const char*>(found) : end;
 }
 
+// The position of the first '&' in text, or its size.
+inline std::size_t AmpersandIn(std::string_view text) {
+    return static_cast<std::size_t>(FindAmpersand(text.data(), text.data() + text.size()) -
+                                    text.data());
+}
+
 // Text before the first '&' is the command, the text after it the rest. Without any '&' the
 // command is empty and the whole text is the rest.
-SplitText SplitCommand(std::string_view text);
+inline SplitText SplitCommand(std::string_view text) {
+    const auto amp = AmpersandIn(text);
+    if (amp == text.size())
+        return {{}, text};
+    return {text.substr(0, amp), text.substr(amp + 1)};
+}
 
 // Cuts the text before the first '&' off rest. When rest holds no '&', gives an empty field and
 // leaves rest unchanged, so list loops must also stop when rest holds no '&' (HasField).
-std::string_view NextField(std::string_view& rest);
+inline std::string_view NextField(std::string_view& rest) {
+    const auto amp = AmpersandIn(rest);
+    if (amp == rest.size())
+        return {};
+    const auto field = rest.substr(0, amp);
+    rest.remove_prefix(amp + 1);
+    return field;
+}
 inline bool HasField(std::string_view rest) {
-    return FindAmpersand(rest.data(), rest.data() + rest.size()) != rest.data() + rest.size();
+    return AmpersandIn(rest) != rest.size();
 }
 
 // The plain text-to-integer conversion the peers rely on: optional sign, decimal digits

@@ -136,10 +136,16 @@ class MessageFramer::Lexicon {
     // The longest command word of the set, at most maxLength long, that ends text.
     std::optional<Suffix> LongestSuffix(std::string_view text, std::size_t maxLength,
                                         WordSet words) const {
-        // Most texts, nearly every number field, fail on their last byte.
+        // Most texts, nearly every number field, fail on their last byte; at a boundary the
+        // text is mostly the word itself.
         if (text.empty() || !endsWord_[static_cast<unsigned char>(text.back())])
             return std::nullopt;
-        return SuffixEndingWell(text, maxLength, words);
+        const std::size_t longest = std::min({text.size(), maxLength, maxLength_});
+        if (longest == text.size()) {
+            if (const auto c = Find(text, words))
+                return Suffix{*c, longest};
+        }
+        return SuffixEndingWell(text, longest == text.size() ? longest - 1 : longest, words);
     }
 
     const PayloadShape& Shape(Command command) const {
@@ -156,7 +162,8 @@ class MessageFramer::Lexicon {
         std::string_view text;
     };
 
-    // LongestSuffix of a text whose last byte ends a word.
+    // LongestSuffix of a text whose last byte ends a word, at most maxLength long (at most
+    // maxLength_ and the text's size).
     std::optional<Suffix> SuffixEndingWell(std::string_view text, std::size_t maxLength,
                                            WordSet words) const;
 
@@ -172,7 +179,7 @@ class MessageFramer::Lexicon {
 
 std::optional<MessageFramer::Lexicon::Suffix> MessageFramer::Lexicon::SuffixEndingWell(
     std::string_view text, std::size_t maxLength, WordSet words) const {
-    for (std::size_t n = std::min({text.size(), maxLength, maxLength_}); n > 0; --n) {
+    for (std::size_t n = maxLength; n > 0; --n) {
         // Most candidates fail on their first byte.
         if (!startsWord_[static_cast<unsigned char>(text[text.size() - n])])
             continue;

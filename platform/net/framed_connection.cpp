@@ -137,7 +137,12 @@ FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::
         tls_ = true;
         connect(tls, &QSslSocket::encryptedBytesWritten, this, &FramedConnection::OnBytesWritten);
     }
-    if (socket_->state() == QAbstractSocket::ConnectedState)
+    // Kept here: asking the socket at every write costs a look into its data.
+    connect(socket_, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        socketConnected_ = state == QAbstractSocket::ConnectedState;
+    });
+    socketConnected_ = socket_->state() == QAbstractSocket::ConnectedState;
+    if (socketConnected_)
         TakeConnected();
     if (socket_->bytesAvailable() > 0)
         QueueInput();
@@ -429,9 +434,9 @@ void FramedConnection::Write(std::string_view extra) {
     // notices).
     const std::size_t backlog = tls_ || socketBacklog_ != 0 ? SocketBacklog() : 0;
     if (tls_) {
-        if (queue_.empty() && socket_->state() == QAbstractSocket::ConnectedState)
+        if (queue_.empty() && socketConnected_)
             WriteThroughTls(extra, outputDone, extraDone);
-    } else if (backlog == 0 && socket_->state() == QAbstractSocket::ConnectedState) {
+    } else if (backlog == 0 && socketConnected_) {
         WriteToKernel(extra, outputDone, extraDone);
     }
     if (outputDone < output_.size())

@@ -179,6 +179,7 @@ class FramedConnection : public QObject {
     std::size_t sharedQueued_ = 0;   // of which in shared pieces
     std::size_t socketBacklog_ = 0;  // what the socket's buffer held when last asked
     int descriptor_ = -1;            // the connected socket's, once asked
+    bool socketConnected_ = false;   // the socket's state is ConnectedState
     std::size_t ownReported_ = 0;    // own bytes the budget counts for this connection
     // Sent alone: the unwritten length of each message in queue_, oldest first. Made when a
     // message first waits, so that a connection that never waits keeps nothing for it.
