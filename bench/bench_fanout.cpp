@@ -337,6 +337,7 @@ struct Options {
     std::vector<std::string> hosts;  // kartoplan-host binaries, each measured
     std::vector<bool> greetings = {true, false};
     std::string floor;                         // the minimal relay; "none" leaves it out
+    std::string tlsFloor;                      // the minimal TLS server
     std::string redisServer = "redis-server";  // "none" leaves Redis out
     std::vector<int> participants = {1, 8, 32, 128, 512};
     double seconds = 1.0;
@@ -410,6 +411,7 @@ Options ParseOptions(int argc, char** argv) {
         o.hosts.push_back(here + "../kartoplan-host");
     if (o.floor.empty())
         o.floor = here + "minimal_relay";
+    o.tlsFloor = here + "minimal_tls_server";
     return o;
 }
 
@@ -423,18 +425,21 @@ int StartListening(std::vector<std::string> argv, std::unique_ptr<Child>& child)
     return std::stoi(line.substr(18));
 }
 
-// Over TLS with a self-signed certificate made in a folder of its own for the run.
+// Where the hosts over TLS keep their self-signed certificate: a folder of the run's own.
+const std::string& TlsStateFolder() {
+    static const std::string state = [] {
+        char folder[] = "/tmp/bench_fanout_tls.XXXXXX";
+        if (mkdtemp(folder) == nullptr)
+            Fail("cannot make a state folder");
+        return std::string(folder);
+    }();
+    return state;
+}
+
 int StartHost(const std::string& binary, std::unique_ptr<Child>& child, bool tls = false) {
     std::vector<std::string> argv{binary, "--port", "0", "--bind", "127.0.0.1", "--no-discovery"};
-    if (tls) {
-        static const std::string state = [] {
-            char folder[] = "/tmp/bench_fanout_tls.XXXXXX";
-            if (mkdtemp(folder) == nullptr)
-                Fail("cannot make a state folder");
-            return std::string(folder);
-        }();
-        argv.insert(argv.end(), {"--tls-self-signed", "--state-dir", state});
-    }
+    if (tls)
+        argv.insert(argv.end(), {"--tls-self-signed", "--state-dir", TlsStateFolder()});
     return StartListening(std::move(argv), child);
 }
 
@@ -622,6 +627,28 @@ void RunFanout(const Options& o) {
     }
 }
 
+// The memory of `idle` TLS connections to the simplest TLS server Qt Network makes, each
+// greeted and greeting: what a TLS participant costs at least, per connection.
+double TlsFloorKiB(const Options& o) {
+    std::unique_ptr<Child> server;
+    const int port = StartListening({o.tlsFloor, TlsStateFolder() + "/tls-identity.pem"}, server);
+    Link first = ConnectLink(port, true);
+    ReadUntil(first, "auth_beta4&");
+    const long before = server->StatusKiB("VmRSS:");
+    std::vector<Link> links;
+    for (int i = 0; i < o.idle; ++i) {
+        links.push_back(ConnectLink(port, true));
+        ReadUntil(links.back(), "auth_beta4&");
+        SendAll(links.back(), "hello&plans&");
+    }
+    DrainQuietly(links, 300);
+    const double each = static_cast<double>(server->StatusKiB("VmRSS:") - before) / o.idle;
+    for (Link& link : links)
+        CloseLink(link);
+    CloseLink(first);
+    return each;
+}
+
 // The host's memory per idle participant, plain and over TLS, in the same run: the RSS before
 // and after `idle` participants of ours joined (and greeted) a session without a scene.
 void RunIdleMemory(const Options& o, const std::string& hostBinary, const std::string& label) {
@@ -648,6 +675,8 @@ void RunIdleMemory(const Options& o, const std::string& hostBinary, const std::s
             CloseLink(link);
         CloseLink(op.front());
     }
+    std::printf("floor tls: %d connections to Qt's own TLS server (%s): %.1f KiB each\n", o.idle,
+                o.tlsFloor.c_str(), TlsFloorKiB(o));
 }
 
 // The whole send_lineslist of `lines` stored lines against LRANGE over the same entries, then
