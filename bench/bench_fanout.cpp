@@ -337,7 +337,7 @@ struct Options {
     std::vector<std::string> hosts;  // kartoplan-host binaries, each measured
     std::vector<bool> greetings = {true, false};
     std::string floor;                         // the minimal relay; "none" leaves it out
-    std::string tlsFloor;                      // the minimal TLS server
+    std::string tlsFloor;                      // the minimal TLS relay
     std::string redisServer = "redis-server";  // "none" leaves Redis out
     std::vector<int> participants = {1, 8, 32, 128, 512};
     double seconds = 1.0;
@@ -411,7 +411,7 @@ Options ParseOptions(int argc, char** argv) {
         o.hosts.push_back(here + "../kartoplan-host");
     if (o.floor.empty())
         o.floor = here + "minimal_relay";
-    o.tlsFloor = here + "minimal_tls_server";
+    o.tlsFloor = here + "minimal_tls_relay";
     return o;
 }
 
@@ -523,7 +523,8 @@ void RunFanout(const Options& o) {
     const bool withRedis = o.redisServer != "none";
     for (const int n : o.participants) {
         std::vector<Target> targets;
-        targets.reserve(o.hosts.size() * o.greetings.size() + 2);  // no target moves
+        // No target moves: the figures point at the floors'.
+        targets.reserve(o.hosts.size() * (o.greetings.size() + 1) + 3);
         struct Kind {
             bool greeted;
             bool tls;
@@ -560,6 +561,21 @@ void RunFanout(const Options& o) {
                 receivers.push_back(ConnectLoopback(port));
             f.receivers = AsReceivers(Plain(receivers));
             floor = &f;
+        }
+        const Target* tlsFloor = nullptr;
+        if (withFloor && o.tls) {
+            // The same fan-out through the simplest relay Qt's TLS makes: the floor over TLS.
+            Target& f = targets.emplace_back();
+            f.name = "floor tls";
+            f.wire = KartoplanWire();
+            const int port =
+                StartListening({o.tlsFloor, TlsStateFolder() + "/tls-identity.pem"}, f.process);
+            f.publisher = ConnectLink(port, true);
+            std::vector<Link> receivers;
+            for (int i = 0; i < n; ++i)
+                receivers.push_back(ConnectLink(port, true));
+            f.receivers = AsReceivers(receivers);
+            tlsFloor = &f;
         }
         const Target* redis = nullptr;
         if (withRedis) {
@@ -620,6 +636,12 @@ void RunFanout(const Options& o) {
                             plain->name.c_str(), MedianRate(*tls) / MedianRate(*plain),
                             MedianP99(*tls) / MedianP99(*plain));
             }
+            if (floor != nullptr && tlsFloor != nullptr) {
+                std::printf("%5d floor tls / floor: deliveries/s %.2f; %s / floor tls: %.2f\n", n,
+                            MedianRate(*tlsFloor) / MedianRate(*floor),
+                            tls != nullptr ? tls->name.c_str() : "-",
+                            tls != nullptr ? MedianRate(*tls) / MedianRate(*tlsFloor) : 0.0);
+            }
         }
         std::fflush(stdout);
         for (Target& t : targets)
@@ -627,11 +649,12 @@ void RunFanout(const Options& o) {
     }
 }
 
-// The memory of `idle` TLS connections to the simplest TLS server Qt Network makes, each
-// greeted and greeting: what a TLS participant costs at least, per connection.
+// The memory of `idle` TLS connections to the simplest TLS relay Qt Network makes, each greeted
+// and greeting: what a TLS participant costs at least.
 double TlsFloorKiB(const Options& o) {
     std::unique_ptr<Child> server;
-    const int port = StartListening({o.tlsFloor, TlsStateFolder() + "/tls-identity.pem"}, server);
+    const int port =
+        StartListening({o.tlsFloor, TlsStateFolder() + "/tls-identity.pem", "--greet"}, server);
     Link first = ConnectLink(port, true);
     ReadUntil(first, "auth_beta4&");
     const long before = server->StatusKiB("VmRSS:");
@@ -675,8 +698,8 @@ void RunIdleMemory(const Options& o, const std::string& hostBinary, const std::s
             CloseLink(link);
         CloseLink(op.front());
     }
-    std::printf("floor tls: %d connections to Qt's own TLS server (%s): %.1f KiB each\n", o.idle,
-                o.tlsFloor.c_str(), TlsFloorKiB(o));
+    std::printf("floor tls: %d idle connections to the minimal TLS relay: %.1f KiB each\n", o.idle,
+                TlsFloorKiB(o));
 }
 
 // The whole send_lineslist of `lines` stored lines against LRANGE over the same entries, then
