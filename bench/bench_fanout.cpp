@@ -337,6 +337,7 @@ struct Options {
     std::vector<std::string> hosts;  // kartoplan-host binaries, each measured
     std::vector<bool> greetings = {true, false};
     std::string floor;                         // the minimal relay; "none" leaves it out
+    std::string tlsFloor;                      // the minimal TLS relay
     std::string redisServer = "redis-server";  // "none" leaves Redis out
     std::vector<int> participants = {1, 8, 32, 128, 512};
     double seconds = 1.0;
@@ -410,6 +411,7 @@ Options ParseOptions(int argc, char** argv) {
         o.hosts.push_back(here + "../kartoplan-host");
     if (o.floor.empty())
         o.floor = here + "minimal_relay";
+    o.tlsFloor = here + "minimal_tls_relay";
     return o;
 }
 
@@ -423,18 +425,21 @@ int StartListening(std::vector<std::string> argv, std::unique_ptr<Child>& child)
     return std::stoi(line.substr(18));
 }
 
-// Over TLS with a self-signed certificate made in a folder of its own for the run.
+// Where the hosts over TLS keep their self-signed certificate: a folder of the run's own.
+const std::string& TlsStateFolder() {
+    static const std::string state = [] {
+        char folder[] = "/tmp/bench_fanout_tls.XXXXXX";
+        if (mkdtemp(folder) == nullptr)
+            Fail("cannot make a state folder");
+        return std::string(folder);
+    }();
+    return state;
+}
+
 int StartHost(const std::string& binary, std::unique_ptr<Child>& child, bool tls = false) {
     std::vector<std::string> argv{binary, "--port", "0", "--bind", "127.0.0.1", "--no-discovery"};
-    if (tls) {
-        static const std::string state = [] {
-            char folder[] = "/tmp/bench_fanout_tls.XXXXXX";
-            if (mkdtemp(folder) == nullptr)
-                Fail("cannot make a state folder");
-            return std::string(folder);
-        }();
-        argv.insert(argv.end(), {"--tls-self-signed", "--state-dir", state});
-    }
+    if (tls)
+        argv.insert(argv.end(), {"--tls-self-signed", "--state-dir", TlsStateFolder()});
     return StartListening(std::move(argv), child);
 }
 
@@ -518,7 +523,8 @@ void RunFanout(const Options& o) {
     const bool withRedis = o.redisServer != "none";
     for (const int n : o.participants) {
         std::vector<Target> targets;
-        targets.reserve(o.hosts.size() * o.greetings.size() + 2);  // no target moves
+        // No target moves: the figures point at the floors'.
+        targets.reserve(o.hosts.size() * (o.greetings.size() + 1) + 3);
         struct Kind {
             bool greeted;
             bool tls;
@@ -555,6 +561,21 @@ void RunFanout(const Options& o) {
                 receivers.push_back(ConnectLoopback(port));
             f.receivers = AsReceivers(Plain(receivers));
             floor = &f;
+        }
+        const Target* tlsFloor = nullptr;
+        if (withFloor && o.tls) {
+            // The same fan-out through the simplest relay Qt's TLS makes: the floor over TLS.
+            Target& f = targets.emplace_back();
+            f.name = "floor tls";
+            f.wire = KartoplanWire();
+            const int port =
+                StartListening({o.tlsFloor, TlsStateFolder() + "/tls-identity.pem"}, f.process);
+            f.publisher = ConnectLink(port, true);
+            std::vector<Link> receivers;
+            for (int i = 0; i < n; ++i)
+                receivers.push_back(ConnectLink(port, true));
+            f.receivers = AsReceivers(receivers);
+            tlsFloor = &f;
         }
         const Target* redis = nullptr;
         if (withRedis) {
@@ -615,11 +636,40 @@ void RunFanout(const Options& o) {
                             plain->name.c_str(), MedianRate(*tls) / MedianRate(*plain),
                             MedianP99(*tls) / MedianP99(*plain));
             }
+            if (floor != nullptr && tlsFloor != nullptr) {
+                std::printf("%5d floor tls / floor: deliveries/s %.2f; %s / floor tls: %.2f\n", n,
+                            MedianRate(*tlsFloor) / MedianRate(*floor),
+                            tls != nullptr ? tls->name.c_str() : "-",
+                            tls != nullptr ? MedianRate(*tls) / MedianRate(*tlsFloor) : 0.0);
+            }
         }
         std::fflush(stdout);
         for (Target& t : targets)
             CloseAll(t);
     }
+}
+
+// The memory of `idle` TLS connections to the simplest TLS relay Qt Network makes, each greeted
+// and greeting: what a TLS participant costs at least.
+double TlsFloorKiB(const Options& o) {
+    std::unique_ptr<Child> server;
+    const int port =
+        StartListening({o.tlsFloor, TlsStateFolder() + "/tls-identity.pem", "--greet"}, server);
+    Link first = ConnectLink(port, true);
+    ReadUntil(first, "auth_beta4&");
+    const long before = server->StatusKiB("VmRSS:");
+    std::vector<Link> links;
+    for (int i = 0; i < o.idle; ++i) {
+        links.push_back(ConnectLink(port, true));
+        ReadUntil(links.back(), "auth_beta4&");
+        SendAll(links.back(), "hello&plans&");
+    }
+    DrainQuietly(links, 300);
+    const double each = static_cast<double>(server->StatusKiB("VmRSS:") - before) / o.idle;
+    for (Link& link : links)
+        CloseLink(link);
+    CloseLink(first);
+    return each;
 }
 
 // The host's memory per idle participant, plain and over TLS, in the same run: the RSS before
@@ -648,6 +698,8 @@ void RunIdleMemory(const Options& o, const std::string& hostBinary, const std::s
             CloseLink(link);
         CloseLink(op.front());
     }
+    std::printf("floor tls: %d idle connections to the minimal TLS relay: %.1f KiB each\n", o.idle,
+                TlsFloorKiB(o));
 }
 
 // The whole send_lineslist of `lines` stored lines against LRANGE over the same entries, then
