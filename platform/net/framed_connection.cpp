@@ -84,13 +84,20 @@ constexpr std::size_t kWritePieces = 64;
 // The connections of this thread whose input or output waits for the end of the event-loop
 // turn.
 struct TurnEnd {
-    std::vector<FramedConnection*> inputs;   // in the order their bytes came; null once gone
+    std::vector<FramedConnection*> inputs;  // queued, in the order their bytes came
+    // The inputs each running turn end (nested ones in a handler's own loop) is taking; a
+    // connection that goes away is cleared from them.
+    std::vector<std::vector<FramedConnection*>*> taking;
     std::vector<FramedConnection*> pending;  // output to write
     std::vector<FramedConnection*> running;  // kept to reuse its memory
     QPointer<QAbstractEventDispatcher> watched;
     bool posted = false;  // a thread without a dispatcher: a queued call instead
 };
 thread_local TurnEnd tTurnEnd;
+
+void Forget(std::vector<FramedConnection*>& list, FramedConnection* connection) {
+    std::replace(list.begin(), list.end(), connection, static_cast<FramedConnection*>(nullptr));
+}
 
 QString DottedAddress(const QHostAddress& address) {
     bool ok = false;
@@ -144,8 +151,9 @@ FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::
 }
 
 FramedConnection::~FramedConnection() {
-    std::replace(tTurnEnd.inputs.begin(), tTurnEnd.inputs.end(), this,
-                 static_cast<FramedConnection*>(nullptr));
+    Forget(tTurnEnd.inputs, this);
+    for (std::vector<FramedConnection*>* taken : tTurnEnd.taking)
+        Forget(*taken, this);
     std::erase(tTurnEnd.pending, this);
     DropOutput();
     core_->alive = false;
@@ -378,15 +386,22 @@ void FramedConnection::WatchTurnEnd() {
 void FramedConnection::EndTurn() {
     TurnEnd& turn = tTurnEnd;
     turn.posted = false;
-    // A handler may delete any connection (its entry is cleared then), queue more input (taken
-    // in this round) or open a nested loop, whose own turn ends take the rest of the list.
-    for (std::size_t i = 0; i < turn.inputs.size(); ++i) {
-        if (FramedConnection* connection = std::exchange(turn.inputs[i], nullptr)) {
-            connection->inputQueued_ = false;
-            connection->ProcessInput();
+    // A handler may delete any connection (cleared from the list then), queue more input (taken
+    // in a further round here) or open a nested loop, whose own turn ends take what is queued
+    // meanwhile.
+    std::vector<FramedConnection*> taking;
+    turn.taking.push_back(&taking);
+    while (!turn.inputs.empty()) {
+        taking.swap(turn.inputs);
+        for (FramedConnection*& entry : taking) {
+            if (FramedConnection* connection = std::exchange(entry, nullptr)) {
+                connection->inputQueued_ = false;
+                connection->ProcessInput();
+            }
         }
+        taking.clear();
     }
-    turn.inputs.clear();
+    turn.taking.pop_back();
     if (!turn.pending.empty()) {
         turn.running.swap(turn.pending);
         // Writing runs no handler, so no connection goes away meanwhile.
