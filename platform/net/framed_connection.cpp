@@ -1,7 +1,6 @@
 #include "platform/net/framed_connection.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpSocket>
@@ -91,7 +90,6 @@ struct TurnEnd {
     std::vector<FramedConnection*> pending;  // output to write
     std::vector<FramedConnection*> running;  // kept to reuse its memory
     QPointer<QAbstractEventDispatcher> watched;
-    bool posted = false;  // a thread without a dispatcher: a queued call instead
 };
 thread_local TurnEnd tTurnEnd;
 
@@ -370,22 +368,17 @@ void FramedConnection::QueueFlush() {
 
 void FramedConnection::WatchTurnEnd() {
     TurnEnd& turn = tTurnEnd;
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (dispatcher != nullptr && turn.watched != dispatcher) {
-        turn.watched = dispatcher;
-        // Every turn of the loop emits one of them before it may wait.
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] { EndTurn(); });
-        connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [] { EndTurn(); });
-    }
-    if (turn.watched == nullptr && !turn.posted) {
-        turn.posted = QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { EndTurn(); }, Qt::QueuedConnection);
-    }
+    if (turn.watched != nullptr)
+        return;
+    // A socket's thread has a dispatcher: its notifiers need one.
+    turn.watched = QAbstractEventDispatcher::instance();
+    // Every turn of the loop emits one of them before it may wait.
+    connect(turn.watched, &QAbstractEventDispatcher::aboutToBlock, turn.watched, [] { EndTurn(); });
+    connect(turn.watched, &QAbstractEventDispatcher::awake, turn.watched, [] { EndTurn(); });
 }
 
 void FramedConnection::EndTurn() {
     TurnEnd& turn = tTurnEnd;
-    turn.posted = false;
     // A handler may delete any connection (cleared from the list then), queue more input (taken
     // in a further round here) or open a nested loop, whose own turn ends take what is queued
     // meanwhile.
