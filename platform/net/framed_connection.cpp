@@ -1,7 +1,6 @@
 #include "platform/net/framed_connection.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QHostAddress>
 #include <QPointer>
 #include <QSslSocket>
@@ -85,13 +84,19 @@ constexpr std::size_t kWritePieces = 64;
 // The connections of this thread whose input or output waits for the end of the event-loop
 // turn.
 struct TurnEnd {
-    std::vector<FramedConnection*> inputs;   // in the order their bytes came; null once gone
+    std::vector<FramedConnection*> inputs;  // queued, in the order their bytes came
+    // The inputs each running turn end (nested ones in a handler's own loop) is taking; a
+    // connection that goes away is cleared from them.
+    std::vector<std::vector<FramedConnection*>*> taking;
     std::vector<FramedConnection*> pending;  // output to write
     std::vector<FramedConnection*> running;  // kept to reuse its memory
     QPointer<QAbstractEventDispatcher> watched;
-    bool posted = false;  // a thread without a dispatcher: a queued call instead
 };
 thread_local TurnEnd tTurnEnd;
+
+void Forget(std::vector<FramedConnection*>& list, FramedConnection* connection) {
+    std::replace(list.begin(), list.end(), connection, static_cast<FramedConnection*>(nullptr));
+}
 
 QString DottedAddress(const QHostAddress& address) {
     bool ok = false;
@@ -151,8 +156,9 @@ FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::
 }
 
 FramedConnection::~FramedConnection() {
-    std::replace(tTurnEnd.inputs.begin(), tTurnEnd.inputs.end(), this,
-                 static_cast<FramedConnection*>(nullptr));
+    Forget(tTurnEnd.inputs, this);
+    for (std::vector<FramedConnection*>* taken : tTurnEnd.taking)
+        Forget(*taken, this);
     std::erase(tTurnEnd.pending, this);
     DropOutput();
     core_->alive = false;
@@ -373,31 +379,33 @@ void FramedConnection::QueueFlush() {
 
 void FramedConnection::WatchTurnEnd() {
     TurnEnd& turn = tTurnEnd;
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (dispatcher != nullptr && turn.watched != dispatcher) {
-        turn.watched = dispatcher;
-        // Every turn of the loop emits one of them before it may wait.
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] { EndTurn(); });
-        connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [] { EndTurn(); });
-    }
-    if (turn.watched == nullptr && !turn.posted) {
-        turn.posted = QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { EndTurn(); }, Qt::QueuedConnection);
-    }
+    if (turn.watched != nullptr)
+        return;
+    // A socket's thread has a dispatcher: its notifiers need one.
+    turn.watched = QAbstractEventDispatcher::instance();
+    // Every turn of the loop emits one of them before it may wait.
+    connect(turn.watched, &QAbstractEventDispatcher::aboutToBlock, turn.watched, [] { EndTurn(); });
+    connect(turn.watched, &QAbstractEventDispatcher::awake, turn.watched, [] { EndTurn(); });
 }
 
 void FramedConnection::EndTurn() {
     TurnEnd& turn = tTurnEnd;
-    turn.posted = false;
-    // A handler may delete any connection (its entry is cleared then), queue more input (taken
-    // in this round) or open a nested loop, whose own turn ends take the rest of the list.
-    for (std::size_t i = 0; i < turn.inputs.size(); ++i) {
-        if (FramedConnection* connection = std::exchange(turn.inputs[i], nullptr)) {
-            connection->inputQueued_ = false;
-            connection->ProcessInput();
+    // A handler may delete any connection (cleared from the list then), queue more input (taken
+    // in a further round here) or open a nested loop, whose own turn ends take what is queued
+    // meanwhile.
+    std::vector<FramedConnection*> taking;
+    turn.taking.push_back(&taking);
+    while (!turn.inputs.empty()) {
+        taking.swap(turn.inputs);
+        for (FramedConnection*& entry : taking) {
+            if (FramedConnection* connection = std::exchange(entry, nullptr)) {
+                connection->inputQueued_ = false;
+                connection->ProcessInput();
+            }
         }
+        taking.clear();
     }
-    turn.inputs.clear();
+    turn.taking.pop_back();
     if (!turn.pending.empty()) {
         turn.running.swap(turn.pending);
         // Writing runs no handler, so no connection goes away meanwhile.

@@ -406,8 +406,11 @@ TEST_F(FramedConnectionTest, AHandlerWithANestedEventLoopIsNotReentered) {
     });
     Write(*p->raw, "set_pointer&1&1&");
     ASSERT_TRUE(WaitFor([&] { return p->got.size() == 2; }));
+    // And the connection reads on after the nested loop.
+    Write(*p->raw, "set_pointer&3&3&");
+    ASSERT_TRUE(WaitFor([&] { return p->got.size() == 3; }));
     EXPECT_EQ(reentered, 0);
-    EXPECT_EQ(p->got, (Messages{"set_pointer&1&1&", "set_pointer&2&2&"}));
+    EXPECT_EQ(p->got, (Messages{"set_pointer&1&1&", "set_pointer&2&2&", "set_pointer&3&3&"}));
 }
 
 TEST_F(FramedConnectionTest, AHandlerMayDeleteItsConnection) {
