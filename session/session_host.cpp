@@ -646,7 +646,8 @@ void SessionHost::Note(bool problem, std::string text) {
 }
 
 std::string& SessionHost::Begin(Command command) {
-    out_.assign(CommandWord(command));
+    out_.clear();
+    out_.append(CommandWord(command));
     out_.push_back('&');
     return out_;
 }
