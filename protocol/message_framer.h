@@ -93,6 +93,9 @@ class MessageFramer {
 
     void Parse(const Deliver& deliver);
     bool Step(const Deliver& deliver);  // false when more bytes are needed
+    // At a certain boundary: delivers a whole closed message whose end is plain to see, the
+    // common case; false, having changed nothing, for anything else.
+    bool TakeWholeClosedMessage(const Deliver& deliver);
     void ResolveAtEnd(const Deliver& deliver);
     void StepIdle(const Deliver& deliver, std::size_t at);
     void StepFields(const Deliver& deliver, std::size_t at);
