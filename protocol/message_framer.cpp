@@ -359,6 +359,7 @@ bool MessageFramer::TakeWholeClosedMessage(const Deliver& deliver) {
     const auto messageEnd = static_cast<std::size_t>(at - data) + 1;
     if (messageEnd - wordStart_ > maxBuffered_)
         return false;
+    command_ = *command;
     deliver(std::string_view(data + wordStart_, messageEnd - wordStart_));
     GoIdle(messageEnd, true);
     return true;
@@ -590,6 +591,7 @@ void MessageFramer::StartMessage(std::size_t wordStart, std::size_t amp, Command
         }
     }
     consumed_ = wordStart;
+    command_ = command;
     shape_ = lexicon_.Shape(command);
     ownMessage_ = lexicon_.IsOwn(command);
     fieldsDone_ = 0;

@@ -65,6 +65,10 @@ class MessageFramer {
     // nothing is pending.
     int64_t FlushDeadlineMs() const;
 
+    // Inside the deliver callback: the command of the message delivered, whose word it begins
+    // with, so that the receiver need not look it up again.
+    Command Delivering() const { return command_; }
+
     // Bytes held in memory (never more than twice maxBuffered).
     std::size_t BufferedBytes() const { return buffer_.size(); }
 
@@ -142,7 +146,8 @@ class MessageFramer {
     std::size_t fieldStart_ = 0;  // Fields: where the field being read begins
     std::size_t tailStart_ = 0;
     PayloadShape shape_;
-    bool ownMessage_ = false;  // the message is one of our extension's
+    Command command_ = Command::AuthBeta4;  // of the message begun last
+    bool ownMessage_ = false;               // the message is one of our extension's
     uint32_t fieldsDone_ = 0;  // closed fields of the message, or fields of the current entry
 
     // Look-ahead at an entry boundary: where the candidate entry begins and where each of its
