@@ -62,7 +62,10 @@ void RelayPointerMoves(benchmark::State& state) {
     long messages = 0;
     const std::string read = PointerMoves(64 * 1024, messages);
     MessageFramer framer(Direction::ToHost, FramedConnection::kMaxFromClient);
-    const MessageFramer::Deliver deliver = [&](std::string_view m) { host.OnMessage(1, m); };
+    // As the host's connections hand them over: with the command the framer found.
+    const MessageFramer::Deliver deliver = [&](std::string_view m) {
+        host.OnMessage(1, framer.Delivering(), m);
+    };
     for (auto _ : state) {
         host.HoldBroadcasts();
         framer.Feed(read, 0, deliver);

@@ -138,7 +138,7 @@ class MessageFramer::Lexicon {
                                         WordSet words) const {
         // Most texts, nearly every number field, fail on their last byte; at a boundary the
         // text is mostly the word itself.
-        if (text.empty() || !endsWord_[static_cast<unsigned char>(text.back())])
+        if (!MayEndInWord(text))
             return std::nullopt;
         const std::size_t longest = std::min({text.size(), maxLength, maxLength_});
         if (longest == text.size()) {
@@ -148,6 +148,10 @@ class MessageFramer::Lexicon {
         return SuffixEndingWell(text, longest == text.size() ? longest - 1 : longest, words);
     }
 
+    // Whether the last byte of text is the last of a word.
+    bool MayEndInWord(std::string_view text) const {
+        return !text.empty() && endsWord_[static_cast<unsigned char>(text.back())];
+    }
     const PayloadShape& Shape(Command command) const {
         return shapes_[static_cast<std::size_t>(command)];
     }
@@ -293,6 +297,8 @@ void MessageFramer::Parse(const Deliver& deliver) {
 }
 
 bool MessageFramer::Step(const Deliver& deliver) {
+    if (phase_ == Phase::Idle && atBoundary_ && TakeWholeClosedMessage(deliver))
+        return true;
     if (phase_ == Phase::EntryStart)
         return StepEntryStart(deliver);
     if (phase_ == Phase::Ambiguous)
@@ -320,6 +326,45 @@ bool MessageFramer::Step(const Deliver& deliver) {
         case Phase::Ambiguous:
             break;
     }
+    return true;
+}
+
+bool MessageFramer::TakeWholeClosedMessage(const Deliver& deliver) {
+    // What the steps below do with such a message, in one go: its word is the whole text up to
+    // the "&" (so it is the longest suffix, and nothing nests), it starts no list or tail, and
+    // no number field ends in a word. Anything else is left to them, from where it began.
+    if (failed_ || !awaited_.empty())
+        return false;
+    const char* data = buffer_.data();
+    const char* end = data + buffer_.size();
+    const char* at = FindAmpersand(data + wordStart_, end);
+    if (at == end)
+        return false;
+    const auto command = lexicon_.Find(
+        std::string_view(data + wordStart_, static_cast<std::size_t>(at - data) - wordStart_),
+        words_);
+    if (!command || lexicon_.IsOwn(*command))
+        return false;
+    const PayloadShape& shape = lexicon_.Shape(*command);
+    if (!shape.IsClosed())
+        return false;
+    for (uint32_t field = 0; field < shape.closedFields; ++field) {
+        const char* fieldStart = at + 1;
+        at = FindAmpersand(fieldStart, end);
+        if (at == end)
+            return false;
+        const std::string_view text(fieldStart, static_cast<std::size_t>(at - fieldStart));
+        if (shape.IsNumber(field) && lexicon_.MayEndInWord(text) &&
+            lexicon_.LongestSuffix(text, text.size(), words_)) {
+            return false;
+        }
+    }
+    const auto messageEnd = static_cast<std::size_t>(at - data) + 1;
+    if (messageEnd - wordStart_ > maxBuffered_)
+        return false;
+    command_ = *command;
+    deliver(std::string_view(data + wordStart_, messageEnd - wordStart_));
+    GoIdle(messageEnd, true);
     return true;
 }
 

@@ -66,6 +66,10 @@ class MessageFramer {
     // nothing is pending.
     int64_t FlushDeadlineMs() const;
 
+    // Inside the deliver callback: the command of the message delivered, whose word it begins
+    // with, so that the receiver need not look it up again.
+    Command Delivering() const { return command_; }
+
     // Bytes held in memory (never more than twice maxBuffered).
     std::size_t BufferedBytes() const { return buffer_.size(); }
 
@@ -94,6 +98,9 @@ class MessageFramer {
 
     void Parse(const Deliver& deliver);
     bool Step(const Deliver& deliver);  // false when more bytes are needed
+    // At a certain boundary: delivers a whole closed message whose end is plain to see, the
+    // common case; false, having changed nothing, for anything else.
+    bool TakeWholeClosedMessage(const Deliver& deliver);
     void ResolveAtEnd(const Deliver& deliver);
     void StepIdle(const Deliver& deliver, std::size_t at);
     void StepFields(const Deliver& deliver, std::size_t at);
@@ -145,7 +152,8 @@ class MessageFramer {
     std::size_t tailStart_ = 0;
     Command command_ = Command::AuthBeta4;  // of the message being read
     PayloadShape shape_;
-    bool ownMessage_ = false;  // the message is one of our extension's
+    Command command_ = Command::AuthBeta4;  // of the message begun last
+    bool ownMessage_ = false;               // the message is one of our extension's
     uint32_t fieldsDone_ = 0;  // closed fields of the message, or fields of the current entry
 
     // Look-ahead at an entry boundary: where the candidate entry begins and where each of its

@@ -10,8 +10,12 @@ void HostScene::SetScenario(std::string_view name) {
 }
 
 void HostScene::SetPointer(std::string_view x, std::string_view y) {
-    pointerX_.assign(x);
-    pointerY_.assign(y);
+    // Cleared and appended, which costs less than assign's care for text inside itself (the
+    // pointer moves with every relay of a dragged pointer).
+    pointerX_.clear();
+    pointerX_.append(x);
+    pointerY_.clear();
+    pointerY_.append(y);
     ++revision_;
 }
 

@@ -137,26 +137,29 @@ void SessionHost::OnConnected(ConnectionId id, std::string_view peerAddress) {
 }
 
 void SessionHost::OnMessage(ConnectionId id, std::string_view message) {
+    if (const auto command = FindCommand(SplitCommand(message).command))
+        OnMessage(id, *command, message);
+}
+
+void SessionHost::OnMessage(ConnectionId id, Command command, std::string_view message) {
     EventScope scope(*this);
     Connection* connection = FindConnection(id);
     if (connection == nullptr || connection->closing)
         return;
-    const SplitText split = SplitCommand(message);
-    const auto command = FindCommand(split.command);
-    if (!command)
-        return;
+    const std::string_view rest =
+        message.substr(std::min(message.size(), CommandWord(command).size() + 1));
 
     if (!connection->authenticated) {
-        if (*command == Command::AuthBeta4)
-            Authenticate(*connection, split.rest);
+        if (command == Command::AuthBeta4)
+            Authenticate(*connection, rest);
         return;
     }
     const std::size_t user = UserIndexOf(id);
-    if (*command == Command::AuthBeta4 || user == kNone)
+    if (command == Command::AuthBeta4 || user == kNone)
         return;
-    if (!Allows(RoleOfEntry(users_[user]), MinimumRole(*command)))
+    if (!Allows(RoleOfEntry(users_[user]), MinimumRole(command)))
         return;
-    Dispatch(id, user, *command, split.rest);
+    Dispatch(id, user, command, rest);
 }
 
 void SessionHost::OnClosed(ConnectionId id) {
@@ -744,7 +747,8 @@ void SessionHost::Note(bool problem, std::string text) {
 }
 
 std::string& SessionHost::Begin(Command command) {
-    out_.assign(CommandWord(command));
+    out_.clear();
+    out_.append(CommandWord(command));
     out_.push_back('&');
     return out_;
 }

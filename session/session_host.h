@@ -60,6 +60,9 @@ class SessionHost {
     // Connection events from the socket layer.
     void OnConnected(ConnectionId id, std::string_view peerAddress);
     void OnMessage(ConnectionId id, std::string_view message);
+    // The same for a message whose command was found already (the framing finds it): message
+    // begins with its word and "&".
+    void OnMessage(ConnectionId id, Command command, std::string_view message);
     // Between these two, broadcasts are held and then sent as one text to each participant
     // that greeted (one message at a time to the others), so that a batch of relays read at
     // once costs one send per participant instead of one per relay and participant. Whatever

@@ -277,6 +277,10 @@ void FramedConnection::CutOff() {
     EndOver(CutOffCause::OutputLimit);
 }
 
+Command FramedConnection::MessageCommand() const {
+    return core_->framer.Delivering();
+}
+
 bool FramedConnection::IsOpen() const {
     return state_ == State::Open;
 }

@@ -102,6 +102,9 @@ class FramedConnection : public QObject {
     void Abort();    // at once, pending output dropped; onClosed follows
     void CutOff();   // abort as over the output limit; onClosed follows
 
+    // Inside onMessage: the command of the message, which the framing found already.
+    Command MessageCommand() const;
+
     bool IsOpen() const;
     // Which limit the connection was cut off for, once it was.
     enum class CutOffCause { None, InputLimit, OutputLimit };

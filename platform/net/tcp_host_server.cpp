@@ -119,9 +119,9 @@ void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
         NoteConnection(false, "#" + std::to_string(id) + " accepted from " + LogText(peerAddress));
     connection->SetHandlers({
         .onMessage =
-            [this, id](std::string_view message) {
+            [this, id, connection](std::string_view message) {
                 host_.HoldBroadcasts();  // until the read's last message is handled
-                host_.OnMessage(id, message);
+                host_.OnMessage(id, connection->MessageCommand(), message);
             },
         .onClosed = [this, id] { ConnectionClosed(id); },
         .onError =

@@ -22,18 +22,23 @@ std::string Join(const Messages& messages) {
     return text;
 }
 
-// A framer with a recorded output and an injected clock.
+// A framer with a recorded output and an injected clock. Every delivery is checked to come with
+// the command of its own word, which the host dispatches on without looking it up again.
 struct Receiver {
     explicit Receiver(Direction d, std::size_t limit = kLarge) : framer(d, limit) {}
 
     bool Feed(std::string_view bytes, int64_t now = 0) {
-        return framer.Feed(bytes, now, [this](std::string_view m) { got.emplace_back(m); });
+        return framer.Feed(bytes, now, [this](std::string_view m) { Take(m); });
     }
     void Flush(int64_t now, bool force = false) {
         framer.FlushIfQuiet(
-            now, [this](std::string_view m) { got.emplace_back(m); }, force);
+            now, [this](std::string_view m) { Take(m); }, force);
     }
     void End() { Flush(0, true); }
+    void Take(std::string_view m) {
+        EXPECT_EQ(FindCommand(SplitCommand(m).command), framer.Delivering()) << m;
+        got.emplace_back(m);
+    }
 
     MessageFramer framer;
     Messages got;
