@@ -152,8 +152,7 @@ class MessageFramer {
     std::size_t tailStart_ = 0;
     Command command_ = Command::AuthBeta4;  // of the message being read
     PayloadShape shape_;
-    Command command_ = Command::AuthBeta4;  // of the message begun last
-    bool ownMessage_ = false;               // the message is one of our extension's
+    bool ownMessage_ = false;  // the message is one of our extension's
     uint32_t fieldsDone_ = 0;  // closed fields of the message, or fields of the current entry
 
     // Look-ahead at an entry boundary: where the candidate entry begins and where each of its
