@@ -38,7 +38,7 @@ endforeach()
 
 execute_process(COMMAND ${DPKG_DEB} --field ${packages} Depends OUTPUT_VARIABLE depends)
 foreach(expected libqt6widgets6 libjpeg62-turbo libsodium23 libqt6keychain1 libssl3
-        qt6-image-formats-plugins)
+        qt6-image-formats-plugins "qt6-base-abi (=")
     string(FIND "${depends}" "${expected}" found)
     if(found EQUAL -1)
         message(FATAL_ERROR "the package does not depend on ${expected}: ${depends}")

@@ -58,6 +58,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the program loads at run time beside the libraries it links: the image plugins for WebP
-# imports, the MIME database for its file types.
+# imports, the MIME database for its file types. (dpkg-shlibdeps adds the exact Qt version,
+# qt6-base-abi, since the host shares its TLS context through Qt's private interface.)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, shared-mime-info")
 include(CPack)

@@ -23,6 +23,7 @@
 
 #include "platform/net/framed_connection.h"
 #include "platform/net/output_budget.h"
+#include "platform/net/shared_tls_context.h"
 #include "platform/net/tls_identity.h"
 #include "session/host_transport.h"
 #include "session/session_host.h"
@@ -35,6 +36,7 @@ namespace kartoplan {
 class SocketListener final : public QTcpServer {
   public:
     std::optional<QSslConfiguration> tls;
+    SharedTlsContext context;
 
   protected:
     void incomingConnection(qintptr descriptor) override;

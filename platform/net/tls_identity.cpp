@@ -113,7 +113,9 @@ QSslConfiguration TlsIdentity::ServerConfiguration() const {
     configuration.setProtocol(QSsl::TlsV1_2OrLater);
     configuration.setLocalCertificateChain(chain);
     configuration.setPrivateKey(key);
+    // The host asks no peer for a certificate: the system's authorities need not be loaded.
     configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    configuration.setCaCertificates({});
     return configuration;
 }
 
