@@ -52,7 +52,7 @@ SessionController::SessionController(ClientState& state, ClientView& view,
       view_(view),
       clock_(clock),
       server_(clock, HostSettings{}, TcpHostServer::Limits{}),
-      discovery_(clock, [this] { return AdvertOf(server_.Host(), server_.Port()); }),
+      discovery_(clock, [this] { return AdvertOf(server_.Host(), server_.Port(), server_.ServesTls()); }),
       dispatcher_(state, view, scenarios, dispatcherSender_, clock) {
     server_.Host().SetPictureFolders(
         std::make_unique<FolderPictures>(PictureFolders(ProgramScenarios())));

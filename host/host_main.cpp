@@ -364,7 +364,7 @@ int main(int argc, char** argv) {
 
     // Not being listed on the local network is no reason to stop hosting.
     DiscoveryResponder discovery(clock,
-                                 [&server] { return AdvertOf(server.Host(), server.Port()); });
+                                 [&server] { return AdvertOf(server.Host(), server.Port(), server.ServesTls()); });
     // A host bound to loopback is found only from this machine.
     const QHostAddress discoveryAddress =
         options.address.isLoopback() ? options.address : QHostAddress(QHostAddress::AnyIPv4);

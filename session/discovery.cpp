@@ -40,9 +40,9 @@ std::optional<std::string_view> TakeField(std::string_view& rest) {
 
 }  // namespace
 
-SessionAdvert AdvertOf(const SessionHost& host, uint16_t port) {
+SessionAdvert AdvertOf(const SessionHost& host, uint16_t port, bool encrypted) {
     return {host.Settings().sessionName, port, static_cast<uint32_t>(host.UserConnections().size()),
-            !host.Settings().password.empty()};
+            !host.Settings().password.empty(), encrypted};
 }
 
 std::string MakeDiscoveryQuery() {
@@ -75,6 +75,7 @@ std::string MakeDiscoveryAnswer(const SessionAdvert& advert) {
     answer += std::to_string(std::min(advert.participants, kMaxAdvertParticipants));
     answer += '&';
     answer += advert.password ? "1&" : "0&";
+    answer += advert.encrypted ? "1&" : "0&";
     return answer;
 }
 
@@ -86,6 +87,7 @@ std::optional<SessionAdvert> ParseDiscoveryAnswer(std::string_view datagram) {
     const auto port = TakeField(rest);
     const auto participants = TakeField(rest);
     const auto password = TakeField(rest);
+    const auto encrypted = password ? TakeField(rest) : std::nullopt;
     if (!password || name->size() > kMaxAdvertNameBytes)
         return std::nullopt;
     for (const char c : *name) {
@@ -97,7 +99,7 @@ std::optional<SessionAdvert> ParseDiscoveryAnswer(std::string_view datagram) {
     if (!portNumber || *portNumber == 0 || !count || (*password != "0" && *password != "1"))
         return std::nullopt;
     return SessionAdvert{std::string(*name), static_cast<uint16_t>(*portNumber), *count,
-                         *password == "1"};
+                         *password == "1", encrypted && *encrypted == "1"};
 }
 
 }  // namespace kartoplan

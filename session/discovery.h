@@ -1,8 +1,9 @@
 #pragma once
 // Finding sessions on the local network: the datagrams a finder sends and a host answers. A
 // query is "kartoplan_discover&" and padding of any bytes up to 512 bytes in all; the answer,
-// sent to the asker alone, is "kartoplan_session&NAME&PORT&PARTICIPANTS&PASSWORD&". A host
-// answers only a query at least as long as its answer, so an answer never amplifies.
+// sent to the asker alone, is "kartoplan_session&NAME&PORT&PARTICIPANTS&PASSWORD&ENCRYPTED&"
+// (earlier versions sent no ENCRYPTED). A host answers only a query at least as long as its
+// answer, so an answer never amplifies.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,12 +29,13 @@ struct SessionAdvert {
     uint16_t port = 0;
     uint32_t participants = 0;
     bool password = false;
+    bool encrypted = false;  // the port serves TLS only
 
     bool operator==(const SessionAdvert&) const = default;
 };
 
 // The session of this host as an answer tells it: the password only as "set or not".
-SessionAdvert AdvertOf(const SessionHost& host, uint16_t port);
+SessionAdvert AdvertOf(const SessionHost& host, uint16_t port, bool encrypted);
 
 // The full-length query a finder sends: the word, then zero bytes.
 std::string MakeDiscoveryQuery();
@@ -46,8 +48,8 @@ std::string CleanAdvertName(std::string_view name);
 std::string MakeDiscoveryAnswer(const SessionAdvert& advert);
 // An answer with every field well-formed: a name of at most kMaxAdvertNameBytes without
 // control bytes, a port of 1 to 65535, a participant count of at most kMaxAdvertParticipants,
-// a password flag "0" or "1". Closed fields after these are left for later versions. Anything
-// else gives nothing.
+// a password flag "0" or "1". Encrypted when the next field is "1" (an earlier host sends none).
+// Closed fields after these are left for later versions. Anything else gives nothing.
 std::optional<SessionAdvert> ParseDiscoveryAnswer(std::string_view datagram);
 
 }  // namespace kartoplan

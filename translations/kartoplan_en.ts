@@ -1311,7 +1311,7 @@ A changed certificate can mean that someone reads the connection. Only if the ho
     </message>
     <message>
         <source>Die Session läuft über TLS, mit einem eigenen Zertifikat dieser Kopie; &quot;Link kopieren&quot; nennt seinen Fingerabdruck.</source>
-        <translation>The session runs over TLS, with this copy's own certificate; &quot;Copy link&quot; names its fingerprint.</translation>
+        <translation>The session runs over TLS, with this copy&apos;s own certificate; &quot;Copy link&quot; names its fingerprint.</translation>
     </message>
 </context>
 <context>
@@ -1386,6 +1386,13 @@ A changed certificate can mean that someone reads the connection. Only if the ho
     <message>
         <source>Fingerabdruck des Host-Zertifikats aus dem Link (SHA-256): %1</source>
         <translation>Fingerprint of the host certificate from the link (SHA-256): %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (%2, %n Teilnehmer, verschlüsselt)</source>
+        <translation>
+            <numerusform>%1 (%2, %n participant, encrypted)</numerusform>
+            <numerusform>%1 (%2, %n participants, encrypted)</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -27,6 +27,8 @@ namespace {
 constexpr QSize kClientSize{560, 166};
 constexpr int kFieldLeft = 120;
 constexpr int kFieldWidth = 173;
+// A found session's item: whether its port serves TLS only.
+constexpr int kEncryptedRole = Qt::UserRole + 1;
 
 QString FromLink(const std::string& bytes) {
     return QString::fromStdU16String(DecodeWindows1252(bytes));
@@ -213,11 +215,16 @@ void TfrmJoinSession::ShowFound() {
         const QString where = QStringLiteral("%1:%2")
                                   .arg(QString::fromStdString(found.address))
                                   .arg(found.advert.port);
+        const int participants = static_cast<int>(found.advert.participants);
+        const QString text =
+            found.advert.encrypted
+                ? tr("%1 (%2, %n Teilnehmer, verschlüsselt)", nullptr, participants)
+                : tr("%1 (%2, %n Teilnehmer)", nullptr, participants);
         auto* item = new QListWidgetItem(
-            tr("%1 (%2, %n Teilnehmer)", nullptr, static_cast<int>(found.advert.participants))
-                .arg(QString::fromStdU16String(DecodeWindows1252(found.advert.name)), where),
+            text.arg(QString::fromStdU16String(DecodeWindows1252(found.advert.name)), where),
             lst_found_);
         item->setData(Qt::UserRole, where);
+        item->setData(kEncryptedRole, found.advert.encrypted);
         if (found.advert.password) {
             item->setIcon(LockIcon());
             item->setToolTip(tr("Die Session verlangt ein Passwort."));
@@ -229,6 +236,7 @@ void TfrmJoinSession::ShowFound() {
 
 void TfrmJoinSession::ChooseFound(QListWidgetItem* item) {
     edi_session_->setText(item->data(Qt::UserRole).toString());
+    chb_encrypted_->setChecked(item->data(kEncryptedRole).toBool());
 }
 
 void TfrmJoinSession::FormCreate() {

@@ -15,8 +15,8 @@ namespace {
 using namespace std::string_literals;
 
 const SessionAdvert kTraining{"Training", 4199, 3, false};
-// "kartoplan_session&Training&4199&3&0&"
-constexpr std::size_t kTrainingAnswerBytes = 36;
+// "kartoplan_session&Training&4199&3&0&0&"
+constexpr std::size_t kTrainingAnswerBytes = 38;
 
 std::string Padded(std::string_view head, std::size_t size, char padding = 'x') {
     std::string datagram(head);
@@ -51,7 +51,7 @@ TEST(DiscoveryQuery, OnlyAQueryAsLongAsTheAnswerIsAnswered) {
         const auto answer = answerer.AnswerTo(c.datagram, "127.0.0.1", kTraining);
         EXPECT_EQ(answer.has_value(), c.answered) << c.what;
         if (answer) {
-            EXPECT_EQ(*answer, "kartoplan_session&Training&4199&3&0&") << c.what;
+            EXPECT_EQ(*answer, "kartoplan_session&Training&4199&3&0&0&") << c.what;
         }
     }
 }
@@ -71,17 +71,19 @@ TEST(DiscoveryAnswer, ShapeAndCleanedName) {
         std::string answer;
     };
     const Case cases[] = {
-        {kTraining, "kartoplan_session&Training&4199&3&0&"},
-        {{"Abend", 1, 0, true}, "kartoplan_session&Abend&1&0&1&"},
-        {{"K\xE4se & Br\xF6t", 65535, 12, false}, "kartoplan_session&K\xE4se  Br\xF6t&65535&12&0&"},
+        {kTraining, "kartoplan_session&Training&4199&3&0&0&"},
+        {{"Abend", 1, 0, true}, "kartoplan_session&Abend&1&0&1&0&"},
+        {{"Verein", 4199, 2, false, true}, "kartoplan_session&Verein&4199&2&0&1&"},
+        {{"K\xE4se & Br\xF6t", 65535, 12, false},
+         "kartoplan_session&K\xE4se  Br\xF6t&65535&12&0&0&"},
         {{"a\tb\nc\x7F"
           "d\x1F",
           4199, 1, false},
-         "kartoplan_session&abcd&4199&1&0&"},
-        {{"", 4199, 0, false}, "kartoplan_session&&4199&0&0&"},
+         "kartoplan_session&abcd&4199&1&0&0&"},
+        {{"", 4199, 0, false}, "kartoplan_session&&4199&0&0&0&"},
         {{std::string(200, 'n'), 4199, 0, false},
-         "kartoplan_session&" + std::string(kMaxAdvertNameBytes, 'n') + "&4199&0&0&"},
-        {{"viele", 4199, 5000000, false}, "kartoplan_session&viele&4199&999999&0&"},
+         "kartoplan_session&" + std::string(kMaxAdvertNameBytes, 'n') + "&4199&0&0&0&"},
+        {{"viele", 4199, 5000000, false}, "kartoplan_session&viele&4199&999999&0&0&"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MakeDiscoveryAnswer(c.advert), c.answer) << c.advert.name;
@@ -91,6 +93,7 @@ TEST(DiscoveryAnswer, ShapeAndCleanedName) {
         EXPECT_EQ(parsed->name, CleanAdvertName(c.advert.name));
         EXPECT_EQ(parsed->port, c.advert.port);
         EXPECT_EQ(parsed->password, c.advert.password);
+        EXPECT_EQ(parsed->encrypted, c.advert.encrypted);
     }
 }
 
@@ -114,8 +117,8 @@ TEST(DiscoveryAnswer, TellsAuthenticatedParticipantsAndNeverThePassword) {
     host.OnConnected(1, "127.0.0.1");
     host.OnMessage(1, "auth_beta4&Anna&geheim&");
     host.OnConnected(2, "127.0.0.1");  // not logged in
-    const SessionAdvert advert = AdvertOf(host, 4300);
-    EXPECT_EQ(advert, (SessionAdvert{"Abend", 4300, 1, true}));
+    const SessionAdvert advert = AdvertOf(host, 4300, true);
+    EXPECT_EQ(advert, (SessionAdvert{"Abend", 4300, 1, true, true}));
     EXPECT_EQ(MakeDiscoveryAnswer(advert).find("geheim"), std::string::npos);
 }
 
@@ -153,6 +156,27 @@ TEST(DiscoveryAnswer, ParsingDropsBadFields) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseDiscoveryAnswer(c.datagram).has_value(), c.kept) << c.what;
+}
+
+TEST(DiscoveryAnswer, EncryptedOnlyWhenTheHostSaysSo) {
+    struct Case {
+        const char* what;
+        std::string datagram;
+        bool encrypted;
+    };
+    const Case cases[] = {
+        {"encrypted", "kartoplan_session&a&4199&0&0&1&", true},
+        {"plain", "kartoplan_session&a&4199&0&0&0&", false},
+        {"an earlier host's answer", "kartoplan_session&a&4199&0&1&", false},
+        {"a later version's field", "kartoplan_session&a&4199&0&0&neu&", false},
+        {"encrypted, then a later field", "kartoplan_session&a&4199&0&0&1&neu&", true},
+        {"the flag unclosed", "kartoplan_session&a&4199&0&0&1", false},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = ParseDiscoveryAnswer(c.datagram);
+        ASSERT_TRUE(parsed) << c.what;
+        EXPECT_EQ(parsed->encrypted, c.encrypted) << c.what;
+    }
 }
 
 class AnswerRateLimit : public ::testing::Test {

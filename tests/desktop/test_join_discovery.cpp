@@ -1,7 +1,9 @@
 // Sessions found on the local network in the join dialog: the finder asks 127.0.0.1 in tests,
-// lists a headless host and a hosting window, and a choice only fills in the address.
+// lists a headless host and a hosting window, an encrypted one as such, and a choice only fills
+// in the address and whether it is encrypted.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -126,12 +128,42 @@ TEST_F(JoinDiscovery, TheDialogListsTheHeadlessHostAndAChoiceFillsInTheAddress) 
     EXPECT_EQ(address->text(), "localhost");
     EXPECT_EQ(dialog.result(), 0);
 
+    auto* encrypted = dialog.findChild<QCheckBox*>("chb_encrypted");
+    encrypted->setChecked(true);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
     EXPECT_EQ(address->text(), where);
+    EXPECT_FALSE(encrypted->isChecked());  // a plain session's entry
     EXPECT_TRUE(dialog.isVisible());
 
     dialog.hide();  // the search ends with the dialog
     EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(JoinDiscovery, AnEncryptedSessionIsListedSoAndChoosingItTicksVerschluesselt) {
+    QTemporaryDir state;
+    const quint16 port = test::StartHost(
+        host_, {QStringLiteral("--session"), QStringLiteral("Geheim"),
+                QStringLiteral("--discovery-port"), QString::number(discoveryPort_),
+                QStringLiteral("--tls-self-signed"), QStringLiteral("--state-dir"), state.path()});
+    ASSERT_NE(port, 0);
+
+    QTemporaryDir home;
+    test::MemorySettingsStore settings;
+    SavedPasswords passwords(settings, test::FilePasswordsIn(home.path()));
+    test::FakeClock clock;
+    TfrmJoinSession dialog(settings, passwords, clock,
+                           {QHostAddress(QHostAddress::LocalHost), discoveryPort_});
+    dialog.show();
+    auto* list = dialog.findChild<QListWidget*>("lst_found");
+    auto* encrypted = dialog.findChild<QCheckBox*>("chb_encrypted");
+    ASSERT_TRUE(list && encrypted);
+    ASSERT_TRUE(WaitFor([&] { return list->count() == 1; }));
+    QListWidgetItem* item = list->item(0);
+    EXPECT_EQ(item->text(),
+              QStringLiteral("Geheim (127.0.0.1:%1, 0 Teilnehmer, verschlüsselt)").arg(port));
+    EXPECT_FALSE(encrypted->isChecked());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    EXPECT_TRUE(encrypted->isChecked());
 }
 
 TEST_F(JoinDiscovery, AGuestFindsTheHostingWindowAndJoinsByChoosingIt) {

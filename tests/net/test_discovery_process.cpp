@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <memory>
 #include <string>
 
@@ -88,7 +89,7 @@ TEST_F(DiscoveryProcessTest, AnswersWithTheSessionAsItIs) {
     DiscoveryAsker asker;
     asker.Ask(discoveryPort_);
     QNetworkDatagram answer = asker.NextAnswer();
-    EXPECT_EQ(Bytes(answer), "kartoplan_session&K\xE4se&" + std::to_string(port) + "&0&1&");
+    EXPECT_EQ(Bytes(answer), "kartoplan_session&K\xE4se&" + std::to_string(port) + "&0&1&0&");
     EXPECT_EQ(answer.senderAddress(), QHostAddress(QHostAddress::LocalHost));
     EXPECT_EQ(answer.senderPort(), discoveryPort_);
 
@@ -96,14 +97,25 @@ TEST_F(DiscoveryProcessTest, AnswersWithTheSessionAsItIs) {
     ASSERT_TRUE(anna.Join("Anna", "geheim"));
     asker.Ask(discoveryPort_);
     EXPECT_EQ(Bytes(asker.NextAnswer()),
-              "kartoplan_session&K\xE4se&" + std::to_string(port) + "&1&1&");
+              "kartoplan_session&K\xE4se&" + std::to_string(port) + "&1&1&0&");
+}
+
+TEST_F(DiscoveryProcessTest, AHostServingTlsSaysSo) {
+    QTemporaryDir state;
+    const quint16 port = StartHost(
+        {QStringLiteral("--tls-self-signed"), QStringLiteral("--state-dir"), state.path()});
+    ASSERT_NE(port, 0);
+    DiscoveryAsker asker;
+    asker.Ask(discoveryPort_);
+    EXPECT_EQ(Bytes(asker.NextAnswer()),
+              "kartoplan_session&Tactical Ops Server&" + std::to_string(port) + "&0&0&1&");
 }
 
 TEST_F(DiscoveryProcessTest, IgnoresWhatIsNoFullQuery) {
     const quint16 port = StartHost();
     ASSERT_NE(port, 0);
     const std::string answer =
-        "kartoplan_session&Tactical Ops Server&" + std::to_string(port) + "&0&0&";
+        "kartoplan_session&Tactical Ops Server&" + std::to_string(port) + "&0&0&0&";
     const std::string ignored[] = {
         "kartoplan_discover&",
         std::string("kartoplan_discover&").append(answer.size() - 20, ' '),
