@@ -1394,6 +1394,10 @@ A changed certificate can mean that someone reads the connection. Only if the ho
             <numerusform>%1 (%2, %n participants, encrypted)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Die Session läuft über TLS.</source>
+        <translation>The session runs over TLS.</translation>
+    </message>
 </context>
 <context>
     <name>kartoplan::TfrmMain</name>

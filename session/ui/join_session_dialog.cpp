@@ -225,10 +225,15 @@ void TfrmJoinSession::ShowFound() {
             lst_found_);
         item->setData(Qt::UserRole, where);
         item->setData(kEncryptedRole, found.advert.encrypted);
+        // The list is narrow: the tip tells what the text may not show in full.
+        QStringList tips{item->text()};
+        if (found.advert.encrypted)
+            tips << tr("Die Session läuft über TLS.");
         if (found.advert.password) {
             item->setIcon(LockIcon());
-            item->setToolTip(tr("Die Session verlangt ein Passwort."));
+            tips << tr("Die Session verlangt ein Passwort.");
         }
+        item->setToolTip(tips.join(QLatin1Char('\n')));
         if (where == chosen)
             lst_found_->setCurrentItem(item);
     }

@@ -124,6 +124,8 @@ TEST_F(JoinDiscovery, TheDialogListsTheHeadlessHostAndAChoiceFillsInTheAddress) 
     const QString where = QStringLiteral("127.0.0.1:%1").arg(port);
     EXPECT_EQ(item->text(), QStringLiteral("Abend (%1, 0 Teilnehmer)").arg(where));
     EXPECT_FALSE(item->icon().isNull());  // the lock: a password is set
+    EXPECT_EQ(item->toolTip(),
+              item->text() + QStringLiteral("\nDie Session verlangt ein Passwort."));
     // Found is only shown: nothing filled in, nothing joined.
     EXPECT_EQ(address->text(), "localhost");
     EXPECT_EQ(dialog.result(), 0);
@@ -161,6 +163,8 @@ TEST_F(JoinDiscovery, AnEncryptedSessionIsListedSoAndChoosingItTicksVerschluesse
     QListWidgetItem* item = list->item(0);
     EXPECT_EQ(item->text(),
               QStringLiteral("Geheim (127.0.0.1:%1, 0 Teilnehmer, verschlüsselt)").arg(port));
+    // The narrow list may cut the text; the tip has it whole.
+    EXPECT_EQ(item->toolTip(), item->text() + QStringLiteral("\nDie Session läuft über TLS."));
     EXPECT_FALSE(encrypted->isChecked());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
     EXPECT_TRUE(encrypted->isChecked());
