@@ -234,16 +234,22 @@ inline void DrainQuietly(const std::vector<int>& fds, int quietMs) {
     }
 }
 
+// Logs a fresh connection in as participant `name` and enters (a socket, or a TLS link whose
+// ReadUntil and SendAll stand beside it).
+template <typename Peer>
+void EnterAs(const Peer& peer, const std::string& name) {
+    ReadUntil(peer, "auth_beta4&");
+    SendAll(peer, "auth_beta4&" + name + "&&");
+    ReadUntil(peer, "&" + name + "&");
+    SendAll(peer, "enter&");
+}
+
 // Opens n participants of a kartoplan session; the first is the operator.
 inline std::vector<int> JoinParticipants(int port, int n, int first = 0, int receiveBuffer = 0) {
     std::vector<int> fds;
     for (int i = 0; i < n; ++i) {
         const int fd = ConnectLoopback(port, receiveBuffer);
-        ReadUntil(fd, "auth_beta4&");
-        const std::string name = "p" + std::to_string(first + i);
-        SendAll(fd, "auth_beta4&" + name + "&&");
-        ReadUntil(fd, "&" + name + "&");
-        SendAll(fd, "enter&");
+        EnterAs(fd, "p" + std::to_string(first + i));
         fds.push_back(fd);
     }
     return fds;

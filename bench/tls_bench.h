@@ -127,11 +127,7 @@ inline std::vector<Link> JoinLinks(int port, int n, bool tls, int first = 0) {
     std::vector<Link> links;
     for (int i = 0; i < n; ++i) {
         const Link link = ConnectLink(port, tls);
-        ReadUntil(link, "auth_beta4&");
-        const std::string name = "p" + std::to_string(first + i);
-        SendAll(link, "auth_beta4&" + name + "&&");
-        ReadUntil(link, "&" + name + "&");
-        SendAll(link, "enter&");
+        EnterAs(link, "p" + std::to_string(first + i));
         links.push_back(link);
     }
     return links;

@@ -84,6 +84,22 @@ TEST(FinderTarget, TheEnvironmentOverridesTheSetting) {
     EXPECT_EQ(qgetenv(kDiscoveryAddressVariable), "127.0.0.1");
 }
 
+// A shown join dialog whose finder asks the test's discovery port, with settings of its own.
+struct FinderDialog {
+    explicit FinderDialog(quint16 discoveryPort)
+        : passwords(settings, test::FilePasswordsIn(home.path())),
+          dialog(settings, passwords, clock,
+                 {QHostAddress(QHostAddress::LocalHost), discoveryPort}) {
+        dialog.show();
+    }
+
+    QTemporaryDir home;
+    test::MemorySettingsStore settings;
+    SavedPasswords passwords;
+    test::FakeClock clock;
+    TfrmJoinSession dialog;
+};
+
 class JoinDiscovery : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { InstallUiFonts(); }
@@ -108,13 +124,8 @@ TEST_F(JoinDiscovery, TheDialogListsTheHeadlessHostAndAChoiceFillsInTheAddress) 
                 QStringLiteral("--discovery-port"), QString::number(discoveryPort_)});
     ASSERT_NE(port, 0);
 
-    QTemporaryDir home;
-    test::MemorySettingsStore settings;
-    SavedPasswords passwords(settings, test::FilePasswordsIn(home.path()));
-    test::FakeClock clock;
-    TfrmJoinSession dialog(settings, passwords, clock,
-                           {QHostAddress(QHostAddress::LocalHost), discoveryPort_});
-    dialog.show();
+    FinderDialog finder(discoveryPort_);
+    TfrmJoinSession& dialog = finder.dialog;
     auto* list = dialog.findChild<QListWidget*>("lst_found");
     auto* address = dialog.findChild<QLineEdit*>("edi_session");
     ASSERT_TRUE(list && address);
@@ -149,13 +160,8 @@ TEST_F(JoinDiscovery, AnEncryptedSessionIsListedSoAndChoosingItTicksVerschluesse
                 QStringLiteral("--tls-self-signed"), QStringLiteral("--state-dir"), state.path()});
     ASSERT_NE(port, 0);
 
-    QTemporaryDir home;
-    test::MemorySettingsStore settings;
-    SavedPasswords passwords(settings, test::FilePasswordsIn(home.path()));
-    test::FakeClock clock;
-    TfrmJoinSession dialog(settings, passwords, clock,
-                           {QHostAddress(QHostAddress::LocalHost), discoveryPort_});
-    dialog.show();
+    FinderDialog finder(discoveryPort_);
+    TfrmJoinSession& dialog = finder.dialog;
     auto* list = dialog.findChild<QListWidget*>("lst_found");
     auto* encrypted = dialog.findChild<QCheckBox*>("chb_encrypted");
     ASSERT_TRUE(list && encrypted);
