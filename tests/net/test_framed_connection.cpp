@@ -39,6 +39,15 @@ class FramedConnectionTest : public ::testing::Test {
         Messages got;
         int closed = 0;
         int errors = 0;
+
+        // What the framed end delivers and reports lands in got, closed and errors.
+        void Record() {
+            framed->SetHandlers({
+                .onMessage = [this](std::string_view m) { got.emplace_back(m); },
+                .onClosed = [this] { ++closed; },
+                .onError = [this](const QString&) { ++errors; },
+            });
+        }
     };
 
     // The framed end is the host's (messages to the host) unless hostSide is false.
@@ -62,12 +71,7 @@ class FramedConnectionTest : public ::testing::Test {
         pair->framed = std::make_unique<FramedConnection>(
             framedSocket, hostSide ? Direction::ToHost : Direction::ToClient, maxInput, output,
             nullptr, budget);
-        Pair* p = pair.get();
-        pair->framed->SetHandlers({
-            .onMessage = [p](std::string_view m) { p->got.emplace_back(m); },
-            .onClosed = [p] { ++p->closed; },
-            .onError = [p](const QString&) { ++p->errors; },
-        });
+        pair->Record();
         return pair;
     }
 
@@ -111,12 +115,7 @@ class FramedConnectionTest : public ::testing::Test {
                                                           FramedConnection::kMaxFromClient, output);
         accepted->startServerEncryption();
         EXPECT_TRUE(WaitFor([&] { return client->isEncrypted(); }));
-        Pair* p = pair.get();
-        pair->framed->SetHandlers({
-            .onMessage = [p](std::string_view m) { p->got.emplace_back(m); },
-            .onClosed = [p] { ++p->closed; },
-            .onError = [p](const QString&) { ++p->errors; },
-        });
+        pair->Record();
         return pair;
     }
 

@@ -50,24 +50,14 @@ class HostLogTest : public ::testing::Test {
         return test::StartHost(process_, arguments);
     }
     // Waits for a log line holding text; the lines read so far stay in Log().
-    bool Logs(const QByteArray& text, int timeoutMs = 5000) {
-        return WaitFor(
-            [&] {
-                log_ += process_.readAllStandardError();
-                return log_.contains(text);
-            },
-            timeoutMs);
-    }
-    const QByteArray& Log() {
-        log_ += process_.readAllStandardError();
-        return log_;
-    }
+    bool Logs(const QByteArray& text, int timeoutMs = 5000) { return log_.Shows(text, timeoutMs); }
+    const QByteArray& Log() { return log_.Text(); }
     void Hangup() { ::kill(static_cast<pid_t>(process_.processId()), SIGHUP); }
 
     QTemporaryDir folder_;
     QString passwordFile_;
     QProcess process_;
-    QByteArray log_;
+    test::HostErrorLog log_{process_};
 };
 
 TEST_F(HostLogTest, EachEventGivesOneLine) {
@@ -198,7 +188,7 @@ TEST_F(HostLogTest, SighupReadsThePasswordFileAgain) {
         } else {
             WritePassword(row.contents);
         }
-        log_.clear();
+        log_.Clear();
         Hangup();
         ASSERT_TRUE(Logs(row.line)) << Log().toStdString();
         EXPECT_EQ(Log().count(passwordFile_.toUtf8()), 1) << Log().toStdString();

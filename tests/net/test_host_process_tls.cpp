@@ -46,7 +46,7 @@ class HostProcessTlsTest : public ::testing::Test {
             process_.kill();
             process_.waitForFinished(5000);
         }
-        log_.clear();
+        log_.Clear();
     }
 
     quint16 Start(const QStringList& arguments) { return test::StartHost(process_, arguments); }
@@ -61,22 +61,12 @@ class HostProcessTlsTest : public ::testing::Test {
             lines += process_.readLine();
         return lines;
     }
-    const QByteArray& Log() {
-        log_ += process_.readAllStandardError();
-        return log_;
-    }
-    bool Logs(const QByteArray& text, int timeoutMs = 5000) {
-        return WaitFor(
-            [&] {
-                log_ += process_.readAllStandardError();
-                return log_.contains(text);
-            },
-            timeoutMs);
-    }
+    const QByteArray& Log() { return log_.Text(); }
+    bool Logs(const QByteArray& text, int timeoutMs = 5000) { return log_.Shows(text, timeoutMs); }
 
     QTemporaryDir folder_;
     QProcess process_;
-    QByteArray log_;
+    test::HostErrorLog log_{process_};
 };
 
 TEST_F(HostProcessTlsTest, ASelfSignedSessionSpeaksTheSameProtocolAndKeepsItsCertificate) {

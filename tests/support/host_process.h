@@ -1,6 +1,7 @@
 #pragma once
 // The built kartoplan-host as a black box: started on 127.0.0.1 with a port of the system's
 // choosing, for the host-process tests.
+#include <QByteArray>
 #include <QProcess>
 #include <QStringList>
 
@@ -30,5 +31,26 @@ inline quint16 StartHost(QProcess& process, QStringList arguments) {
         return 0;
     return static_cast<quint16>(line.mid(18).toUInt());
 }
+
+// What a host process writes on standard error (its log), gathered as it comes.
+class HostErrorLog {
+  public:
+    explicit HostErrorLog(QProcess& process) : process_(process) {}
+
+    // Everything written so far.
+    const QByteArray& Text() {
+        text_ += process_.readAllStandardError();
+        return text_;
+    }
+    // Waits for text in it; what was read stays in Text().
+    bool Shows(const QByteArray& text, int timeoutMs = 5000) {
+        return WaitFor([&] { return Text().contains(text); }, timeoutMs);
+    }
+    void Clear() { text_.clear(); }
+
+  private:
+    QProcess& process_;
+    QByteArray text_;
+};
 
 }  // namespace kartoplan::test
