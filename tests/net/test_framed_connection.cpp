@@ -114,7 +114,9 @@ class FramedConnectionTest : public ::testing::Test {
         pair->framed = std::make_unique<FramedConnection>(accepted, Direction::ToHost,
                                                           FramedConnection::kMaxFromClient, output);
         accepted->startServerEncryption();
-        EXPECT_TRUE(WaitFor([&] { return client->isEncrypted(); }));
+        // Both ends: until the host's end has the client's last handshake message it holds
+        // what it is sent unencrypted, which a short stall time would count as a stall.
+        EXPECT_TRUE(WaitFor([&] { return client->isEncrypted() && accepted->isEncrypted(); }));
         pair->Record();
         return pair;
     }
