@@ -317,11 +317,17 @@ void ReloadPassword(const QString& passwordFile, SessionHost& host, HostLogOutpu
         return;
     }
     HostSettings settings = host.Settings();
+    // Said either way: under systemd the file is a copy made at the start, which a changed
+    // source file does not change until a restart.
+    const QString outcome = settings.password == *read.password
+                                ? QStringLiteral("the password is unchanged")
+                                : QStringLiteral("the password changed");
     settings.password = std::move(*read.password);
     host.SetSettings(std::move(settings));
-    const QString said = read.note.isEmpty()
-                             ? QStringLiteral("password file %1 read again").arg(passwordFile)
-                             : read.note + QStringLiteral("; read again");
+    const QString said =
+        read.note.isEmpty()
+            ? QStringLiteral("password file %1 read again: %2").arg(passwordFile, outcome)
+            : read.note + QStringLiteral("; read again: ") + outcome;
     log.Say(!read.note.isEmpty(), said.toUtf8().toStdString());
 }
 
@@ -363,8 +369,8 @@ int main(int argc, char** argv) {
     }
 
     // Not being listed on the local network is no reason to stop hosting.
-    DiscoveryResponder discovery(clock,
-                                 [&server] { return AdvertOf(server.Host(), server.Port(), server.ServesTls()); });
+    DiscoveryResponder discovery(
+        clock, [&server] { return AdvertOf(server.Host(), server.Port(), server.ServesTls()); });
     // A host bound to loopback is found only from this machine.
     const QHostAddress discoveryAddress =
         options.address.isLoopback() ? options.address : QHostAddress(QHostAddress::AnyIPv4);

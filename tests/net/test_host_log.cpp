@@ -175,11 +175,14 @@ TEST_F(HostLogTest, SighupReadsThePasswordFileAgain) {
         QByteArray line;
         QByteArray works, fails;
     } rows[] = {
-        {"neu\n", "password file " + passwordFile_.toUtf8() + " read again", "neu", "alt"},
+        {"neu\n", "password file " + passwordFile_.toUtf8() + " read again: the password changed",
+         "neu", "alt"},
+        {"neu\n", "read again: the password is unchanged", "neu", ""},
         {"\n", "has an empty first line; the password stays as it was", "neu", ""},
         {"", "is not there; the password stays as it was", "neu", ""},
         {QByteArray(5000, 'p'), "is larger than 4 KiB; the password stays as it was", "neu", ""},
-        {"Dr3i-Pass\r\nvier\n", "has several lines; the first one is the password; read again",
+        {"Dr3i-Pass\r\nvier\n",
+         "has several lines; the first one is the password; read again: the password changed",
          "Dr3i-Pass", "neu"},
     };
     for (const auto& row : rows) {
