@@ -244,15 +244,21 @@ void EnterAs(const Peer& peer, const std::string& name) {
     SendAll(peer, "enter&");
 }
 
+// n participants p<first>, p<first+1>, ... each opened by connect() and entered.
+template <typename Connect>
+auto JoinEach(int n, int first, Connect connect) {
+    std::vector<decltype(connect())> peers;
+    for (int i = 0; i < n; ++i) {
+        const auto peer = connect();
+        EnterAs(peer, "p" + std::to_string(first + i));
+        peers.push_back(peer);
+    }
+    return peers;
+}
+
 // Opens n participants of a kartoplan session; the first is the operator.
 inline std::vector<int> JoinParticipants(int port, int n, int first = 0, int receiveBuffer = 0) {
-    std::vector<int> fds;
-    for (int i = 0; i < n; ++i) {
-        const int fd = ConnectLoopback(port, receiveBuffer);
-        EnterAs(fd, "p" + std::to_string(first + i));
-        fds.push_back(fd);
-    }
-    return fds;
+    return JoinEach(n, first, [&] { return ConnectLoopback(port, receiveBuffer); });
 }
 
 inline std::string LineEntry(int i) {

@@ -124,13 +124,7 @@ inline void DrainQuietly(const std::vector<Link>& links, int quietMs) {
 
 // n participants of a kartoplan session, over TLS or not; the first is the operator.
 inline std::vector<Link> JoinLinks(int port, int n, bool tls, int first = 0) {
-    std::vector<Link> links;
-    for (int i = 0; i < n; ++i) {
-        const Link link = ConnectLink(port, tls);
-        EnterAs(link, "p" + std::to_string(first + i));
-        links.push_back(link);
-    }
-    return links;
+    return JoinEach(n, first, [&] { return ConnectLink(port, tls); });
 }
 
 }  // namespace kartoplan::bench
