@@ -219,17 +219,23 @@ inline double ReceiveBytes(int fd, size_t bytes, Clock::time_point start) {
     return SecondsSince(start);
 }
 
-// Waits until fd has been quiet for quietMs, discarding what comes.
-inline void DrainQuietly(const std::vector<int>& fds, int quietMs) {
-    bool any = true;
-    while (any) {
+inline int DescriptorOf(int fd) {
+    return fd;
+}
+
+// Waits until every peer (a socket, or a TLS link whose Discard and DescriptorOf stand beside
+// it) has been quiet for quietMs, discarding what comes.
+// Sockets unless told: a braced list of descriptors deduces nothing.
+template <typename Peer = int>
+void DrainQuietly(const std::vector<Peer>& peers, int quietMs) {
+    for (bool any = true; any;) {
         any = false;
         std::vector<pollfd> set;
-        for (int fd : fds)
-            set.push_back({fd, POLLIN, 0});
+        for (const Peer& peer : peers)
+            set.push_back({DescriptorOf(peer), POLLIN, 0});
         if (poll(set.data(), set.size(), quietMs) > 0) {
-            for (int fd : fds)
-                any |= Discard(fd) > 0;
+            for (const Peer& peer : peers)
+                any |= Discard(peer) > 0;
         }
     }
 }

@@ -109,17 +109,8 @@ inline void ReadUntil(const Link& link, std::string_view marker) {
     }
 }
 
-inline void DrainQuietly(const std::vector<Link>& links, int quietMs) {
-    for (bool any = true; any;) {
-        any = false;
-        std::vector<pollfd> set;
-        for (const Link& link : links)
-            set.push_back({link.fd, POLLIN, 0});
-        if (poll(set.data(), set.size(), quietMs) > 0) {
-            for (const Link& link : links)
-                any |= Discard(link) > 0;
-        }
-    }
+inline int DescriptorOf(const Link& link) {
+    return link.fd;
 }
 
 // n participants of a kartoplan session, over TLS or not; the first is the operator.
