@@ -50,12 +50,17 @@ QString UserScenarioFolder() {
     return UserDataFolder() + QStringLiteral("/Szenarios");
 }
 
+QString UserPictureCacheFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/kartoplan/pictures");
+}
+
 ScenarioPool ProgramScenarios() {
     const auto path = [](const QString& folder) {
         return std::filesystem::path(QFile::encodeName(folder).toStdString());
     };
-    return ScenarioPool(path(UserScenarioFolder()),
-                        path(AppFolder() + QStringLiteral("Szenarios")));
+    return ScenarioPool(path(UserScenarioFolder()), path(AppFolder() + QStringLiteral("Szenarios")),
+                        path(UserPictureCacheFolder()));
 }
 
 }  // namespace kartoplan

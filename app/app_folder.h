@@ -30,8 +30,12 @@ QString UserDataFolder();
 // ($XDG_DATA_HOME, ~/.local/share when unset), without a trailing "/". Not made here.
 QString UserScenarioFolder();
 
+// Where the pictures received from hosts are kept: "kartoplan/pictures" in the user's cache
+// folder ($XDG_CACHE_HOME, ~/.cache when unset), without a trailing "/". Not made here.
+QString UserPictureCacheFolder();
+
 // Where the running program finds scenario pictures: the user's pool before the "Szenarios"
-// of AppFolder.
+// of AppFolder, the picture cache last.
 ScenarioPool ProgramScenarios();
 
 }  // namespace kartoplan

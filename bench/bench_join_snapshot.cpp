@@ -148,8 +148,8 @@ bool FetchedPictureIn(Copy& copy) {
     return scene.PictureShown() && scene.Pointer();
 }
 
-// From "Session beitreten" to the scene painted on the (offscreen) screen. The guest's pool is
-// emptied before each join, so a fetched picture is fetched again.
+// From "Session beitreten" to the scene painted on the (offscreen) screen. The guest's picture
+// cache is emptied before each join, so a fetched picture is fetched again.
 void JoinSnapshot(benchmark::State& state, quint16 (*host)(), bool (*shown)(Copy&)) {
     const quint16 port = host();
     for (auto _ : state) {
@@ -169,7 +169,7 @@ void JoinSnapshot(benchmark::State& state, quint16 (*host)(), bool (*shown)(Copy
         guest->window.mnQuitSessionClick();
         Await([&] { return !guest->session.ClientActive(); });
         guest.reset();
-        QDir(UserScenarioFolder()).removeRecursively();
+        QDir(UserPictureCacheFolder()).removeRecursively();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The entry of the window benchmarks: offscreen unless a platform is named, the program's
-// fonts, the scenario folder beside the benchmark, a data home of their own (a joiner's pool
-// is emptied between runs, never the user's), and the ratios printed after the runs.
+// fonts, the scenario folder beside the benchmark, a data and cache home of their own (a
+// joiner's picture cache is emptied between runs, never the user's), and the ratios printed
+// after the runs.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int RunWindowBenchmarks(int argc, char** argv, PrintRatios printRatios) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(dataHome.path() + QStringLiteral("/cache")));
     QApplication app(argc, argv);
     InstallUiFonts();
     const ScenarioFolder scenarios;

@@ -3,13 +3,14 @@
 #include <cerrno>
 #include <system_error>
 
-#include "map/atomic_file.h"
 #include "map/picture_transfer.h"
 
 namespace kartoplan {
 
-ScenarioPool::ScenarioPool(std::filesystem::path userFolder, std::filesystem::path installFolder)
-    : folders_{std::move(userFolder), std::move(installFolder)} {}
+ScenarioPool::ScenarioPool(std::filesystem::path userFolder, std::filesystem::path installFolder,
+                           std::filesystem::path cacheFolder)
+    : folders_{std::move(userFolder), std::move(installFolder), cacheFolder},
+      cache_(std::move(cacheFolder)) {}
 
 std::optional<std::filesystem::path> ScenarioPool::Find(std::string_view name) const {
     if (!IsScenarioNameSafe(name))
@@ -41,17 +42,15 @@ ScenarioPicture ScenarioPool::Load(std::string_view name) {
         return result;
     result.picture = DecodeJpegFile(*path);
     result.status = result.picture.Ok() ? ScenarioStatus::Loaded : ScenarioStatus::Undecodable;
+    if (result.status == ScenarioStatus::Loaded && *path == ScenarioPath(cache_.Folder(), name))
+        cache_.Touch(*path);
     return result;
 }
 
 int ScenarioPool::Store(std::string_view name, std::string_view file) {
     if (!IsPictureName(name))
         return EINVAL;
-    std::error_code error;
-    std::filesystem::create_directories(UserFolder(), error);
-    if (error)
-        return error.value();
-    return WriteFileAtomically(ScenarioPath(UserFolder(), name).string(), file);
+    return cache_.Store(name, file);
 }
 
 }  // namespace kartoplan

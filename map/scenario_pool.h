@@ -1,7 +1,8 @@
 #pragma once
 // The scenario folders a picture is looked for in, in order: the user's own pool first (where
-// imported pictures go), then the folder installed with the program. The one place that says
-// where the picture of a scenario is, for the client and the window that chooses one.
+// imported pictures go), then the folder installed with the program, then the cache of pictures
+// received from hosts. The one place that says where the picture of a scenario is, for the
+// client and the window that chooses one.
 
 #include <array>
 #include <filesystem>
@@ -10,17 +11,19 @@
 #include <string>
 #include <string_view>
 
+#include "map/picture_cache.h"
 #include "map/scenario_file.h"
 
 namespace kartoplan {
 
 class ScenarioPool final : public ScenarioSource {
   public:
-    // Neither folder needs to exist.
-    ScenarioPool(std::filesystem::path userFolder, std::filesystem::path installFolder);
+    // No folder needs to exist.
+    ScenarioPool(std::filesystem::path userFolder, std::filesystem::path installFolder,
+                 std::filesystem::path cacheFolder);
 
     const std::filesystem::path& UserFolder() const { return folders_.front(); }
-    // The user's folder first.
+    // In the order they are looked through.
     std::span<const std::filesystem::path> Folders() const { return folders_; }
 
     // The picture file of `name` in the first folder holding one; nothing for an unsafe name
@@ -31,14 +34,15 @@ class ScenarioPool final : public ScenarioSource {
     bool Holds(std::string_view name, const std::filesystem::path& file) const;
 
     // Missing when the name is unsafe or no folder has its picture; Undecodable when the first
-    // picture found is no picture we can show.
+    // picture found is no picture we can show. A picture shown from the cache counts as used.
     ScenarioPicture Load(std::string_view name) override;
-    // Writes the picture file atomically into the user's folder, made when missing; never
-    // elsewhere. EINVAL for a name that may not travel.
+    // Keeps a picture received from the host in the cache, never in the user's folder, which
+    // holds only what the user imported. EINVAL for a name that may not travel.
     int Store(std::string_view name, std::string_view file) override;
 
   private:
-    std::array<std::filesystem::path, 2> folders_;
+    std::array<std::filesystem::path, 3> folders_;
+    PictureCache cache_;
 };
 
 }  // namespace kartoplan

@@ -19,7 +19,7 @@ using Events = std::vector<std::string>;
 using test::FakeClientView;
 using test::FakeClock;
 
-// A fresh folder for the user's pool, removed again.
+// A fresh folder for the user's pool and picture cache, removed again.
 struct TempFolder {
     std::filesystem::path path;
     TempFolder() {
@@ -27,11 +27,12 @@ struct TempFolder {
         path = mkdtemp(pattern.data());
     }
     ~TempFolder() { std::filesystem::remove_all(path); }
+    // Every file in it, as "pool/NAME" or "cache/NAME".
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
-        if (std::filesystem::exists(path / "pool")) {
-            for (const auto& entry : std::filesystem::directory_iterator(path / "pool"))
-                names.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+            if (!entry.is_directory())
+                names.push_back(entry.path().lexically_relative(path).string());
         }
         return names;
     }
@@ -46,16 +47,20 @@ std::string Answer(std::string_view name, std::string_view file) {
     return SendPictureMessage(name, Sha256Hex(file), EncodeBase64(file));
 }
 
-// A joined client showing nothing yet, over a pool whose user folder ("pool") is not made yet.
+// A joined client showing nothing yet, over a pool whose user folder ("pool") and picture
+// cache ("cache") are not made yet; or, for a rejoin, over the folders of another client.
 struct Client {
     TempFolder folder;
+    std::filesystem::path root = folder.path;
     ClientState state;
     FakeClientView view{state};
     FakeClock clock;
-    ScenarioPool pool{folder.path / "pool", folder.path / "installed"};
+    ScenarioPool pool{root / "pool", root / "installed", root / "cache"};
     ServerMessageDispatcher dispatcher{state, view, pool, view, clock};
 
-    Client() {
+    Client() { Join(); }
+    explicit Client(std::filesystem::path folders) : root(std::move(folders)) { Join(); }
+    void Join() {
         clock.ms = 10000;
         state.myName = "Anna";
         Receive("send_userlist&@Anna&");
@@ -193,18 +198,24 @@ TEST(PictureDownload, AGoodPictureIsStoredShownAndTheChainGoesOn) {
                                      "show-new-map", "update", "send:get_objectlist&"}));
     EXPECT_EQ(c.state.scene.Scenario(), "de_aztec");
     EXPECT_EQ(c.state.scene.Picture().width, 16);
-    // Written whole under its name, no temporary file left beside it.
-    EXPECT_EQ(c.folder.Files(), std::vector<std::string>{"de_aztec.jpg"});
+    // Written whole under its name into the cache, not the pool, no temporary file beside it.
+    EXPECT_EQ(c.folder.Files(), std::vector<std::string>{"cache/de_aztec.jpg"});
     std::string stored(jpeg.size() + 1, '\0');
-    std::FILE* file = std::fopen((c.folder.path / "pool" / "de_aztec.jpg").c_str(), "rb");
+    std::FILE* file = std::fopen((c.folder.path / "cache" / "de_aztec.jpg").c_str(), "rb");
     ASSERT_NE(file, nullptr);
     stored.resize(std::fread(stored.data(), 1, stored.size(), file));
     std::fclose(file);
     EXPECT_EQ(stored, jpeg);
-    // From now on the pool has it.
+    // From now on the cache has it, also for a rejoin: shown without asking again.
     c.Receive("set_scene&de_dust");
     c.Receive("set_scene&de_aztec");
     EXPECT_EQ(c.state.scene.Scenario(), "de_aztec");
+    Client rejoined(c.folder.path);
+    rejoined.Receive("set_scene&de_aztec");
+    EXPECT_EQ(rejoined.view.Take(), (Events{"blue:** Lade Szenario \"de_aztec\" ...",
+                                            "show-new-map", "update", "send:get_objectlist&"}));
+    EXPECT_EQ(rejoined.state.scene.Picture().width, 16);
+    EXPECT_EQ(rejoined.dispatcher.PictureDeadlineMs(), -1);
 }
 
 TEST(PictureDownload, AReplayShowsTheRecordedPictureWithoutStoringIt) {
@@ -235,14 +246,21 @@ TEST(PictureDownload, RecordingKeepsThePictureAndLeavesTheGreetingOut) {
     EXPECT_EQ(recorded, (Events{"set_scene&de_aztec", answer}));
 }
 
-TEST(ScenarioPool, StoresOnlyInsideTheUserFolder) {
+TEST(ScenarioPool, StoresOnlyInsideTheCache) {
     TempFolder folder;
-    ScenarioPool pool(folder.path / "pool", folder.path / "installed");
+    ScenarioPool pool(folder.path / "pool", folder.path / "installed", folder.path / "cache");
     EXPECT_EQ(pool.Store("../de_aztec", "x"), EINVAL);
     EXPECT_EQ(pool.Store("a&b", "x"), EINVAL);
     EXPECT_EQ(pool.Store("", "x"), EINVAL);
     EXPECT_EQ(folder.Files(), std::vector<std::string>{});
     EXPECT_EQ(pool.Store("de_aztec", "new"), 0);
+    EXPECT_EQ(pool.Find("de_aztec"), folder.path / "cache" / "de_aztec.jpg");
+    // A picture received by an earlier version into the pool stays there and comes first.
+    std::filesystem::create_directories(folder.path / "pool");
+    std::FILE* old = std::fopen((folder.path / "pool" / "de_aztec.jpg").c_str(), "wb");
+    ASSERT_NE(old, nullptr);
+    std::fclose(old);
+    EXPECT_EQ(pool.Store("de_aztec", "newer"), 0);
     EXPECT_EQ(pool.Find("de_aztec"), folder.path / "pool" / "de_aztec.jpg");
 }
 

@@ -1,9 +1,11 @@
 // Finding and loading a scenario's picture: only names inside the scenario folders, the user's
-// pool before the installed folder, a missing file told apart from one that is there but cannot
-// be shown; and the rules for the name of a new scenario picture.
+// pool before the installed folder and both before the picture cache, a missing file told apart
+// from one that is there but cannot be shown; and the rules for the name of a new scenario
+// picture.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,7 +49,8 @@ class ScenarioFileTest : public ::testing::Test {
     const fs::path root_ = FolderOfTest();
     const fs::path user_ = root_ / "user";  // not there until a test makes it
     const fs::path install_ = root_ / "install";
-    ScenarioPool pool_{user_, install_};
+    const fs::path cache_ = root_ / "cache";  // not there until a test makes it
+    ScenarioPool pool_{user_, install_, cache_};
 };
 
 TEST_F(ScenarioFileTest, NamesThePictureInAScenarioFolder) {
@@ -131,6 +134,30 @@ TEST_F(ScenarioFileTest, TheUsersPoolComesBeforeTheInstalledFolder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(pool_.Holds(c.name, c.file), c.held) << c.name << " " << c.file;
+}
+
+// A received picture is found only where neither the user nor the program has one of that name,
+// and showing it from the cache marks it as used; a hidden one stays as it was.
+TEST_F(ScenarioFileTest, TheCacheComesAfterThePoolAndTheInstalledFolder) {
+    fs::create_directories(user_);
+    fs::create_directories(cache_);
+    Write(user_ / "eigene.jpg", Jpeg(30, 20));
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* file : {"de_dust.jpg", "eigene.jpg", "empfangen.jpg"}) {
+        Write(cache_ / file, Jpeg(12, 8));
+        fs::last_write_time(cache_ / file, longAgo);
+    }
+
+    EXPECT_EQ(pool_.Find("eigene"), user_ / "eigene.jpg");
+    EXPECT_EQ(pool_.Find("de_dust"), install_ / "de_dust.jpg");
+    EXPECT_EQ(pool_.Find("empfangen"), cache_ / "empfangen.jpg");
+    EXPECT_TRUE(pool_.Holds("empfangen", cache_ / "empfangen.jpg"));
+    EXPECT_EQ(pool_.Load("eigene").picture.width, 30);
+    EXPECT_EQ(pool_.Load("de_dust").picture.width, 40);
+    EXPECT_EQ(pool_.Load("empfangen").picture.width, 12);
+    EXPECT_GT(fs::last_write_time(cache_ / "empfangen.jpg"), longAgo);
+    EXPECT_EQ(fs::last_write_time(cache_ / "de_dust.jpg"), longAgo);
+    EXPECT_EQ(fs::last_write_time(cache_ / "eigene.jpg"), longAgo);
 }
 
 TEST(NewScenarioNames, FollowTheRules) {

@@ -1,6 +1,7 @@
 // Two program copies in one process with pools of their own: the hosting copy has a scenario
 // the joining one lacks; loading it makes the picture travel through the real host, and the
-// joiner shows it to the pixel like the host and keeps it in its pool.
+// joiner shows it to the pixel like the host and keeps it in its picture cache, not its pool,
+// where a rejoin finds it without asking again.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -51,6 +52,7 @@ class PictureTravelTest : public ::testing::Test {
         host_ = std::make_unique<test::Copy>();
         guestData_ = std::make_unique<test::UserDataFolder>();
         guestPool_ = guestData_->Pool();
+        guestCache_ = guestData_->Cache();
         guest_ = std::make_unique<test::Copy>();
     }
     void TearDown() override {
@@ -64,6 +66,7 @@ class PictureTravelTest : public ::testing::Test {
     std::unique_ptr<test::UserDataFolder> guestData_;
     QString hostPool_;
     QString guestPool_;
+    QString guestCache_;
     std::unique_ptr<test::Copy> host_;
     std::unique_ptr<test::Copy> guest_;
 };
@@ -99,9 +102,25 @@ TEST_F(PictureTravelTest, TheJoinerGetsTheHostsPictureAndShowsItLikeTheHost) {
     EXPECT_TRUE(guest_->Logged(QStringLiteral("** Szenario \"de_kugel\" vom Host übernommen.")));
     EXPECT_FALSE(guest_->Logged(QStringLiteral("Szenario-Datei nicht gefunden")));
     EXPECT_EQ(guest_->MapPixels(), host_->MapPixels());
-    EXPECT_EQ(ReadFile(guestPool_ + QStringLiteral("de_kugel.jpg")), Stripes());
+    EXPECT_EQ(ReadFile(guestCache_ + QStringLiteral("de_kugel.jpg")), Stripes());
+    EXPECT_FALSE(QFile::exists(guestPool_ + QStringLiteral("de_kugel.jpg")));
     guest_->window.Command(CommandId::StopLog)->trigger();
     const QImage shown = guest_->MapPixels();
+
+    // The joiner starts anew (its folders are still the environment's) and joins again.
+    guest_->window.mnQuitSessionClick();
+    ASSERT_TRUE(test::WaitFor([&] { return !guest_->session.ClientActive(); }));
+    guest_ = std::make_unique<test::Copy>();
+    guest_->session.JoinWith(
+        {QStringLiteral("localhost"), QString::number(port), kPassword, QStringLiteral("Bert")});
+    ASSERT_TRUE(test::WaitFor([&] {
+        return guest_->session.State().scene.Scenario() == "de_kugel" &&
+               test::PictureShown(guest_->session.Map()) &&
+               guest_->Users() == QStringList{"@Anna", "Bert"};
+    }));
+    // A picture from the host is shown only with the line that says so.
+    EXPECT_FALSE(guest_->Logged(QStringLiteral("vom Host übernommen")));
+    EXPECT_EQ(guest_->MapPixels(), shown);
 
     test::UserDataFolder emptyData;
     test::Copy viewer;

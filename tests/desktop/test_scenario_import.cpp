@@ -82,7 +82,8 @@ class ScenarioImportTest : public ::testing::Test {
     QTemporaryDir folder_;
     const QString userFolder_ = folder_.filePath(QStringLiteral("user/kartoplan/Szenarios"));
     const QString installFolder_ = folder_.filePath(QStringLiteral("install"));
-    ScenarioPool pool_{Fs(userFolder_), Fs(installFolder_)};
+    const QString cacheFolder_ = folder_.filePath(QStringLiteral("cache/kartoplan/pictures"));
+    ScenarioPool pool_{Fs(userFolder_), Fs(installFolder_), Fs(cacheFolder_)};
 };
 
 TEST_F(ScenarioImportTest, ReadsEachOfTheFourFormats) {
@@ -221,7 +222,8 @@ TEST_F(ScenarioImportTest, StoresNothingUnderARefusedNameOrWhereNoFolderCanBe) {
               QStringList());
 
     const QString file = Write(QStringLiteral("a file"), "x");
-    const ScenarioPool blocked(Fs(file + QStringLiteral("/Szenarios")), Fs(installFolder_));
+    const ScenarioPool blocked(Fs(file + QStringLiteral("/Szenarios")), Fs(installFolder_),
+                               Fs(cacheFolder_));
     const std::optional<QString> failed = StoreScenarioPicture(blocked, "gut", fitted);
     ASSERT_TRUE(failed);
     EXPECT_TRUE(failed->contains(QStringLiteral("kann nicht angelegt werden")))

@@ -1,0 +1,53 @@
+#include "map/picture_cache.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "map/atomic_file.h"
+#include "map/scenario_file.h"
+
+namespace kartoplan {
+
+int PictureCache::Store(std::string_view name, std::string_view file) const {
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    if (error)
+        return error.value();
+    const std::filesystem::path path = ScenarioPath(folder_, name);
+    RemoveStaleTemporaries(path.string());
+    if (const int written = WriteFileAtomically(path.string(), file); written != 0)
+        return written;
+    for (const std::string& evicted :
+         ChooseEvictions(Pictures(), kPictureCacheBound, path.filename().string()))
+        std::filesystem::remove(folder_ / evicted, error);
+    return 0;
+}
+
+void PictureCache::Touch(const std::filesystem::path& file) const {
+    std::error_code error;
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), error);
+}
+
+std::vector<CachedFile> PictureCache::Pictures() const {
+    std::vector<CachedFile> pictures;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder_, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::filesystem::directory_entry& entry = *it;
+        std::error_code entryError;
+        if (entry.path().extension() != ".jpg" || !entry.is_regular_file(entryError) ||
+            entry.is_symlink(entryError))
+            continue;
+        const std::uintmax_t bytes = entry.file_size(entryError);
+        const auto written = entry.last_write_time(entryError);
+        if (entryError)
+            continue;
+        pictures.push_back(
+            {entry.path().filename().string(), bytes,
+             std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch())
+                 .count()});
+    }
+    return pictures;
+}
+
+}  // namespace kartoplan

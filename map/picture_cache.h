@@ -1,0 +1,37 @@
+#pragma once
+// The folder that keeps the scenario pictures received from hosts, apart from the user's own
+// pool, so that a session's maps do not pile up there: within kPictureCacheBound, the least
+// recently used removed first. A picture's modification time tells when it was last used: set
+// when it is stored, and again each time it is shown.
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "map/cache_eviction.h"
+
+namespace kartoplan {
+
+inline constexpr CacheBound kPictureCacheBound{std::uint64_t{256} * 1024 * 1024, 1024};
+
+class PictureCache {
+  public:
+    // The folder need not exist.
+    explicit PictureCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    const std::filesystem::path& Folder() const { return folder_; }
+
+    // Writes the picture file of `name` atomically, the folder made when missing, then removes
+    // the least recently used pictures beyond the bound, never this one. errno, 0 when kept.
+    int Store(std::string_view name, std::string_view file) const;
+    // Marks a picture file of the cache as just used, so that it goes last.
+    void Touch(const std::filesystem::path& file) const;
+
+  private:
+    // The pictures the folder holds: regular "*.jpg" files, no links, no temporaries.
+    std::vector<CachedFile> Pictures() const;
+
+    std::filesystem::path folder_;
+};
+
+}  // namespace kartoplan
