@@ -1,5 +1,5 @@
-// The hosting window serves the pictures of its two scenario folders to a participant that
-// asks, the user's pool before the installed folder.
+// The hosting window serves the pictures of its two scenario folders and its picture cache to a
+// participant that asks, the user's pool before the installed folder, the cache last.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -26,7 +26,7 @@ QByteArray Answer(const QByteArray& name, const QByteArray& file) {
         SendPictureMessage(name.toStdString(), Sha256Hex(bytes), EncodeBase64(bytes)));
 }
 
-TEST(HostingWindowPicturesTest, ServesThePoolBeforeTheInstalledFolder) {
+TEST(HostingWindowPicturesTest, ServesThePoolBeforeTheInstalledFolderAndTheCacheLast) {
     const test::UserDataFolder data;  // before the copy, which finds its folders when made
     test::Copy host;
     ASSERT_TRUE(QDir().mkpath(data.Pool()));
@@ -39,6 +39,13 @@ TEST(HostingWindowPicturesTest, ServesThePoolBeforeTheInstalledFolder) {
     QFile pool(data.Pool() + QStringLiteral("training.jpg"));
     ASSERT_TRUE(pool.open(QIODevice::WriteOnly) && pool.write(installed) == installed.size());
     pool.close();
+    // A received "de_dust" stays hidden; a received picture of a name of its own is served.
+    ASSERT_TRUE(QDir().mkpath(data.Cache()));
+    for (const char* name : {"de_dust.jpg", "empfangen.jpg"}) {
+        QFile cached(data.Cache() + QLatin1String(name));
+        ASSERT_TRUE(cached.open(QIODevice::WriteOnly) &&
+                    cached.write(installedTraining) == installedTraining.size());
+    }
 
     host.session.HostOnPort(
         {QStringLiteral("Planung"), {}, QStringLiteral("Anna"), QStringLiteral("0")}, 0);
@@ -49,6 +56,8 @@ TEST(HostingWindowPicturesTest, ServesThePoolBeforeTheInstalledFolder) {
     EXPECT_TRUE(peer.ReceivesLast(Answer("de_dust", installed)));
     ASSERT_TRUE(peer.Send("get_picture&training&"));
     EXPECT_TRUE(peer.ReceivesLast(Answer("training", installed)));
+    ASSERT_TRUE(peer.Send("get_picture&empfangen&"));
+    EXPECT_TRUE(peer.ReceivesLast(Answer("empfangen", installedTraining)));
     ASSERT_TRUE(peer.Send("get_picture&de_aztec&"));
     EXPECT_TRUE(peer.ReceivesLast("send_picture&de_aztec&&&"));
 }
