@@ -42,8 +42,13 @@ ScenarioPicture ScenarioPool::Load(std::string_view name) {
         return result;
     result.picture = DecodeJpegFile(*path);
     result.status = result.picture.Ok() ? ScenarioStatus::Loaded : ScenarioStatus::Undecodable;
-    if (result.status == ScenarioStatus::Loaded && *path == ScenarioPath(cache_.Folder(), name))
+    if (*path == ScenarioPath(cache_.Folder(), name)) {
+        // A received picture that no longer decodes (damaged, or from a version with wider
+        // limits) is asked for anew instead of shown as broken for good.
+        if (!result.picture.Ok())
+            return {};
         cache_.Touch(*path);
+    }
     return result;
 }
 

@@ -34,7 +34,8 @@ class ScenarioPool final : public ScenarioSource {
     bool Holds(std::string_view name, const std::filesystem::path& file) const;
 
     // Missing when the name is unsafe or no folder has its picture; Undecodable when the first
-    // picture found is no picture we can show. A picture shown from the cache counts as used.
+    // picture found is no picture we can show, unless it is in the cache: then it is Missing,
+    // so that the host is asked again. A picture shown from the cache counts as used.
     ScenarioPicture Load(std::string_view name) override;
     // Keeps a picture received from the host in the cache, never in the user's folder, which
     // holds only what the user imported. EINVAL for a name that may not travel.

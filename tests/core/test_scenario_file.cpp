@@ -137,7 +137,8 @@ TEST_F(ScenarioFileTest, TheUsersPoolComesBeforeTheInstalledFolder) {
 }
 
 // A received picture is found only where neither the user nor the program has one of that name,
-// and showing it from the cache marks it as used; a hidden one stays as it was.
+// and showing it from the cache marks it as used; a hidden one stays as it was. A received one
+// that does not decode is missing, to be asked for again.
 TEST_F(ScenarioFileTest, TheCacheComesAfterThePoolAndTheInstalledFolder) {
     fs::create_directories(user_);
     fs::create_directories(cache_);
@@ -158,6 +159,9 @@ TEST_F(ScenarioFileTest, TheCacheComesAfterThePoolAndTheInstalledFolder) {
     EXPECT_GT(fs::last_write_time(cache_ / "empfangen.jpg"), longAgo);
     EXPECT_EQ(fs::last_write_time(cache_ / "de_dust.jpg"), longAgo);
     EXPECT_EQ(fs::last_write_time(cache_ / "eigene.jpg"), longAgo);
+    Write(cache_ / "kaputt.jpg", "this is no picture");
+    EXPECT_EQ(pool_.Find("kaputt"), cache_ / "kaputt.jpg");
+    EXPECT_EQ(pool_.Load("kaputt").status, ScenarioStatus::Missing);
 }
 
 TEST(NewScenarioNames, FollowTheRules) {
