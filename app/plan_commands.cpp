@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -54,23 +55,18 @@ PlanCommands::PlanCommands(TfrmMain& window, ClientState& state, ClientView& vie
       scenarios_(scenarios),
       map_(map),
       clock_(clock) {
-    const auto folder = [this] {
-        return recent_.isEmpty()
-                   ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                   : QFileInfo(recent_.front()).absolutePath();
-    };
-    askOpenPath_ = [folder](QWidget* parent) {
+    askOpenPath_ = [](QWidget* parent, const QString& proposal) {
         return Chosen(QFileDialog::getOpenFileName(
-            parent, tr("Plan öffnen"), folder(),
+            parent, tr("Plan öffnen"), proposal,
             tr("Pläne und LogTraces (*.kplan *.ltr);;Pläne (*.kplan);;LogTraces (*.ltr)")));
     };
-    askSavePath_ = [folder](QWidget* parent) {
-        return Chosen(QFileDialog::getSaveFileName(parent, tr("Plan speichern"), folder(),
+    askSavePath_ = [](QWidget* parent, const QString& proposal) {
+        return Chosen(QFileDialog::getSaveFileName(parent, tr("Plan speichern"), proposal,
                                                    tr("Pläne (*.kplan)")));
     };
-    askPicturePath_ = [folder](QWidget* parent) {
+    askPicturePath_ = [](QWidget* parent, const QString& proposal) {
         const QString path = QFileDialog::getSaveFileName(parent, tr("Karte als Bild speichern"),
-                                                          folder(), tr("PNG-Bilder (*.png)"));
+                                                          proposal, tr("PNG-Bilder (*.png)"));
         return Chosen(path.isEmpty() ? path : WithSuffix(path, QStringLiteral(".png")));
     };
     for (int i = 0; i < kMaxRecentPlans; ++i) {
@@ -90,6 +86,26 @@ void PlanCommands::SetPathDialogs(AskPath openPlan, AskPath savePlan, AskPath sa
     askPicturePath_ = std::move(savePicture);
 }
 
+QString PlanCommands::DialogFolder() const {
+    const QString candidates[] = {
+        recent_.isEmpty() ? QString() : QFileInfo(recent_.front()).absolutePath(),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
+    for (const QString& folder : candidates) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
+}
+
+QString PlanCommands::ProposedFile(const QString& suffix) const {
+    const std::string& scenario = state_.scene.Scenario();
+    // A folder alone, for a file dialog, leaves the name empty; a folder that is not there
+    // would be taken for the name.
+    if (scenario.empty())
+        return DialogFolder();
+    return QDir(DialogFolder()).filePath(FromWire(scenario) + suffix);
+}
+
 void PlanCommands::ShowError(const QString& text) {
     window_.ReportError(text);
 }
@@ -101,7 +117,7 @@ void PlanCommands::AddLine(const QString& line) {
 // --- opening ---
 
 void PlanCommands::Open() {
-    if (const auto path = askOpenPath_(&window_))
+    if (const auto path = askOpenPath_(&window_, DialogFolder()))
         OpenFile(*path);
 }
 
@@ -236,7 +252,7 @@ void PlanCommands::EndRebuild(const QString& line) {
 // --- saving ---
 
 void PlanCommands::Save() {
-    const auto chosen = askSavePath_(&window_);
+    const auto chosen = askSavePath_(&window_, ProposedFile(QStringLiteral(".kplan")));
     if (!chosen)
         return;
     const auto path = WithSuffix(*chosen, QStringLiteral(".kplan"));
@@ -266,7 +282,7 @@ void PlanCommands::RememberRecent(const QString& path) {
 // --- the map as a picture ---
 
 void PlanCommands::SaveMapPicture() {
-    const auto chosen = askPicturePath_(&window_);
+    const auto chosen = askPicturePath_(&window_, ProposedFile(QStringLiteral(".png")));
     if (!chosen)
         return;
     const QString path = WithSuffix(*chosen, QStringLiteral(".png"));

@@ -36,8 +36,9 @@ class PlanCommands : public QObject {
     PlanCommands(TfrmMain& window, ClientState& state, ClientView& view, SessionController& session,
                  ScenarioPool& scenarios, MapView& map, const Clock& clock);
 
-    // The file dialogs, unless tests give the paths; nothing when the user cancels.
-    using AskPath = std::function<std::optional<QString>(QWidget* parent)>;
+    // The file dialogs, unless tests give the paths; nothing when the user cancels. proposal:
+    // the folder to open in, for saving with the file name proposed.
+    using AskPath = std::function<std::optional<QString>(QWidget* parent, const QString& proposal)>;
     void SetPathDialogs(AskPath openPlan, AskPath savePlan, AskPath savePicture);
 
     void Open();
@@ -59,6 +60,12 @@ class PlanCommands : public QObject {
     void Pump();
     void EndRebuild(const QString& line);
     void RememberRecent(const QString& path);
+    // Where the file dialogs open: the folder of the newest recent plan, else the documents
+    // folder, else home; the first that is there.
+    QString DialogFolder() const;
+    // What "Plan speichern..." and the map picture propose: the scenario's name with suffix in
+    // DialogFolder, or the folder alone without a scenario.
+    QString ProposedFile(const QString& suffix) const;
     void ShowError(const QString& text);
     void AddLine(const QString& line);
 

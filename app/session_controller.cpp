@@ -27,6 +27,11 @@ constexpr int kPendingWatchMs = 250;
 // far; their waits are ten and fifty times as long.
 constexpr int kGreetingWatchMs = 100;
 
+// The line of every failed connect and transfer, as the original program writes it.
+QString TransferErrorLine() {
+    return SessionController::tr("*** Error during transfer!");
+}
+
 QString Grouped(const std::string& fingerprint) {
     return QString::fromStdString(GroupedFingerprint(fingerprint));
 }
@@ -45,6 +50,30 @@ PortParse ParsePortText(const QString& text) {
     return {static_cast<quint16>(*number), {}};
 }
 
+QString ConnectFailureLine(QAbstractSocket::SocketError error, const QString& text,
+                           const QString& host, quint16 port) {
+    const QString where = QStringLiteral("%1:%2").arg(host).arg(port);
+    switch (error) {
+        case QAbstractSocket::ConnectionRefusedError:
+            return SessionController::tr("*** Verbindung abgelehnt: an %1 läuft keine Session.")
+                .arg(where);
+        case QAbstractSocket::HostNotFoundError:
+            return SessionController::tr("*** Host nicht gefunden: die Adresse %1 ist unbekannt.")
+                .arg(host);
+        case QAbstractSocket::NetworkError:
+            return SessionController::tr("*** Netzwerkfehler: %1 ist nicht erreichbar.").arg(where);
+        case QAbstractSocket::SocketTimeoutError:
+            return SessionController::tr("*** Zeitüberschreitung: %1 antwortet nicht.").arg(where);
+        case QAbstractSocket::SslHandshakeFailedError:
+        case QAbstractSocket::SslInternalError:
+        case QAbstractSocket::SslInvalidUserDataError:
+            return SessionController::tr("*** TLS-Fehler: keine verschlüsselte Verbindung zu %1.")
+                .arg(where);
+        default:
+            return SessionController::tr("*** Keine Verbindung zu %1: %2").arg(where, text);
+    }
+}
+
 SessionController::SessionController(ClientState& state, ClientView& view,
                                      ScenarioSource& scenarios, const Clock& clock, QObject* parent)
     : QObject(parent),
@@ -52,7 +81,8 @@ SessionController::SessionController(ClientState& state, ClientView& view,
       view_(view),
       clock_(clock),
       server_(clock, HostSettings{}, TcpHostServer::Limits{}),
-      discovery_(clock, [this] { return AdvertOf(server_.Host(), server_.Port(), server_.ServesTls()); }),
+      discovery_(clock,
+                 [this] { return AdvertOf(server_.Host(), server_.Port(), server_.ServesTls()); }),
       dispatcher_(state, view, scenarios, dispatcherSender_, clock) {
     server_.Host().SetPictureFolders(
         std::make_unique<FolderPictures>(PictureFolders(ProgramScenarios())));
@@ -70,11 +100,12 @@ SessionController::SessionController(ClientState& state, ClientView& view,
     client_.SetHandlers({
         .onMessage = [this](std::string_view message) { OnMessage(message); },
         .onDisconnected = [this] { OnDisconnected(); },
-        .onError =
-            [this](const QString&) {
-                view_.AddChatLine(ToWire(tr("*** Error during transfer!")), false);
-                if (!client_.IsActive())
-                    OnConnectFailed();  // no disconnect follows
+        .onError = [this](const QString&) { AddLine(TransferErrorLine()); },
+        .onConnectFailed =
+            [this](QAbstractSocket::SocketError error, const QString& text) {
+                AddLine(TransferErrorLine());
+                AddLine(ConnectFailureLine(error, text, target_.host, target_.port));
+                OnConnectFailed();  // no disconnect follows
             },
         .onBegun = [this](Command command) { dispatcher_.MessageBegun(command); },
         .onEncrypted = [this](const TlsSession& session) { OnEncrypted(session); },

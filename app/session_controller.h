@@ -31,6 +31,11 @@ struct PortParse {
 };
 PortParse ParsePortText(const QString& text);
 
+// The line after "*** Error during transfer!" that says why a connect to host:port failed, from
+// Qt's error; text is Qt's own (English) words, named where no line of ours fits.
+QString ConnectFailureLine(QAbstractSocket::SocketError error, const QString& text,
+                           const QString& host, quint16 port);
+
 // A join is pending from the start of connecting until the first user list arrives. It ends
 // by itself when the host stays silent this long, at first or after any message of the chain.
 inline constexpr int64_t kJoinSilenceMs = 10000;

@@ -74,9 +74,9 @@ Copy& Showing() {
 void SavePlan(benchmark::State& state) {
     Copy& copy = Showing();
     const QString target = Folder().filePath(QStringLiteral("gespeichert.kplan"));
-    const auto none = [](QWidget*) { return std::optional<QString>(); };
+    const auto none = [](QWidget*, const QString&) { return std::optional<QString>(); };
     copy.session.Plans().SetPathDialogs(
-        none, [&](QWidget*) { return std::optional(target); }, none);
+        none, [&](QWidget*, const QString&) { return std::optional(target); }, none);
     for (auto _ : state)
         copy.session.Plans().Save();
     if (!ReadPlanFile(target.toStdString()).plan)

@@ -66,6 +66,10 @@ bool IsDigit(char c) {
 std::string LocalText(const char* context, const char* source) {
     if (const TextTranslator translator = installedTranslator.load(std::memory_order_acquire))
         return translator(context, source);
+    return SourceText(source);
+}
+
+std::string SourceText(const char* source) {
     return Utf8ToWindows1252(source);
 }
 

@@ -17,6 +17,14 @@ namespace kartoplan {
 // the source itself is returned (converted to Windows-1252).
 std::string LocalText(const char* context, const char* source);
 
+// The German source itself as Windows-1252 bytes, whatever translator is installed: what a
+// text of the source language looks like on the wire.
+std::string SourceText(const char* source);
+
+// Marks a source kept in a table for lupdate (an alias of QT_TRANSLATE_NOOP); the table's user
+// asks LocalText(context, source) for it later.
+#define LOCAL_TEXT_NOOP(context, source) source
+
 // pattern with %1..%9 replaced by args in order (all Windows-1252 bytes); a % not followed by
 // a digit of an existing argument stays as it is. A placeholder is read as Qt reads one, with
 // up to two digits: "%10" is the tenth argument, never the first followed by "0", and as only

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "chat/chat_input.h"
+#include "chat/host_announcement.h"
 #include "language/local_text.h"
 #include "map/picture_transfer.h"
 #include "protocol/greeting.h"
@@ -279,7 +280,7 @@ DispatchOutcome ServerMessageDispatcher::HandleServerMessage(std::string_view te
             Send("auth_beta4&" + state_.myName + "&" + state_.joinPassword + "&");
             break;
         case Command::Error:
-            view_.AddChatLine(h.rest, true);
+            view_.AddChatLine(ShownAnnouncement(h.rest), true);
             view_.Disconnect();
             break;
         case Command::Session:
@@ -313,7 +314,7 @@ DispatchOutcome ServerMessageDispatcher::HandleServerMessage(std::string_view te
             OnChat(h);
             break;
         case Command::Msg:
-            view_.AddChatLine(h.rest, false);
+            view_.AddChatLine(ShownAnnouncement(h.rest), false);
             view_.TextArrived();
             break;
         case Command::AddObject:
@@ -402,7 +403,7 @@ void ServerMessageDispatcher::OnSession(Handling& h) {
 }
 
 void ServerMessageDispatcher::OnAnnouncement(Handling& h, std::string_view cue) {
-    view_.AddChatLine(h.rest, false);
+    view_.AddChatLine(ShownAnnouncement(h.rest), false);
     FollowUp(h, Command::GetUserlist);
     if (!cue.empty())
         view_.PlayCue(cue);
@@ -573,7 +574,7 @@ void ServerMessageDispatcher::OnSetPointer(Handling& h) {
 }
 
 void ServerMessageDispatcher::OnRename(Handling& h) {
-    view_.AddChatLine(NextField(h.rest), false);
+    view_.AddChatLine(ShownAnnouncement(NextField(h.rest)), false);
     const auto oldName = NextField(h.rest);
     if (oldName == state_.myName)
         state_.myName = std::string(NextField(h.rest));
@@ -581,7 +582,7 @@ void ServerMessageDispatcher::OnRename(Handling& h) {
 }
 
 void ServerMessageDispatcher::OnKick(Handling& h) {
-    view_.AddChatLine(NextField(h.rest), false);
+    view_.AddChatLine(ShownAnnouncement(NextField(h.rest)), false);
     if (NextField(h.rest) == state_.myName)
         view_.Disconnect();
 }

@@ -116,6 +116,57 @@
     </message>
 </context>
 <context>
+    <name>HostAnnouncement</name>
+    <message>
+        <source>** %1 hat die Session betreten.</source>
+        <translation>** %1 joined the session.</translation>
+    </message>
+    <message>
+        <source>** %1 hat die Session verlassen</source>
+        <translation>** %1 left the session</translation>
+    </message>
+    <message>
+        <source>** %1 stellt %2 ruhig.</source>
+        <translation>** %1 mutes %2.</translation>
+    </message>
+    <message>
+        <source>** %1 macht %2 zum User.</source>
+        <translation>** %1 makes %2 a user.</translation>
+    </message>
+    <message>
+        <source>** %1 macht %2 zum Editor.</source>
+        <translation>** %1 makes %2 an editor.</translation>
+    </message>
+    <message>
+        <source>** %1 macht %2 zum Operator.</source>
+        <translation>** %1 makes %2 an operator.</translation>
+    </message>
+    <message>
+        <source>** %1 hat sich in %2 umbenannt.</source>
+        <translation>** %1 is now called %2.</translation>
+    </message>
+    <message>
+        <source>** %1 hat %2 gekickt.</source>
+        <translation>** %1 kicked %2.</translation>
+    </message>
+    <message>
+        <source>*** Das Passwort für diese Session war nicht korrekt!</source>
+        <translation>*** The password for this session was not correct!</translation>
+    </message>
+    <message>
+        <source>*** Die Anzahl der Positionen ist auf 16 beschränkt.</source>
+        <translation>*** The number of positions is limited to 16.</translation>
+    </message>
+    <message>
+        <source>*** Die Anzahl der Linien ist auf 20000 beschränkt.</source>
+        <translation>*** The number of lines is limited to 20000.</translation>
+    </message>
+    <message>
+        <source>*** Die Anzahl der Textmarkierungen ist auf 2000 beschränkt.</source>
+        <translation>*** The number of text markers is limited to 2000.</translation>
+    </message>
+</context>
+<context>
     <name>HostingIdentity</name>
     <message>
         <source>Das Zertifikat kann nicht in %1 angelegt werden (%2).</source>
@@ -233,6 +284,13 @@
     <message>
         <source>Datei ist zu groß</source>
         <translation>file is too large</translation>
+    </message>
+</context>
+<context>
+    <name>KeyPicture</name>
+    <message>
+        <source>TASTE</source>
+        <translation>KEY</translation>
     </message>
 </context>
 <context>
@@ -1155,6 +1213,30 @@ The recording has ended.</translation>
     <message>
         <source>** Dem Zertifikat von %1 wird von nun an vertraut.</source>
         <translation>** The certificate of %1 is trusted from now on.</translation>
+    </message>
+    <message>
+        <source>*** Verbindung abgelehnt: an %1 läuft keine Session.</source>
+        <translation>*** Connection refused: no session runs at %1.</translation>
+    </message>
+    <message>
+        <source>*** Host nicht gefunden: die Adresse %1 ist unbekannt.</source>
+        <translation>*** Host not found: the address %1 is unknown.</translation>
+    </message>
+    <message>
+        <source>*** Netzwerkfehler: %1 ist nicht erreichbar.</source>
+        <translation>*** Network error: %1 cannot be reached.</translation>
+    </message>
+    <message>
+        <source>*** Zeitüberschreitung: %1 antwortet nicht.</source>
+        <translation>*** Timed out: %1 does not answer.</translation>
+    </message>
+    <message>
+        <source>*** TLS-Fehler: keine verschlüsselte Verbindung zu %1.</source>
+        <translation>*** TLS error: no encrypted connection to %1.</translation>
+    </message>
+    <message>
+        <source>*** Keine Verbindung zu %1: %2</source>
+        <translation>*** No connection to %1: %2</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "logtrace/ui/key_picture.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,8 +20,9 @@ QPixmap DrawKeyPicture() {
     font.setPixelSize(13);
     font.setBold(true);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+    // The word of the window's language, as short as TASTE.
+    const QString text = QCoreApplication::translate("KeyPicture", "TASTE");
     QPainterPath word;
-    const QString text = QStringLiteral("TASTE");
     const QFontMetricsF metrics(font);
     const qreal x = (KeyPicture::kWidth - metrics.horizontalAdvance(text)) / 2.0;
     const qreal y = (KeyPicture::kHeight + metrics.capHeight()) / 2.0;

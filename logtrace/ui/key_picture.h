@@ -1,8 +1,8 @@
 #pragma once
-// The key picture that blinks while a replay pauses: the word TASTE in yellow capitals,
-// 56 x 16 pixels, transparent, over the top right corner of the visible part of the map area
-// whatever its scroll position. It lives on the scroll area's viewport, above the map, and lets
-// the mouse through.
+// The key picture that blinks while a replay pauses: the word TASTE ("KEY" in the English
+// window) in yellow capitals, 56 x 16 pixels, transparent, over the top right corner of the
+// visible part of the map area whatever its scroll position. It lives on the scroll area's
+// viewport, above the map, and lets the mouse through.
 
 #include <QLabel>
 

@@ -224,10 +224,11 @@ void ClientConnection::OnConnectFailed() {
         });
         return;
     }
-    const QString error = socket->errorString();
-    Report([this, error] {
-        if (handlers_.onError)
-            handlers_.onError(error);
+    const QAbstractSocket::SocketError error = socket->error();
+    const QString text = socket->errorString();
+    Report([this, error, text] {
+        if (handlers_.onConnectFailed)
+            handlers_.onConnectFailed(error, text);
     });
 }
 

@@ -6,13 +6,14 @@
 // - onMessage: one whole message of the host.
 // - onDisconnected: exactly once for every connection that had been established, whatever
 //   ended it, also when this side deactivated it.
-// - onError: a failed connect (refused, host not found), or a transfer error on an
-//   established connection (onDisconnected follows then). A failed connect gives no
-//   onDisconnected.
+// - onError: a transfer error on an established connection; onDisconnected follows.
+// - onConnectFailed: a connect that failed (refused, host not found, no network, timed out),
+//   with Qt's error and its text; no onDisconnected follows.
 // - Over TLS: onEncrypted once the handshake is done and the certificate taken, right before
-//   the connection is active; onTlsRefused instead of onError when the certificate is not
-//   taken or no TLS came about (no onDisconnected follows).
+//   the connection is active; onTlsRefused instead of onConnectFailed when the certificate
+//   is not taken or no TLS came about (no onDisconnected follows).
 
+#include <QAbstractSocket>
 #include <QList>
 #include <QObject>
 #include <QSslError>
@@ -65,6 +66,8 @@ class ClientConnection : public QObject {
         std::function<void(std::string_view message)> onMessage;
         std::function<void()> onDisconnected;
         std::function<void(const QString& error)> onError;
+        std::function<void(QAbstractSocket::SocketError error, const QString& text)>
+            onConnectFailed = {};
         // A message of the host whose end only the next one shows has begun.
         std::function<void(Command command)> onBegun = {};
         std::function<void(const TlsSession& session)> onEncrypted = {};

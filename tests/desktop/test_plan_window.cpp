@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <memory>
 
 #include "app/app_folder.h"
 #include "app/plan_commands.h"
@@ -59,9 +60,19 @@ class PlanWindowTest : public ::testing::Test {
     }
     // The file dialogs give the paths the test chose.
     void AnswerDialogs(Copy& copy) {
-        copy.session.Plans().SetPathDialogs([this](QWidget*) { return openPath; },
-                                            [this](QWidget*) { return savePath; },
-                                            [this](QWidget*) { return picturePath; });
+        copy.session.Plans().SetPathDialogs(
+            [this](QWidget*, const QString& proposal) {
+                proposals.open = proposal;
+                return openPath;
+            },
+            [this](QWidget*, const QString& proposal) {
+                proposals.save = proposal;
+                return savePath;
+            },
+            [this](QWidget*, const QString& proposal) {
+                proposals.picture = proposal;
+                return picturePath;
+            });
     }
     QString PathOf(const QString& name) const { return folder_.filePath(name); }
     void Write(const QString& name, const QByteArray& bytes) {
@@ -101,6 +112,10 @@ class PlanWindowTest : public ::testing::Test {
 
     QTemporaryDir folder_;
     std::optional<QString> openPath, savePath, picturePath;
+    // What the dialogs were given to open in.
+    struct {
+        QString open, save, picture;
+    } proposals;
     Copy host;
     Copy guest;
     quint16 port = 0;
@@ -308,6 +323,87 @@ TEST_F(PlanWindowTest, RecentPlansAreListedNewestFirstAndOpenAgain) {
     entries[1]->trigger();
     EXPECT_EQ(Shown(host), TrainingPlan());
     EXPECT_EQ(recent->menu()->actions().front()->text(), QStringLiteral("&1 eins.kplan"));
+}
+
+// Sets an environment variable for its lifetime.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const QString& value) : name_(name), previous_(qgetenv(name)) {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedVariable() { qputenv(name_, previous_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* name_;
+    QByteArray previous_;
+};
+
+// The file dialogs open in the folder of the last plan, else in the documents folder (as the
+// user's XDG folders name it), else at home: never in a folder that is not there, which a
+// dialog would take for the file's name. Saving proposes the scenario's name.
+TEST_F(PlanWindowTest, TheDialogsOpenInTheLastPlanFolderElseDocumentsElseHome) {
+    struct Case {
+        const char* what;
+        QString documents;  // below home; empty: none
+        bool namedByUserDirs;
+    };
+    const Case cases[] = {
+        {"no documents folder", {}, false},
+        {"the standard documents folder", QStringLiteral("Documents"), false},
+        {"the documents folder the XDG user folders name", QStringLiteral("Dokumente"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const ScopedVariable homeVariable("HOME", home.path());
+        const ScopedVariable configVariable("XDG_CONFIG_HOME", home.filePath(".config"));
+        ASSERT_TRUE(QDir(home.path()).mkpath(".config"));
+        if (c.namedByUserDirs) {
+            QFile userDirs(home.filePath(".config/user-dirs.dirs"));
+            ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
+            userDirs.write("XDG_DOCUMENTS_DIR=\"$HOME/" + c.documents.toUtf8() + "\"\n");
+        }
+        if (!c.documents.isEmpty()) {
+            ASSERT_TRUE(QDir(home.path()).mkpath(c.documents));
+        }
+        const QString fallback = c.documents.isEmpty() ? home.path() : home.filePath(c.documents);
+
+        Copy copy;
+        AnswerDialogs(copy);
+        openPath.reset();
+        Choose(copy, CommandId::OpenPlan);
+        EXPECT_EQ(proposals.open, fallback);
+
+        // The last plan's folder comes first, with the scenario's name for what is saved.
+        auto plans = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(plans->isValid());
+        QFile plan(plans->filePath("vorher.kplan"));
+        ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+        plan.write(QByteArray::fromStdString(FormatPlan(TrainingPlan())));
+        plan.close();
+        openPath = plan.fileName();
+        Choose(copy, CommandId::OpenPlan);
+        savePath.reset();
+        picturePath.reset();
+        Choose(copy, CommandId::SavePlan);
+        Choose(copy, CommandId::SaveMapPicture);
+        EXPECT_EQ(proposals.save, plans->filePath("training.kplan"));
+        EXPECT_EQ(proposals.picture, plans->filePath("training.png"));
+        openPath.reset();
+        Choose(copy, CommandId::OpenPlan);
+        EXPECT_EQ(proposals.open, plans->path());
+
+        // Once that folder is gone, the next one.
+        plans.reset();
+        Choose(copy, CommandId::SavePlan);
+        EXPECT_EQ(proposals.save, QDir(fallback).filePath("training.kplan"));
+        openPath.reset();
+        Choose(copy, CommandId::OpenPlan);
+        EXPECT_EQ(proposals.open, fallback);
+    }
 }
 
 TEST_F(PlanWindowTest, AHostThatNeverRelaysEndsTheRebuildWithALine) {

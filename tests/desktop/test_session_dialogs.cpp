@@ -436,7 +436,28 @@ TEST_F(SessionDialogs, TabOrder) {
             QTest::keyClick(Focused(), Qt::Key_Tab);
             EXPECT_EQ(Focused(), Find<QWidget>(c.order[i])) << "step " << i;
         }
+        // Shift+Tab walks the same way back.
+        for (std::size_t i = c.order.size() - 1; i > 0; --i) {
+            QTest::keyClick(Focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(Focused(), Find<QWidget>(c.order[i - 1])) << "back to step " << i - 1;
+        }
     }
+}
+
+// A keyboard alone reaches the port box, ticks it and types another port.
+TEST_F(SessionDialogs, TheKeyboardAloneChangesThePort) {
+    TfrmHostSession* dialog = OpenHost();
+    while (Focused() != Find<QCheckBox>("chb_port")) {
+        QTest::keyClick(Focused(), Qt::Key_Tab);
+        ASSERT_NE(Focused(), Find<QWidget>("edi_session")) << "Tab went round without the box";
+    }
+    QTest::keyClick(Focused(), Qt::Key_Space);
+    EXPECT_TRUE(Find<QCheckBox>("chb_port")->isChecked());
+    QTest::keyClick(Focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(Focused(), Find<QWidget>("edi_port"));
+    QTest::keySequence(Focused(), QKeySequence::SelectAll);
+    QTest::keyClicks(Focused(), QStringLiteral("4300"));
+    EXPECT_EQ(dialog->PortText(), QStringLiteral("4300"));
 }
 
 }  // namespace

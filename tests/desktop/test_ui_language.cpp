@@ -1,18 +1,21 @@
-// The window in German and in English: its menus, a dialog and the lines it writes itself
-// follow the language; the host's announcements and what a recording holds do not. No German
-// source text is left in the English window.
+// The window in German and in English: its menus, a dialog, the lines it writes itself, the
+// host's announcements and the key picture follow the language; what a recording holds does
+// not. No German source text is left in the English window.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <memory>
 
 #include "app/ui_language.h"
+#include "logtrace/ui/key_picture.h"
 #include "map/ui/map_view.h"
 #include "map/ui/new_position_dialog.h"
 #include "map/ui/text_marker_dialog.h"
@@ -106,17 +109,20 @@ TEST(UiLanguage, MenusDialogsAndOwnLinesSpeakTheLanguageWhileTheHostsStayAsSent)
         QLocale::Language language;
         QStringList menus;
         QString dialogTitle;
-        QString ownLine;  // written by the window when its session ends
+        QString ownLine;       // written by the window when its session ends
+        QString announcement;  // sent by the host in German
     };
     const Case cases[] = {
         {QLocale::German,
          {"Session", "Ansicht", "LogTrace", "Einstellungen", "Hilfe"},
          "Neue Position",
-         "*** Verbindung beendet"},
+         "*** Verbindung beendet",
+         "** Anna hat die Session betreten."},
         {QLocale::English,
          {"Session", "View", "LogTrace", "Settings", "Help"},
          "New position",
-         "*** Connection ended"},
+         "*** Connection ended",
+         "** Anna joined the session."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QLocale::languageToString(c.language).toStdString());
@@ -129,8 +135,7 @@ TEST(UiLanguage, MenusDialogsAndOwnLinesSpeakTheLanguageWhileTheHostsStayAsSent)
         copy.session.HostOnPort({QStringLiteral("Planung"), QStringLiteral("geheim"),
                                  QStringLiteral("Anna"), QStringLiteral("0")},
                                 0);
-        ASSERT_TRUE(test::WaitFor([&] { return copy.Logged("** Anna hat die Session betreten."); }))
-            << "the host's announcement arrives as it was sent";
+        ASSERT_TRUE(test::WaitFor([&] { return copy.Logged(c.announcement); }));
         copy.window.Command(CommandId::StopSession)->trigger();
         ASSERT_TRUE(test::WaitFor([&] { return copy.Logged(c.ownLine); }));
     }
@@ -160,6 +165,9 @@ TEST(UiLanguage, ARecordingIsTheSameWhateverTheLanguageAndReplaysTheSame) {
         EXPECT_TRUE(copy.Logged(startedLine));
         copy.Say(QStringLiteral("Rush B, Flash über Mitte"));
         EXPECT_TRUE(test::WaitFor([&] { return copy.Logged("Flash über Mitte"); }));
+        // An announcement, shown in the window's language, recorded as the host sent it.
+        copy.session.Session().Send("rename&Berta&");
+        EXPECT_TRUE(test::WaitFor([&] { return copy.Users() == QStringList{"@Berta"}; }));
         copy.window.Command(CommandId::StopLog)->trigger();
         QFile file(QString::fromStdString(path));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -169,6 +177,7 @@ TEST(UiLanguage, ARecordingIsTheSameWhateverTheLanguageAndReplaysTheSame) {
     ASSERT_TRUE(
         english.contains("Flash \xFC"
                          "ber Mitte"));
+    EXPECT_TRUE(english.contains("** Anna hat sich in Berta umbenannt.&Anna&Berta&"));
     EXPECT_EQ(
         record(QLocale::German, QStringLiteral("de.ltr"), QStringLiteral("** LogTrace gestartet")),
         english);
@@ -185,6 +194,35 @@ TEST(UiLanguage, ARecordingIsTheSameWhateverTheLanguageAndReplaysTheSame) {
     const QStringList german = replay(QLocale::German);
     ASSERT_EQ(german.size(), 1);
     EXPECT_EQ(replay(QLocale::English), german);
+}
+
+// How wide the key picture's word is drawn: from its first column to its last.
+int WordWidth(const QImage& picture) {
+    int first = picture.width();
+    int last = -1;
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y) {
+            if (qAlpha(picture.pixel(x, y)) > 0) {
+                first = std::min(first, x);
+                last = x;
+            }
+        }
+    }
+    return last - first + 1;
+}
+
+// The key picture's word is the window's: KEY is drawn narrower than TASTE.
+TEST(UiLanguage, TheKeyPictureSaysKeyInTheEnglishWindow) {
+    const auto drawn = [](QLocale::Language language) {
+        const UiTranslation translation(language, BuildFolder());
+        QScrollArea mapArea;
+        return KeyPicture(&mapArea).pixmap().toImage();
+    };
+    const QImage german = drawn(QLocale::German);
+    const QImage english = drawn(QLocale::English);
+    EXPECT_EQ(english.size(), german.size());
+    EXPECT_GT(WordWidth(english), 10);
+    EXPECT_LT(WordWidth(english), WordWidth(german) * 3 / 4) << WordWidth(german);
 }
 
 // German sources whose English differs, read from the translation file in the tree.

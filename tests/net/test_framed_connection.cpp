@@ -584,28 +584,33 @@ class ClientConnectionTest : public FramedConnectionTest {
         Messages got;
         int disconnected = 0;
         int errors = 0;
+        std::vector<QAbstractSocket::SocketError> failedConnects;
     };
     static void Watch(ClientConnection& client, Events& events) {
         client.SetHandlers({
             .onMessage = [&](std::string_view m) { events.got.emplace_back(m); },
             .onDisconnected = [&] { ++events.disconnected; },
             .onError = [&](const QString&) { ++events.errors; },
+            .onConnectFailed = [&](QAbstractSocket::SocketError error,
+                                   const QString&) { events.failedConnects.push_back(error); },
         });
     }
 };
 
-TEST_F(ClientConnectionTest, ARefusedConnectGivesAnErrorAndNoDisconnect) {
+TEST_F(ClientConnectionTest, ARefusedConnectSaysSoAndGivesNoDisconnect) {
     const quint16 port = server_.serverPort();
     server_.close();
     ClientConnection client;
     Events events;
     Watch(client, events);
     ASSERT_TRUE(client.Connect("127.0.0.1", port));
-    ASSERT_TRUE(WaitFor([&] { return events.errors == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return events.failedConnects.size() == 1; }));
     EXPECT_FALSE(client.IsActive());
     EXPECT_FALSE(client.IsConnecting());
     EXPECT_TRUE(client.Connect("127.0.0.1", port));  // may try again
-    ASSERT_TRUE(WaitFor([&] { return events.errors == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return events.failedConnects.size() == 2; }));
+    EXPECT_EQ(events.failedConnects, std::vector(2, QAbstractSocket::ConnectionRefusedError));
+    EXPECT_EQ(events.errors, 0);
     EXPECT_EQ(events.disconnected, 0);
 }
 
@@ -616,7 +621,7 @@ TEST_F(ClientConnectionTest, LocalhostReachesAHostListeningOnIPv4Only) {
     Events events;
     Watch(client, events);
     ASSERT_TRUE(client.Connect("localhost", v4.serverPort()));
-    ASSERT_TRUE(WaitFor([&] { return client.IsActive() || events.errors > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return client.IsActive() || !events.failedConnects.empty(); }));
     EXPECT_TRUE(client.IsActive());
 }
 
