@@ -1,5 +1,6 @@
 // kartoplan-host: serves one session without a window. The password comes from a file or the
-// environment, never from the command line, where every user of the machine could read it.
+// environment, never from the command line, where every user of the machine could read it, nor
+// from the configuration file, which is shared more freely than a credential.
 // SIGHUP reads the password file again. Plain TCP unless asked for TLS, with a certificate of
 // the user's or one made once and kept in the state folder.
 
