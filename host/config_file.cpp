@@ -22,22 +22,22 @@ bool HasControlCharacter(const QString& line) {
 }
 
 // The value a line gives its option, or the problem with it.
-QString TakeValue(const HostOptionSpec& spec, const QString& value, GivenOptions& options,
+QString TakeValue(const HostOptionDescription& option, const QString& value, GivenOptions& options,
                   const QString& origin) {
-    if (!spec.valueName.isEmpty()) {
-        options[spec.name].push_back({value, origin});
+    if (!option.valueName.isEmpty()) {
+        options[option.name].push_back({value, origin});
         return {};
     }
     if (value == QLatin1String("true"))
-        options[spec.name].push_back({QString(), origin});
+        options[option.name].push_back({QString(), origin});
     else if (value != QLatin1String("false"))
-        return QStringLiteral("%1 takes true or false, not \"%2\"").arg(spec.name, value);
+        return QStringLiteral("%1 takes true or false, not \"%2\"").arg(option.name, value);
     return {};
 }
 
 }  // namespace
 
-ConfigRead ReadConfigFile(const QString& path, const std::vector<HostOptionSpec>& known) {
+ConfigRead ReadConfigFile(const QString& path, const std::vector<HostOptionDescription>& known) {
     const QFileInfo info(path);
     if (!info.exists()) {
         return Refused(
@@ -84,16 +84,17 @@ ConfigRead ReadConfigFile(const QString& path, const std::vector<HostOptionSpec>
                                "(the template unit takes the credential "
                                "/etc/kartoplan-host/NAME.password)"));
         }
-        const auto spec = std::find_if(known.begin(), known.end(),
-                                       [&key](const HostOptionSpec& s) { return s.name == key; });
-        if (spec == known.end())
+        const auto option =
+            std::find_if(known.begin(), known.end(),
+                         [&key](const HostOptionDescription& o) { return o.name == key; });
+        if (option == known.end())
             return refuse(QStringLiteral("unknown key \"%1\"").arg(key));
         const auto [first, isFirst] = firstLines.emplace(key, number);
-        if (!isFirst && !spec->repeatable) {
+        if (!isFirst && !option->repeatable) {
             return refuse(
                 QStringLiteral("%1 is given again (first on line %2)").arg(key).arg(first->second));
         }
-        const QString problem = TakeValue(*spec, value, read.options, origin);
+        const QString problem = TakeValue(*option, value, read.options, origin);
         if (!problem.isEmpty())
             return refuse(problem);
     }

@@ -12,7 +12,7 @@
 
 namespace kartoplan {
 
-struct HostOptionSpec {
+struct HostOptionDescription {
     QString name;         // --NAME on the command line, NAME in the file
     QString valueName;    // as --help shows it; empty for a switch
     QString description;  // for --help
@@ -34,6 +34,6 @@ struct ConfigRead {
     QString problem;  // why the file is refused; empty when it was read
 };
 
-ConfigRead ReadConfigFile(const QString& path, const std::vector<HostOptionSpec>& known);
+ConfigRead ReadConfigFile(const QString& path, const std::vector<HostOptionDescription>& known);
 
 }  // namespace kartoplan

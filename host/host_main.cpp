@@ -83,70 +83,70 @@ std::string ReadStartPassword(const QString& passwordFile) {
 }
 
 // Every option but --config, described once for --help and the configuration file.
-std::vector<HostOptionSpec> OptionSpecs() {
-    const auto option = [](const char* name, const char* valueName, QString description) {
-        return HostOptionSpec{.name = QLatin1String(name),
-                              .valueName = QLatin1String(valueName),
-                              .description = std::move(description)};
+std::vector<HostOptionDescription> OptionDescriptions() {
+    const auto describe = [](const char* name, const char* valueName, QString description) {
+        return HostOptionDescription{.name = QLatin1String(name),
+                                     .valueName = QLatin1String(valueName),
+                                     .description = std::move(description)};
     };
-    std::vector<HostOptionSpec> specs = {
-        option("port", "N", QStringLiteral("TCP port (default 4199, 0: any free port).")),
-        option("bind", "ADDRESS",
-               QStringLiteral("Local address to listen on (default: all IPv4).")),
-        option("session", "NAME",
-               QStringLiteral("Session name (default \"Tactical Ops Server\").")),
-        option("password-file", "FILE",
-               QStringLiteral("Session password: the first line of FILE (a regular file of at "
-                              "most 4 KiB), read again on SIGHUP. Without it, the environment "
-                              "variable %1; without both, no password.")
-                   .arg(QLatin1String(kPasswordVariable))),
-        option("max-connections", "N",
-               QStringLiteral("Most connections served at once (default 1024).")),
-        option("max-pending-per-address", "N",
-               QStringLiteral("Most connections from one address that have not logged in yet "
-                              "(default 16).")),
-        option("max-output-mib", "N",
-               QStringLiteral("Most output held for all connections together, in MiB (default "
-                              "256); past it the connections holding the most are cut off.")),
-        option("scene-file", "FILE",
-               QStringLiteral("Keep the scene in the plan file FILE: loaded at the start, "
-                              "written after every change (at most four times a second) and at "
-                              "the stop. A file that is not there yet is an empty scene; a "
-                              "damaged one stops the start.")),
-        option("scenarios", "DIR",
-               QStringLiteral("Serve the scenario pictures (NAME.jpg) of folder DIR to "
-                              "participants that lack one; repeatable, the first folder holding "
-                              "a picture wins. Pictures operators upload come first (default: "
-                              "only those).")),
-        option("discovery-port", "N",
-               QStringLiteral("UDP port on which queries for sessions on the local network are "
-                              "answered (default 4199, shared with other hosts of this "
-                              "machine).")),
-        option("no-discovery", "",
-               QStringLiteral("Answer no queries: the session is not listed on the local "
-                              "network.")),
-        option("quiet", "",
-               QStringLiteral("Log only problems (wrong passwords, login timeouts, connections "
-                              "refused or cut off, scene file and picture problems), not every "
-                              "connection, login, kick and Role change.")),
-        option("tls-cert", "FILE",
-               QStringLiteral("Serve TLS only, with the PEM certificate in FILE (its chain may "
-                              "follow it); needs --tls-key.")),
-        option("tls-key", "FILE",
-               QStringLiteral("The PEM private key (without a passphrase) of --tls-cert; may be "
-                              "the same file.")),
-        option("tls-self-signed", "",
-               QStringLiteral("Serve TLS only, with a self-signed certificate made at the first "
-                              "start and kept in the state folder (tls-identity.pem, mode 0600); "
-                              "its SHA-256 fingerprint is printed at every start.")),
-        option("state-dir", "DIR",
-               QStringLiteral("State folder for --tls-self-signed (default: $STATE_DIRECTORY "
-                              "under systemd, else kartoplan-host in the user's XDG state "
-                              "folder).")),
+    std::vector<HostOptionDescription> descriptions = {
+        describe("port", "N", QStringLiteral("TCP port (default 4199, 0: any free port).")),
+        describe("bind", "ADDRESS",
+                 QStringLiteral("Local address to listen on (default: all IPv4).")),
+        describe("session", "NAME",
+                 QStringLiteral("Session name (default \"Tactical Ops Server\").")),
+        describe("password-file", "FILE",
+                 QStringLiteral("Session password: the first line of FILE (a regular file of at "
+                                "most 4 KiB), read again on SIGHUP. Without it, the environment "
+                                "variable %1; without both, no password.")
+                     .arg(QLatin1String(kPasswordVariable))),
+        describe("max-connections", "N",
+                 QStringLiteral("Most connections served at once (default 1024).")),
+        describe("max-pending-per-address", "N",
+                 QStringLiteral("Most connections from one address that have not logged in yet "
+                                "(default 16).")),
+        describe("max-output-mib", "N",
+                 QStringLiteral("Most output held for all connections together, in MiB (default "
+                                "256); past it the connections holding the most are cut off.")),
+        describe("scene-file", "FILE",
+                 QStringLiteral("Keep the scene in the plan file FILE: loaded at the start, "
+                                "written after every change (at most four times a second) and at "
+                                "the stop. A file that is not there yet is an empty scene; a "
+                                "damaged one stops the start.")),
+        describe("scenarios", "DIR",
+                 QStringLiteral("Serve the scenario pictures (NAME.jpg) of folder DIR to "
+                                "participants that lack one; repeatable, the first folder holding "
+                                "a picture wins. Pictures operators upload come first (default: "
+                                "only those).")),
+        describe("discovery-port", "N",
+                 QStringLiteral("UDP port on which queries for sessions on the local network are "
+                                "answered (default 4199, shared with other hosts of this "
+                                "machine).")),
+        describe("no-discovery", "",
+                 QStringLiteral("Answer no queries: the session is not listed on the local "
+                                "network.")),
+        describe("quiet", "",
+                 QStringLiteral("Log only problems (wrong passwords, login timeouts, connections "
+                                "refused or cut off, scene file and picture problems), not every "
+                                "connection, login, kick and Role change.")),
+        describe("tls-cert", "FILE",
+                 QStringLiteral("Serve TLS only, with the PEM certificate in FILE (its chain may "
+                                "follow it); needs --tls-key.")),
+        describe("tls-key", "FILE",
+                 QStringLiteral("The PEM private key (without a passphrase) of --tls-cert; may be "
+                                "the same file.")),
+        describe("tls-self-signed", "",
+                 QStringLiteral("Serve TLS only, with a self-signed certificate made at the first "
+                                "start and kept in the state folder (tls-identity.pem, mode 0600); "
+                                "its SHA-256 fingerprint is printed at every start.")),
+        describe("state-dir", "DIR",
+                 QStringLiteral("State folder for --tls-self-signed (default: $STATE_DIRECTORY "
+                                "under systemd, else kartoplan-host in the user's XDG state "
+                                "folder).")),
     };
-    for (HostOptionSpec& spec : specs)
-        spec.repeatable = spec.name == QLatin1String("scenarios");
-    return specs;
+    for (HostOptionDescription& option : descriptions)
+        option.repeatable = option.name == QLatin1String("scenarios");
+    return descriptions;
 }
 
 // The options as given, the command line's over the configuration file's, and the checks that
@@ -179,14 +179,14 @@ class GivenOptionValues {
     GivenOptions given_;
 };
 
-QCommandLineOption CommandLineOption(const HostOptionSpec& spec) {
-    if (spec.valueName.isEmpty())
-        return QCommandLineOption(spec.name, spec.description);
-    return QCommandLineOption(spec.name, spec.description, spec.valueName);
+QCommandLineOption CommandLineOption(const HostOptionDescription& option) {
+    if (option.valueName.isEmpty())
+        return QCommandLineOption(option.name, option.description);
+    return QCommandLineOption(option.name, option.description, option.valueName);
 }
 
 GivenOptionValues ParseGivenOptions(const QCoreApplication& app) {
-    const std::vector<HostOptionSpec> specs = OptionSpecs();
+    const std::vector<HostOptionDescription> descriptions = OptionDescriptions();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Hosts a Kartoplan planning session."));
     const QCommandLineOption help = parser.addHelpOption();
@@ -198,8 +198,8 @@ GivenOptionValues ParseGivenOptions(const QCoreApplication& app) {
                        "comment, at most 64 KiB; no password. The command line overrides it."),
         QStringLiteral("FILE"));
     parser.addOption(config);
-    for (const HostOptionSpec& spec : specs)
-        parser.addOption(CommandLineOption(spec));
+    for (const HostOptionDescription& option : descriptions)
+        parser.addOption(CommandLineOption(option));
 
     if (!parser.parse(app.arguments()))
         Fail(parser.errorText());
@@ -213,21 +213,21 @@ GivenOptionValues ParseGivenOptions(const QCoreApplication& app) {
 
     GivenOptions given;
     if (parser.isSet(config)) {
-        ConfigRead read = ReadConfigFile(parser.value(config), specs);
+        ConfigRead read = ReadConfigFile(parser.value(config), descriptions);
         if (!read.problem.isEmpty())
             Fail(read.problem);
         given = std::move(read.options);
     }
-    for (const HostOptionSpec& spec : specs) {
-        if (!parser.isSet(spec.name))
+    for (const HostOptionDescription& option : descriptions) {
+        if (!parser.isSet(option.name))
             continue;
-        std::vector<GivenValue>& values = given[spec.name];
+        std::vector<GivenValue>& values = given[option.name];
         values.clear();
-        if (spec.valueName.isEmpty()) {
+        if (option.valueName.isEmpty()) {
             values.push_back({});
             continue;
         }
-        for (const QString& value : parser.values(spec.name))
+        for (const QString& value : parser.values(option.name))
             values.push_back({value, QString()});
     }
     return GivenOptionValues(std::move(given));
