@@ -29,7 +29,8 @@ foreach(expected
         ./usr/share/mime/packages/org.kartoplan.Kartoplan.xml
         ./usr/share/icons/hicolor/
         ./usr/share/man/man1/kartoplan.1.gz ./usr/share/man/man1/kartoplan-host.1.gz
-        ./usr/lib/systemd/system/kartoplan-host.service)
+        ./usr/lib/systemd/system/kartoplan-host.service
+        ./usr/lib/systemd/system/kartoplan-host@.service)
     string(FIND "${contents}" " ${expected}" found)
     if(found EQUAL -1)
         message(FATAL_ERROR "not in the package: ${expected}\n${contents}")
@@ -45,17 +46,41 @@ foreach(expected libqt6widgets6 libjpeg62-turbo libsodium23 libqt6keychain1 libs
     endif()
 endforeach()
 
-# The unit names the program where the package puts it.
-execute_process(COMMAND ${DPKG_DEB} --fsys-tarfile ${packages} COMMAND tar -xO
-                ./usr/lib/systemd/system/kartoplan-host.service OUTPUT_VARIABLE unit)
-if(NOT unit MATCHES "ExecStart=/usr/bin/kartoplan-host ")
-    message(FATAL_ERROR "the unit does not start /usr/bin/kartoplan-host:\n${unit}")
+# The units name the program where the package puts it; the template reads each session's
+# configuration file.
+foreach(unit kartoplan-host.service kartoplan-host@.service)
+    execute_process(COMMAND ${DPKG_DEB} --fsys-tarfile ${packages} COMMAND tar -xO
+                    ./usr/lib/systemd/system/${unit} OUTPUT_VARIABLE text)
+    if(NOT text MATCHES "ExecStart=/usr/bin/kartoplan-host ")
+        message(FATAL_ERROR "${unit} does not start /usr/bin/kartoplan-host:\n${text}")
+    endif()
+endforeach()
+if(NOT text MATCHES "--config /etc/kartoplan-host/%i.conf ")
+    message(FATAL_ERROR "the template reads no configuration file:\n${text}")
 endif()
 
+# The maintainer scripts tell systemd of the units, and none enables or starts a session.
+foreach(script postinst prerm postrm)
+    execute_process(COMMAND ${DPKG_DEB} --ctrl-tarfile ${packages} COMMAND tar -xO ./${script}
+                    OUTPUT_VARIABLE text RESULT_VARIABLE result)
+    if(NOT result EQUAL 0 OR NOT text MATCHES "^#!/bin/sh")
+        message(FATAL_ERROR "the package has no ${script} script")
+    endif()
+    if(text MATCHES "(enable|start|restart) kartoplan")
+        message(FATAL_ERROR "${script} starts or enables a session:\n${text}")
+    endif()
+endforeach()
+
 if(LINTIAN)
-    execute_process(COMMAND ${LINTIAN} --fail-on error ${packages} RESULT_VARIABLE result
-                    OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    # Lintian reports a missing hardening flag as information only, so those tags fail apart.
+    execute_process(COMMAND ${LINTIAN} --fail-on error --display-info ${packages}
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "lintian: ${output}")
+    endif()
+    string(REGEX MATCHALL "[^\n]*hardening-[^\n]*" hardening "${output}")
+    if(hardening)
+        list(JOIN hardening "\n" hardening)
+        message(FATAL_ERROR "lintian finds the programs unhardened:\n${hardening}")
     endif()
 endif()

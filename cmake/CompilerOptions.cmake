@@ -13,6 +13,19 @@ if(KARTOPLAN_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# The distribution's hardening, as Debian's dpkg-buildflags gives it, for every build but the
+# sanitized ones (whose runtime takes the checks over): checked string and memory functions,
+# stack protector, full RELRO with immediate binding, position-independent executables. The
+# checked functions need the optimizer, so a Debug build goes without them.
+include(CheckPIESupported)
+check_pie_supported()
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+if(NOT KARTOPLAN_SANITIZE AND NOT KARTOPLAN_FUZZ)
+    add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security
+        "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+    add_link_options(-Wl,-z,relro,-z,now)
+endif()
+
 function(kartoplan_target_options target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion

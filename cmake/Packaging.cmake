@@ -1,5 +1,5 @@
 # What an installed program brings besides its files: the manual pages, made from the programs'
-# own --help so they always match it, the systemd unit of the headless host, and the packages
+# own --help so they always match it, the systemd units of the headless host, and the packages
 # (cpack -G DEB, cpack -G TGZ).
 find_program(KARTOPLAN_HELP2MAN help2man REQUIRED)
 foreach(program kartoplan kartoplan-host)
@@ -23,15 +23,16 @@ endforeach()
 add_custom_target(manual_pages ALL DEPENDS ${manual_pages})
 install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The unit names the program by the prefix it is installed under, known only at install time
+# The units name the program by the prefix it is installed under, known only at install time
 # (a package installs under /usr whatever the build was configured with).
-set(unit_source ${CMAKE_SOURCE_DIR}/packaging/kartoplan-host.service.in)
-set(unit_file ${CMAKE_BINARY_DIR}/packaging/kartoplan-host.service)
 install(CODE "
-    set(KARTOPLAN_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-    configure_file(\"${unit_source}\" \"${unit_file}\" @ONLY)
+    include(\"${CMAKE_SOURCE_DIR}/cmake/HostUnits.cmake\")
+    kartoplan_configure_host_units(\"${CMAKE_SOURCE_DIR}\"
+        \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\" \"${CMAKE_BINARY_DIR}/packaging\")
 ")
-install(FILES ${unit_file} DESTINATION lib/systemd/system)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/kartoplan-host.service
+              ${CMAKE_BINARY_DIR}/packaging/kartoplan-host@.service
+        DESTINATION lib/systemd/system)
 
 # Debian wants the licence and a changelog with every package.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog
@@ -49,7 +50,8 @@ set(CPACK_PACKAGE_CONTACT "Kartoplan <${KARTOPLAN_MAIL_ADDRESS}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "planning board for tactical team sessions")
 set(CPACK_PACKAGE_DESCRIPTION
     "A desktop planning board for a small team that prepares its tactics for a
-team-based tactical shooter, and a headless session host with its systemd unit.")
+team-based tactical shooter, and a headless session host with its systemd
+units.")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${KARTOPLAN_WEB_ADDRESS})
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_STRIP_FILES ON)
@@ -61,4 +63,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # imports, the MIME database for its file types. (dpkg-shlibdeps adds the exact Qt version,
 # qt6-base-abi, since the host shares its TLS context through Qt's private interface.)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, shared-mime-info")
+# systemd learns of the units when the package comes and goes; no session starts by itself.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/maintainer/postinst
+    ${CMAKE_SOURCE_DIR}/packaging/maintainer/prerm ${CMAKE_SOURCE_DIR}/packaging/maintainer/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,5 +1,6 @@
 // kartoplan-host: serves one session without a window. The password comes from a file or the
-// environment, never from the command line, where every user of the machine could read it.
+// environment, never from the command line, where every user of the machine could read it, nor
+// from the configuration file, which is shared more freely than a credential.
 // SIGHUP reads the password file again. Plain TCP unless asked for TLS, with a certificate of
 // the user's or one made once and kept in the state folder.
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QSocketNotifier>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/config_file.h"
 #include "host/host_log_output.h"
 #include "host/password_file.h"
 #include "host/scene_file.h"
@@ -79,88 +82,124 @@ std::string ReadStartPassword(const QString& passwordFile) {
     return std::move(*read.password);
 }
 
-HostOptions ParseOptions(const QCoreApplication& app) {
+// Every option but --config, described once for --help and the configuration file.
+std::vector<HostOptionDescription> OptionDescriptions() {
+    const auto describe = [](const char* name, const char* valueName, QString description) {
+        return HostOptionDescription{.name = QLatin1String(name),
+                                     .valueName = QLatin1String(valueName),
+                                     .description = std::move(description)};
+    };
+    std::vector<HostOptionDescription> descriptions = {
+        describe("port", "N", QStringLiteral("TCP port (default 4199, 0: any free port).")),
+        describe("bind", "ADDRESS",
+                 QStringLiteral("Local address to listen on (default: all IPv4).")),
+        describe("session", "NAME",
+                 QStringLiteral("Session name (default \"Tactical Ops Server\").")),
+        describe("password-file", "FILE",
+                 QStringLiteral("Session password: the first line of FILE (a regular file of at "
+                                "most 4 KiB), read again on SIGHUP. Without it, the environment "
+                                "variable %1; without both, no password.")
+                     .arg(QLatin1String(kPasswordVariable))),
+        describe("max-connections", "N",
+                 QStringLiteral("Most connections served at once (default 1024).")),
+        describe("max-pending-per-address", "N",
+                 QStringLiteral("Most connections from one address that have not logged in yet "
+                                "(default 16).")),
+        describe("max-output-mib", "N",
+                 QStringLiteral("Most output held for all connections together, in MiB (default "
+                                "256); past it the connections holding the most are cut off.")),
+        describe("scene-file", "FILE",
+                 QStringLiteral("Keep the scene in the plan file FILE: loaded at the start, "
+                                "written after every change (at most four times a second) and at "
+                                "the stop. A file that is not there yet is an empty scene; a "
+                                "damaged one stops the start.")),
+        describe("scenarios", "DIR",
+                 QStringLiteral("Serve the scenario pictures (NAME.jpg) of folder DIR to "
+                                "participants that lack one; repeatable, the first folder holding "
+                                "a picture wins. Pictures operators upload come first (default: "
+                                "only those).")),
+        describe("discovery-port", "N",
+                 QStringLiteral("UDP port on which queries for sessions on the local network are "
+                                "answered (default 4199, shared with other hosts of this "
+                                "machine).")),
+        describe("no-discovery", "",
+                 QStringLiteral("Answer no queries: the session is not listed on the local "
+                                "network.")),
+        describe("quiet", "",
+                 QStringLiteral("Log only problems (wrong passwords, login timeouts, connections "
+                                "refused or cut off, scene file and picture problems), not every "
+                                "connection, login, kick and Role change.")),
+        describe("tls-cert", "FILE",
+                 QStringLiteral("Serve TLS only, with the PEM certificate in FILE (its chain may "
+                                "follow it); needs --tls-key.")),
+        describe("tls-key", "FILE",
+                 QStringLiteral("The PEM private key (without a passphrase) of --tls-cert; may be "
+                                "the same file.")),
+        describe("tls-self-signed", "",
+                 QStringLiteral("Serve TLS only, with a self-signed certificate made at the first "
+                                "start and kept in the state folder (tls-identity.pem, mode 0600); "
+                                "its SHA-256 fingerprint is printed at every start.")),
+        describe("state-dir", "DIR",
+                 QStringLiteral("State folder for --tls-self-signed (default: $STATE_DIRECTORY "
+                                "under systemd, else kartoplan-host in the user's XDG state "
+                                "folder).")),
+    };
+    for (HostOptionDescription& option : descriptions)
+        option.repeatable = option.name == QLatin1String("scenarios");
+    return descriptions;
+}
+
+// The options as given, the command line's over the configuration file's, and the checks that
+// name where a refused value came from.
+class GivenOptionValues {
+  public:
+    explicit GivenOptionValues(GivenOptions given) : given_(std::move(given)) {}
+
+    bool IsSet(const char* name) const { return given_.count(QLatin1String(name)) != 0; }
+    const GivenValue& Last(const char* name) const { return given_.at(QLatin1String(name)).back(); }
+    QString Value(const char* name) const { return IsSet(name) ? Last(name).text : QString(); }
+    std::vector<GivenValue> Values(const char* name) const {
+        return IsSet(name) ? given_.at(QLatin1String(name)) : std::vector<GivenValue>();
+    }
+
+    [[noreturn]] static void Refuse(const GivenValue& value, const QString& message) {
+        Fail(value.origin.isEmpty() ? message : value.origin + QStringLiteral(": ") + message);
+    }
+    // A number within lowest and highest, else refused as "WHAT VALUE".
+    uint Number(const char* name, uint lowest, uint highest, const char* what) const {
+        const GivenValue& value = Last(name);
+        bool ok = false;
+        const uint number = value.text.toUInt(&ok);
+        if (!ok || number < lowest || number > highest)
+            Refuse(value, QStringLiteral("%1 %2").arg(QLatin1String(what), value.text));
+        return number;
+    }
+
+  private:
+    GivenOptions given_;
+};
+
+QCommandLineOption CommandLineOption(const HostOptionDescription& option) {
+    if (option.valueName.isEmpty())
+        return QCommandLineOption(option.name, option.description);
+    return QCommandLineOption(option.name, option.description, option.valueName);
+}
+
+GivenOptionValues ParseGivenOptions(const QCoreApplication& app) {
+    const std::vector<HostOptionDescription> descriptions = OptionDescriptions();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Hosts a Kartoplan planning session."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("TCP port (default 4199, 0: any free port)."),
-                                  QStringLiteral("N"));
-    const QCommandLineOption bind(QStringLiteral("bind"),
-                                  QStringLiteral("Local address to listen on (default: all IPv4)."),
-                                  QStringLiteral("ADDRESS"));
-    const QCommandLineOption session(
-        QStringLiteral("session"),
-        QStringLiteral("Session name (default \"Tactical Ops Server\")."), QStringLiteral("NAME"));
-    const QCommandLineOption passwordFile(
-        QStringLiteral("password-file"),
-        QStringLiteral("Session password: the first line of FILE (a regular file of at most "
-                       "4 KiB), read again on SIGHUP. Without it, the environment variable %1; "
-                       "without both, no password.")
-            .arg(QLatin1String(kPasswordVariable)),
+    const QCommandLineOption config(
+        QStringLiteral("config"),
+        QStringLiteral("Read options from FILE: one \"key = value\" line each, the key an "
+                       "option's name without the dashes, true or false for a switch, # for a "
+                       "comment, at most 64 KiB; no password. The command line overrides it."),
         QStringLiteral("FILE"));
-    const QCommandLineOption maxConnections(
-        QStringLiteral("max-connections"),
-        QStringLiteral("Most connections served at once (default 1024)."), QStringLiteral("N"));
-    const QCommandLineOption maxPendingPerAddress(
-        QStringLiteral("max-pending-per-address"),
-        QStringLiteral("Most connections from one address that have not logged in yet "
-                       "(default 16)."),
-        QStringLiteral("N"));
-    const QCommandLineOption maxOutput(
-        QStringLiteral("max-output-mib"),
-        QStringLiteral("Most output held for all connections together, in MiB (default 256); "
-                       "past it the connections holding the most are cut off."),
-        QStringLiteral("N"));
-    const QCommandLineOption sceneFile(
-        QStringLiteral("scene-file"),
-        QStringLiteral("Keep the scene in the plan file FILE: loaded at the start, written after "
-                       "every change (at most four times a second) and at the stop. A file that "
-                       "is not there yet is an empty scene; a damaged one stops the start."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption discoveryPort(
-        QStringLiteral("discovery-port"),
-        QStringLiteral("UDP port on which queries for sessions on the local network are answered "
-                       "(default 4199, shared with other hosts of this machine)."),
-        QStringLiteral("N"));
-    const QCommandLineOption noDiscovery(
-        QStringLiteral("no-discovery"),
-        QStringLiteral("Answer no queries: the session is not listed on the local network."));
-    const QCommandLineOption scenarios(
-        QStringLiteral("scenarios"),
-        QStringLiteral("Serve the scenario pictures (NAME.jpg) of folder DIR to participants "
-                       "that lack one; repeatable, the first folder holding a picture wins. "
-                       "Pictures operators upload come first (default: only those)."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption quiet(
-        QStringLiteral("quiet"),
-        QStringLiteral("Log only problems (wrong passwords, login timeouts, connections refused "
-                       "or cut off, scene file and picture problems), not every connection, "
-                       "login, kick and Role change."));
-    const QCommandLineOption tlsCert(
-        QStringLiteral("tls-cert"),
-        QStringLiteral("Serve TLS only, with the PEM certificate in FILE (its chain may follow "
-                       "it); needs --tls-key."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption tlsKey(
-        QStringLiteral("tls-key"),
-        QStringLiteral("The PEM private key (without a passphrase) of --tls-cert; may be the "
-                       "same file."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption tlsSelfSigned(
-        QStringLiteral("tls-self-signed"),
-        QStringLiteral("Serve TLS only, with a self-signed certificate made at the first start "
-                       "and kept in the state folder (tls-identity.pem, mode 0600); its SHA-256 "
-                       "fingerprint is printed at every start."));
-    const QCommandLineOption stateDir(
-        QStringLiteral("state-dir"),
-        QStringLiteral("State folder for --tls-self-signed (default: $STATE_DIRECTORY under "
-                       "systemd, else kartoplan-host in the user's XDG state folder)."),
-        QStringLiteral("DIR"));
-    parser.addOptions({port, bind, session, passwordFile, maxConnections, maxPendingPerAddress,
-                       maxOutput, sceneFile, scenarios, discoveryPort, noDiscovery, quiet, tlsCert,
-                       tlsKey, tlsSelfSigned, stateDir});
+    parser.addOption(config);
+    for (const HostOptionDescription& option : descriptions)
+        parser.addOption(CommandLineOption(option));
 
     if (!parser.parse(app.arguments()))
         Fail(parser.errorText());
@@ -172,92 +211,97 @@ HostOptions ParseOptions(const QCoreApplication& app) {
         Fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
     }
 
-    HostOptions options;
-    if (parser.isSet(port)) {
-        bool ok = false;
-        const uint value = parser.value(port).toUInt(&ok);
-        if (!ok || value > 65535)
-            Fail(QStringLiteral("bad port %1").arg(parser.value(port)));
-        options.port = static_cast<quint16>(value);
+    GivenOptions given;
+    if (parser.isSet(config)) {
+        ConfigRead read = ReadConfigFile(parser.value(config), descriptions);
+        if (!read.problem.isEmpty())
+            Fail(read.problem);
+        given = std::move(read.options);
     }
-    if (parser.isSet(bind)) {
-        const QString text = parser.value(bind);
+    for (const HostOptionDescription& option : descriptions) {
+        if (!parser.isSet(option.name))
+            continue;
+        std::vector<GivenValue>& values = given[option.name];
+        values.clear();
+        if (option.valueName.isEmpty()) {
+            values.push_back({});
+            continue;
+        }
+        for (const QString& value : parser.values(option.name))
+            values.push_back({value, QString()});
+    }
+    return GivenOptionValues(std::move(given));
+}
+
+HostOptions ParseOptions(const QCoreApplication& app) {
+    const GivenOptionValues given = ParseGivenOptions(app);
+    HostOptions options;
+    if (given.IsSet("port"))
+        options.port = static_cast<quint16>(given.Number("port", 0, 65535, "bad port"));
+    if (given.IsSet("bind")) {
+        const QString text = given.Value("bind");
         options.address = text == QLatin1String("localhost") ? QHostAddress(QHostAddress::LocalHost)
                                                              : QHostAddress(text);
         if (options.address.isNull())
-            Fail(QStringLiteral("bad address %1").arg(text));
+            given.Refuse(given.Last("bind"), QStringLiteral("bad address %1").arg(text));
     }
-    if (parser.isSet(session)) {
-        const QString name = parser.value(session);
+    if (given.IsSet("session")) {
+        const QString name = given.Value("session");
         if (name.contains(QLatin1Char('&')))
-            Fail(QStringLiteral("the session name may not hold &"));
+            given.Refuse(given.Last("session"), QStringLiteral("the session name may not hold &"));
         options.settings.sessionName = ToWire(name);
     }
-    if (parser.isSet(maxConnections)) {
-        bool ok = false;
-        const uint value = parser.value(maxConnections).toUInt(&ok);
-        if (!ok || value == 0) {
-            Fail(QStringLiteral("bad connection limit %1").arg(parser.value(maxConnections)));
-        }
-        options.limits.maxConnections = value;
+    if (given.IsSet("max-connections")) {
+        options.limits.maxConnections =
+            given.Number("max-connections", 1, UINT_MAX, "bad connection limit");
     }
-    if (parser.isSet(maxPendingPerAddress)) {
-        bool ok = false;
-        const uint value = parser.value(maxPendingPerAddress).toUInt(&ok);
-        if (!ok || value == 0) {
-            Fail(
-                QStringLiteral("bad per-address limit %1").arg(parser.value(maxPendingPerAddress)));
-        }
-        options.limits.maxPendingPerAddress = value;
+    if (given.IsSet("max-pending-per-address")) {
+        options.limits.maxPendingPerAddress =
+            given.Number("max-pending-per-address", 1, UINT_MAX, "bad per-address limit");
     }
-    if (parser.isSet(maxOutput)) {
-        bool ok = false;
-        const uint value = parser.value(maxOutput).toUInt(&ok);
-        if (!ok || value == 0 || value > kMaxOutputMib)
-            Fail(QStringLiteral("bad output budget %1").arg(parser.value(maxOutput)));
-        options.limits.maxOutputTotal = std::size_t{value} * 1024 * 1024;
+    if (given.IsSet("max-output-mib")) {
+        options.limits.maxOutputTotal =
+            std::size_t{given.Number("max-output-mib", 1, kMaxOutputMib, "bad output budget")} *
+            1024 * 1024;
     }
-    if (parser.isSet(sceneFile)) {
-        options.sceneFile = parser.value(sceneFile);
+    if (given.IsSet("scene-file")) {
+        options.sceneFile = given.Value("scene-file");
         if (options.sceneFile.isEmpty())
-            Fail(QStringLiteral("the scene file needs a name"));
+            given.Refuse(given.Last("scene-file"), QStringLiteral("the scene file needs a name"));
     }
-    if (parser.isSet(discoveryPort)) {
-        bool ok = false;
-        const uint value = parser.value(discoveryPort).toUInt(&ok);
-        if (!ok || value == 0 || value > 65535)
-            Fail(QStringLiteral("bad discovery port %1").arg(parser.value(discoveryPort)));
-        options.discoveryPort = static_cast<quint16>(value);
+    if (given.IsSet("discovery-port")) {
+        options.discoveryPort =
+            static_cast<quint16>(given.Number("discovery-port", 1, 65535, "bad discovery port"));
     }
-    if (parser.isSet(noDiscovery)) {
-        if (parser.isSet(discoveryPort))
+    if (given.IsSet("no-discovery")) {
+        if (given.IsSet("discovery-port"))
             Fail(QStringLiteral("--no-discovery and --discovery-port exclude each other"));
         options.discoveryPort = 0;
     }
-    for (const QString& folder : parser.values(scenarios)) {
-        const QFileInfo info(folder);
+    for (const GivenValue& folder : given.Values("scenarios")) {
+        const QFileInfo info(folder.text);
         if (!info.isDir() || !info.isReadable() || !info.isExecutable())
-            Fail(QStringLiteral("cannot read scenario folder %1").arg(folder));
+            given.Refuse(folder, QStringLiteral("cannot read scenario folder %1").arg(folder.text));
         options.scenarioFolders.emplace_back(
             QFile::encodeName(info.absoluteFilePath()).toStdString());
     }
-    options.quiet = parser.isSet(quiet);
-    if (parser.isSet(tlsCert) != parser.isSet(tlsKey))
+    options.quiet = given.IsSet("quiet");
+    if (given.IsSet("tls-cert") != given.IsSet("tls-key"))
         Fail(QStringLiteral("--tls-cert and --tls-key go together"));
-    if (parser.isSet(tlsSelfSigned) && parser.isSet(tlsCert))
+    if (given.IsSet("tls-self-signed") && given.IsSet("tls-cert"))
         Fail(QStringLiteral("--tls-self-signed and --tls-cert exclude each other"));
-    if (parser.isSet(stateDir) && !parser.isSet(tlsSelfSigned))
+    if (given.IsSet("state-dir") && !given.IsSet("tls-self-signed"))
         Fail(
             QStringLiteral("--state-dir keeps the self-signed certificate: it needs "
                            "--tls-self-signed"));
-    if (parser.isSet(tlsCert)) {
-        TlsIdentityRead read = ReadTlsIdentity(parser.value(tlsCert), parser.value(tlsKey));
+    if (given.IsSet("tls-cert")) {
+        TlsIdentityRead read = ReadTlsIdentity(given.Value("tls-cert"), given.Value("tls-key"));
         if (!read.identity)
             Fail(DescribeTlsProblem(read));
         options.tls = std::move(read.identity);
-        options.tlsSource = QStringLiteral("certificate in %1").arg(parser.value(tlsCert));
-    } else if (parser.isSet(tlsSelfSigned)) {
-        const QString folder = HostStateFolder(parser.value(stateDir));
+        options.tlsSource = QStringLiteral("certificate in %1").arg(given.Value("tls-cert"));
+    } else if (given.IsSet("tls-self-signed")) {
+        const QString folder = HostStateFolder(given.Value("state-dir"));
         bool made = false;
         TlsIdentityRead read = SelfSignedIdentity(folder, &made);
         if (!read.identity) {
@@ -274,7 +318,7 @@ HostOptions ParseOptions(const QCoreApplication& app) {
                 .arg(made ? QStringLiteral("new ") : QString(),
                      folder + QLatin1Char('/') + QLatin1String(kSelfSignedFileName));
     }
-    options.passwordFile = parser.value(passwordFile);
+    options.passwordFile = given.Value("password-file");
     options.settings.password = ReadStartPassword(options.passwordFile);
     return options;
 }

@@ -109,8 +109,8 @@ TEST(HelpWindow, PagesFollowTheWindowLanguage) {
     const PageLanguageCase cases[] = {
         {QLocale::German, "help/", "Neu in Kartoplan Beta 4", "Was das für Sie bedeutet",
          "Tastenkürzel"},
-        {QLocale::English, "help/en/", "New in Kartoplan Beta 4", "Copyright © the Kartoplan team",
-         "Keyboard shortcuts"},
+        {QLocale::English, "help/en/", "New in Kartoplan Beta 4",
+         "Copyright © 2026 the Kartoplan team", "Keyboard shortcuts"},
         {QLocale::French, "help/en/", "New in Kartoplan Beta 4", "What this means for you",
          "896 × 672 pixels"},
     };

@@ -1,20 +1,25 @@
-# The host's unit passes systemd's checks, hardened to "OK" or better, and the Debian package
+# The host's units pass systemd's checks, hardened to "OK" or better, and the Debian package
 # holds everything an installed program needs. A check whose tool is not installed is skipped.
 find_program(systemd_analyze systemd-analyze)
+# The single session's unit and the template of several, each checked the same way.
+set(unit_tests service_unit kartoplan-host.service service_template kartoplan-host@.service)
 if(systemd_analyze)
-    # A copy of the unit naming the program of this build, so verify finds it.
-    set(KARTOPLAN_BINDIR ${CMAKE_BINARY_DIR})
-    configure_file(${CMAKE_SOURCE_DIR}/packaging/kartoplan-host.service.in
-                   ${CMAKE_BINARY_DIR}/unit-check/kartoplan-host.service @ONLY)
-    add_test(NAME service_unit_valid
-        COMMAND ${systemd_analyze} verify --man=no
-                ${CMAKE_BINARY_DIR}/unit-check/kartoplan-host.service)
-    # 4.9 is the highest exposure systemd still calls "OK".
-    add_test(NAME service_unit_hardened
-        COMMAND ${systemd_analyze} security --offline=yes --threshold=49
-                ${CMAKE_BINARY_DIR}/unit-check/kartoplan-host.service)
+    # Copies of the units naming the program of this build, so verify finds it.
+    include(${CMAKE_SOURCE_DIR}/cmake/HostUnits.cmake)
+    kartoplan_configure_host_units(${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
+                                   ${CMAKE_BINARY_DIR}/unit-check)
+    while(unit_tests)
+        list(POP_FRONT unit_tests name unit)
+        add_test(NAME ${name}_valid
+            COMMAND ${systemd_analyze} verify --man=no ${CMAKE_BINARY_DIR}/unit-check/${unit})
+        # 4.9 is the highest exposure systemd still calls "OK".
+        add_test(NAME ${name}_hardened
+            COMMAND ${systemd_analyze} security --offline=yes --threshold=49
+                    ${CMAKE_BINARY_DIR}/unit-check/${unit})
+    endwhile()
 else()
-    foreach(name service_unit_valid service_unit_hardened)
+    foreach(name service_unit_valid service_unit_hardened service_template_valid
+                 service_template_hardened)
         add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "systemd-analyze is not installed")
         set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "is not installed")
     endforeach()

@@ -1,0 +1,104 @@
+#include "host/config_file.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
+
+namespace kartoplan {
+namespace {
+
+constexpr qint64 kMaxConfigFileBytes = 64 * 1024;
+
+ConfigRead Refused(const QString& problem) {
+    return {.options = {}, .problem = problem};
+}
+
+bool HasControlCharacter(const QString& line) {
+    return std::any_of(line.begin(), line.end(), [](QChar c) {
+        return c != QLatin1Char('\t') && (c.unicode() < 0x20 || c.unicode() == 0x7f);
+    });
+}
+
+// The value a line gives its option, or the problem with it.
+QString TakeValue(const HostOptionDescription& option, const QString& value, GivenOptions& options,
+                  const QString& origin) {
+    if (!option.valueName.isEmpty()) {
+        options[option.name].push_back({value, origin});
+        return {};
+    }
+    if (value == QLatin1String("true"))
+        options[option.name].push_back({QString(), origin});
+    else if (value != QLatin1String("false"))
+        return QStringLiteral("%1 takes true or false, not \"%2\"").arg(option.name, value);
+    return {};
+}
+
+}  // namespace
+
+ConfigRead ReadConfigFile(const QString& path, const std::vector<HostOptionDescription>& known) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return Refused(
+            QStringLiteral("cannot read configuration file %1: it is not there").arg(path));
+    }
+    if (!info.isFile())
+        return Refused(QStringLiteral("configuration file %1 is no regular file").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Refused(
+            QStringLiteral("cannot read configuration file %1: %2").arg(path, file.errorString()));
+    }
+    const QByteArray bytes = file.read(kMaxConfigFileBytes + 1);
+    if (bytes.size() > kMaxConfigFileBytes)
+        return Refused(QStringLiteral("configuration file %1 is larger than 64 KiB").arg(path));
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString text = decode(bytes);
+    if (decode.hasError())
+        return Refused(QStringLiteral("configuration file %1 is no UTF-8 text").arg(path));
+
+    ConfigRead read;
+    std::map<QString, int> firstLines;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int index = 0; index < lines.size(); ++index) {
+        const QString line = lines[index].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const int number = index + 1;
+        const QString origin = QStringLiteral("%1 line %2").arg(path).arg(number);
+        const auto refuse = [&origin](const QString& problem) {
+            return Refused(origin + QStringLiteral(": ") + problem);
+        };
+        if (HasControlCharacter(line))
+            return refuse(QStringLiteral("a control character"));
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            return refuse(QStringLiteral("expected key = value"));
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QLatin1String("password")) {
+            return refuse(
+                QStringLiteral("a password never goes into the configuration file: put it alone "
+                               "into a file of mode 0600 and name that with password-file = FILE "
+                               "(the template unit takes the credential "
+                               "/etc/kartoplan-host/NAME.password)"));
+        }
+        const auto option =
+            std::find_if(known.begin(), known.end(),
+                         [&key](const HostOptionDescription& o) { return o.name == key; });
+        if (option == known.end())
+            return refuse(QStringLiteral("unknown key \"%1\"").arg(key));
+        const auto [first, isFirst] = firstLines.emplace(key, number);
+        if (!isFirst && !option->repeatable) {
+            return refuse(
+                QStringLiteral("%1 is given again (first on line %2)").arg(key).arg(first->second));
+        }
+        const QString problem = TakeValue(*option, value, read.options, origin);
+        if (!problem.isEmpty())
+            return refuse(problem);
+    }
+    return read;
+}
+
+}  // namespace kartoplan
