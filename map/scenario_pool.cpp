@@ -44,13 +44,13 @@ ScenarioPicture ScenarioPool::Load(std::string_view name) {
     return result;
 }
 
-int ScenarioPool::Store(std::string_view name, std::string_view file) {
+std::optional<WriteFailure> ScenarioPool::Store(std::string_view name, std::string_view file) {
     if (!IsPictureName(name))
-        return EINVAL;
+        return WriteFailure{WriteFailure::Kind::Failed, EINVAL};
     std::error_code error;
     std::filesystem::create_directories(UserFolder(), error);
     if (error)
-        return error.value();
+        return WriteFailure{WriteFailure::Kind::Failed, error.value()};
     return WriteFileAtomically(ScenarioPath(UserFolder(), name).string(), file);
 }
 

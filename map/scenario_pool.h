@@ -35,7 +35,7 @@ class ScenarioPool final : public ScenarioSource {
     ScenarioPicture Load(std::string_view name) override;
     // Writes the picture file atomically into the user's folder, made when missing; never
     // elsewhere. EINVAL for a name that may not travel.
-    int Store(std::string_view name, std::string_view file) override;
+    std::optional<WriteFailure> Store(std::string_view name, std::string_view file) override;
 
   private:
     std::array<std::filesystem::path, 2> folders_;

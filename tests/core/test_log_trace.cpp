@@ -12,6 +12,7 @@ namespace {
 
 using test::Failure;
 using test::FakeTraceWindow;
+using test::FullDisk;
 using test::PauseRequested;
 using test::ReadBytes;
 using test::TempFolder;
@@ -71,7 +72,8 @@ TEST_F(LogTraceTest, AFileThatCannotBeCreatedStartsNothing) {
 }
 
 TEST_F(LogTraceTest, AFailingWriteStopsTheRecordingAndReportsIt) {
-    trace.StartRecording("/dev/full");
+    const FullDisk full(0);
+    trace.StartRecording(folder.File("full.ltr"));
     trace.Record("msg&hallo");
     EXPECT_FALSE(trace.Recording());
     EXPECT_EQ(window.log.back(), "line ** LogTrace beendet");
@@ -81,8 +83,13 @@ TEST_F(LogTraceTest, AFailingWriteStopsTheRecordingAndReportsIt) {
 }
 
 TEST_F(LogTraceTest, AFailingWriteDuringAReplayKeepsTheReplayStoppable) {
-    trace.StartRecording("/dev/full");
-    trace.Replay(ReplayFile("msg&a\r\nmsg&b\r\n"));
+    const std::string replayed = ReplayFile("msg&a\r\nmsg&b\r\n");
+    const std::string paused = folder.File("paused.ltr");
+    WriteBytes(paused, "remove_all&\r\n");
+    const std::string recorded = folder.File("full.ltr");
+    const FullDisk full(0);
+    trace.StartRecording(recorded);
+    trace.Replay(replayed);
     // The replay ran on to its end; its stop then found nothing more to stop.
     EXPECT_TRUE(Logged("line ** LogTrace beendet"));
     EXPECT_EQ(window.log.back(), "update commands");
@@ -90,7 +97,7 @@ TEST_F(LogTraceTest, AFailingWriteDuringAReplayKeepsTheReplayStoppable) {
     EXPECT_EQ(window.problems[0].kind, TraceProblem::Kind::WriteFailed);
 
     window.log.clear();
-    trace.StartRecording("/dev/full");
+    trace.StartRecording(recorded);
     window.outcomes["remove_all&"] = PauseRequested();
     window.autoPlay = false;
     window.At(100, [this] {
@@ -99,7 +106,7 @@ TEST_F(LogTraceTest, AFailingWriteDuringAReplayKeepsTheReplayStoppable) {
         EXPECT_TRUE(trace.Replaying());
         trace.StopClick();
     });
-    trace.Replay(ReplayFile("remove_all&\r\n"));
+    trace.Replay(paused);
     EXPECT_FALSE(trace.Replaying());
 }
 

@@ -238,11 +238,12 @@ TEST(PictureDownload, RecordingKeepsThePictureAndLeavesTheGreetingOut) {
 TEST(ScenarioPool, StoresOnlyInsideTheUserFolder) {
     TempFolder folder;
     ScenarioPool pool(folder.path / "pool", folder.path / "installed");
-    EXPECT_EQ(pool.Store("../de_aztec", "x"), EINVAL);
-    EXPECT_EQ(pool.Store("a&b", "x"), EINVAL);
-    EXPECT_EQ(pool.Store("", "x"), EINVAL);
+    const WriteFailure refused{WriteFailure::Kind::Failed, EINVAL};
+    EXPECT_EQ(pool.Store("../de_aztec", "x"), refused);
+    EXPECT_EQ(pool.Store("a&b", "x"), refused);
+    EXPECT_EQ(pool.Store("", "x"), refused);
     EXPECT_EQ(folder.Files(), std::vector<std::string>{});
-    EXPECT_EQ(pool.Store("de_aztec", "new"), 0);
+    EXPECT_FALSE(pool.Store("de_aztec", "new"));
     EXPECT_EQ(pool.Find("de_aztec"), folder.path / "pool" / "de_aztec.jpg");
 }
 
