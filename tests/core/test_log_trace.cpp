@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,15 @@ TEST_F(LogTraceTest, AFileThatCannotBeCreatedStartsNothing) {
     EXPECT_EQ(window.traceStateChanges, 0);
     ASSERT_EQ(window.problems.size(), 1u);
     EXPECT_EQ(window.problems[0].kind, TraceProblem::Kind::CreateFailed);
+
+    // A pipe is no file to record into, and stays as it is.
+    const std::string pipe = folder.File("pipe.ltr");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    trace.StartRecording(pipe);
+    EXPECT_FALSE(trace.Recording());
+    ASSERT_EQ(window.problems.size(), 2u);
+    EXPECT_EQ(window.problems[1].write, (WriteFailure{WriteFailure::Kind::Pipe, 0}));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 TEST_F(LogTraceTest, AFailingWriteStopsTheRecordingAndReportsIt) {

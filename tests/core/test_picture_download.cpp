@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -244,6 +245,11 @@ TEST(ScenarioPool, StoresOnlyInsideTheUserFolder) {
     EXPECT_EQ(pool.Store("", "x"), refused);
     EXPECT_EQ(folder.Files(), std::vector<std::string>{});
     EXPECT_FALSE(pool.Store("de_aztec", "new"));
+    // A pipe under the picture's name stays, as every writer leaves one.
+    const std::filesystem::path pipe = folder.path / "pool" / "de_pipe.jpg";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(pool.Store("de_pipe", "x"), (WriteFailure{WriteFailure::Kind::Pipe, 0}));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
     EXPECT_EQ(pool.Find("de_aztec"), folder.path / "pool" / "de_aztec.jpg");
 }
 
