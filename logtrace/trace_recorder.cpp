@@ -60,8 +60,8 @@ std::optional<TraceProblem> TraceRecorder::Create(const std::string& path) {
     std::optional<WriteFailure> failure = target.failure;
     int fd = -1;
     if (!failure) {
-        // A pipe put in its place since would block the open without O_NONBLOCK, which a
-        // regular file ignores; what was opened is looked at again.
+        // A pipe put there after the look would block the open but for O_NONBLOCK, which a
+        // regular file ignores; what was opened is looked at once more.
         fd = ::open(target.path.c_str(),
                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         struct stat status {};
