@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <cstdio>
 
@@ -11,6 +10,8 @@
 #include "app/board_file.h"
 #include "map/scenario_pool.h"
 #include "map/ui/board_picture.h"
+#include "map/ui/png_file.h"
+#include "map/ui/write_failure_text.h"
 #include "platform/text/qt_text.h"
 
 namespace kartoplan {
@@ -52,11 +53,11 @@ int ExportBoardPicture(const QString& picturePath, const QString& boardPath) {
                     .arg(FromWire(plan.scenario), LookedAt(scenarios, plan.scenario)));
     }
     const QImage picture = BoardPicture(plan, std::move(scenario.picture), ShowSettings{});
-    QSaveFile file(picturePath);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
-        return Fail(QCoreApplication::translate("BoardExport",
-                                                "Das Bild \"%1\" kann nicht gespeichert werden: %2")
-                        .arg(QDir::toNativeSeparators(picturePath), file.errorString()));
+    if (const auto failure = WritePngFile(picturePath, picture))
+        return Fail(
+            QCoreApplication::translate("BoardExport",
+                                        "Das Bild \"%1\" kann nicht gespeichert werden: %2")
+                .arg(QDir::toNativeSeparators(picturePath), DescribeWriteFailure(*failure)));
     return 0;
 }
 

@@ -2,16 +2,15 @@
 
 #include <QLabel>
 #include <QLocale>
-#include <cstring>
 
+#include "map/ui/write_failure_text.h"
 #include "platform/text/qt_text.h"
 
 namespace kartoplan {
 namespace {
 
 QString Megabytes(std::size_t bytes) {
-    return QLocale().toString(static_cast<double>(bytes) / 1e6, 'f', 1) +
-           QStringLiteral(" MB");
+    return QLocale().toString(static_cast<double>(bytes) / 1e6, 'f', 1) + QStringLiteral(" MB");
 }
 
 QString ProblemText(const PictureReport& report) {
@@ -68,9 +67,9 @@ QString PictureNotices::Report(const PictureReport& report) {
     label_->hide();
     switch (report.event) {
         case PictureEvent::Stored:
-            if (report.error != 0) {
+            if (report.storeFailure) {
                 return tr("*** Szenario \"%1\" vom Host gezeigt, aber nicht gespeichert: %2")
-                    .arg(name, QString::fromLocal8Bit(std::strerror(report.error)));
+                    .arg(name, DescribeWriteFailure(*report.storeFailure));
             }
             return tr("** Szenario \"%1\" vom Host übernommen.").arg(name);
         case PictureEvent::NotOnHost:

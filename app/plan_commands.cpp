@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -18,6 +17,8 @@
 #include "map/plan_file.h"
 #include "map/ui/map_view.h"
 #include "map/ui/plan_problem_text.h"
+#include "map/ui/png_file.h"
+#include "map/ui/write_failure_text.h"
 #include "platform/text/qt_text.h"
 #include "protocol/message_catalogue.h"
 
@@ -286,12 +287,9 @@ void PlanCommands::SaveMapPicture() {
     if (!chosen)
         return;
     const QString path = WithSuffix(*chosen, QStringLiteral(".png"));
-    // Written beside and renamed over the old file: never half a picture.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !map_.grab().toImage().save(&file, "PNG") ||
-        !file.commit()) {
+    if (const auto failure = WritePngFile(path, map_.grab().toImage())) {
         ShowError(tr("Das Bild \"%1\" kann nicht gespeichert werden: %2")
-                      .arg(QDir::toNativeSeparators(path), file.errorString()));
+                      .arg(QDir::toNativeSeparators(path), DescribeWriteFailure(*failure)));
         return;
     }
     AddLine(tr("** Karte gespeichert: %1").arg(QDir::toNativeSeparators(path)));

@@ -5,9 +5,12 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include "map/atomic_file.h"
 #include "map/plan_file.h"
+#include "map/write_target.h"
 #include "protocol/windows1252.h"
 #include "session/host_scene_plan.h"
 
@@ -57,19 +60,28 @@ QString ProblemText(const QString& path, const PlanProblem& problem) {
 }  // namespace
 
 QString LoadSceneFile(const QString& path, SessionHost& host, const Clock& clock) {
-    RemoveStaleTemporaries(QFile::encodeName(path).toStdString());
+    const std::string file = QFile::encodeName(path).toStdString();
+    RemoveStaleTemporaries(file);
     const QFileInfo info(path);
+    std::optional<Plan> plan;
     if (!info.exists()) {
         if (!info.absoluteDir().exists()) {
             return QStringLiteral("cannot keep scene file %1: there is no folder %2")
                 .arg(path, info.absolutePath());
         }
-        return {};
+    } else {
+        PlanRead read = ReadPlanFile(file);
+        if (!read.plan)
+            return ProblemText(path, read.problem);
+        plan = std::move(read.plan);
     }
-    const PlanRead read = ReadPlanFile(QFile::encodeName(path).toStdString());
-    if (!read.plan)
-        return ProblemText(path, read.problem);
-    host.RestoreScene(HostSceneOfPlan(*read.plan, clock.Now()));
+    // Found now rather than at the first change, which would be lost.
+    if (const auto refused = ChooseWriteTarget(file).failure) {
+        return QStringLiteral("cannot keep scene file %1: %2")
+            .arg(path, QString::fromStdString(WriteFailureInEnglish(*refused)));
+    }
+    if (plan)
+        host.RestoreScene(HostSceneOfPlan(*plan, clock.Now()));
     return {};
 }
 

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "map/write_target.h"
+
 namespace kartoplan {
 
 struct TraceProblem {
     enum class Kind : uint8_t {
-        CreateFailed,     // the recording file could not be created
+        CreateFailed,     // the recording file could not be created: write says why
         WriteFailed,      // a line could not be written; the recording has stopped
         CloseFailed,      // buffered lines could not be written when the file was closed
         OpenFailed,       // the replay file could not be opened
@@ -24,6 +26,7 @@ struct TraceProblem {
     std::string path;    // the file as chosen, UTF-8
     int errorCode = 0;   // errno of the failed call, 0 when there is none
     std::string detail;  // MessageFailed: the handler's error text, Windows-1252
+    WriteFailure write;  // CreateFailed
 };
 
 }  // namespace kartoplan

@@ -1,6 +1,7 @@
 #include "logtrace/trace_recorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -55,10 +56,27 @@ TraceRecorder::~TraceRecorder() {
 
 std::optional<TraceProblem> TraceRecorder::Create(const std::string& path) {
     Close();
-    errno = 0;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return ProblemOf(TraceProblem::Kind::CreateFailed, path, errno);
+    const WriteTarget target = ChooseWriteTarget(path);
+    std::optional<WriteFailure> failure = target.failure;
+    int fd = -1;
+    if (!failure) {
+        // A pipe put there after the look would block the open but for O_NONBLOCK, which a
+        // regular file ignores; what was opened is looked at once more.
+        fd = ::open(target.path.c_str(),
+                    O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        struct stat status {};
+        if (fd < 0 || ::fstat(fd, &status) != 0)
+            failure = WriteFailure{WriteFailure::Kind::Failed, errno};
+        else
+            failure = RefusalOfFileType(status.st_mode);
+    }
+    if (failure) {
+        if (fd >= 0)
+            ::close(fd);
+        TraceProblem problem = ProblemOf(TraceProblem::Kind::CreateFailed, path, 0);
+        problem.write = *failure;
+        return problem;
+    }
     fd_ = fd;
     path_ = path;
     wholeLines_ = 0;

@@ -21,7 +21,8 @@ class TraceRecorder {
     TraceRecorder(const TraceRecorder&) = delete;
     TraceRecorder& operator=(const TraceRecorder&) = delete;
 
-    // Creates the file anew (an existing one is emptied). On failure nothing is open.
+    // Creates the file anew, by the rule of write_target.h: an existing one is emptied and
+    // written in place, so it keeps its mode and group. On failure nothing is open.
     std::optional<TraceProblem> Create(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }

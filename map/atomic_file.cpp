@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,42 +39,59 @@ void SyncFolderOf(const std::string& path) {
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
 
-// A fresh file beside path, with the rights a new file gets (0666 less the umask), named
-// path + ".tmp-PID-N".
-int CreateTemporary(const std::string& path, std::string& temporary) {
+// A fresh file beside path, named path + ".tmp-PID-N". Until it takes the mode of the file it
+// replaces, only we may read it; a new file gets the rights of one (0666 less the umask).
+int CreateTemporary(const std::string& path, mode_t mode, std::string& temporary) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = path + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" +
                     std::to_string(++counter);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
 
+// The group stays when we are one of its members (the owner only for root); the mode always.
+// Owners first: changing them clears the set-id bits.
+bool KeepModeAndOwners(int fd, const WriteTarget::Existing& existing) {
+    const uid_t owner = ::geteuid() == 0 ? existing.owner : static_cast<uid_t>(-1);
+    [[maybe_unused]] const int owned = ::fchown(fd, owner, existing.group);
+    return ::fchmod(fd, existing.mode) == 0;
+}
+
 }  // namespace
 
-int WriteFileAtomically(const std::string& path, std::string_view bytes) {
+std::optional<WriteFailure> WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    const WriteTarget target = ChooseWriteTarget(path);
+    if (target.failure)
+        return target.failure;
     std::string temporary;
-    const int fd = CreateTemporary(path, temporary);
+    const int fd = CreateTemporary(target.path, target.existing ? 0600 : 0666, temporary);
     if (fd < 0)
-        return errno;
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+        return WriteFailure{WriteFailure::Kind::Failed, errno};
+    const bool written = (!target.existing || KeepModeAndOwners(fd, *target.existing)) &&
+                         WriteAll(fd, bytes) && ::fsync(fd) == 0;
     int error = written ? 0 : errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
+    if (error == 0 && ::rename(temporary.c_str(), target.path.c_str()) != 0)
         error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
-        return error;
+        return WriteFailure{WriteFailure::Kind::Failed, error};
     }
-    SyncFolderOf(path);
-    return 0;
+    SyncFolderOf(target.path);
+    return std::nullopt;
 }
 
-void RemoveStaleTemporaries(const std::string& path) {
+void RemoveStaleTemporaries(const std::string& chosen) {
+    // They lie beside the file the writes went to; a target the rule refuses had none.
+    const WriteTarget target = ChooseWriteTarget(chosen);
+    if (target.failure)
+        return;
+    const std::string& path = target.path;
     const auto slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
     const std::string prefix =

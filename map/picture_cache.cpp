@@ -8,19 +8,20 @@
 
 namespace kartoplan {
 
-int PictureCache::Store(std::string_view name, std::string_view file) const {
+std::optional<WriteFailure> PictureCache::Store(std::string_view name,
+                                                std::string_view file) const {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     if (error)
-        return error.value();
+        return WriteFailure{WriteFailure::Kind::Failed, error.value()};
     const std::filesystem::path path = ScenarioPath(folder_, name);
     RemoveStaleTemporaries(path.string());
-    if (const int written = WriteFileAtomically(path.string(), file); written != 0)
-        return written;
+    if (auto failure = WriteFileAtomically(path.string(), file))
+        return failure;
     for (const std::string& evicted :
          ChooseEvictions(Pictures(), kPictureCacheBound, path.filename().string()))
         std::filesystem::remove(folder_ / evicted, error);
-    return 0;
+    return std::nullopt;
 }
 
 void PictureCache::Touch(const std::filesystem::path& file) const {

@@ -132,23 +132,24 @@ class PlanParser {
         std::string_view line;
         if (!NextLine(bytes, line) || !line.starts_with(kPlanMagic) ||
             line.size() <= kPlanMagic.size() || line[kPlanMagic.size()] != ' ') {
-            read.problem = {PlanProblem::Kind::NotAPlan, {}, 1, 0, {}};
+            read.problem = {PlanProblem::Kind::NotAPlan, {}, 1, 0, {}, {}};
             return read;
         }
         const auto version = ParseNumber(line.substr(kPlanMagic.size() + 1));
         if (!version || *version < 1) {
-            read.problem = {PlanProblem::Kind::NotAPlan, {}, 1, 0, {}};
+            read.problem = {PlanProblem::Kind::NotAPlan, {}, 1, 0, {}, {}};
             return read;
         }
         if (*version > kPlanVersion) {
-            read.problem = {PlanProblem::Kind::NewerVersion, {}, 1, 0, std::to_string(*version)};
+            read.problem = {PlanProblem::Kind::NewerVersion, {}, 1, 0,
+                            std::to_string(*version),        {}};
             return read;
         }
         while (NextLine(bytes, line)) {
             if (line.empty())
                 continue;
             if (auto fault = Take(line)) {
-                read.problem = {PlanProblem::Kind::BadLine, {}, lineNumber_, 0, *fault};
+                read.problem = {PlanProblem::Kind::BadLine, {}, lineNumber_, 0, *fault, {}};
                 return read;
             }
         }
@@ -215,11 +216,10 @@ class PlanParser {
             return fault;
         if (auto fault = Text(fields_[2], kMaxPositionNameBytes, TextField::PositionName))
             return fault;
-        if (fields_[3] != "CT" && fields_[3] != "TT")
-            return FillText(LocalText("PlanFile", "unbekanntes Team \"%1\""),
-                            {fields_[3].substr(0, 8)});
         p.name = std::string(fields_[2]);
-        p.team = std::string(fields_[3]);
+        // Every client shows a team other than "CT" as the terrorists, and a host relays any
+        // word: a plan takes it as they do.
+        p.team = fields_[3] == "CT" ? "CT" : "TT";
         plan_.positions.push_back(std::move(p));
         return std::nullopt;
     }
@@ -366,9 +366,10 @@ PlanRead ReadPlanFile(const std::string& path) {
 }
 
 std::optional<PlanProblem> WritePlanFile(const std::string& path, const Plan& plan) {
-    if (const int error = WriteFileAtomically(path, FormatPlan(plan)); error != 0)
-        return PlanProblem{PlanProblem::Kind::WriteFailed, path, 0, error, {}};
-    return std::nullopt;
+    const auto failure = WriteFileAtomically(path, FormatPlan(plan));
+    if (!failure)
+        return std::nullopt;
+    return PlanProblem{PlanProblem::Kind::WriteFailed, path, 0, 0, {}, *failure};
 }
 
 }  // namespace kartoplan

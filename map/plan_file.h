@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "map/plan.h"
+#include "map/write_target.h"
 
 namespace kartoplan {
 
@@ -27,13 +28,14 @@ struct PlanProblem {
         NotAPlan,      // the first line is no version line
         NewerVersion,  // detail: the version found
         BadLine,       // line, detail: what is wrong with it
-        WriteFailed,   // errorCode
+        WriteFailed,   // write: why
     };
     Kind kind = Kind::NotAPlan;
     std::string path;  // UTF-8, as chosen
     int line = 0;      // 1-based; 0 for the file as a whole
     int errorCode = 0;
     std::string detail;  // in the user's language, Windows-1252
+    WriteFailure write;  // WriteFailed
 };
 
 struct PlanRead {
@@ -53,7 +55,7 @@ std::string FormatPlan(const Plan& plan);
 PlanRead ParsePlan(std::string_view bytes);
 
 PlanRead ReadPlanFile(const std::string& path);
-// Written atomically: a failure leaves the file that was there.
+// Written atomically, by the rule of write_target.h: a failure leaves the file that was there.
 std::optional<PlanProblem> WritePlanFile(const std::string& path, const Plan& plan);
 
 }  // namespace kartoplan

@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "map/jpeg_picture.h"
+#include "map/write_target.h"
 
 namespace kartoplan {
 
@@ -39,12 +41,12 @@ class ScenarioSource {
   public:
     virtual ~ScenarioSource() = default;
     virtual ScenarioPicture Load(std::string_view name) = 0;
-    // Keeps a checked picture file that came from the host under `name`; errno, 0 when kept.
+    // Keeps a checked picture file that came from the host under `name`; nothing when kept.
     // A source without a folder of its own keeps nothing.
-    virtual int Store(std::string_view name, std::string_view file) {
+    virtual std::optional<WriteFailure> Store(std::string_view name, std::string_view file) {
         (void)name;
         (void)file;
-        return EROFS;
+        return WriteFailure{WriteFailure::Kind::Failed, EROFS};
     }
 };
 

@@ -52,9 +52,9 @@ ScenarioPicture ScenarioPool::Load(std::string_view name) {
     return result;
 }
 
-int ScenarioPool::Store(std::string_view name, std::string_view file) {
+std::optional<WriteFailure> ScenarioPool::Store(std::string_view name, std::string_view file) {
     if (!IsPictureName(name))
-        return EINVAL;
+        return WriteFailure{WriteFailure::Kind::Failed, EINVAL};
     return cache_.Store(name, file);
 }
 

@@ -4,16 +4,18 @@
 // progress; the core holds no text of its own for these.
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "map/picture_transfer.h"
+#include "map/write_target.h"
 
 namespace kartoplan {
 
 enum class PictureEvent {
     // Download of the scenario named by the host.
     Arriving,    // asked, or bytes of the answer arrived: `bytes` so far
-    Stored,      // checked and shown; `error` is the errno of storing it in the pool, 0 if stored
+    Stored,      // checked and shown; `storeFailure` when it could not be kept in the pool
     NotOnHost,   // the host has no picture of that name
     Refused,     // the answer failed a check: `problem`, and the decoder's `reason` for NotAJpeg
     Unanswered,  // no answer in time: the host does not serve pictures
@@ -40,7 +42,7 @@ struct PictureReport {
     std::size_t total = 0;
     PictureProblem problem = PictureProblem::None;
     std::string_view reason;
-    int error = 0;
+    std::optional<WriteFailure> storeFailure;
 };
 
 }  // namespace kartoplan

@@ -1,6 +1,5 @@
 #include "session/scene_file_keeper.h"
 
-#include <system_error>
 #include <utility>
 
 #include "map/plan_file.h"
@@ -35,7 +34,7 @@ void SceneFileKeeper::Write() {
     if (problem) {
         if (!failing_) {
             report_("cannot write scene file " + path_ + ": " +
-                    std::generic_category().message(problem->errorCode) +
+                    WriteFailureInEnglish(problem->write) +
                     "; it keeps the scene it had, the next change tries again");
         }
         failing_ = true;

@@ -806,9 +806,8 @@ void ServerMessageDispatcher::OnSendPicture(Handling& h) {
         return;
     }
     pictureWait_.reset();
-    const int error = scenarios_.Store(name, checked.file);
     PictureReport stored(PictureEvent::Stored, name, checked.file.size());
-    stored.error = error;
+    stored.storeFailure = scenarios_.Store(name, checked.file);
     view_.ReportPicture(stored);
     state_.scene.ShowScenario(std::string(name), std::move(checked.picture));
     view_.UpdateCommandState();

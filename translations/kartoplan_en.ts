@@ -384,10 +384,6 @@
         <translation>more than %1 positions</translation>
     </message>
     <message>
-        <source>unbekanntes Team &quot;%1&quot;</source>
-        <translation>unknown team &quot;%1&quot;</translation>
-    </message>
-    <message>
         <source>mehr als %1 Linien</source>
         <translation>more than %1 lines</translation>
     </message>
@@ -907,6 +903,33 @@ The recording has ended.</translation>
     <message>
         <source>Die Wiedergabe von &quot;%1&quot; endet an einer fehlerhaften Zeile: %2</source>
         <translation>The replay of &quot;%1&quot; ends at a damaged line: %2</translation>
+    </message>
+</context>
+<context>
+    <name>WriteFailure</name>
+    <message>
+        <source>unbekannter Fehler</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>dort ist ein Ordner, keine gewöhnliche Datei; er bleibt, wie er ist</source>
+        <translation>there is a folder, not a regular file; it is left as it is</translation>
+    </message>
+    <message>
+        <source>dort ist eine benannte Pipe, keine gewöhnliche Datei; sie bleibt, wie sie ist</source>
+        <translation>there is a named pipe, not a regular file; it is left as it is</translation>
+    </message>
+    <message>
+        <source>dort ist ein Socket, keine gewöhnliche Datei; er bleibt, wie er ist</source>
+        <translation>there is a socket, not a regular file; it is left as it is</translation>
+    </message>
+    <message>
+        <source>dort ist eine Gerätedatei, keine gewöhnliche Datei; sie bleibt, wie sie ist</source>
+        <translation>there is a device, not a regular file; it is left as it is</translation>
+    </message>
+    <message>
+        <source>dort ist ein symbolischer Link eines anderen Benutzers; er bleibt, wie er ist</source>
+        <translation>there is a symbolic link of another user; it is left as it is</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 
 #include "logtrace/trace_plan.h"
 #include "logtrace/trace_reader.h"
+#include "map/ui/write_failure_text.h"
 #include "protocol/windows1252.h"
 
 namespace kartoplan {
@@ -25,7 +26,7 @@ QString DescribeTraceProblem(const TraceProblem& problem) {
         case TraceProblem::Kind::CreateFailed:
             return QCoreApplication::translate(
                        "TraceProblem", "Die LogTrace-Datei \"%1\" kann nicht angelegt werden: %2")
-                .arg(file, reason);
+                .arg(file, DescribeWriteFailure(problem.write));
         case TraceProblem::Kind::WriteFailed:
             return QCoreApplication::translate(
                        "TraceProblem",

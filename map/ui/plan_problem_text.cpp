@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include "map/ui/write_failure_text.h"
 #include "platform/text/qt_text.h"
 
 namespace kartoplan {
@@ -56,7 +57,7 @@ QString DescribePlanProblem(const PlanProblem& problem) {
         case PlanProblem::Kind::WriteFailed:
             return QCoreApplication::translate("PlanProblem",
                                                "Der Plan \"%1\" kann nicht gespeichert werden: %2")
-                .arg(file, Reason(problem.errorCode));
+                .arg(file, DescribeWriteFailure(problem.write));
     }
     return {};
 }

@@ -12,6 +12,7 @@
 #include "map/atomic_file.h"
 #include "map/jpeg_encoder.h"
 #include "map/ui/map_items.h"
+#include "map/ui/write_failure_text.h"
 #include "platform/text/qt_text.h"
 
 namespace kartoplan {
@@ -120,11 +121,11 @@ std::optional<QString> StoreScenarioPicture(const ScenarioPool& pool, std::strin
             .arg(QFile::decodeName(QByteArray::fromStdString(pool.UserFolder().string())),
                  QString::fromLocal8Bit(error.message()));
     const std::string path = ScenarioPath(pool.UserFolder(), name).string();
-    const int failed = WriteFileAtomically(
+    const auto failure = WriteFileAtomically(
         path,
         std::string_view(reinterpret_cast<const char*>(jpeg.bytes.data()), jpeg.bytes.size()));
-    if (failed != 0)
-        return qt_error_string(failed);
+    if (failure)
+        return DescribeWriteFailure(*failure);
     return std::nullopt;
 }
 

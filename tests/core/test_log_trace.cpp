@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@ namespace {
 
 using test::Failure;
 using test::FakeTraceWindow;
+using test::FullDisk;
 using test::PauseRequested;
 using test::ReadBytes;
 using test::TempFolder;
@@ -68,10 +71,20 @@ TEST_F(LogTraceTest, AFileThatCannotBeCreatedStartsNothing) {
     EXPECT_EQ(window.traceStateChanges, 0);
     ASSERT_EQ(window.problems.size(), 1u);
     EXPECT_EQ(window.problems[0].kind, TraceProblem::Kind::CreateFailed);
+
+    // A pipe is no file to record into, and stays as it is.
+    const std::string pipe = folder.File("pipe.ltr");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    trace.StartRecording(pipe);
+    EXPECT_FALSE(trace.Recording());
+    ASSERT_EQ(window.problems.size(), 2u);
+    EXPECT_EQ(window.problems[1].write, (WriteFailure{WriteFailure::Kind::Pipe, 0}));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 TEST_F(LogTraceTest, AFailingWriteStopsTheRecordingAndReportsIt) {
-    trace.StartRecording("/dev/full");
+    const FullDisk full(0);
+    trace.StartRecording(folder.File("full.ltr"));
     trace.Record("msg&hallo");
     EXPECT_FALSE(trace.Recording());
     EXPECT_EQ(window.log.back(), "line ** LogTrace beendet");
@@ -81,8 +94,13 @@ TEST_F(LogTraceTest, AFailingWriteStopsTheRecordingAndReportsIt) {
 }
 
 TEST_F(LogTraceTest, AFailingWriteDuringAReplayKeepsTheReplayStoppable) {
-    trace.StartRecording("/dev/full");
-    trace.Replay(ReplayFile("msg&a\r\nmsg&b\r\n"));
+    const std::string replayed = ReplayFile("msg&a\r\nmsg&b\r\n");
+    const std::string paused = folder.File("paused.ltr");
+    WriteBytes(paused, "remove_all&\r\n");
+    const std::string recorded = folder.File("full.ltr");
+    const FullDisk full(0);
+    trace.StartRecording(recorded);
+    trace.Replay(replayed);
     // The replay ran on to its end; its stop then found nothing more to stop.
     EXPECT_TRUE(Logged("line ** LogTrace beendet"));
     EXPECT_EQ(window.log.back(), "update commands");
@@ -90,7 +108,7 @@ TEST_F(LogTraceTest, AFailingWriteDuringAReplayKeepsTheReplayStoppable) {
     EXPECT_EQ(window.problems[0].kind, TraceProblem::Kind::WriteFailed);
 
     window.log.clear();
-    trace.StartRecording("/dev/full");
+    trace.StartRecording(recorded);
     window.outcomes["remove_all&"] = PauseRequested();
     window.autoPlay = false;
     window.At(100, [this] {
@@ -99,7 +117,7 @@ TEST_F(LogTraceTest, AFailingWriteDuringAReplayKeepsTheReplayStoppable) {
         EXPECT_TRUE(trace.Replaying());
         trace.StopClick();
     });
-    trace.Replay(ReplayFile("remove_all&\r\n"));
+    trace.Replay(paused);
     EXPECT_FALSE(trace.Replaying());
 }
 

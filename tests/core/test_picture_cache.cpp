@@ -92,11 +92,11 @@ TEST_F(PictureCacheTest, StaysWithin256MiBTheLeastRecentlyUsedGoingFirst) {
     const PictureCache cache = Cache();
     cache.Touch(folder_ / "alt.jpg");  // shown again: now the most recently used
 
-    ASSERT_EQ(cache.Store("de_aztec", "a picture"), 0);
+    ASSERT_FALSE(cache.Store("de_aztec", "a picture"));
     EXPECT_EQ(Files(), (std::set<std::string>{"alt.jpg", "neu.jpg", "de_aztec.jpg", "notiz.txt",
                                               "verweis.jpg", "ordner.jpg"}));
     // Within the bound again: nothing more goes.
-    ASSERT_EQ(cache.Store("de_inferno", "another picture"), 0);
+    ASSERT_FALSE(cache.Store("de_inferno", "another picture"));
     EXPECT_EQ(Files().size(), 7u);
     EXPECT_EQ(fs::file_size(folder_ / "alt.jpg"), 128 * kMiB);
 }
@@ -104,7 +104,7 @@ TEST_F(PictureCacheTest, StaysWithin256MiBTheLeastRecentlyUsedGoingFirst) {
 TEST_F(PictureCacheTest, KeepsAtMost1024Pictures) {
     for (int i = 0; i < 1024; ++i)
         Place("p" + std::to_string(i) + ".jpg", 1, 2000 - i);  // p0 the oldest
-    ASSERT_EQ(Cache().Store("neu", "x"), 0);
+    ASSERT_FALSE(Cache().Store("neu", "x"));
     const std::set<std::string> files = Files();
     EXPECT_EQ(files.size(), 1024u);
     EXPECT_FALSE(files.count("p0.jpg"));
@@ -114,11 +114,12 @@ TEST_F(PictureCacheTest, KeepsAtMost1024Pictures) {
 
 TEST_F(PictureCacheTest, MakesItsFolderOrSaysWhyNot) {
     fs::remove_all(root_ / "kartoplan");
-    ASSERT_EQ(Cache().Store("de_aztec", "bytes"), 0);
+    ASSERT_FALSE(Cache().Store("de_aztec", "bytes"));
     EXPECT_EQ(Files(), std::set<std::string>{"de_aztec.jpg"});
     Place("blocked", 1, 0);
     folder_ /= "blocked";
-    EXPECT_EQ(Cache().Store("de_aztec", "bytes"), ENOTDIR);
+    EXPECT_EQ(Cache().Store("de_aztec", "bytes"),
+              (WriteFailure{WriteFailure::Kind::Failed, ENOTDIR}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -249,18 +250,24 @@ TEST(PictureDownload, RecordingKeepsThePictureAndLeavesTheGreetingOut) {
 TEST(ScenarioPool, StoresOnlyInsideTheCache) {
     TempFolder folder;
     ScenarioPool pool(folder.path / "pool", folder.path / "installed", folder.path / "cache");
-    EXPECT_EQ(pool.Store("../de_aztec", "x"), EINVAL);
-    EXPECT_EQ(pool.Store("a&b", "x"), EINVAL);
-    EXPECT_EQ(pool.Store("", "x"), EINVAL);
+    const WriteFailure refused{WriteFailure::Kind::Failed, EINVAL};
+    EXPECT_EQ(pool.Store("../de_aztec", "x"), refused);
+    EXPECT_EQ(pool.Store("a&b", "x"), refused);
+    EXPECT_EQ(pool.Store("", "x"), refused);
     EXPECT_EQ(folder.Files(), std::vector<std::string>{});
-    EXPECT_EQ(pool.Store("de_aztec", "new"), 0);
+    EXPECT_FALSE(pool.Store("de_aztec", "new"));
     EXPECT_EQ(pool.Find("de_aztec"), folder.path / "cache" / "de_aztec.jpg");
+    // A pipe under the picture's name stays, as every writer leaves one.
+    const std::filesystem::path pipe = folder.path / "cache" / "de_pipe.jpg";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(pool.Store("de_pipe", "x"), (WriteFailure{WriteFailure::Kind::Pipe, 0}));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
     // A picture received by an earlier version into the pool stays there and comes first.
     std::filesystem::create_directories(folder.path / "pool");
     std::FILE* old = std::fopen((folder.path / "pool" / "de_aztec.jpg").c_str(), "wb");
     ASSERT_NE(old, nullptr);
     std::fclose(old);
-    EXPECT_EQ(pool.Store("de_aztec", "newer"), 0);
+    EXPECT_FALSE(pool.Store("de_aztec", "newer"));
     EXPECT_EQ(pool.Find("de_aztec"), folder.path / "pool" / "de_aztec.jpg");
 }
 

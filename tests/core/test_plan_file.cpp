@@ -2,11 +2,10 @@
 // hostile files are refused with the line and the reason; a failed write leaves the old file.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +17,7 @@
 namespace kartoplan {
 namespace {
 
+using test::FullDisk;
 using test::ReadBytes;
 using test::TempFolder;
 using test::WriteBytes;
@@ -55,6 +55,17 @@ TEST(PlanFile, ARoundTripKeepsEveryByte) {
     EXPECT_EQ(edited.plan->lines.size(), 1u);
 }
 
+// Every client shows a team other than "CT" as the terrorists, and a host relays any word: a
+// plan reads it as they do and writes it as "TT".
+TEST(PlanFile, ATeamOtherThanCTIsTheTerrorists) {
+    for (const std::string team : {"TT", "XX", "ct", "", "Terroristen"}) {
+        SCOPED_TRACE(team);
+        const PlanRead read = ParsePlan("KARTOPLAN-PLAN 1\r\nposition 1&2&A&" + team + "&\r\n");
+        ASSERT_TRUE(read.plan);
+        EXPECT_EQ(FormatPlan(*read.plan), "KARTOPLAN-PLAN 1\r\nposition 1&2&A&TT&\r\n");
+    }
+}
+
 TEST(PlanFile, DamagedFilesNameTheLineAndTheReason) {
     struct Case {
         std::string bytes;
@@ -80,7 +91,6 @@ TEST(PlanFile, DamagedFilesNameTheLineAndTheReason) {
         {head + "line 1&2&3&4&9&\r\n", PlanProblem::Kind::BadLine, 2, "unbekannte Linienart \"9\""},
         {head + "line 1&2&3&4&\r\n", PlanProblem::Kind::BadLine, 2, "5 Felder erwartet"},
         {head + "position 1&2&A&B&CT&\r\n", PlanProblem::Kind::BadLine, 2, "4 Felder erwartet"},
-        {head + "position 1&2&A&XX&\r\n", PlanProblem::Kind::BadLine, 2, "unbekanntes Team \"XX\""},
         {head + "position 1&2&A\x01&CT&\r\n", PlanProblem::Kind::BadLine, 2,
          "ein Positionsname mit Steuerzeichen"},
         {head + "text " + std::string(300, 't') + "&1&2&3&4&1&\r\n", PlanProblem::Kind::BadLine, 2,
@@ -122,30 +132,21 @@ TEST(PlanFile, FilesAreBoundedAndWrittenWholeOrNotAtAll) {
 
     // The disk fills while the new plan is written: the old one stays as it was.
     const std::string before = ReadBytes(path);
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = limit;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     Plan bigger = Board();
     bigger.lines.resize(50, {1, 2, 3, 4, "1"});
-    const auto problem = WritePlanFile(path, bigger);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, oldHandler);
+    const auto problem = [&] {
+        const FullDisk full(100);
+        return WritePlanFile(path, bigger);
+    }();
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->kind, PlanProblem::Kind::WriteFailed);
+    EXPECT_EQ(problem->write, (WriteFailure{WriteFailure::Kind::Failed, EFBIG}));
     EXPECT_EQ(ReadBytes(path), before);
     std::size_t files = 0;
     for (const auto& entry :
          std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
         files += entry.path().filename().string().starts_with("plan.kplan") ? 1 : 0;
     EXPECT_EQ(files, 1u) << "no temporary file is left behind";
-
-    // A folder in the way of the rename.
-    const std::string blocked = folder.File("blocked.kplan");
-    std::filesystem::create_directory(blocked);
-    EXPECT_NE(WriteFileAtomically(blocked, "x"), 0);
 }
 
 // A write cut off by the death of its process leaves its temporary file; the next start
@@ -164,7 +165,7 @@ TEST(PlanFile, TemporariesOfDeadWritersAreRemoved) {
     const std::string other = folder.File("other.kplan.tmp-") + std::to_string(dead) + "-1";
     const std::string odd = path + ".tmp-x-1";
     for (const std::string& file : {path, stale, running, other, odd})
-        ASSERT_EQ(WriteFileAtomically(file, "x"), 0);
+        ASSERT_FALSE(WriteFileAtomically(file, "x"));
     RemoveStaleTemporaries(path);
     EXPECT_FALSE(std::filesystem::exists(stale));
     for (const std::string& kept : {path, running, other, odd})

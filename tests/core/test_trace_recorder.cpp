@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <cerrno>
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -14,6 +11,7 @@
 namespace kartoplan {
 namespace {
 
+using test::FullDisk;
 using test::ReadBytes;
 using test::TempFolder;
 using test::WriteBytes;
@@ -96,18 +94,20 @@ TEST(TraceRecorder, ReportsAFileThatCannotBeCreated) {
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->kind, TraceProblem::Kind::CreateFailed);
     EXPECT_EQ(problem->path, path);
-    EXPECT_EQ(problem->errorCode, ENOENT);
+    EXPECT_EQ(problem->write, (WriteFailure{WriteFailure::Kind::Failed, ENOENT}));
     EXPECT_FALSE(recorder.IsOpen());
     EXPECT_FALSE(recorder.WriteLine("chat&x&y&z&"));
 }
 
 TEST(TraceRecorder, AFailingWriteClosesTheRecording) {
+    TempFolder folder;
+    const FullDisk full(0);
     TraceRecorder recorder;
-    ASSERT_FALSE(recorder.Create("/dev/full"));
+    ASSERT_FALSE(recorder.Create(folder.File("full.ltr")));
     const auto problem = recorder.WriteLine("drawline&1&2&3&4&1&");
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->kind, TraceProblem::Kind::WriteFailed);
-    EXPECT_EQ(problem->errorCode, ENOSPC);
+    EXPECT_EQ(problem->errorCode, EFBIG);
     EXPECT_FALSE(recorder.IsOpen());
     EXPECT_FALSE(recorder.Close());
 }
@@ -117,27 +117,21 @@ TEST(TraceRecorder, AFailingWriteClosesTheRecording) {
 TEST(TraceRecorder, AWriteThatFailsPartWayLeavesOnlyWholeLines) {
     TempFolder folder;
     const std::string path = folder.File("full.ltr");
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 50;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-
-    TraceRecorder recorder;
-    ASSERT_FALSE(recorder.Create(path));
     const std::string line = "drawline&100&200&300&400&3&";  // 27 bytes and CR LF
     std::optional<TraceProblem> problem;
     int written = 0;
-    while (!(problem = recorder.WriteLine(line)))
-        ++written;
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const FullDisk full(50);
+        TraceRecorder recorder;
+        ASSERT_FALSE(recorder.Create(path));
+        while (!(problem = recorder.WriteLine(line)))
+            ++written;
+        EXPECT_FALSE(recorder.IsOpen());
+    }
 
     EXPECT_EQ(written, 1);
     EXPECT_EQ(problem->kind, TraceProblem::Kind::WriteFailed);
     EXPECT_EQ(problem->errorCode, EFBIG);
-    EXPECT_FALSE(recorder.IsOpen());
     EXPECT_EQ(ReadBytes(path), line + "\r\n");
 }
 

@@ -34,7 +34,7 @@ TEST(PictureNotices, EachEndHasItsLine) {
         QString line;
     };
     PictureReport failedStore(PictureEvent::Stored, "de_aztec");
-    failedStore.error = ENOSPC;
+    failedStore.storeFailure = WriteFailure{WriteFailure::Kind::Failed, ENOSPC};
     PictureReport notAJpeg(PictureEvent::Refused, "de_aztec");
     notAJpeg.problem = PictureProblem::NotAJpeg;
     notAJpeg.reason = "kein JPEG";
@@ -43,7 +43,7 @@ TEST(PictureNotices, EachEndHasItsLine) {
     const std::vector<Case> cases = {
         {{PictureEvent::Stored, "de_aztec"}, "** Szenario \"de_aztec\" vom Host übernommen."},
         {failedStore, "*** Szenario \"de_aztec\" vom Host gezeigt, aber nicht gespeichert: " +
-                          QString::fromLocal8Bit(strerror(ENOSPC))},
+                          qt_error_string(ENOSPC)},
         {{PictureEvent::NotOnHost, "de_aztec"},
          "*** Der Host hat kein Bild des Szenarios \"de_aztec\"."},
         {notAJpeg,

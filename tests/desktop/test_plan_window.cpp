@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "app/app_folder.h"
 #include "app/plan_commands.h"
@@ -301,6 +302,30 @@ TEST_F(PlanWindowTest, TheMapAsAPictureIsWhatTheMapShows) {
     Choose(host, CommandId::SaveMapPicture);
     ASSERT_EQ(host.boxes->errors.size(), 1u);
     EXPECT_TRUE(host.boxes->errors.front().contains(QStringLiteral("kann nicht gespeichert")));
+}
+
+// A plan or the map picture saved where a named pipe is: refused, and the pipe stays.
+TEST_F(PlanWindowTest, ASaveOntoAPipeIsRefusedAndLeavesIt) {
+    WritePlan(QStringLiteral("bild.kplan"), TrainingPlan());
+    openPath = PathOf(QStringLiteral("bild.kplan"));
+    Choose(host, CommandId::OpenPlan);
+    savePath = PathOf(QStringLiteral("rohr.kplan"));
+    picturePath = PathOf(QStringLiteral("rohr.png"));
+    for (const auto& [command, path] : {std::pair{CommandId::SavePlan, *savePath},
+                                        std::pair{CommandId::SaveMapPicture, *picturePath}}) {
+        const QByteArray file = QFile::encodeName(path);
+        ASSERT_EQ(mkfifo(file.constData(), 0600), 0);
+        host.boxes->errors.clear();
+        Choose(host, command);
+        ASSERT_EQ(host.boxes->errors.size(), 1u) << path.toStdString();
+        EXPECT_TRUE(host.boxes->errors.front().contains(
+            QStringLiteral("\"%1\" kann nicht gespeichert werden: dort ist eine benannte Pipe")
+                .arg(path)))
+            << host.boxes->errors.front().toStdString();
+        struct stat status {};
+        EXPECT_EQ(lstat(file.constData(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode)) << path.toStdString();
+    }
 }
 
 TEST_F(PlanWindowTest, RecentPlansAreListedNewestFirstAndOpenAgain) {

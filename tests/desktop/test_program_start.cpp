@@ -1,6 +1,7 @@
 // The program answers --help and --version on the command line, and renders a board with
 // --export-png, with no window system at all.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QImage>
@@ -80,10 +81,25 @@ TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
     const QImage expected = BoardPicture(plan, dust.picture, {});
     EXPECT_EQ(QImage(out).convertToFormat(expected.format()), expected);
 
+    // A team word other than "CT", which a host relays as it is, is the terrorists' here too.
+    const QString foreignTeam = folder.filePath(QStringLiteral("xx.kplan"));
+    QFile foreign(foreignTeam);
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write(QByteArray::fromStdString(FormatPlan(plan)).replace("&CT&", "&XX&"));
+    foreign.close();
+    const ProgramRun xx = Kartoplan({QStringLiteral("--export-png"), out, foreignTeam});
+    ASSERT_EQ(xx.exitCode, 0) << xx.errors.toStdString();
+    Plan terrorists = plan;
+    terrorists.positions.front().team = "TT";
+    EXPECT_EQ(QImage(out).convertToFormat(expected.format()),
+              BoardPicture(terrorists, dust.picture, {}));
+
     Plan elsewhere = plan;
     elsewhere.scenario = "nirgends";
     const QString elsewherePath = folder.filePath(QStringLiteral("b.kplan"));
     ASSERT_FALSE(WritePlanFile(elsewherePath.toStdString(), elsewhere));
+    const QString pipe = folder.filePath(QStringLiteral("rohr.png"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     struct Case {
         const char* what;
         QStringList arguments;
@@ -100,6 +116,9 @@ TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
         {"a folder that is not there",
          {QStringLiteral("--export-png"), folder.filePath(QStringLiteral("x/a.png")), planPath},
          "kann nicht gespeichert werden"},
+        {"a named pipe",
+         {QStringLiteral("--export-png"), pipe, planPath},
+         "kann nicht gespeichert werden: dort ist eine benannte Pipe, keine gewöhnliche Datei"},
     };
     for (const Case& c : cases) {
         const ProgramRun failed = Kartoplan(c.arguments);
@@ -109,6 +128,9 @@ TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
         EXPECT_TRUE(lines.front().contains(QString::fromUtf8(c.line)))
             << lines.front().toStdString();
     }
+    struct stat status {};
+    EXPECT_EQ(lstat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "left as it was";
 }
 
 // A link needs the join dialog: without a window system the start ends with one line.

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -228,6 +229,14 @@ TEST_F(ScenarioImportTest, StoresNothingUnderARefusedNameOrWhereNoFolderCanBe) {
     ASSERT_TRUE(failed);
     EXPECT_TRUE(failed->contains(QStringLiteral("kann nicht angelegt werden")))
         << failed->toStdString();
+
+    // A folder under the picture's name stays, as every writer leaves one.
+    ASSERT_TRUE(QDir().mkpath(userFolder_ + QStringLiteral("/ordner.jpg")));
+    const std::optional<QString> refused = StoreScenarioPicture(pool_, "ordner", fitted);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(*refused, QStringLiteral("dort ist ein Ordner, keine gewöhnliche Datei; er bleibt, "
+                                       "wie er ist"));
+    EXPECT_TRUE(QFileInfo(userFolder_ + QStringLiteral("/ordner.jpg")).isDir());
 }
 
 TEST(ScenarioNames, RulesAsTheUserMeetsThem) {

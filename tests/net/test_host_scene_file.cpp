@@ -3,6 +3,8 @@
 // that fails is told on standard error.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -143,6 +145,50 @@ TEST_F(HostSceneFileTest, AFailedWriteIsToldAndTheNextChangeTriesAgain) {
     EXPECT_EQ(errors.count("cannot write"), 1);
 }
 
+// A file only its owner may read stays so, in its group, when the host writes it again.
+TEST_F(HostSceneFileTest, AWrittenFileKeepsItsModeAndGroup) {
+    WriteFile(path_, kBoard);
+    const QByteArray file = QFile::encodeName(path_);
+    ASSERT_EQ(chmod(file.constData(), 0600), 0);
+    // Only root can give it a group it is not in.
+    const gid_t group = geteuid() == 0 ? 4321 : getegid();
+    ASSERT_EQ(chown(file.constData(), static_cast<uid_t>(-1), group), 0);
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    Peer op(port);
+    ASSERT_TRUE(op.Join("Op"));
+    op.Write("remove_lines&");
+    ASSERT_TRUE(op.Receives("remove_lines&"));
+    ASSERT_TRUE(WaitFor([&] { return !ReadFile(path_).contains("line "); }));
+    struct stat status {};
+    ASSERT_EQ(stat(file.constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(status.st_gid, group);
+}
+
+// Every client shows a team other than "CT" as the terrorists, and the host relays any word:
+// the file keeps it as "TT", and a file holding another word loads.
+TEST_F(HostSceneFileTest, ATeamOtherThanCTIsKeptAsTheTerrorists) {
+    const quint16 port = Start();
+    ASSERT_NE(port, 0);
+    {
+        Peer op(port);
+        ASSERT_TRUE(op.Join("Op"));
+        op.Write("add_object&120&340&Alpha&XX&");
+        ASSERT_TRUE(op.Receives("&120&340&Alpha&XX&"));
+        EXPECT_TRUE(FileHolds("KARTOPLAN-PLAN 1\r\nposition 120&340&Alpha&TT&\r\n"));
+    }
+    Kill();
+
+    WriteFile(path_, "KARTOPLAN-PLAN 1\r\nposition 120&340&Alpha&XX&\r\n");
+    const quint16 again = Start();
+    ASSERT_NE(again, 0);
+    Peer late(again);
+    ASSERT_TRUE(late.Join("Late"));
+    late.Write("get_objectlist&");
+    EXPECT_TRUE(late.Receives("&120&340&Alpha&TT&"));
+}
+
 // Started as the tests start it, on loopback; gives the exit code and standard error.
 std::pair<int, QByteArray> RunUntilExit(const QString& sceneFile) {
     QProcess host;
@@ -190,6 +236,23 @@ TEST_F(HostSceneFileTest, ADamagedFileStopsTheStartAndStaysAsItWas) {
             EXPECT_EQ(ReadFile(path), c.bytes);
         }
     }
+}
+
+// The host could read the file but never write it by the rule every writer follows.
+TEST_F(HostSceneFileTest, ALinkOfAnotherUserStopsTheStart) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    const QString target = dir_.filePath(QStringLiteral("elsewhere.kplan"));
+    WriteFile(target, kBoard);
+    const QByteArray link = QFile::encodeName(path_);
+    ASSERT_EQ(symlink(QFile::encodeName(target).constData(), link.constData()), 0);
+    ASSERT_EQ(lchown(link.constData(), 4321, 4321), 0);
+    const auto [exitCode, error] = RunUntilExit(path_);
+    EXPECT_EQ(exitCode, 2);
+    EXPECT_EQ(error, "kartoplan-host: cannot keep scene file " + path_.toLocal8Bit() +
+                         ": it is a symbolic link of another user; it is left as it is\n");
+    EXPECT_EQ(QFileInfo(path_).symLinkTarget(), target);
+    EXPECT_EQ(ReadFile(target), kBoard);
 }
 
 TEST_F(HostSceneFileTest, AFileInAFolderThatIsNotThereStopsTheStart) {

@@ -58,7 +58,7 @@ class FakeClientView : public ClientView,
                             "," + std::string(report.name);
         for (const std::size_t n :
              {report.bytes, report.total, static_cast<std::size_t>(report.problem),
-              static_cast<std::size_t>(report.error)}) {
+              static_cast<std::size_t>(report.storeFailure ? report.storeFailure->errorCode : 0)}) {
             shown += n == 0 ? "" : "," + std::to_string(n);
         }
         events.push_back(std::move(shown));
@@ -73,14 +73,14 @@ class FakeClientView : public ClientView,
         return found == scenarios.end() ? ScenarioPicture{} : found->second;
     }
 
-    // Pictures kept by Store, by name; storeError fails every Store with that errno.
+    // Pictures kept by Store, by name; storeFailure fails every Store.
     std::map<std::string, std::string, std::less<>> stored;
-    int storeError = 0;
-    int Store(std::string_view name, std::string_view file) override {
+    std::optional<WriteFailure> storeFailure;
+    std::optional<WriteFailure> Store(std::string_view name, std::string_view file) override {
         Add("store:", name);
-        if (storeError == 0)
+        if (!storeFailure)
             stored[std::string(name)] = std::string(file);
-        return storeError;
+        return storeFailure;
     }
 
     void SceneChanged(const SceneChange& change) override {

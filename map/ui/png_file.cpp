@@ -1,0 +1,21 @@
+#include "map/ui/png_file.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+
+#include "map/atomic_file.h"
+
+namespace kartoplan {
+
+std::optional<WriteFailure> WritePngFile(const QString& path, const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        return WriteFailure{};  // no reason to give: Qt tells none
+    return WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                               std::string_view(bytes.constData(), bytes.size()));
+}
+
+}  // namespace kartoplan

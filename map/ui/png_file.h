@@ -1,0 +1,15 @@
+#pragma once
+// A picture saved as a PNG file ("Karte als Bild speichern", --export-png): encoded whole, then
+// written atomically by the rule every writer follows (map/write_target.h).
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+#include "map/write_target.h"
+
+namespace kartoplan {
+
+std::optional<WriteFailure> WritePngFile(const QString& path, const QImage& picture);
+
+}  // namespace kartoplan
