@@ -272,7 +272,7 @@ void PlanCommands::SaveMapPicture() {
     const QString path = WithSuffix(*chosen, QStringLiteral(".png"));
     // Written beside and renamed over the old file: never half a picture.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !map_.grab().toImage().save(&file, "PNG") ||
+    if (!file.open(QIODevice::WriteOnly) || !map_.PictureAtMapSize().save(&file, "PNG") ||
         !file.commit()) {
         ShowError(tr("Das Bild \"%1\" kann nicht gespeichert werden: %2")
                       .arg(QDir::toNativeSeparators(path), file.errorString()));
@@ -282,7 +282,7 @@ void PlanCommands::SaveMapPicture() {
 }
 
 void PlanCommands::CopyMap() {
-    QGuiApplication::clipboard()->setImage(map_.grab().toImage());
+    QGuiApplication::clipboard()->setImage(map_.PictureAtMapSize());
     AddLine(tr("** Karte in die Zwischenablage kopiert."));
 }
 
