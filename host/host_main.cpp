@@ -39,6 +39,7 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr quint16 kDefaultPort = 4199;
 constexpr uint kMaxOutputMib = 1024 * 1024;  // 1 TiB: beyond any machine's memory
+constexpr uint kMaxLoginTimeoutSeconds = 3600;
 constexpr const char* kPasswordVariable = "KARTOPLAN_SESSION_PASSWORD";
 
 struct HostOptions {
@@ -108,6 +109,12 @@ HostOptions ParseOptions(const QCoreApplication& app) {
         QStringLiteral("Most connections from one address that have not logged in yet "
                        "(default 16)."),
         QStringLiteral("N"));
+    const QCommandLineOption loginTimeout(
+        QStringLiteral("login-timeout"),
+        QStringLiteral("Seconds a connection has to log in, a TLS handshake included (default "
+                       "30, at most 3600); while more than three quarters of the connection "
+                       "limit are in use, at most 5."),
+        QStringLiteral("SECONDS"));
     const QCommandLineOption maxOutput(
         QStringLiteral("max-output-mib"),
         QStringLiteral("Most output held for all connections together, in MiB (default 256); "
@@ -159,8 +166,8 @@ HostOptions ParseOptions(const QCoreApplication& app) {
                        "systemd, else kartoplan-host in the user's XDG state folder)."),
         QStringLiteral("DIR"));
     parser.addOptions({port, bind, session, passwordFile, maxConnections, maxPendingPerAddress,
-                       maxOutput, sceneFile, scenarios, discoveryPort, noDiscovery, quiet, tlsCert,
-                       tlsKey, tlsSelfSigned, stateDir});
+                       loginTimeout, maxOutput, sceneFile, scenarios, discoveryPort, noDiscovery,
+                       quiet, tlsCert, tlsKey, tlsSelfSigned, stateDir});
 
     if (!parser.parse(app.arguments()))
         Fail(parser.errorText());
@@ -209,6 +216,13 @@ HostOptions ParseOptions(const QCoreApplication& app) {
                 QStringLiteral("bad per-address limit %1").arg(parser.value(maxPendingPerAddress)));
         }
         options.limits.maxPendingPerAddress = value;
+    }
+    if (parser.isSet(loginTimeout)) {
+        bool ok = false;
+        const uint value = parser.value(loginTimeout).toUInt(&ok);
+        if (!ok || value == 0 || value > kMaxLoginTimeoutSeconds)
+            Fail(QStringLiteral("bad login timeout %1").arg(parser.value(loginTimeout)));
+        options.limits.loginTimeoutMs = int64_t{value} * 1000;
     }
     if (parser.isSet(maxOutput)) {
         bool ok = false;
