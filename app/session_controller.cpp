@@ -52,7 +52,8 @@ SessionController::SessionController(ClientState& state, ClientView& view,
       view_(view),
       clock_(clock),
       server_(clock, HostSettings{}, TcpHostServer::Limits{}),
-      discovery_(clock, [this] { return AdvertOf(server_.Host(), server_.Port(), server_.ServesTls()); }),
+      discovery_(clock,
+                 [this] { return AdvertOf(server_.Host(), server_.Port(), server_.ServesTls()); }),
       dispatcher_(state, view, scenarios, dispatcherSender_, clock) {
     server_.Host().SetPictureFolders(
         std::make_unique<FolderPictures>(PictureFolders(ProgramScenarios())));
@@ -61,6 +62,7 @@ SessionController::SessionController(ClientState& state, ClientView& view,
     connect(&failureFlush_, &QTimer::timeout, this, [this] { dispatcher_.FlushFailureLines(); });
     pendingWatch_.setInterval(kPendingWatchMs);
     connect(&pendingWatch_, &QTimer::timeout, this, &SessionController::CheckPendingJoin);
+    greetingWatch_.setObjectName(QStringLiteral("greetingWatch"));
     greetingWatch_.setInterval(kGreetingWatchMs);
     connect(&greetingWatch_, &QTimer::timeout, this, [this] {
         dispatcher_.CheckPictureWait(client_.UndeliveredInput());
