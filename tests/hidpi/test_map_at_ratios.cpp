@@ -84,10 +84,6 @@ Ink InkIn(const QImage& image, QRect mapArea, int ratio) {
     return ink;
 }
 
-int Ratio() {
-    return static_cast<int>(qApp->devicePixelRatio());
-}
-
 class MapAtRatio : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { InstallUiFonts(); }
@@ -110,7 +106,7 @@ TEST_F(MapAtRatio, LabelsAndNamesCoverTheMapPixelsOfRatioOneFinely) {
     ShowPlan(Labelled(), Ground(), scene);
     QCoreApplication::sendPostedEvents();
 
-    const int ratio = Ratio();
+    const auto ratio = static_cast<int>(qApp->devicePixelRatio());
     const QImage shown = view.grab().toImage();
     ASSERT_EQ(shown.size(), QSize(kMapWidth, kMapHeight) * ratio);
     const QImage atOne = view.PictureAtMapSize();
@@ -123,7 +119,7 @@ TEST_F(MapAtRatio, LabelsAndNamesCoverTheMapPixelsOfRatioOneFinely) {
         areas.emplace_back(text.text, label.adjusted(-2, -2, 2, 2));
     }
     for (const PositionMarker* marker : view.Markers()) {
-        // The name, below the dot.
+        // The name, below the dot's eight rows.
         areas.emplace_back(marker->Name().toStdString(),
                            QRect(marker->Corner() + QPoint(0, 8), QSize(kMarkerWidth, 11)));
     }
