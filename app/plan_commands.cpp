@@ -287,7 +287,7 @@ void PlanCommands::SaveMapPicture() {
     if (!chosen)
         return;
     const QString path = WithSuffix(*chosen, QStringLiteral(".png"));
-    if (const auto failure = WritePngFile(path, map_.grab().toImage())) {
+    if (const auto failure = WritePngFile(path, map_.PictureAtMapSize())) {
         ShowError(tr("Das Bild \"%1\" kann nicht gespeichert werden: %2")
                       .arg(QDir::toNativeSeparators(path), DescribeWriteFailure(*failure)));
         return;
@@ -296,7 +296,7 @@ void PlanCommands::SaveMapPicture() {
 }
 
 void PlanCommands::CopyMap() {
-    QGuiApplication::clipboard()->setImage(map_.grab().toImage());
+    QGuiApplication::clipboard()->setImage(map_.PictureAtMapSize());
     AddLine(tr("** Karte in die Zwischenablage kopiert."));
 }
 

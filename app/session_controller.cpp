@@ -91,6 +91,7 @@ SessionController::SessionController(ClientState& state, ClientView& view,
     connect(&failureFlush_, &QTimer::timeout, this, [this] { dispatcher_.FlushFailureLines(); });
     pendingWatch_.setInterval(kPendingWatchMs);
     connect(&pendingWatch_, &QTimer::timeout, this, &SessionController::CheckPendingJoin);
+    greetingWatch_.setObjectName(QStringLiteral("greetingWatch"));
     greetingWatch_.setInterval(kGreetingWatchMs);
     connect(&greetingWatch_, &QTimer::timeout, this, [this] {
         dispatcher_.CheckPictureWait(client_.UndeliveredInput());

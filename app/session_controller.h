@@ -174,7 +174,8 @@ class SessionController : public QObject {
     std::function<void(std::string_view message)> applied_;
     std::optional<PendingJoin> pending_;
     QTimer pendingWatch_;
-    QTimer greetingWatch_;
+    // A child named "greetingWatch": its looks at the clock can be followed.
+    QTimer greetingWatch_{this};
     Target target_;  // of the last join
     std::string hostFingerprint_;
     PinnedCertificates* pins_ = nullptr;

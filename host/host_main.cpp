@@ -42,6 +42,7 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr quint16 kDefaultPort = 4199;
 constexpr uint kMaxOutputMib = 1024 * 1024;  // 1 TiB: beyond any machine's memory
+constexpr uint kMaxLoginTimeoutSeconds = 3600;
 constexpr const char* kPasswordVariable = "KARTOPLAN_SESSION_PASSWORD";
 
 struct HostOptions {
@@ -105,6 +106,10 @@ std::vector<HostOptionDescription> OptionDescriptions() {
         describe("max-pending-per-address", "N",
                  QStringLiteral("Most connections from one address that have not logged in yet "
                                 "(default 16).")),
+        describe("login-timeout", "SECONDS",
+                 QStringLiteral("Seconds a connection has to log in, a TLS handshake included "
+                                "(default 30, at most 3600); while more than three quarters of "
+                                "the connection limit are in use, at most 5.")),
         describe("max-output-mib", "N",
                  QStringLiteral("Most output held for all connections together, in MiB (default "
                                 "256); past it the connections holding the most are cut off.")),
@@ -258,6 +263,12 @@ HostOptions ParseOptions(const QCoreApplication& app) {
     if (given.IsSet("max-pending-per-address")) {
         options.limits.maxPendingPerAddress =
             given.Number("max-pending-per-address", 1, UINT_MAX, "bad per-address limit");
+    }
+    if (given.IsSet("login-timeout")) {
+        options.limits.loginTimeoutMs =
+            int64_t{
+                given.Number("login-timeout", 1, kMaxLoginTimeoutSeconds, "bad login timeout")} *
+            1000;
     }
     if (given.IsSet("max-output-mib")) {
         options.limits.maxOutputTotal =

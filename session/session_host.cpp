@@ -724,7 +724,7 @@ void SessionHost::StopWaiting(Connection& connection) {
 
 int64_t SessionHost::LoginTimeoutMs() const {
     const bool busy = connections_.size() * 4 > limits_.maxConnections * 3;
-    return busy ? kBusyLoginTimeoutMs : kLoginTimeoutMs;
+    return busy ? std::min(kBusyLoginTimeoutMs, limits_.loginTimeoutMs) : limits_.loginTimeoutMs;
 }
 
 void SessionHost::EndParticipation(std::size_t userIndex) {

@@ -34,14 +34,16 @@ struct HostSettings {
 struct AdmissionLimits {
     std::size_t maxConnections = 1024;
     std::size_t maxPendingPerAddress = 16;  // connections that have not logged in yet
+    // A connection that has not authenticated by then is closed.
+    int64_t loginTimeoutMs = 30000;
 };
 
 class SessionHost {
   public:
-    // A connection that has not authenticated by then is closed. While more than three quarters
-    // of the connection limit are in use, the busy time holds for every waiting connection, so
-    // that connections that never log in make room for newcomers sooner.
-    static constexpr int64_t kLoginTimeoutMs = 30000;
+    static constexpr int64_t kLoginTimeoutMs = AdmissionLimits{}.loginTimeoutMs;
+    // While more than three quarters of the connection limit are in use, the busy time (or the
+    // login time when that is shorter) holds for every waiting connection, so that connections
+    // that never log in make room for newcomers sooner.
     static constexpr int64_t kBusyLoginTimeoutMs = 5000;
 
     SessionHost(HostTransport& transport, const Clock& clock, HostSettings settings = {},

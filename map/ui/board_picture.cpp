@@ -15,7 +15,7 @@ QImage BoardPicture(const Plan& plan, DecodedPicture backdrop, ShowSettings show
     view.SetShowPositions(show.positions);
     ShowPlan(plan, std::move(backdrop), scene);
     presenter.SetShowItems(show.lines, show.texts);
-    return view.grab().toImage();
+    return view.PictureAtMapSize();
 }
 
 }  // namespace kartoplan

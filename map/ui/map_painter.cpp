@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/ui/ui_fonts.h"
+#include "map/ui/map_label_font.h"
 
 namespace kartoplan {
 namespace {
@@ -191,15 +191,9 @@ LabelPlace PlaceLabel(const QFontMetrics& metrics, const MapText& marker) {
             int64_t{marker.end.y()} - metrics.height() / 2, width};
 }
 
-// The metrics of the label font as painted into a picture of the map.
-QFontMetrics LabelMetrics() {
-    static const QImage probe(1, 1, QImage::Format_RGB32);
-    return QFontMetrics(SmallFont(kLabelFontPoints), &probe);
-}
-
 }  // namespace
 
-TextLabels::TextLabels() : metrics_(LabelMetrics()) {}
+TextLabels::TextLabels() : metrics_(MapLabelFont(kLabelFontPoints, 1.0).Metrics()) {}
 
 QRect TextLabels::Of(const MapText& marker) const {
     const LabelPlace place = PlaceLabel(metrics_, marker);
@@ -207,9 +201,9 @@ QRect TextLabels::Of(const MapText& marker) const {
     const auto bounded = [](int64_t v) {
         return static_cast<int>(std::clamp<int64_t>(v, -1'000'000, 1'000'000));
     };
-    return QRect(QPoint(bounded(place.left), bounded(place.top)),
-                 QPoint(bounded(place.left + place.width - 1),
-                        bounded(place.top + metrics_.height() - 1)));
+    return QRect(
+        QPoint(bounded(place.left), bounded(place.top)),
+        QPoint(bounded(place.left + place.width - 1), bounded(place.top + metrics_.height() - 1)));
 }
 
 QRect PaintLines(QImage& picture, std::span<const MapLine> lines, double scale) {
@@ -228,10 +222,8 @@ QRect PaintTextMarkers(QImage& picture, std::span<const MapText> texts, double s
         return {};
     const Pixels pixels = PixelsOf(picture, scale);
     QPainter painter(&picture);
-    painter.setFont(SmallFont(kLabelFontPoints));
-    const QFontMetrics metrics = painter.fontMetrics();
-    // Labels are laid out in map pixels and drawn at the picture's resolution.
-    painter.scale(scale, scale);
+    const MapLabelFont font(kLabelFontPoints, scale);
+    const QFontMetrics& metrics = font.Metrics();
     const int height = metrics.height();
     const QRect visible =
         QRect(0, 0, static_cast<int>(pixels.width), static_cast<int>(pixels.height))
@@ -260,8 +252,8 @@ QRect PaintTextMarkers(QImage& picture, std::span<const MapText> texts, double s
         if (!onPicture)
             continue;
         painter.setPen(QColor::fromRgb(color));
-        painter.drawText(QPoint(static_cast<int>(left), static_cast<int>(top + metrics.ascent())),
-                         marker.text);
+        font.Draw(painter, QPoint(static_cast<int>(left), static_cast<int>(top + metrics.ascent())),
+                  marker.text);
     }
     return touched.Within(pixels);
 }

@@ -23,7 +23,7 @@ QRect PaintLines(QImage& picture, std::span<const MapLine> lines, double scale =
 
 // For each marker: a 2 x 2 dot at the spot, the leader line, a 5-pixel tick and the label,
 // right of the leader's end when the spot lies left of it, otherwise left of it.
-// The labels are drawn at the picture's resolution.
+// The labels are laid out in map pixels and drawn at the picture's resolution (MapLabelFont).
 QRect PaintTextMarkers(QImage& picture, std::span<const MapText> texts, double scale = 1.0);
 
 // Where the labels of text markers stand, in map pixels, as PaintTextMarkers lays them out.

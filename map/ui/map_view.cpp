@@ -1,8 +1,10 @@
 #include "map/ui/map_view.h"
 
+#include <QPainter>
 #include <QPalette>
 #include <algorithm>
 
+#include "map/ui/marker_pictures.h"
 #include "map/ui/picture_widget.h"
 #include "map/ui/pointer_widget.h"
 #include "map/ui/position_marker.h"
@@ -75,6 +77,22 @@ void MapView::RescaleItems(std::span<const MapLine> lines, std::span<const MapTe
 
 bool MapView::PictureShown() const {
     return picture_->isVisibleTo(this);
+}
+
+QImage MapView::PictureAtMapSize() const {
+    QImage board(kMapWidth, kMapHeight, QImage::Format_RGB32);
+    if (PictureShown())
+        board = canvas_.Picture().copy();
+    else
+        board.fill(Qt::black);
+    QPainter painter(&board);
+    if (const auto tip = PointerTip())
+        painter.drawImage(*tip, PointerPicture());
+    for (const PositionMarker* marker : markers_) {
+        if (marker->isVisibleTo(this))
+            painter.drawImage(marker->Corner(), marker->MapPicture());
+    }
+    return board;
 }
 
 QPoint MapView::MapPointAt(QPoint globalPos) const {

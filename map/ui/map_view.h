@@ -34,6 +34,10 @@ class MapView : public QWidget {
     void RescaleItems(std::span<const MapLine> lines, std::span<const MapText> texts);
     const MapCanvas& Canvas() const { return canvas_; }
     bool PictureShown() const;
+    // The board at the map's own size, one pixel per map pixel at every zoom and on every
+    // screen, as it is saved and copied: the picture with its lines and labels (black while it
+    // is hidden), the pointer and the shown position markers on top, never the outline.
+    QImage PictureAtMapSize() const;
 
     // The map pixel under a point on the screen.
     QPoint MapPointAt(QPoint globalPos) const;

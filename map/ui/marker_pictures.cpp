@@ -3,9 +3,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <array>
+#include <cmath>
 #include <string_view>
 
-#include "platform/ui/ui_fonts.h"
+#include "map/ui/map_label_font.h"
 
 namespace kartoplan {
 namespace {
@@ -65,20 +66,25 @@ const QImage& SidePicture(bool isCT) {
     return isCT ? ct : tt;
 }
 
-QImage MarkerPicture(const QString& name, bool isCT) {
-    QImage image = SidePicture(isCT).copy();
+QImage MarkerPicture(const QString& name, bool isCT, double scale) {
+    const QImage& side = SidePicture(isCT);
+    // Pixel art: enlarged without smoothing.
+    QImage image = scale == 1.0 ? side.copy()
+                                : side.scaled(static_cast<int>(std::lround(side.width() * scale)),
+                                              static_cast<int>(std::lround(side.height() * scale)),
+                                              Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QPainter painter(&image);
-    painter.setFont(SmallFont(kNameFontPoints));
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int w = (image.width() - metrics.horizontalAdvance(name)) / 2;
+    const MapLabelFont font(kNameFontPoints, scale);
+    const QFontMetrics& metrics = font.Metrics();
+    const int w = (side.width() - metrics.horizontalAdvance(name)) / 2;
     const int baseline = metrics.ascent();
     painter.setPen(Qt::black);
     for (const QPoint at : {QPoint(w - 1, kNameTop), QPoint(w + 1, kNameTop),
                             QPoint(w, kNameTop - 1), QPoint(w, kNameTop + 1)}) {
-        painter.drawText(at + QPoint(0, baseline), name);
+        font.Draw(painter, at + QPoint(0, baseline), name);
     }
     painter.setPen(QColor::fromRgb(isCT ? kCtNameColor : kTtNameColor));
-    painter.drawText(QPoint(w, kNameTop + baseline), name);
+    font.Draw(painter, QPoint(w, kNameTop + baseline), name);
     return image;
 }
 

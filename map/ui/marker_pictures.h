@@ -23,8 +23,9 @@ inline constexpr QRgb kTtNameColor = 0xFFFF0000;
 // The templates every marker copies (the side picture without a name).
 const QImage& SidePicture(bool isCT);
 // The side picture with the name in the side's colour with a 1-pixel black outline; a name wider
-// than the picture is cut at its edges.
-QImage MarkerPicture(const QString& name, bool isCT);
+// than the picture is cut at its edges. At `scale` device pixels per map pixel: the dot enlarged
+// as pixel art, the name drawn at that resolution.
+QImage MarkerPicture(const QString& name, bool isCT, double scale);
 const QImage& PointerPicture();
 
 }  // namespace kartoplan

@@ -10,7 +10,13 @@ namespace kartoplan {
 
 PositionMarker::PositionMarker(int id, const QString& name, bool isCT, const MapZoom& zoom,
                                QWidget* parent)
-    : QWidget(parent), id_(id), name_(name), zoom_(zoom), picture_(MarkerPicture(name, isCT)) {
+    : QWidget(parent),
+      id_(id),
+      name_(name),
+      isCT_(isCT),
+      zoom_(zoom),
+      picture_(MarkerPicture(name, isCT, 1.0)),
+      shown_(picture_) {
     FollowZoom();
     setToolTip(name);
     setCursor(Qt::PointingHandCursor);
@@ -34,10 +40,16 @@ bool PositionMarker::TakesMouse() const {
     return !testAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+// Made anew when the zoom or the screen asks for another resolution; the paint event is the
+// first to know the screen's.
 void PositionMarker::paintEvent(QPaintEvent*) {
-    // Pixel art: enlarged without smoothing.
+    const double scale = zoom_.CompositionScale(devicePixelRatioF());
+    if (scale != shownScale_) {
+        shown_ = MarkerPicture(name_, isCT_, scale);
+        shownScale_ = scale;
+    }
     QPainter painter(this);
-    painter.drawImage(rect(), picture_);
+    painter.drawImage(rect(), shown_);
 }
 
 void PositionMarker::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
-// One position on the map: the side picture with the name, above the map picture. It carries
+// One position on the map: the side picture with the name, above the map picture, drawn at the
+// screen's resolution (the zoom's composition scale, as the map picture). It carries
 // the position's id; its name is also its tooltip. While it takes no mouse input a press goes
 // through to the map picture beneath (the widget stays enabled, so it is not painted grey).
 
@@ -18,9 +19,10 @@ class PositionMarker : public QWidget {
     int Id() const { return id_; }
     const QString& Name() const { return name_; }
 
-    // The top-left corner in map pixels, and the marker's size there.
+    // The top-left corner in map pixels, and the marker's size and picture there.
     QPoint Corner() const { return corner_; }
     QSize MapSize() const { return picture_.size(); }
+    const QImage& MapPicture() const { return picture_; }
     void PlaceCorner(QPoint corner);
     // Takes the size and place of the marker at the zoom.
     void FollowZoom();
@@ -42,9 +44,12 @@ class PositionMarker : public QWidget {
   private:
     int id_;
     QString name_;
+    bool isCT_;
     const MapZoom& zoom_;
     QPoint corner_;
-    QImage picture_;
+    QImage picture_;  // one pixel per map pixel
+    QImage shown_;    // at the resolution it was last painted at
+    double shownScale_ = 1.0;
 };
 
 }  // namespace kartoplan

@@ -45,7 +45,7 @@ TcpHostServer::TcpHostServer(const Clock& clock, HostSettings settings, Limits l
       limits_(limits),
       outputBudget_(limits.maxOutputTotal),
       host_(static_cast<HostTransport&>(*this), clock, std::move(settings),
-            {limits.maxConnections, limits.maxPendingPerAddress}) {
+            {limits.maxConnections, limits.maxPendingPerAddress, limits.loginTimeoutMs}) {
     deadlineTimer_.setSingleShot(true);
     connect(&deadlineTimer_, &QTimer::timeout, this, [this] {
         ExpireHandshakes();

@@ -51,6 +51,7 @@ class TcpHostServer final : public QObject, private HostTransport {
     struct Limits {
         std::size_t maxConnections = 1024;
         std::size_t maxPendingPerAddress = 16;  // connections not logged in yet, per address
+        int64_t loginTimeoutMs = SessionHost::kLoginTimeoutMs;
         std::size_t maxInput = FramedConnection::kMaxFromClient;  // one unfinished message
         FramedConnection::OutputLimit output;                     // of each connection
         // Unsent output of all connections together, a snapshot sent to many counted once;

@@ -26,6 +26,9 @@ const char* const kWineFontFiles[] = {"tahoma.ttf", "tahomabd.ttf", "ms_sans_ser
 const QStringList kScalableSans = {QStringLiteral("Liberation Sans"),
                                    QStringLiteral("DejaVu Sans")};
 constexpr int kStandInStretch = 96;
+// At the labels' pixel size DejaVu Sans has the heights of "Small Fonts" and nearly its widths.
+const QStringList kFineLabelSans = {QStringLiteral("DejaVu Sans"),
+                                    QStringLiteral("Liberation Sans")};
 
 QFont Face(const QString& family, int pointSize, bool bold) {
     return QFont(family, pointSize, bold ? QFont::Bold : QFont::Normal);
@@ -98,6 +101,14 @@ QFont SmallFont(int pointSize) {
     QFont font = Face(kSmallFonts, pointSize, false);
     font.setPixelSize((pointSize * 96 + 36) / 72);
     font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+QFont FineSmallFont(int pointSize) {
+    QFont font = SmallFont(pointSize);
+    font.setStyleStrategy(QFont::PreferDefault);
+    if (!QFontDatabase::isSmoothlyScalable(QFontInfo(font).family()))
+        font.setFamilies(kFineLabelSans);
     return font;
 }
 

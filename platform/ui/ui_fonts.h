@@ -26,6 +26,10 @@ QFont BoldFont(const QFont& font);
 QFont ChatFont();
 // "Small Fonts" at the given point size: labels drawn on the map.
 QFont SmallFont(int pointSize);
+// The same labels drawn finer than one device pixel per map pixel: SmallFont's face where it
+// scales, else a scalable sans of its pixel size whose capitals and small letters are as high
+// as those of Wine's bitmap "Small Fonts"; smoothed.
+QFont FineSmallFont(int pointSize);
 // "Tahoma" at the given point size and weight.
 QFont TahomaFont(int pointSize, bool bold);
 

@@ -1013,6 +1013,31 @@ TEST_F(SessionHostTest, LoginTimeShortensNearTheConnectionLimit) {
     EXPECT_EQ(h.Users(), Texts{"@Anna"});
 }
 
+// A login time of its own (--login-timeout): the busy time may shorten it, never lengthen it.
+TEST_F(SessionHostTest, TheLoginTimeIsTheHostsToChoose) {
+    const struct {
+        int64_t login;
+        int64_t busy;
+    } cases[] = {{60'000, SessionHost::kBusyLoginTimeoutMs}, {2000, 2000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.login);
+        SessionHost h(transport, clock, {}, {8, 16, c.login});
+        clock.ms = 1000;
+        h.OnConnected(1, kPeerAddress);
+        EXPECT_EQ(h.NextDeadlineMs(), 1000 + c.login);
+        for (ConnectionId id = 2; id <= 7; ++id)
+            h.OnConnected(id, kPeerAddress);
+        EXPECT_EQ(h.NextDeadlineMs(), 1000 + c.busy);
+        clock.ms = 1000 + c.busy - 1;
+        h.Tick();
+        EXPECT_TRUE(transport.closed.empty());
+        clock.ms += 1;
+        h.Tick();
+        EXPECT_EQ(transport.closed.size(), 7u);
+        transport.closed.clear();
+    }
+}
+
 TEST_F(SessionHostTest, StopForgetsEveryoneSilently) {
     Join(1, "Op");
     Join(2, "Bob");

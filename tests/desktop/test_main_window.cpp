@@ -525,7 +525,10 @@ TEST_F(MainWindow, TheWhatsNewTimerStartsOnlyForANewVersion) {
     ASSERT_TRUE(test::WaitFor(
         [&] { return openings == 1 && !test::Find<QTimer>(*window_, "tim2")->isActive(); }));
     EXPECT_EQ(openedPage, "What's new");
-    EXPECT_FALSE(test::WaitFor([&] { return openings > 1; }, 300));
+    // Nothing is left to open it again: with every pending event handled its timer stays off.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(test::Find<QTimer>(*window_, "tim2")->isActive());
+    EXPECT_EQ(openings, 1);
 }
 
 TEST_F(MainWindow, AMapWidgetReplacesTheStartContent) {

@@ -83,7 +83,7 @@ TEST_F(ScenePresenterTest, MarkersSitOnePixelFurtherRightAtCreationThanAfterAMov
 TEST_F(ScenePresenterTest, SidePicturesCarryTheDotAndTheOutlinedName) {
     for (const bool isCT : {true, false}) {
         SCOPED_TRACE(isCT ? "CT" : "TT");
-        const QImage picture = MarkerPicture("Bravo", isCT);
+        const QImage picture = MarkerPicture("Bravo", isCT, 1.0);
         ASSERT_EQ(picture.size(), QSize(48, 19));
         const QRgb dot = isCT ? kCtDotColor : kTtDotColor;
         EXPECT_EQ(picture.pixel(23, 3), dot);
@@ -114,7 +114,7 @@ TEST_F(ScenePresenterTest, SidePicturesCarryTheDotAndTheOutlinedName) {
         EXPECT_GT(outline, named);
     }
     // A name wider than the picture is cut at both edges, centred.
-    const QImage wide = MarkerPicture("WWWWWWWW", true);
+    const QImage wide = MarkerPicture("WWWWWWWW", true, 1.0);
     EXPECT_EQ(wide.size(), QSize(48, 19));
     EXPECT_NE(qAlpha(wide.pixel(0, 12)) + qAlpha(wide.pixel(47, 12)), 0);
 }

@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -447,8 +448,15 @@ TEST_F(SessionWindowTest, AHostThatNeverAnswersTheGreetingCountsAsOriginal) {
     const HostFeatures& features = guest.session.State().host;
     EXPECT_EQ(features.kind, HostFeatures::Kind::Unknown);
     guest.clock.ms += ServerMessageDispatcher::kGreetingAnswerMs - 1;
-    EXPECT_FALSE(test::WaitFor([&] { return features.kind != HostFeatures::Kind::Unknown; }, 300))
-        << "too soon";
+    // The copy's next look at its clock, a millisecond too soon, leaves the host unknown.
+    auto* watch = guest.session.Session().findChild<QTimer*>(QStringLiteral("greetingWatch"));
+    ASSERT_NE(watch, nullptr);
+    ASSERT_TRUE(watch->isActive());
+    bool looked = false;
+    const QObject listening;
+    QObject::connect(watch, &QTimer::timeout, &listening, [&] { looked = true; });
+    ASSERT_TRUE(test::WaitFor([&] { return looked; }));
+    EXPECT_EQ(features.kind, HostFeatures::Kind::Unknown) << "too soon";
     guest.clock.ms += 1;
     ASSERT_TRUE(test::WaitFor([&] { return features.kind == HostFeatures::Kind::Original; }));
     EXPECT_TRUE(features.words.empty());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
@@ -111,11 +112,14 @@ TEST(WindowEvents, AWaitEndsWithTheFirstEvent) {
     events.Handle(0);
     EXPECT_TRUE(pending);
 
-    // Would sleep a minute if the timer's event did not end the wait.
+    // A wait of twenty seconds that the timer's event ends: over long before the deadline.
     bool later = false;
     QTimer::singleShot(20, [&] { later = true; });
-    while (!later)
-        events.Handle(60'000);
+    const QDeadlineTimer deadline(5000);
+    while (!later && !deadline.hasExpired())
+        events.Handle(20'000);
+    EXPECT_TRUE(later);
+    EXPECT_FALSE(deadline.hasExpired()) << "the wait outlasted the event";
 }
 
 TEST(TraceProblemText, NamesTheFileAndDecodesTheHandlersText) {

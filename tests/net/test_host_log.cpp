@@ -62,7 +62,9 @@ class HostLogTest : public ::testing::Test {
 
 TEST_F(HostLogTest, EachEventGivesOneLine) {
     WritePassword("geheim\n");
-    const quint16 port = Start({QStringLiteral("--max-connections"), QStringLiteral("3")});
+    // A login time of a second: the last row waits for it.
+    const quint16 port = Start({QStringLiteral("--max-connections"), QStringLiteral("3"),
+                                QStringLiteral("--login-timeout"), QStringLiteral("1")});
     ASSERT_NE(port, 0);
     ASSERT_TRUE(Logs("kartoplan-host: listening on 127.0.0.1 port " + QByteArray::number(port)));
 
@@ -113,8 +115,8 @@ TEST_F(HostLogTest, EachEventGivesOneLine) {
              EXPECT_TRUE(connect().IsClosed());
          },
          "connection from 127.0.0.1 refused: the connection limit of 3 is reached"},
-        // Three of three places taken: the login time is the short one.
-        {"login timeout", [] {}, "kartoplan-host: #5 from 127.0.0.1: no login within 5 s, closed"},
+        // Three of three places taken: the busy time never lengthens the login time.
+        {"login timeout", [] {}, "kartoplan-host: #5 from 127.0.0.1: no login within 1 s, closed"},
     };
     for (const auto& row : rows) {
         row.act();
