@@ -8,8 +8,7 @@
 #include "map/jpeg_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const kartoplan::JpegLimits limits{.maxPixels = 2048 * 2048, .maxProgressiveScans = 64};
-    const kartoplan::DecodedPicture picture = kartoplan::DecodeJpeg({data, size}, limits);
+    const kartoplan::DecodedPicture picture = kartoplan::DecodeJpeg({data, size});
     if (picture.Ok() && picture.pixels.size() != static_cast<size_t>(picture.width) *
                                                      static_cast<size_t>(picture.height)) {
         std::abort();

@@ -3,7 +3,7 @@
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
+#include <memory>
 
 // clang-format off
 #include <jpeglib.h>
@@ -11,6 +11,8 @@
 // clang-format on
 
 #include "language/local_text.h"
+#include "map/jpeg_outline.h"
+#include "map/regular_file.h"
 
 namespace kartoplan {
 namespace {
@@ -23,7 +25,8 @@ struct DecoderErrors {
     std::jmp_buf jump;
     std::string reason;
     std::string damage;  // the first warning that means pixels were lost
-    int maxProgressiveScans = 0;
+    int64_t pixels = 0;  // of the frame, once its header is read
+    int64_t maxPixelScans = 0;
 };
 
 DecoderErrors& ErrorsOf(j_common_ptr info) {
@@ -60,9 +63,10 @@ std::string DamagedText(j_common_ptr info) {
     JumpBack(info);
 }
 
-// libjpeg carries on after damaged data, padding what is lost with grey; the first such warning
-// makes the picture a failure. Other warnings (stray bytes between markers) are harmless. None
-// is printed (the default goes to stderr).
+// libjpeg would carry on after damaged data, padding what is lost with grey; the first such
+// warning makes the picture a failure, and decoding stops there rather than spend more work on
+// it. Other warnings (stray bytes between markers) are harmless. None is printed (the default
+// goes to stderr).
 void OnMessage(j_common_ptr info, int level) {
     if (level >= 0)
         return;
@@ -76,22 +80,31 @@ void OnMessage(j_common_ptr info, int level) {
                code == JWRN_NOT_SEQUENTIAL || code == JWRN_BOGUS_PROGRESSION) {
         errors.damage = DamagedText(info);
     }
+    if (!errors.damage.empty())
+        JumpBack(info);
 }
 
+std::string SizeText(int64_t width, int64_t height) {
+    return FillText(LocalText("JpegPicture", "Bild zu groß (%1 x %2 Pixel)"),
+                    {std::to_string(width), std::to_string(height)});
+}
+
+std::string ScansText(int64_t scans, int64_t width, int64_t height) {
+    return FillText(LocalText("JpegPicture", "zu viele Bilddurchgänge (%1 bei %2 x %3 Pixeln)"),
+                    {std::to_string(scans), std::to_string(width), std::to_string(height)});
+}
+
+// A second guard behind JpegWorkProblem: the scans as libjpeg meets them.
 void OnProgress(j_common_ptr info) {
     if (!info->is_decompressor)
         return;
     const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
-    if (decoder->progressive_mode &&
-        decoder->input_scan_number > ErrorsOf(info).maxProgressiveScans) {
-        ErrorsOf(info).reason = LocalText("JpegPicture", "zu viele Bilddurchgänge");
+    DecoderErrors& errors = ErrorsOf(info);
+    if (errors.pixels * decoder->input_scan_number > errors.maxPixelScans) {
+        errors.reason =
+            ScansText(decoder->input_scan_number, decoder->image_width, decoder->image_height);
         JumpBack(info);
     }
-}
-
-std::string SizeText(JDIMENSION width, JDIMENSION height) {
-    return FillText(LocalText("JpegPicture", "Bild zu groß (%1 x %2 Pixel)"),
-                    {std::to_string(width), std::to_string(height)});
 }
 
 // Kept apart from DecodeJpeg so that nothing with a destructor lives in the frame that
@@ -105,7 +118,8 @@ bool Decode(jpeg_decompress_struct& decoder, DecoderErrors& errors,
     decoder.progress = &errors.progress;
     jpeg_mem_src(&decoder, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&decoder, TRUE);
-    if (int64_t{decoder.image_width} * decoder.image_height > limits.maxPixels) {
+    errors.pixels = int64_t{decoder.image_width} * decoder.image_height;
+    if (errors.pixels > limits.maxPixels) {
         errors.reason = SizeText(decoder.image_width, decoder.image_height);
         JumpBack(reinterpret_cast<j_common_ptr>(&decoder));
     }
@@ -127,10 +141,6 @@ bool Decode(jpeg_decompress_struct& decoder, DecoderErrors& errors,
     return true;
 }
 
-std::string UnreadableText() {
-    return LocalText("JpegPicture", "Datei kann nicht gelesen werden");
-}
-
 DecodedPicture Failure(std::string reason) {
     DecodedPicture picture;
     picture.error = std::move(reason);
@@ -139,9 +149,21 @@ DecodedPicture Failure(std::string reason) {
 
 }  // namespace
 
+std::string JpegWorkProblem(std::span<const unsigned char> bytes, const JpegLimits& limits) {
+    const JpegOutline outline = OutlineJpeg(bytes);
+    const int64_t pixels = outline.width * outline.height;
+    if (pixels > limits.maxPixels)
+        return SizeText(outline.width, outline.height);
+    if (pixels * outline.scans > limits.maxPixelScans)
+        return ScansText(outline.scans, outline.width, outline.height);
+    return {};
+}
+
 DecodedPicture DecodeJpeg(std::span<const unsigned char> bytes, const JpegLimits& limits) {
     if (bytes.empty())
         return Failure(LocalText("JpegPicture", "Datei ist leer"));
+    if (std::string problem = JpegWorkProblem(bytes, limits); !problem.empty())
+        return Failure(std::move(problem));
 
     jpeg_decompress_struct decoder{};
     DecoderErrors errors{};
@@ -149,7 +171,7 @@ DecodedPicture DecodeJpeg(std::span<const unsigned char> bytes, const JpegLimits
     errors.base.error_exit = OnErrorExit;
     errors.base.emit_message = OnMessage;
     errors.progress.progress_monitor = OnProgress;
-    errors.maxProgressiveScans = limits.maxProgressiveScans;
+    errors.maxPixelScans = limits.maxPixelScans;
 
     DecodedPicture picture;
     const bool decoded = Decode(decoder, errors, bytes, limits, picture);
@@ -163,19 +185,18 @@ DecodedPicture DecodeJpeg(std::span<const unsigned char> bytes, const JpegLimits
 }
 
 DecodedPicture DecodeJpegFile(const std::filesystem::path& path, const JpegLimits& limits) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
+    const OpenedFile opened = OpenRegularFile(path.string());
+    if (opened.file == nullptr)
         return Failure(LocalText("JpegPicture", "Datei kann nicht geöffnet werden"));
-    const std::streamoff size = file.tellg();
-    if (size < 0)
-        return Failure(UnreadableText());
-    if (size > limits.maxFileBytes)
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened.file, std::fclose);
+    // One byte past the limit, so that a file growing meanwhile is caught as well.
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(limits.maxFileBytes) + 1);
+    const std::size_t length = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (std::ferror(file.get()))
+        return Failure(LocalText("JpegPicture", "Datei kann nicht gelesen werden"));
+    if (length > static_cast<std::size_t>(limits.maxFileBytes))
         return Failure(LocalText("JpegPicture", "Datei ist zu groß"));
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        return Failure(UnreadableText());
-    }
+    bytes.resize(length);
     return DecodeJpeg(bytes, limits);
 }
 

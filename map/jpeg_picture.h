@@ -2,6 +2,7 @@
 // Decoding scenario pictures (JPEG, through libjpeg-turbo) into 32-bit pixels. Corrupt,
 // truncated and oversized files come back as a failure with its reason; nothing aborts.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -21,15 +22,28 @@ struct DecodedPicture {
     bool Ok() const { return error.empty(); }
 };
 
-// Guards against decompression bombs. Map pictures are 896 x 672, so the defaults are generous.
+// The largest picture file that travels between copies or is served by a host.
+inline constexpr std::size_t kMaxPictureBytes = std::size_t{4} * 1024 * 1024;
+
+// What decoding one picture may cost, judged before it is decoded. A map picture is 896 x 672;
+// one that travels, is served or is shown may have twice that each way, and pixels times scans
+// (the decoder's work: every scan of a progressive picture passes over all of it again) of at
+// most 32 scans of that size. Common encoders write about ten scans; a picture beyond is a
+// bomb that would hold the host's event loop or a window for seconds.
 struct JpegLimits {
-    int64_t maxPixels = int64_t{4096} * 4096;
-    int maxProgressiveScans = 500;
-    int64_t maxFileBytes = int64_t{64} * 1024 * 1024;
-    long maxDecoderMemory = 256L * 1024 * 1024;
+    int64_t maxPixels = int64_t{1792} * 1344;
+    int64_t maxPixelScans = int64_t{1792} * 1344 * 32;
+    int64_t maxFileBytes = kMaxPictureBytes;
+    long maxDecoderMemory = 64L * 1024 * 1024;
 };
 
+// Why decoding `bytes` would go beyond the limits, from its markers alone; empty when it stays
+// within them or is no JPEG at all (which the decoder tells). In the user's language,
+// Windows-1252.
+std::string JpegWorkProblem(std::span<const unsigned char> bytes, const JpegLimits& limits);
+
 DecodedPicture DecodeJpeg(std::span<const unsigned char> bytes, const JpegLimits& limits = {});
+// Only a regular file is read, and no more of it than the limit allows.
 DecodedPicture DecodeJpegFile(const std::filesystem::path& path, const JpegLimits& limits = {});
 
 }  // namespace kartoplan

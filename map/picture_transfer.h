@@ -12,7 +12,6 @@
 
 namespace kartoplan {
 
-inline constexpr std::size_t kMaxPictureBytes = std::size_t{4} * 1024 * 1024;
 // Base64 characters of one picture_part: a multiple of 4, so only the last part has padding,
 // and with its message far below the host's limit of one unfinished message.
 inline constexpr std::size_t kPicturePartChars = 32768;

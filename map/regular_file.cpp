@@ -1,7 +1,9 @@
 #include "map/regular_file.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,6 +37,107 @@ OpenedFile OpenRegularFile(const std::string& path) {
         ::close(fd);
     }
     return opened;
+}
+
+namespace {
+
+// Closes the descriptor it holds when it goes.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+int OpenBeneath(int folder, const char* entry) {
+    // Without O_NONBLOCK the open of a pipe waits for a writer; reading a regular file it
+    // changes nothing.
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    open_how how{};
+    how.flags = kFlags;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const long fd = ::syscall(SYS_openat2, folder, entry, &how, sizeof how);
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
+        return static_cast<int>(fd);
+    // A kernel before 5.6, or a filter that does not know the call: no link is followed.
+    return ::openat(folder, entry, kFlags | O_NOFOLLOW);
+}
+
+FileBeneath Refused(BeneathProblem problem, int errorCode = 0) {
+    FileBeneath file;
+    file.problem = problem;
+    file.errorCode = errorCode;
+    return file;
+}
+
+FileBeneath OpenFailure(int errorCode) {
+    switch (errorCode) {
+        case ENOENT:
+        case ENOTDIR:
+            return Refused(BeneathProblem::Missing);
+        case EXDEV:
+            return Refused(BeneathProblem::Outside);
+        case ELOOP:
+            return Refused(BeneathProblem::Link);
+        default:
+            return Refused(BeneathProblem::Unreadable, errorCode);
+    }
+}
+
+}  // namespace
+
+FileBeneath ReadFileBeneath(const std::filesystem::path& folder, const std::filesystem::path& entry,
+                            std::size_t maxBytes) {
+    const Descriptor directory(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (directory.Get() < 0)
+        return OpenFailure(errno);
+    const Descriptor opened(OpenBeneath(directory.Get(), entry.c_str()));
+    if (opened.Get() < 0)
+        return OpenFailure(errno);
+    struct stat status {};
+    if (fstat(opened.Get(), &status) != 0)
+        return Refused(BeneathProblem::Unreadable, errno);
+    if (S_ISDIR(status.st_mode))
+        return Refused(BeneathProblem::Folder);
+    // Files of /proc and /sys are regular files of size 0 whatever they hold.
+    if (!S_ISREG(status.st_mode))
+        return Refused(BeneathProblem::NotRegular);
+    if (status.st_size <= 0)
+        return Refused(BeneathProblem::Empty);
+    if (static_cast<uint64_t>(status.st_size) > maxBytes)
+        return Refused(BeneathProblem::TooLarge);
+
+    FileBeneath file;
+    file.version = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
+                    static_cast<int64_t>(status.st_size),
+                    int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec};
+    file.bytes.resize(maxBytes + 1);
+    std::size_t length = 0;
+    while (length < file.bytes.size()) {
+        const ssize_t got =
+            ::read(opened.Get(), file.bytes.data() + length, file.bytes.size() - length);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return Refused(BeneathProblem::Unreadable, errno);
+        if (got == 0)
+            break;
+        length += static_cast<std::size_t>(got);
+    }
+    if (length == 0)
+        return Refused(BeneathProblem::Empty);
+    if (length > maxBytes)
+        return Refused(BeneathProblem::TooLarge);
+    file.bytes.resize(length);
+    return file;
 }
 
 }  // namespace kartoplan

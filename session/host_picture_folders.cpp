@@ -1,7 +1,6 @@
 #include "session/host_picture_folders.h"
 
-#include <fstream>
-#include <system_error>
+#include <cstring>
 
 #include "map/picture_transfer.h"
 #include "map/scenario_file.h"
@@ -9,43 +8,63 @@
 namespace kartoplan {
 namespace {
 
-// A file that grows while it is read is read no further than the limit allows.
-std::optional<std::string> ReadBounded(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes(kMaxPictureBytes + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad())
-        return std::nullopt;
-    const auto length = static_cast<std::size_t>(in.gcount());
-    if (length > kMaxPictureBytes)
-        return std::nullopt;
-    bytes.resize(length);
-    return bytes;
+// Versions remembered at most; beyond, the verdicts are forgotten and made anew.
+constexpr std::size_t kMaxRememberedVersions = 1024;
+
+std::string RefusalOf(const FileBeneath& file) {
+    switch (file.problem) {
+        case BeneathProblem::Outside:
+            return "is a link leading outside its folder";
+        case BeneathProblem::Link:
+            return "is a symbolic link, which is not followed";
+        case BeneathProblem::NotRegular:
+            return "is not a regular file";
+        case BeneathProblem::Empty:
+            return "is empty";
+        case BeneathProblem::TooLarge:
+            return "is larger than the picture limit of " + std::to_string(kMaxPictureBytes) +
+                   " bytes";
+        case BeneathProblem::Unreadable:
+            return std::string("cannot be read: ") + std::strerror(file.errorCode);
+        case BeneathProblem::None:
+        case BeneathProblem::Missing:
+        case BeneathProblem::Folder:
+            break;
+    }
+    return {};
 }
 
 }  // namespace
 
-PictureFile FolderPictures::ReadFile(std::string_view name) const {
+PictureFile FolderPictures::ReadFile(std::string_view name) {
     if (!IsPictureName(name))
         return {};
     for (const std::filesystem::path& folder : folders_) {
         const std::filesystem::path path = ScenarioPath(folder, name);
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error))
+        FileBeneath file = ReadFileBeneath(folder, path.filename(), kMaxPictureBytes);
+        if (file.problem == BeneathProblem::Missing || file.problem == BeneathProblem::Folder)
             continue;
-        const auto size = std::filesystem::file_size(path, error);
-        if (!error && size > kMaxPictureBytes) {
-            return {std::nullopt, path.string() + " is larger than the picture limit of " +
-                                      std::to_string(kMaxPictureBytes) + " bytes"};
+        if (file.problem != BeneathProblem::None)
+            return {std::nullopt, path.string() + " " + RefusalOf(file)};
+        if (!Decodes(file)) {
+            return {std::nullopt,
+                    path.string() + " is no JPEG picture within the limits of a transferred one"};
         }
-        std::optional<std::string> bytes = error ? std::nullopt : ReadBounded(path);
-        if (!bytes)
-            return {std::nullopt, path.string() + " cannot be read"};
-        return {std::move(bytes), {}};
+        return {std::move(file.bytes), {}};
     }
     return {};
+}
+
+bool FolderPictures::Decodes(const FileBeneath& file) {
+    if (const auto known = decodes_.find(file.version); known != decodes_.end())
+        return known->second;
+    if (decodes_.size() >= kMaxRememberedVersions)
+        decodes_.clear();
+    const bool decodes =
+        DecodeJpeg({reinterpret_cast<const unsigned char*>(file.bytes.data()), file.bytes.size()})
+            .Ok();
+    decodes_.emplace(file.version, decodes);
+    return decodes;
 }
 
 }  // namespace kartoplan

@@ -262,10 +262,6 @@
         <translation>not a JPEG file</translation>
     </message>
     <message>
-        <source>zu viele Bilddurchgänge</source>
-        <translation>too many picture scans</translation>
-    </message>
-    <message>
         <source>Bild zu groß (%1 x %2 Pixel)</source>
         <translation>picture too large (%1 x %2 pixels)</translation>
     </message>
@@ -284,6 +280,10 @@
     <message>
         <source>Datei ist zu groß</source>
         <translation>file is too large</translation>
+    </message>
+    <message>
+        <source>zu viele Bilddurchgänge (%1 bei %2 x %3 Pixeln)</source>
+        <translation>too many picture scans (%1 at %2 x %3 pixels)</translation>
     </message>
 </context>
 <context>

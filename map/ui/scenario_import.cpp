@@ -11,6 +11,7 @@
 
 #include "map/atomic_file.h"
 #include "map/jpeg_encoder.h"
+#include "map/jpeg_picture.h"
 #include "map/ui/map_items.h"
 #include "map/ui/write_failure_text.h"
 #include "platform/text/qt_text.h"
@@ -84,6 +85,14 @@ ImportPicture ReadImportPicture(const QString& path) {
                 .arg(size.width())
                 .arg(size.height())
                 .arg(kMaxImportPixels / 1000000));
+    if (reader.format() == "jpeg") {
+        const std::string work =
+            JpegWorkProblem({reinterpret_cast<const unsigned char*>(bytes.constData()),
+                             static_cast<std::size_t>(bytes.size())},
+                            {.maxPixels = kMaxImportPixels, .maxPixelScans = kMaxImportPixelScans});
+        if (!work.empty())
+            return Refused(FromWire(work));
+    }
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull())

@@ -15,6 +15,10 @@ namespace kartoplan {
 // Pictures beyond these are refused before they are decoded.
 inline constexpr qint64 kMaxImportFileBytes = qint64{64} << 20;
 inline constexpr qint64 kMaxImportPixels = qint64{8192} * 8192;
+// A JPEG's decoding work, pixels times scans: 16 scans at the largest size, more for a smaller
+// picture (a camera's or a common encoder's progressive picture has about ten). Larger than what
+// travels, as the user's own picture is read once and fitted into the map.
+inline constexpr qint64 kMaxImportPixelScans = kMaxImportPixels * 16;
 
 struct ImportPicture {
     QImage image;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_host_transport.h"
 #include "support/jpeg_writer.h"
+#include "support/progressive_jpeg.h"
 
 namespace kartoplan {
 namespace {
@@ -57,7 +60,7 @@ class MemoryFolders final : public HostPictureFolders {
   public:
     explicit MemoryFolders(std::map<std::string, std::string, std::less<>> files)
         : files_(std::move(files)) {}
-    PictureFile ReadFile(std::string_view name) const override {
+    PictureFile ReadFile(std::string_view name) override {
         const auto found = files_.find(name);
         return {found == files_.end() ? std::nullopt : std::optional(found->second), {}};
     }
@@ -340,40 +343,116 @@ TEST_F(HostPicturesSmallMemoryTest, RequestsWaitForUnsentAnswers) {
     EXPECT_EQ(Ask(2, "get_picture&nowhere&"), Texts{NoPicture("nowhere")});
 }
 
-TEST(FolderPicturesTest, ReadsRegularFilesOfTheFirstFolderWithinTheLimitAndNamesALargerOne) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path root =
-        fs::temp_directory_path() / (std::string("kartoplan-host-") + info->name());
-    fs::remove_all(root);
-    fs::create_directories(root / "a" / "dir.jpg");
-    fs::create_directories(root / "b");
-    const auto write = [](const fs::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    };
-    write(root / "a" / "both.jpg", "first");
-    write(root / "b" / "both.jpg", "second");
-    write(root / "b" / "only_b.jpg", "b");
-    write(root / "b" / "dir.jpg", "behind a folder of that name");
-    write(root / "b" / "large.jpg", std::string(kMaxPictureBytes + 1, 'x'));
-    write(root / "b" / "fits.jpg", std::string(kMaxPictureBytes, 'x'));
-    write(root / "outside.jpg", "outside");
-    const FolderPictures folders({root / "missing", root / "a", root / "b"});
+class FolderPicturesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::temp_directory_path() / (std::string("kartoplan-host-") + info->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
 
-    EXPECT_EQ(folders.ReadFile("both").bytes, "first");
-    EXPECT_EQ(folders.ReadFile("only_b").bytes, "b");
-    EXPECT_EQ(folders.ReadFile("dir").bytes, "behind a folder of that name");
-    EXPECT_EQ(folders.ReadFile("fits").bytes->size(), kMaxPictureBytes);
+    static void Write(const fs::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // A picture padded after its end marker to `size` bytes, which the decoder leaves alone.
+    static std::string PaddedJpeg(std::size_t size) {
+        std::string bytes = Jpeg(0x408020);
+        bytes.resize(size, '\0');
+        return bytes;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(FolderPicturesTest, ReadsPicturesOfTheFirstFolderHoldingOne) {
+    fs::create_directories(root_ / "a" / "dir.jpg");
+    fs::create_directories(root_ / "b");
+    Write(root_ / "a" / "both.jpg", kDust);
+    Write(root_ / "b" / "both.jpg", kOther);
+    Write(root_ / "b" / "only_b.jpg", kOther);
+    Write(root_ / "b" / "dir.jpg", kDust);
+    Write(root_ / "b" / "fits.jpg", PaddedJpeg(kMaxPictureBytes));
+    Write(root_ / "outside.jpg", kDust);
+    // The folder itself may be a link.
+    fs::create_directory_symlink(root_ / "b", root_ / "linked");
+    FolderPictures folders({root_ / "missing", root_ / "a", root_ / "linked"});
+
+    EXPECT_EQ(folders.ReadFile("both").bytes, kDust);
+    EXPECT_EQ(folders.ReadFile("only_b").bytes, kOther);
+    EXPECT_EQ(folders.ReadFile("dir").bytes, kDust);  // behind a folder of that name
+    EXPECT_EQ(folders.ReadFile("fits").bytes, PaddedJpeg(kMaxPictureBytes));
     for (const char* none : {"../outside", "nowhere"}) {
         const PictureFile file = folders.ReadFile(none);
         EXPECT_EQ(file.bytes, std::nullopt) << none;
         EXPECT_EQ(file.problem, "") << none;
     }
-    const PictureFile large = folders.ReadFile("large");
-    EXPECT_EQ(large.bytes, std::nullopt);
-    EXPECT_EQ(large.problem, (root / "b" / "large.jpg").string() +
-                                 " is larger than the picture limit of " +
-                                 std::to_string(kMaxPictureBytes) + " bytes");
-    fs::remove_all(root);
+}
+
+// Only a regular file beneath the folder that decodes within the limits is served; anything
+// else is a problem naming the file, and no folder after it is asked.
+TEST_F(FolderPicturesTest, ServesNothingButPicturesBeneathTheFolderAndSaysWhy) {
+    const fs::path folder = root_ / "shared";
+    fs::create_directories(folder);
+    fs::create_directories(root_ / "later");
+    Write(root_ / "outside.jpg", kDust);
+    fs::create_symlink("/proc/self/environ", folder / "env.jpg");
+    fs::create_symlink("/etc/passwd", folder / "passwd.jpg");
+    fs::create_symlink(root_ / "outside.jpg", folder / "absolute.jpg");
+    fs::create_symlink("../outside.jpg", folder / "relative.jpg");
+    Write(folder / "text.jpg", "not a picture at all");
+    Write(folder / "empty.jpg", "");
+    Write(folder / "large.jpg", PaddedJpeg(kMaxPictureBytes + 1));
+    const auto bomb = test::ProgressiveJpeg(4096, 4096, 500);
+    Write(folder / "bomb.jpg", {bomb.begin(), bomb.end()});
+    const auto slow = test::ProgressiveJpeg(1792, 1344, 33);
+    Write(folder / "slow.jpg", {slow.begin(), slow.end()});
+    ASSERT_EQ(mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
+    for (const char* name : {"env", "passwd", "absolute", "relative", "text", "empty", "large",
+                             "bomb", "slow", "pipe"})
+        Write(root_ / "later" / (std::string(name) + ".jpg"), kOther);
+    FolderPictures folders({folder, root_ / "later"});
+
+    // Where the system has no openat2, every symbolic link is refused as one.
+    const std::string link = "(is a link leading outside its folder|is a symbolic link.*)";
+    const std::string undecodable = "is no JPEG picture within the limits of a transferred one";
+    struct Case {
+        const char* name;
+        std::string problem;  // after the file's path, a regular expression
+    };
+    const Case cases[] = {
+        {"env", link},
+        {"passwd", link},
+        {"absolute", link},
+        {"relative", link},
+        {"text", undecodable},
+        {"empty", "is empty"},
+        {"large",
+         "is larger than the picture limit of " + std::to_string(kMaxPictureBytes) + " bytes"},
+        {"bomb", undecodable},
+        {"slow", undecodable},
+        {"pipe", "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureFile file = folders.ReadFile(c.name);
+        EXPECT_EQ(file.bytes, std::nullopt);
+        const std::string path = (folder / (std::string(c.name) + ".jpg")).string();
+        ASSERT_EQ(file.problem.substr(0, path.size() + 1), path + " ");
+        EXPECT_TRUE(std::regex_match(file.problem.substr(path.size() + 1), std::regex(c.problem)))
+            << file.problem;
+    }
+}
+
+TEST_F(FolderPicturesTest, AFileThatChangedIsCheckedAnew) {
+    const auto bomb = test::ProgressiveJpeg(1792, 1344, 40);
+    Write(root_ / "map.jpg", {bomb.begin(), bomb.end()});
+    FolderPictures folders({root_});
+    EXPECT_EQ(folders.ReadFile("map").bytes, std::nullopt);
+    EXPECT_EQ(folders.ReadFile("map").bytes, std::nullopt);
+    Write(root_ / "map.jpg", kDust);
+    EXPECT_EQ(folders.ReadFile("map").bytes, kDust);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // Decoding scenario pictures: good pictures come out pixel for pixel (within JPEG's loss), and
-// every broken, truncated or oversized input is a failure with its reason, never a crash.
+// every broken, truncated, oversized or too costly input is a failure with its reason, never a
+// crash.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "map/jpeg_outline.h"
 #include "map/jpeg_picture.h"
 #include "support/jpeg_writer.h"
+#include "support/progressive_jpeg.h"
 
 namespace kartoplan {
 namespace {
@@ -115,12 +119,67 @@ TEST(JpegPicture, NoPrefixOfAPictureCrashesOrPassesAsWhole) {
 }
 
 TEST(JpegPicture, LimitsRefuseBombs) {
-    const Bytes progressive = QuadrantJpeg(64, 64, {.progressive = true});
+    const Bytes progressive = QuadrantJpeg(64, 64, {.progressive = true});  // in 10 scans
     EXPECT_EQ(DecodeJpeg(progressive, {.maxPixels = 63 * 64}).error,
               "Bild zu gro\xDF (64 x 64 Pixel)");
-    EXPECT_EQ(DecodeJpeg(progressive, {.maxProgressiveScans = 2}).error,
-              "zu viele Bilddurchg\xE4nge");
-    EXPECT_TRUE(DecodeJpeg(progressive, {.maxPixels = 64 * 64}).Ok());
+    EXPECT_EQ(DecodeJpeg(progressive, {.maxPixelScans = 64 * 64 * 9}).error,
+              "zu viele Bilddurchg\xE4nge (10 bei 64 x 64 Pixeln)");
+    EXPECT_TRUE(
+        DecodeJpeg(progressive, {.maxPixels = 64 * 64, .maxPixelScans = 64 * 64 * 10}).Ok());
+}
+
+// The limits of every picture that travels or is shown: 1792 x 1344 pixels, and pixels times
+// scans of 32 scans at that size. Each of these files decodes when nothing limits it.
+TEST(JpegPicture, DefaultLimitsRefuseWhatCostsMoreThanAPictureMayBeforeDecoding) {
+    struct Case {
+        int width, height, scans;
+        const char* refusal;  // nullptr: decodes
+    };
+    const Case cases[] = {
+        {4096, 4096, 500, "Bild zu gro\xDF (4096 x 4096 Pixel)"},  // the 50 KB bomb
+        {1793, 1344, 1, "Bild zu gro\xDF (1793 x 1344 Pixel)"},
+        {1792, 1345, 1, "Bild zu gro\xDF (1792 x 1345 Pixel)"},
+        {1792, 1344, 1, nullptr},
+        {1792, 1344, 32, nullptr},
+        {1792, 1344, 33, "zu viele Bilddurchg\xE4nge (33 bei 1792 x 1344 Pixeln)"},
+        {896, 672, 128, nullptr},
+        {896, 672, 129, "zu viele Bilddurchg\xE4nge (129 bei 896 x 672 Pixeln)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " in " +
+                     std::to_string(c.scans) + " scans");
+        const Bytes bytes = test::ProgressiveJpeg(c.width, c.height, c.scans);
+        const JpegOutline outline = OutlineJpeg(bytes);
+        EXPECT_EQ(outline.width, c.width);
+        EXPECT_EQ(outline.height, c.height);
+        EXPECT_EQ(outline.scans, c.scans);
+        const DecodedPicture picture = DecodeJpeg(bytes);
+        if (c.refusal == nullptr) {
+            ASSERT_TRUE(picture.Ok()) << picture.error;
+            EXPECT_EQ(picture.width, c.width);
+            EXPECT_TRUE(Near(picture.pixels.back(), 0x808080)) << std::hex << picture.pixels.back();
+        } else {
+            EXPECT_EQ(picture.error, c.refusal);
+        }
+    }
+}
+
+// Scans are counted as the decoder meets them: not inside another segment, not after the end.
+TEST(JpegPicture, OutlineCountsTheScansTheDecoderReads) {
+    Bytes bytes = test::ProgressiveJpeg(16, 16, 3);
+    const Bytes comment = {0xFF, 0xFE, 0x00, 0x06, 0xFF, 0xDA, 0x00, 0x08};
+    bytes.insert(bytes.begin() + 2, comment.begin(), comment.end());
+    // Fill bytes before the first scan's marker.
+    const Bytes scanMarker = {0xFF, 0xDA};
+    const auto scan = std::search(bytes.begin() + static_cast<long>(2 + comment.size()),
+                                  bytes.end(), scanMarker.begin(), scanMarker.end());
+    bytes.insert(scan, {0xFF, 0xFF});
+    const Bytes after = test::ProgressiveJpeg(16, 16, 5);
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    const JpegOutline outline = OutlineJpeg(bytes);
+    EXPECT_EQ(outline.width, 16);
+    EXPECT_EQ(outline.scans, 3);
+    EXPECT_TRUE(DecodeJpeg(bytes).Ok()) << DecodeJpeg(bytes).error;
 }
 
 TEST(JpegPicture, FilesThatCannotBeReadFail) {

@@ -12,6 +12,7 @@
 #include "support/fake_client_view.h"
 #include "support/fake_clock.h"
 #include "support/jpeg_writer.h"
+#include "support/progressive_jpeg.h"
 
 namespace kartoplan {
 namespace {
@@ -46,6 +47,12 @@ std::string SmallJpeg() {
 
 std::string Answer(std::string_view name, std::string_view file) {
     return SendPictureMessage(name, Sha256Hex(file), EncodeBase64(file));
+}
+
+// A valid picture beyond what a picture may cost to decode.
+std::string Bomb(int width, int height, int scans) {
+    const auto bytes = test::ProgressiveJpeg(width, height, scans);
+    return {bytes.begin(), bytes.end()};
 }
 
 // A joined client showing nothing yet, over a pool whose user folder ("pool") and picture
@@ -163,6 +170,12 @@ TEST(PictureDownload, BadAnswersAreRefusedAndNothingIsStored) {
         {"not a JPEG",
          Answer("de_aztec", "GIF89a"),
          {"picture:refused,de_aztec,4", missing, greeting}},
+        {"4096 x 4096 pixels in 500 scans",
+         Answer("de_aztec", Bomb(4096, 4096, 500)),
+         {"picture:refused,de_aztec,4", missing, greeting}},
+        {"the largest size in 33 scans",
+         Answer("de_aztec", Bomb(1792, 1344, 33)),
+         {"picture:refused,de_aztec,4", missing, greeting}},
         {"the host has none",
          "send_picture&de_aztec&&&",
          {"picture:not-on-host,de_aztec", missing, greeting}},
@@ -228,6 +241,11 @@ TEST(PictureDownload, AReplayShowsTheRecordedPictureWithoutStoringIt) {
     // Only for the scenario just named, and only once.
     c.Receive(Answer("de_dust", jpeg));
     EXPECT_EQ(c.view.Take(), Events{});
+    // A recorded picture beyond the limits is not decoded; the next recorded one is shown.
+    c.dispatcher.HandleServerMessage(Answer("de_aztec", Bomb(4096, 4096, 500)));
+    EXPECT_EQ(c.view.Take(), Events{});
+    c.Receive("set_scene&de_aztec");
+    c.view.Take();
     c.dispatcher.HandleServerMessage(Answer("de_aztec", jpeg));
     EXPECT_EQ(c.view.Take(),
               (Events{"picture:shown,de_aztec," + std::to_string(jpeg.size()), "show-new-map"}));

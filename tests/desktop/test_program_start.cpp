@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -14,6 +15,7 @@
 #include "map/ui/board_picture.h"
 #include "map/ui/scenario_import.h"
 #include "platform/ui/ui_fonts.h"
+#include "support/progressive_jpeg.h"
 #include "support/user_data_folder.h"
 
 namespace {
@@ -188,6 +190,31 @@ TEST(ProgramStart, ExportPngFindsTheUsersOwnScenario) {
         const QColor backdrop = expected.pixelColor(448, 600);  // the user's, not de_dust's
         EXPECT_LE(std::abs(backdrop.green() - 128) + backdrop.red() + backdrop.blue(), 24);
     }
+}
+
+// A picture in the pool that costs more to decode than any picture may is not decoded.
+TEST(ProgramStart, ExportPngRefusesAScenarioPictureBeyondTheLimits) {
+    const test::UserDataFolder data;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid() && QDir().mkpath(data.Pool()));
+    const auto bomb = test::ProgressiveJpeg(4096, 4096, 500);
+    QFile picture(data.Pool() + QStringLiteral("bombe.jpg"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    ASSERT_EQ(
+        picture.write(reinterpret_cast<const char*>(bomb.data()), static_cast<qint64>(bomb.size())),
+        static_cast<qint64>(bomb.size()));
+    picture.close();
+    Plan plan;
+    plan.scenario = "bombe";
+    const QString planPath = folder.filePath(QStringLiteral("plan.kplan"));
+    ASSERT_FALSE(WritePlanFile(planPath.toStdString(), plan));
+    const QString out = folder.filePath(QStringLiteral("plan.png"));
+    const ProgramRun run = Kartoplan({QStringLiteral("--export-png"), out, planPath});
+    EXPECT_EQ(run.exitCode, 2);
+    const QStringList lines = OwnLines(run.errors);
+    ASSERT_EQ(lines.size(), 1) << run.errors.toStdString();
+    EXPECT_TRUE(lines.front().contains(QStringLiteral("\"bombe\""))) << lines.front().toStdString();
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 }  // namespace

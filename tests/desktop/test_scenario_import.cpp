@@ -1,8 +1,9 @@
 // Pictures made scenarios without a window: any picture Qt reads in the four formats, fitted
 // into the map keeping its proportions on black, stored as a JPEG in the user's pool and
-// loadable from there; refused outright when it is no such picture, claims too many pixels or
-// is too large a file, and never stored under a name the rules refuse. Also the name's rules as
-// the user meets them, the proposal made of a file name, and the name dialog.
+// loadable from there; refused outright when it is no such picture, claims too many pixels, is
+// a JPEG too costly to decode or is too large a file, and never stored under a name the rules
+// refuse. Also the name's rules as the user meets them, the proposal made of a file name, and the
+// name dialog.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -22,6 +23,7 @@
 #include "map/ui/scenario_name_dialog.h"
 #include "support/halves_picture.h"
 #include "support/message_box_answerer.h"
+#include "support/progressive_jpeg.h"
 #include "support/qt_printers.h"
 #include "support/typing.h"
 
@@ -64,6 +66,12 @@ QByteArray PngClaiming(uint32_t width, uint32_t height) {
     return png;
 }
 
+// A grey progressive JPEG of width x height in `scans` scans.
+QByteArray Jpeg(int width, int height, int scans) {
+    const auto bytes = test::ProgressiveJpeg(width, height, scans);
+    return {reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())};
+}
+
 class ScenarioImportTest : public ::testing::Test {
   protected:
     QString Write(const QString& name, const QByteArray& bytes) {
@@ -102,6 +110,14 @@ TEST_F(ScenarioImportTest, ReadsEachOfTheFourFormats) {
     }
 }
 
+// Larger than what travels, in more scans than a transferred picture may have at that size.
+TEST_F(ScenarioImportTest, ReadsALargeProgressiveJpeg) {
+    const ImportPicture read =
+        ReadImportPicture(Write(QStringLiteral("large.jpg"), Jpeg(2400, 1800, 40)));
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    EXPECT_EQ(read.image.size(), QSize(2400, 1800));
+}
+
 TEST_F(ScenarioImportTest, RefusesWhatIsNoPictureOrTooLarge) {
     const QByteArray png = Encoded(Halves(64, 64), "PNG");
     QFile sparse(folder_.filePath(QStringLiteral("sparse.png")));
@@ -124,6 +140,8 @@ TEST_F(ScenarioImportTest, RefusesWhatIsNoPictureOrTooLarge) {
         {"a PNG claiming gigabytes", Write(QStringLiteral("huge.png"), PngClaiming(30000, 30000)),
          "mit 30000 × 30000 Pixeln zu groß (höchstens 67 Millionen Pixel)"},
         {"a file over the limit", sparse.fileName(), "größer als 64 MiB"},
+        {"a JPEG too costly to decode", Write(QStringLiteral("bomb.jpg"), Jpeg(4096, 4096, 65)),
+         "zu viele Bilddurchgänge (65 bei 4096 x 4096 Pixeln)"},
         {"a folder", folder_.filePath(QStringLiteral("folder.png")), "keine Datei"},
         {"nothing", folder_.filePath(QStringLiteral("missing.png")), "keine Datei"},
     };

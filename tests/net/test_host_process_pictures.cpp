@@ -1,16 +1,20 @@
 // kartoplan-host serving scenario pictures: from its --scenarios folders and from an
-// operator's upload, through the built program and raw peers on loopback.
+// operator's upload, and refusing what it must not serve, through the built program and raw
+// peers on loopback.
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <string>
+#include <vector>
 
 #include "map/picture_transfer.h"
 #include "protocol/greeting.h"
 #include "support/host_process.h"
+#include "support/progressive_jpeg.h"
 #include "support/raw_peer.h"
 
 namespace kartoplan {
@@ -119,6 +123,79 @@ TEST_F(HostPicturesProcessTest, OperatorUploadIsServedToAnotherParticipant) {
         newcomer.ReceivesLast(Bytes(SendPictureMessage("Mein Platz", sha.toStdString(), data))));
     EXPECT_EQ(PictureIn(newcomer.Received(), "Mein Platz"), dust_);
     EXPECT_FALSE(joiner.Received().contains("picture_state&"));
+}
+
+QByteArray Bytes(const std::vector<unsigned char>& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
+// A shared map folder holding what no participant may get: the host's environment, files
+// elsewhere, bytes that are no picture and pictures too costly to decode. Each request gets the
+// answer for a picture the host does not have, and the host's log says which file it refused;
+// a good picture of a folder after it is not served in its place.
+TEST_F(HostPicturesProcessTest, ServesNothingButPicturesBeneathItsFolders) {
+    ASSERT_FALSE(dust_.isEmpty());
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir dir(root.path());
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("shared")) && dir.mkpath(QStringLiteral("later")));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QString shared = root.filePath(QStringLiteral("shared/"));
+    ASSERT_TRUE(write(root.filePath(QStringLiteral("outside.jpg")), dust_));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/environ"), shared + "env.jpg"));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("outside.jpg")), shared + "outside.jpg"));
+    ASSERT_TRUE(write(shared + "text.jpg", "PASSWORD=secret\n"));
+    ASSERT_TRUE(write(shared + "empty.jpg", {}));
+    ASSERT_TRUE(write(shared + "large.jpg", dust_ + QByteArray(int(kMaxPictureBytes), '\0')));
+    ASSERT_TRUE(write(shared + "bomb.jpg", Bytes(test::ProgressiveJpeg(4096, 4096, 500))));
+    ASSERT_TRUE(write(shared + "slow.jpg", Bytes(test::ProgressiveJpeg(1792, 1344, 33))));
+    const QStringList names = {"env", "outside", "text", "empty", "large", "bomb", "slow"};
+    for (const QString& name : names)
+        ASSERT_TRUE(write(root.filePath("later/" + name + ".jpg"), dust_));
+    const quint16 port = test::StartHost(
+        process_, {QStringLiteral("--scenarios"), shared, QStringLiteral("--scenarios"),
+                   root.filePath(QStringLiteral("later"))});
+    ASSERT_NE(port, 0);
+    test::HostErrorLog log(process_);
+
+    Peer asker(port);
+    ASSERT_TRUE(asker.Join("Anna"));
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray wire = name.toUtf8();
+        ASSERT_TRUE(asker.Send("get_picture&" + wire + "&"));
+        EXPECT_TRUE(asker.ReceivesLast("send_picture&" + wire + "&&&"));
+        EXPECT_TRUE(log.Shows("scenario picture " + (shared + name + ".jpg").toUtf8() + " "));
+    }
+}
+
+// An operator's upload of a picture too costly to decode is bad, and nobody is served it.
+TEST_F(HostPicturesProcessTest, RefusesAnUploadedBomb) {
+    const quint16 port = test::StartHost(process_, {});
+    ASSERT_NE(port, 0);
+    Peer operatorPeer(port), joiner(port);
+    ASSERT_TRUE(operatorPeer.Join("Op"));
+    ASSERT_TRUE(operatorPeer.Send(Bytes(GreetingMessage())));
+    ASSERT_TRUE(operatorPeer.Receives("hello&"));
+    ASSERT_TRUE(joiner.Join("Jo"));
+
+    const auto bomb = test::ProgressiveJpeg(4096, 4096, 500);
+    const std::string file(bomb.begin(), bomb.end());
+    const QByteArray sha = Bytes(Sha256Hex(file));
+    ASSERT_TRUE(operatorPeer.Send("put_picture&Bombe&" + sha + "&" +
+                                  QByteArray::number(static_cast<qulonglong>(file.size())) + "&"));
+    ASSERT_TRUE(operatorPeer.Receives("picture_state&Bombe&" + sha + "&send&"));
+    const std::string data = EncodeBase64(file);
+    for (std::size_t at = 0; at < data.size(); at += kPicturePartChars)
+        ASSERT_TRUE(operatorPeer.Send("picture_part&Bombe&" +
+                                      Bytes(data.substr(at, kPicturePartChars)) + "&"));
+    EXPECT_TRUE(operatorPeer.Receives("picture_state&Bombe&" + sha + "&bad&"));
+    ASSERT_TRUE(joiner.Send("get_picture&Bombe&"));
+    EXPECT_TRUE(joiner.ReceivesLast("send_picture&Bombe&&&"));
 }
 
 }  // namespace
