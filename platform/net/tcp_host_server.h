@@ -6,8 +6,9 @@
 // the protocol inside is the same. A connection counts against the limits and the login time
 // from its acceptance, its handshake included. A peer that starts no handshake within
 // kHandshakeStartMs, or whose first bytes are no handshake, is told in plain text that the
-// host expects TLS (session/encryption_notice.h) and closed; one whose handshake fails later
-// is closed. Plain and TLS never share a port.
+// host expects TLS (session/encryption_notice.h) and closed; one that speaks TLS but cannot
+// agree with the host (an old version, no common cipher suite) gets the TLS alert that says
+// why; one whose handshake fails later is closed. Plain and TLS never share a port.
 
 #include <QHostAddress>
 #include <QObject>
@@ -99,6 +100,9 @@ class TcpHostServer final : public QObject, private HostTransport {
     // The notice for a peer that speaks no TLS, in plain text, beside the socket, which has
     // sent nothing yet. False when it is not waiting for a handshake any more.
     bool TellNotTls(ConnectionId id, QSslSocket& socket);
+    // Whether the TLS library made a fatal alert for the peer's first bytes, which were a
+    // handshake then; the socket sends it. False when it is not waiting for a handshake.
+    bool AlertMade(ConnectionId id);
     void ConnectionClosed(ConnectionId id);
     void NoteRefused(std::string_view peerAddress);
     void NoteConnection(bool problem, std::string text);
@@ -123,10 +127,12 @@ class TcpHostServer final : public QObject, private HostTransport {
     struct AwaitedHandshake {
         ConnectionId id;
         int64_t acceptedMs;
-        QSslSocket* socket;  // the connection's, valid while it is found by its id
+        QSslSocket* socket;    // the connection's, valid while it is found by its id
+        bool alerted = false;  // the TLS library made a fatal alert for the peer's first bytes
     };
     std::deque<AwaitedHandshake> awaitedHandshakes_;  // in the order of acceptance
     std::vector<ConnectionId> inHandshake_;           // TLS connections not encrypted yet
+    std::vector<ConnectionId> failedHandshakes_;      // logged already: their error says no more
     SessionHost host_;
     std::function<void(std::string_view)> logSink_;
     HostEventSink eventSink_;
