@@ -170,6 +170,11 @@ void FramedConnection::SetHandlers(Handlers handlers) {
     core_->handlers = std::make_shared<const Handlers>(std::move(handlers));
 }
 
+void FramedConnection::LimitMessageTime(const Clock& clock, int64_t maxMs) {
+    messageClock_ = &clock;
+    maxMessageMs_ = maxMs;
+}
+
 void FramedConnection::SetBegunHandler(std::function<void(Command command)> begun) {
     Core* core = core_.get();
     core_->framer.SetBegunHook([this, core, begun = std::move(begun)](Command command) {
@@ -358,6 +363,10 @@ void FramedConnection::ProcessInput() {
     }
     if (!withinLimit) {
         EndOver(CutOffCause::InputLimit);
+        return;
+    }
+    if (!MessageInTime()) {
+        EndOver(CutOffCause::MessageTime);
         return;
     }
     if (remoteEnded_ || state_ == State::Ended) {
@@ -753,6 +762,24 @@ void FramedConnection::ArmQuietTimer() {
     }
     const int64_t wait = std::max<int64_t>(0, deadline - clock_.elapsed());
     quietTimer_->start(static_cast<int>(std::min<int64_t>(wait, MessageFramer::kStallMs)));
+}
+
+bool FramedConnection::MessageInTime() {
+    if (messageClock_ == nullptr)
+        return true;
+    const MessageFramer& framer = core_->framer;
+    if (!framer.InMessage()) {
+        messageSinceMs_ = -1;
+        return true;
+    }
+    const int64_t now = messageClock_->MonotonicMs();
+    // A message that began in this read: one before it may have ended here.
+    if (messageSinceMs_ < 0 || framer.MessagesBegun() != messageBegun_) {
+        messageSinceMs_ = now;
+        messageBegun_ = framer.MessagesBegun();
+        return true;
+    }
+    return now - messageSinceMs_ < maxMessageMs_;
 }
 
 void FramedConnection::OnDisconnected() {

@@ -116,6 +116,7 @@ void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
         WatchHandshake(id, *tls);
     auto* connection = new FramedConnection(socket, Direction::ToHost, limits_.maxInput,
                                             limits_.output, this, &outputBudget_);
+    connection->LimitMessageTime(clock_, limits_.maxMessageMs);
     connections_.push_back({id, connection});
     if (eventSink_)
         NoteConnection(false, "#" + std::to_string(id) + " accepted from " + LogText(peerAddress));
@@ -177,6 +178,11 @@ void TcpHostServer::ConnectionClosed(ConnectionId id) {
                                      " cut off: a message over the input "
                                      "limit of " +
                                      std::to_string(limits_.maxInput) + " bytes");
+            break;
+        case FramedConnection::CutOffCause::MessageTime:
+            NoteConnection(
+                true, "#" + std::to_string(id) + " cut off: a message not complete within " +
+                          std::to_string(limits_.maxMessageMs / 1000) + " s of its first byte");
             break;
         case FramedConnection::CutOffCause::OutputLimit:
             NoteConnection(true, "#" + std::to_string(id) +

@@ -48,12 +48,15 @@ class TcpHostServer final : public QObject, private HostTransport {
   public:
     // A TLS client sends its first bytes at once; a peer silent this long speaks no TLS.
     static constexpr int64_t kHandshakeStartMs = 3000;
+    static constexpr int64_t kMaxMessageMs = 30000;
 
     struct Limits {
         std::size_t maxConnections = 1024;
         std::size_t maxPendingPerAddress = 16;  // connections not logged in yet, per address
         std::size_t maxInput = FramedConnection::kMaxFromClient;  // one unfinished message
-        FramedConnection::OutputLimit output;                     // of each connection
+        // From the read with a message's first byte to its end; a trickle is cut off then.
+        int64_t maxMessageMs = kMaxMessageMs;
+        FramedConnection::OutputLimit output;  // of each connection
         // Unsent output of all connections together, a snapshot sent to many counted once;
         // past it the connections holding the most are cut off.
         std::size_t maxOutputTotal = std::size_t{256} * 1024 * 1024;
