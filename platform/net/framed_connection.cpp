@@ -80,6 +80,8 @@ constexpr qint64 kReadChunk = 64 * 1024;
 constexpr std::size_t kSocketFeed = 4 * 1024;
 // Queued pieces gathered into one sendmsg at most.
 constexpr std::size_t kWritePieces = 64;
+// What a deque of message lengths takes beyond its elements: one block of libstdc++'s.
+constexpr std::size_t kDequeBlock = 512;
 
 // The connections of this thread whose input or output waits for the end of the event-loop
 // turn.
@@ -586,6 +588,7 @@ void FramedConnection::Consume(std::size_t bytes) {
         if (front.Rest().empty()) {
             if (front.shared && budget_ != nullptr)
                 budget_->Release(front.shared);
+            queueMemory_ -= PieceMemory(front);
             queue_.pop_front();
         }
     }
@@ -598,13 +601,39 @@ void FramedConnection::QueueOwn(std::string_view bytes) {
     if (queue_.empty() || queue_.back().shared ||
         queue_.back().own.size() + bytes.size() > kWriteChunk) {
         queue_.emplace_back();
+        queueMemory_ += PieceMemory(queue_.back());
     }
-    queue_.back().own.append(bytes);
+    Piece& piece = queue_.back();
+    // A piece of leftovers is made whole at once: grown by doubling it would end half empty,
+    // and its smaller steps left behind split the memory that whole pieces need.
+    const std::size_t needed = piece.own.size() + bytes.size();
+    if (needed > piece.own.capacity()) {
+        queueMemory_ -= PieceMemory(piece);
+        piece.own.reserve(std::max(needed, kWriteChunk));
+        queueMemory_ += PieceMemory(piece);
+    }
+    piece.own.append(bytes);
     queued_ += bytes.size();
+}
+
+std::size_t FramedConnection::PieceMemory(const Piece& piece) {
+    // The list's node with the piece in it, and the bytes the piece's own text took.
+    constexpr std::size_t kNode = sizeof(Piece) + 2 * sizeof(void*);
+    constexpr std::size_t kInPlace = std::string().capacity();
+    return kNode + (piece.own.capacity() > kInPlace ? piece.own.capacity() : 0);
+}
+
+std::size_t FramedConnection::HeldMemory() const {
+    std::size_t held = queueMemory_ + socketBacklog_ + output_.size();
+    if (queuedMessages_)
+        held +=
+            sizeof(std::deque<uint32_t>) + kDequeBlock + queuedMessages_->size() * sizeof(uint32_t);
+    return held;
 }
 
 void FramedConnection::QueueShared(const SharedText& text) {
     queue_.push_back({{}, text, 0});
+    queueMemory_ += PieceMemory(queue_.back());
     queued_ += text->size();
     sharedQueued_ += text->size();
     if (budget_ != nullptr)
@@ -700,12 +729,13 @@ void FramedConnection::SettleOutput() {
         stallTimer_ = startTimer(outputLimit_.stallMs);
     }
     if (budget_ != nullptr) {
-        if (own > ownReported_) {
-            budget_->AddOwn(own - ownReported_);
+        const std::size_t held = HeldMemory();
+        if (held > ownReported_) {
+            budget_->AddOwn(held - ownReported_);
         } else {
-            budget_->RemoveOwn(ownReported_ - own);
+            budget_->RemoveOwn(ownReported_ - held);
         }
-        ownReported_ = own;
+        ownReported_ = held;
         budget_->CutIfOver();  // may end this connection too
     }
 }
@@ -746,6 +776,7 @@ void FramedConnection::DropOutput() {
         budget_ = nullptr;
     }
     queue_.clear();
+    queueMemory_ = 0;
     queuedMessages_.reset();
     output_.clear();
     queued_ = 0;

@@ -159,6 +159,10 @@ class FramedConnection : public QObject {
     void Consume(std::size_t bytes);
     void QueueOwn(std::string_view bytes);
     void QueueShared(const SharedText& text);
+    // Memory a queued piece takes beside a shared text; and all this connection holds for its
+    // peer alone: its queue, the socket's buffers, what waits for the turn's write.
+    static std::size_t PieceMemory(const Piece& piece);
+    std::size_t HeldMemory() const;
     // Sent alone: the queued rest of the message just queued, so that no write runs past it.
     void NoteQueuedMessage(std::size_t bytes);
     // Bytes up to the end of the first queued message, or all when nothing is sent alone.
@@ -191,7 +195,8 @@ class FramedConnection : public QObject {
     std::size_t socketBacklog_ = 0;  // what the socket's buffer held when last asked
     int descriptor_ = -1;            // the connected socket's, once asked
     bool socketConnected_ = false;   // the socket's state is ConnectedState
-    std::size_t ownReported_ = 0;    // own bytes the budget counts for this connection
+    std::size_t queueMemory_ = 0;    // PieceMemory of every piece in queue_
+    std::size_t ownReported_ = 0;    // HeldMemory() as the budget counts it now
     // Sent alone: the unwritten length of each message in queue_, oldest first. Made when a
     // message first waits, so that a connection that never waits keeps nothing for it.
     std::unique_ptr<std::deque<uint32_t>> queuedMessages_;
