@@ -5,11 +5,11 @@
 // the same run, over plain TCP or (--tls) TLS; printed are the host's peak RSS (VmHWM) and how
 // many participants it cut off. See bench/README.md.
 
-#include <poll.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -78,10 +78,16 @@ void WaitUntilIdle(const Child& host) {
     }
 }
 
-// Has the host ended this connection? Pending bytes are left unread.
-bool IsCutOff(int fd) {
-    pollfd p{fd, POLLRDHUP, 0};
-    return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+// The descriptors the host has open: each connection it ends closes one. (The reader cannot
+// tell: the host's kernel still holds what it had taken, and the end comes after it.)
+int OpenDescriptors(pid_t pid) {
+    int count = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
 }
 
 struct Outcome {
@@ -90,6 +96,15 @@ struct Outcome {
     int cutOff = 0;
     double seconds = 0;
 };
+
+// A short request of a reader the host may have cut off meanwhile: a failure is left alone.
+void Ask(const Link& reader, std::string_view request) {
+    if (reader.ssl == nullptr) {
+        send(reader.fd, request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    } else if (SSL_write(reader.ssl, request.data(), static_cast<int>(request.size())) <= 0) {
+        ERR_clear_error();
+    }
+}
 
 // The operator's lines in batches of about 60 KB, each read back as its relay before the next.
 void Draw(const Link& op, int first, int count) {
@@ -149,12 +164,13 @@ Outcome Run(const std::string& hostBinary, const Options& o) {
     DrainQuietly(std::vector<Link>{op}, 100);
     Outcome outcome;
     outcome.idleKiB = host.StatusKiB("VmRSS:");
+    const int descriptors = OpenDescriptors(host.Pid());
 
     const auto start = Clock::now();
     for (int ask = 0; ask < o.asks; ++ask) {
         Draw(op, o.lines + ask, 1);
         for (const Link& reader : readers)
-            SendAll(reader, "get_lineslist&");
+            Ask(reader, "get_lineslist&");
         WaitUntilIdle(host);
         DrainQuietly(std::vector<Link>{op}, 10);
     }
@@ -162,8 +178,7 @@ Outcome Run(const std::string& hostBinary, const Options& o) {
     WaitUntilIdle(host);
     outcome.seconds = SecondsSince(start);
     outcome.peakKiB = host.StatusKiB("VmHWM:");
-    for (const Link& reader : readers)
-        outcome.cutOff += IsCutOff(reader.fd) ? 1 : 0;
+    outcome.cutOff = descriptors - OpenDescriptors(host.Pid());
     for (Link& reader : readers)
         CloseLink(reader);
     CloseLink(op);

@@ -338,6 +338,24 @@ TEST_F(HostPicturesTest, TrickledUploadsEndFiveMinutesAfterTheirOffer) {
     EXPECT_EQ(Ask(5, Offer("m", sha, kOther.size())), Texts{State("m", sha, "send")});
 }
 
+// A refused or bad upload is one line a peer can cause at will: the host log limits it with
+// the connection lines, and keeps it when only problems are logged.
+TEST_F(HostPicturesTest, RefusedAndBadUploadsAreRateLimitedProblemLines) {
+    std::vector<HostEvent> events;
+    host.SetEventSink([&events](const HostEvent& event) { events.push_back(event); });
+    const std::string sha = Sha256Hex(kOther);
+    Ask(1, Offer("m", "no hash", kOther.size()));
+    Ask(1, Offer("m", sha, kOther.size()));
+    Ask(1, Part("m", "!!!!"));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].text, "#1: picture upload \"m\" refused");
+    EXPECT_EQ(events[1].text, "#1: picture upload \"m\" bad");
+    for (const HostEvent& event : events) {
+        EXPECT_TRUE(event.problem) << event.text;
+        EXPECT_TRUE(event.perConnection) << event.text;
+    }
+}
+
 class HostPicturesSmallMemoryTest : public HostPicturesTest {
   protected:
     // Room for two answers of these pictures, not three.
