@@ -80,6 +80,8 @@ constexpr qint64 kReadChunk = 64 * 1024;
 constexpr std::size_t kSocketFeed = 4 * 1024;
 // Queued pieces gathered into one sendmsg at most.
 constexpr std::size_t kWritePieces = 64;
+// A piece of leftovers grows by doubling up to this, then to kWriteChunk at once.
+constexpr std::size_t kSmallPiece = 4 * 1024;
 // What a deque of message lengths takes beyond its elements: one block of libstdc++'s.
 constexpr std::size_t kDequeBlock = 512;
 
@@ -604,12 +606,18 @@ void FramedConnection::QueueOwn(std::string_view bytes) {
         queueMemory_ += PieceMemory(queue_.back());
     }
     Piece& piece = queue_.back();
-    // A piece of leftovers is made whole at once: grown by doubling it would end half empty,
-    // and its smaller steps left behind split the memory that whole pieces need.
+    // A piece of a few leftovers grows by doubling (many connections may hold one each); past
+    // kSmallPiece it is made whole at once: doubled further it would end half empty, and its
+    // larger steps left behind split the memory that whole pieces need.
     const std::size_t needed = piece.own.size() + bytes.size();
     if (needed > piece.own.capacity()) {
         queueMemory_ -= PieceMemory(piece);
-        piece.own.reserve(std::max(needed, kWriteChunk));
+        std::size_t room = needed;  // the first leftover
+        if (!piece.own.empty()) {
+            const std::size_t doubled = std::max(needed, 2 * piece.own.capacity());
+            room = doubled <= kSmallPiece ? doubled : std::max(needed, kWriteChunk);
+        }
+        piece.own.reserve(room);
         queueMemory_ += PieceMemory(piece);
     }
     piece.own.append(bytes);
