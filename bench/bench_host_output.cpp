@@ -1,20 +1,21 @@
 // Host memory with participants that never read: each asks for the line list again and again,
-// and the scene changes between the rounds, so every round's answer is a snapshot of its own.
-// The same load runs against each host binary given (the built one by default), one after the
-// other in the same run; printed are the host's peak RSS (VmHWM) and how many participants it
-// cut off. See bench/README.md.
+// and the scene changes between the rounds, so every round's answer is a snapshot of its own;
+// then (--relay-mib) the operator chats, and every chat line is relayed to each of them. The same
+// load runs against each host binary given (the built one by default), one after the other in
+// the same run, over plain TCP or (--tls) TLS; printed are the host's peak RSS (VmHWM) and how
+// many participants it cut off. See bench/README.md.
 
-#include <poll.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "loopback_bench.h"
+#include "tls_bench.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ struct Options {
     int participants = 1023;
     int lines = 10000;
     int asks = 19;
+    int relayMib = 0;  // lines drawn after the asks, relayed to every reader
+    bool tls = false;
+    int budgetMib = 0;  // --max-output-mib for the host; 0: its default
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -34,7 +38,7 @@ Options ParseOptions(int argc, char** argv) {
         if (key == "--help" || i + 1 >= argc) {
             std::printf(
                 "bench_host_output [--host PATH]... [--participants 1023] [--lines 10000]\n"
-                "                  [--asks 19]\n");
+                "                  [--asks 19] [--relay-mib 0] [--tls 0|1] [--max-output-mib N]\n");
             std::exit(key == "--help" ? 0 : 2);
         }
         const std::string value = argv[i + 1];
@@ -46,6 +50,12 @@ Options ParseOptions(int argc, char** argv) {
             o.lines = std::stoi(value);
         else if (key == "--asks")
             o.asks = std::stoi(value);
+        else if (key == "--relay-mib")
+            o.relayMib = std::stoi(value);
+        else if (key == "--tls")
+            o.tls = value != "0";
+        else if (key == "--max-output-mib")
+            o.budgetMib = std::stoi(value);
         else
             Fail("unknown option " + key);
     }
@@ -68,10 +78,16 @@ void WaitUntilIdle(const Child& host) {
     }
 }
 
-// Has the host ended this connection? Pending bytes are left unread.
-bool IsCutOff(int fd) {
-    pollfd p{fd, POLLRDHUP, 0};
-    return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+// The descriptors the host has open: each connection it ends closes one. (The reader cannot
+// tell: the host's kernel still holds what it had taken, and the end comes after it.)
+int OpenDescriptors(pid_t pid) {
+    int count = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
 }
 
 struct Outcome {
@@ -81,50 +97,93 @@ struct Outcome {
     double seconds = 0;
 };
 
+// A short request of a reader the host may have cut off meanwhile: a failure is left alone.
+void Ask(const Link& reader, std::string_view request) {
+    if (reader.ssl == nullptr) {
+        send(reader.fd, request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    } else if (SSL_write(reader.ssl, request.data(), static_cast<int>(request.size())) <= 0) {
+        ERR_clear_error();
+    }
+}
+
+// The operator's lines in batches of about 60 KB, each read back as its relay before the next.
+void Draw(const Link& op, int first, int count) {
+    std::string batch;
+    for (int i = first; i < first + count; ++i) {
+        batch += "drawline&" + LineEntry(i);
+        if (batch.size() > 60000 || i + 1 == first + count) {
+            SendAll(op, batch);
+            ReceiveBytes(op, batch.size());
+            batch.clear();
+        }
+    }
+}
+
+// Chat lines of about 1 KB from the operator, `bytes` in all, relayed to everyone (the scene's
+// lists are bounded, the chat is not); each batch is read back before the next.
+void Chat(const Link& op, long bytes) {
+    const std::string text(1000, 'x');
+    for (long sent = 0, n = 0; sent < bytes; ++n) {
+        std::string batch;
+        for (int i = 0; i < 60; ++i)
+            batch += "chat&p0&" + text + "m" + std::to_string(n * 60 + i) + "&";
+        SendAll(op, batch);
+        ReadUntil(op, "m" + std::to_string(n * 60 + 59) + "&");
+        sent += static_cast<long>(batch.size());
+    }
+}
+
 Outcome Run(const std::string& hostBinary, const Options& o) {
-    Child host({hostBinary, "--port", "0", "--bind", "127.0.0.1", "--max-connections",
-                std::to_string(o.participants + 1)},
-               true);
+    std::vector<std::string> arguments{hostBinary,
+                                       "--port",
+                                       "0",
+                                       "--bind",
+                                       "127.0.0.1",
+                                       "--max-connections",
+                                       std::to_string(o.participants + 1)};
+    char state[] = "/tmp/bench_host_output.XXXXXX";
+    if (o.tls) {
+        if (mkdtemp(state) == nullptr)
+            Fail("cannot make a state folder");
+        arguments.insert(arguments.end(), {"--tls-self-signed", "--state-dir", state});
+    }
+    if (o.budgetMib > 0)
+        arguments.insert(arguments.end(), {"--max-output-mib", std::to_string(o.budgetMib)});
+    Child host(arguments, true);
     const std::string line = host.ReadLine();
     if (line.rfind("listening on port ", 0) != 0)
         Fail(hostBinary + " said: " + line);
     const int port = std::stoi(line.substr(18));
 
-    const int op = JoinParticipants(port, 1).front();
-    DrainQuietly({op}, 200);
-    std::string batch;
-    for (int i = 0; i < o.lines; ++i) {
-        batch += "drawline&" + LineEntry(i);
-        if (batch.size() > 60000 || i + 1 == o.lines) {
-            SendAll(op, batch);
-            ReceiveBytes(op, batch.size(), Clock::now());
-            batch.clear();
-        }
-    }
+    Link op = JoinLinks(port, 1, o.tls).front();
+    DrainQuietly(std::vector<Link>{op}, 200);
+    Draw(op, 0, o.lines);
 
-    const auto readers = JoinParticipants(port, o.participants, 1, 4096);
+    auto readers = JoinEach(o.participants, 1, [&] { return ConnectLink(port, o.tls, 4096); });
     WaitUntilIdle(host);
-    DrainQuietly({op}, 100);
+    DrainQuietly(std::vector<Link>{op}, 100);
     Outcome outcome;
     outcome.idleKiB = host.StatusKiB("VmRSS:");
+    const int descriptors = OpenDescriptors(host.Pid());
 
     const auto start = Clock::now();
     for (int ask = 0; ask < o.asks; ++ask) {
-        const std::string change = "drawline&" + LineEntry(o.lines + ask);
-        SendAll(op, change);
-        ReceiveBytes(op, change.size(), Clock::now());
-        for (const int fd : readers)
-            SendAll(fd, "get_lineslist&");
+        Draw(op, o.lines + ask, 1);
+        for (const Link& reader : readers)
+            Ask(reader, "get_lineslist&");
         WaitUntilIdle(host);
-        DrainQuietly({op}, 10);
+        DrainQuietly(std::vector<Link>{op}, 10);
     }
+    Chat(op, static_cast<long>(o.relayMib) * 1024 * 1024);
+    WaitUntilIdle(host);
     outcome.seconds = SecondsSince(start);
     outcome.peakKiB = host.StatusKiB("VmHWM:");
-    for (const int fd : readers)
-        outcome.cutOff += IsCutOff(fd) ? 1 : 0;
-    for (const int fd : readers)
-        close(fd);
-    close(op);
+    outcome.cutOff = descriptors - OpenDescriptors(host.Pid());
+    for (Link& reader : readers)
+        CloseLink(reader);
+    CloseLink(op);
+    if (o.tls)
+        std::system(("rm -rf " + std::string(state)).c_str());
     return outcome;
 }
 
@@ -136,9 +195,9 @@ int main(int argc, char** argv) {
     const Options o = ParseOptions(argc, argv);
     PrintMachine();
     std::printf(
-        "%d participants that never read, %d asks each for a list of %d lines, the scene "
-        "changed between the rounds.\n\n",
-        o.participants, o.asks, o.lines);
+        "%d participants that never read%s, %d asks each for a list of %d lines, the scene "
+        "changed between the rounds, then %d MiB of chat relayed to each.\n\n",
+        o.participants, o.tls ? " (TLS)" : "", o.asks, o.lines, o.relayMib);
     std::printf("%-40s %12s %12s %14s %8s %7s\n", "host", "idle KiB", "peak KiB", "KiB/reader",
                 "cut off", "s");
     std::vector<Outcome> outcomes;

@@ -99,6 +99,7 @@ class Child {
         }
         return 0;
     }
+    pid_t Pid() const { return pid_; }
     // User plus system CPU time so far, in seconds.
     double CpuSeconds() const {
         std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");

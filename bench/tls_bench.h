@@ -43,8 +43,8 @@ inline void AwaitTls(const Link& link, int result) {
     poll(&p, 1, 1000);
 }
 
-inline Link ConnectLink(int port, bool tls) {
-    Link link{ConnectLoopback(port), nullptr};
+inline Link ConnectLink(int port, bool tls, int receiveBuffer = 0) {
+    Link link{ConnectLoopback(port, receiveBuffer), nullptr};
     if (!tls)
         return link;
     link.ssl = SSL_new(ClientContext());
@@ -111,6 +111,16 @@ inline void ReadUntil(const Link& link, std::string_view marker) {
 
 inline int DescriptorOf(const Link& link) {
     return link.fd;
+}
+
+// Reads from the link until exactly `bytes` have arrived.
+inline void ReceiveBytes(const Link& link, size_t bytes) {
+    static std::vector<char> buffer(1 << 16);
+    for (size_t got = 0; got < bytes;) {
+        if ((link.ssl == nullptr || SSL_pending(link.ssl) == 0) && !WaitReadable(link.fd, 10000))
+            Fail("answer timed out");
+        got += ReadSome(link, buffer.data(), std::min(buffer.size(), bytes - got));
+    }
 }
 
 // n participants of a kartoplan session, over TLS or not; the first is the operator.

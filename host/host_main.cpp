@@ -68,10 +68,6 @@ std::string ToWire(const QString& text) {
     return EncodeWindows1252(text.toStdU16String());
 }
 
-QString FromWire(std::string_view bytes) {
-    return QString::fromStdU16String(DecodeWindows1252(bytes));
-}
-
 std::string ReadStartPassword(const QString& passwordFile) {
     if (passwordFile.isEmpty())
         return ToWire(QString::fromLocal8Bit(qgetenv(kPasswordVariable)));
@@ -406,9 +402,6 @@ int main(int argc, char** argv) {
         server.ServeTls(&*options.tls);
     server.Host().SetPictureFolders(
         std::make_unique<FolderPictures>(std::move(options.scenarioFolders)));
-    server.SetLogSink([](std::string_view line) {
-        std::fprintf(stderr, "%s\n", FromWire(line).toLocal8Bit().constData());
-    });
     HostLogOutput log(clock, options.quiet);
     server.SetEventSink([&log](const HostEvent& event) { log.Record(event); });
     std::optional<SceneFileWriter> sceneFile;

@@ -611,6 +611,7 @@ void MessageFramer::StartMessage(std::size_t wordStart, std::size_t amp, Command
         }
     }
     consumed_ = wordStart;
+    ++messagesBegun_;
     command_ = command;
     shape_ = lexicon_.Shape(command);
     ownMessage_ = lexicon_.IsOwn(command);

@@ -72,6 +72,10 @@ class MessageFramer {
 
     // Bytes held in memory (never more than twice maxBuffered).
     std::size_t BufferedBytes() const { return buffer_.size(); }
+    // Whether a message has begun and is not delivered yet, and how many have begun so far:
+    // a caller that looks after every read sees when the pending one began.
+    bool InMessage() const { return phase_ != Phase::Idle; }
+    uint64_t MessagesBegun() const { return messagesBegun_; }
 
     // Offline use: cuts a whole text (e.g. a recorded line holding joined messages) into
     // messages; the end of the text ends the last one.
@@ -143,6 +147,7 @@ class MessageFramer {
     std::size_t consumed_ = 0;  // bytes before this are delivered or dropped
     std::size_t scan_ = 0;      // next byte to look at
     int64_t lastBytesMs_ = 0;
+    uint64_t messagesBegun_ = 0;
     bool failed_ = false;
 
     Phase phase_ = Phase::Idle;

@@ -70,7 +70,7 @@ std::string HostPictures::Offer(ConnectionId id, std::string_view name, std::str
         return StateMessage(name, sha, kBusy);
     const auto announced = static_cast<std::size_t>(*bytes);
     MakeRoom(announced);
-    Upload upload{id, std::string(name), std::string(sha), announced, {}, nowMs};
+    Upload upload{id, std::string(name), std::string(sha), announced, {}, nowMs, nowMs};
     upload.bytes.reserve(announced);
     uploads_.push_back(std::move(upload));
     heldBytes_ += announced;
@@ -116,7 +116,8 @@ void HostPictures::ForgetAll() {
 
 void HostPictures::DropIdleUploads(int64_t nowMs) {
     for (auto upload = uploads_.begin(); upload != uploads_.end();) {
-        if (nowMs - upload->lastPartMs >= limits_.uploadIdleMs) {
+        if (nowMs - upload->lastPartMs >= limits_.uploadIdleMs ||
+            nowMs - upload->offeredMs >= limits_.uploadMaxMs) {
             upload = CloseUpload(upload);
         } else {
             ++upload;
@@ -127,7 +128,8 @@ void HostPictures::DropIdleUploads(int64_t nowMs) {
 int64_t HostPictures::NextIdleDeadlineMs() const {
     int64_t next = -1;
     for (const Upload& upload : uploads_) {
-        const int64_t due = upload.lastPartMs + limits_.uploadIdleMs;
+        const int64_t due = std::min(upload.lastPartMs + limits_.uploadIdleMs,
+                                     upload.offeredMs + limits_.uploadMaxMs);
         if (next < 0 || due < next)
             next = due;
     }

@@ -31,6 +31,9 @@ struct HostPictureLimits {
     // Names a connection may ask for in all; requests beyond are ignored.
     std::size_t maxNamesPerConnection = 64;
     int64_t uploadIdleMs = 30000;  // an upload without a part for this long is dropped
+    // An upload not finished this long after its offer is dropped, however its parts trickle
+    // in: four slow ones would keep every other upload busy.
+    int64_t uploadMaxMs = 300000;
 };
 
 class HostPictures {
@@ -58,8 +61,9 @@ class HostPictures {
     void Forget(ConnectionId id);
     // Every connection is gone; the pictures stay.
     void ForgetAll();
-    // Drops uploads whose last part came uploadIdleMs ago or earlier. NextIdleDeadlineMs tells
-    // when the next one is due, -1 when no upload is open.
+    // Drops uploads whose last part came uploadIdleMs ago or earlier, or that were offered
+    // uploadMaxMs ago or earlier. NextIdleDeadlineMs tells when the next one is due, -1 when no
+    // upload is open.
     void DropIdleUploads(int64_t nowMs);
     int64_t NextIdleDeadlineMs() const;
 
@@ -76,6 +80,7 @@ class HostPictures {
         std::size_t size = 0;
         std::string bytes;
         int64_t lastPartMs = 0;
+        int64_t offeredMs = 0;
     };
     struct Asker {
         std::vector<std::string> names;

@@ -80,6 +80,10 @@ constexpr qint64 kReadChunk = 64 * 1024;
 constexpr std::size_t kSocketFeed = 4 * 1024;
 // Queued pieces gathered into one sendmsg at most.
 constexpr std::size_t kWritePieces = 64;
+// A piece of leftovers grows by doubling up to this, then to kWriteChunk at once.
+constexpr std::size_t kSmallPiece = 4 * 1024;
+// What a deque of message lengths takes beyond its elements: one block of libstdc++'s.
+constexpr std::size_t kDequeBlock = 512;
 
 // The connections of this thread whose input or output waits for the end of the event-loop
 // turn.
@@ -168,6 +172,11 @@ FramedConnection::~FramedConnection() {
 
 void FramedConnection::SetHandlers(Handlers handlers) {
     core_->handlers = std::make_shared<const Handlers>(std::move(handlers));
+}
+
+void FramedConnection::LimitMessageTime(const Clock& clock, int64_t maxMs) {
+    messageClock_ = &clock;
+    maxMessageMs_ = maxMs;
 }
 
 void FramedConnection::SetBegunHandler(std::function<void(Command command)> begun) {
@@ -358,6 +367,10 @@ void FramedConnection::ProcessInput() {
     }
     if (!withinLimit) {
         EndOver(CutOffCause::InputLimit);
+        return;
+    }
+    if (!MessageInTime()) {
+        EndOver(CutOffCause::MessageTime);
         return;
     }
     if (remoteEnded_ || state_ == State::Ended) {
@@ -577,6 +590,7 @@ void FramedConnection::Consume(std::size_t bytes) {
         if (front.Rest().empty()) {
             if (front.shared && budget_ != nullptr)
                 budget_->Release(front.shared);
+            queueMemory_ -= PieceMemory(front);
             queue_.pop_front();
         }
     }
@@ -589,13 +603,45 @@ void FramedConnection::QueueOwn(std::string_view bytes) {
     if (queue_.empty() || queue_.back().shared ||
         queue_.back().own.size() + bytes.size() > kWriteChunk) {
         queue_.emplace_back();
+        queueMemory_ += PieceMemory(queue_.back());
     }
-    queue_.back().own.append(bytes);
+    Piece& piece = queue_.back();
+    // A piece of a few leftovers grows by doubling (many connections may hold one each); past
+    // kSmallPiece it is made whole at once: doubled further it would end half empty, and its
+    // larger steps left behind split the memory that whole pieces need.
+    const std::size_t needed = piece.own.size() + bytes.size();
+    if (needed > piece.own.capacity()) {
+        queueMemory_ -= PieceMemory(piece);
+        std::size_t room = needed;  // the first leftover
+        if (!piece.own.empty()) {
+            const std::size_t doubled = std::max(needed, 2 * piece.own.capacity());
+            room = doubled <= kSmallPiece ? doubled : std::max(needed, kWriteChunk);
+        }
+        piece.own.reserve(room);
+        queueMemory_ += PieceMemory(piece);
+    }
+    piece.own.append(bytes);
     queued_ += bytes.size();
+}
+
+std::size_t FramedConnection::PieceMemory(const Piece& piece) {
+    // The list's node with the piece in it, and the bytes the piece's own text took.
+    constexpr std::size_t kNode = sizeof(Piece) + 2 * sizeof(void*);
+    constexpr std::size_t kInPlace = std::string().capacity();
+    return kNode + (piece.own.capacity() > kInPlace ? piece.own.capacity() : 0);
+}
+
+std::size_t FramedConnection::HeldMemory() const {
+    std::size_t held = queueMemory_ + socketBacklog_ + output_.size();
+    if (queuedMessages_)
+        held +=
+            sizeof(std::deque<uint32_t>) + kDequeBlock + queuedMessages_->size() * sizeof(uint32_t);
+    return held;
 }
 
 void FramedConnection::QueueShared(const SharedText& text) {
     queue_.push_back({{}, text, 0});
+    queueMemory_ += PieceMemory(queue_.back());
     queued_ += text->size();
     sharedQueued_ += text->size();
     if (budget_ != nullptr)
@@ -691,12 +737,13 @@ void FramedConnection::SettleOutput() {
         stallTimer_ = startTimer(outputLimit_.stallMs);
     }
     if (budget_ != nullptr) {
-        if (own > ownReported_) {
-            budget_->AddOwn(own - ownReported_);
+        const std::size_t held = HeldMemory();
+        if (held > ownReported_) {
+            budget_->AddOwn(held - ownReported_);
         } else {
-            budget_->RemoveOwn(ownReported_ - own);
+            budget_->RemoveOwn(ownReported_ - held);
         }
-        ownReported_ = own;
+        ownReported_ = held;
         budget_->CutIfOver();  // may end this connection too
     }
 }
@@ -737,6 +784,7 @@ void FramedConnection::DropOutput() {
         budget_ = nullptr;
     }
     queue_.clear();
+    queueMemory_ = 0;
     queuedMessages_.reset();
     output_.clear();
     queued_ = 0;
@@ -753,6 +801,24 @@ void FramedConnection::ArmQuietTimer() {
     }
     const int64_t wait = std::max<int64_t>(0, deadline - clock_.elapsed());
     quietTimer_->start(static_cast<int>(std::min<int64_t>(wait, MessageFramer::kStallMs)));
+}
+
+bool FramedConnection::MessageInTime() {
+    if (messageClock_ == nullptr)
+        return true;
+    const MessageFramer& framer = core_->framer;
+    if (!framer.InMessage()) {
+        messageSinceMs_ = -1;
+        return true;
+    }
+    const int64_t now = messageClock_->MonotonicMs();
+    // A message that began in this read: one before it may have ended here.
+    if (messageSinceMs_ < 0 || framer.MessagesBegun() != messageBegun_) {
+        messageSinceMs_ = now;
+        messageBegun_ = framer.MessagesBegun();
+        return true;
+    }
+    return now - messageSinceMs_ < maxMessageMs_;
 }
 
 void FramedConnection::OnDisconnected() {

@@ -14,7 +14,8 @@
 //   that arrive meanwhile wait until the handler has returned.
 // - onClosed runs exactly once for every connection that ends, whatever ended it, except
 //   after Discard(), which ends it silently (stopping a host).
-// - A peer that exceeds the input limit is cut off (onClosed follows); so is one whose unsent
+// - A peer that exceeds the input limit is cut off (onClosed follows); so is one whose message
+//   is not complete within the message time limit (LimitMessageTime), and one whose unsent
 //   output of its own exceeds the output limit, and one whose unsent output with snapshots
 //   exceeds it while it takes nothing for kStallMs. A peer that keeps reading is never cut
 //   off for the size of a snapshot.
@@ -37,6 +38,7 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/clock.h"
 #include "protocol/message_catalogue.h"
 #include "session/shared_text.h"
 
@@ -88,6 +90,10 @@ class FramedConnection : public QObject {
     ~FramedConnection() override;
 
     void SetHandlers(Handlers handlers);
+    // From now on a message still incomplete maxMs after the read that brought its first byte
+    // cuts the peer off, judged at each read by clock: a peer trickling a long message would
+    // hold its memory (and an upload its place) for as long as it likes. None by default.
+    void LimitMessageTime(const Clock& clock, int64_t maxMs);
     // Told when a message whose end only the next one shows has begun (MessageFramer::Begun).
     void SetBegunHandler(std::function<void(Command command)> begun);
 
@@ -107,7 +113,7 @@ class FramedConnection : public QObject {
 
     bool IsOpen() const;
     // Which limit the connection was cut off for, once it was.
-    enum class CutOffCause { None, InputLimit, OutputLimit };
+    enum class CutOffCause { None, InputLimit, MessageTime, OutputLimit };
     CutOffCause CutOffFor() const { return cutOff_; }
     QString PeerAddress() const;  // dotted IPv4 form
     // Output the peer has not taken yet, each queued snapshot counted whole.
@@ -153,6 +159,10 @@ class FramedConnection : public QObject {
     void Consume(std::size_t bytes);
     void QueueOwn(std::string_view bytes);
     void QueueShared(const SharedText& text);
+    // Memory a queued piece takes beside a shared text; and all this connection holds for its
+    // peer alone: its queue, the socket's buffers, what waits for the turn's write.
+    static std::size_t PieceMemory(const Piece& piece);
+    std::size_t HeldMemory() const;
     // Sent alone: the queued rest of the message just queued, so that no write runs past it.
     void NoteQueuedMessage(std::size_t bytes);
     // Bytes up to the end of the first queued message, or all when nothing is sent alone.
@@ -166,6 +176,8 @@ class FramedConnection : public QObject {
     void StopTimer(int& id);
     void DropOutput();
     void ArmQuietTimer();
+    // After a read: false once the message pending has taken longer than its time limit.
+    bool MessageInTime();
     void OnDisconnected();
     void OnSocketError();
     void End();
@@ -183,7 +195,8 @@ class FramedConnection : public QObject {
     std::size_t socketBacklog_ = 0;  // what the socket's buffer held when last asked
     int descriptor_ = -1;            // the connected socket's, once asked
     bool socketConnected_ = false;   // the socket's state is ConnectedState
-    std::size_t ownReported_ = 0;    // own bytes the budget counts for this connection
+    std::size_t queueMemory_ = 0;    // PieceMemory of every piece in queue_
+    std::size_t ownReported_ = 0;    // HeldMemory() as the budget counts it now
     // Sent alone: the unwritten length of each message in queue_, oldest first. Made when a
     // message first waits, so that a connection that never waits keeps nothing for it.
     std::unique_ptr<std::deque<uint32_t>> queuedMessages_;
@@ -191,6 +204,10 @@ class FramedConnection : public QObject {
     int stallTimer_ = 0;
     OutputLimit outputLimit_;
     OutputBudget* budget_;
+    const Clock* messageClock_ = nullptr;  // LimitMessageTime()
+    int64_t maxMessageMs_ = 0;
+    int64_t messageSinceMs_ = -1;  // when the pending message's first read came, or -1
+    uint64_t messageBegun_ = 0;    // the framer's count of messages begun then
     bool client_;                  // a client's connection to its host
     bool tls_ = false;             // a QSslSocket: written through it, never around it
     bool inSocketSignal_ = false;  // MoveOutput runs inside the socket's bytesWritten

@@ -15,14 +15,16 @@ void OutputBudget::Leave(FramedConnection* connection) {
     std::erase(members_, connection);
 }
 
+// A shared text counts what its allocation holds, which its making may have left larger than
+// the text.
 void OutputBudget::Hold(const SharedText& text) {
     if (pieces_[text.get()]++ == 0)
-        held_ += text->size();
+        held_ += text->capacity();
 }
 
 void OutputBudget::Release(const SharedText& text) {
     if (--pieces_.at(text.get()) == 0) {
-        held_ -= text->size();
+        held_ -= text->capacity();
         pieces_.erase(text.get());
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The output a host's connections hold for peers that have not taken it yet, summed against
-// one limit: each connection's own bytes, and every shared snapshot once, for as long as any
+// one limit as the memory it takes: each connection's own (its queue, the socket's buffers,
+// TLS's plain and encrypted bytes), and every shared snapshot once, for as long as any
 // connection still has a piece of it queued. Past the limit the connections holding the most
 // unsent output are cut off first, until the rest fits. One thread, no locks.
 
@@ -25,7 +26,7 @@ class OutputBudget {
     void Join(FramedConnection* connection);
     void Leave(FramedConnection* connection);
 
-    // Bytes a connection holds for its peer alone.
+    // Memory a connection holds for its peer alone.
     void AddOwn(std::size_t bytes) { held_ += bytes; }
     void RemoveOwn(std::size_t bytes) { held_ -= bytes; }
     // One queued piece of a shared text, and its end.

@@ -116,6 +116,7 @@ void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
         WatchHandshake(id, *tls);
     auto* connection = new FramedConnection(socket, Direction::ToHost, limits_.maxInput,
                                             limits_.output, this, &outputBudget_);
+    connection->LimitMessageTime(clock_, limits_.maxMessageMs);
     connections_.push_back({id, connection});
     if (eventSink_)
         NoteConnection(false, "#" + std::to_string(id) + " accepted from " + LogText(peerAddress));
@@ -127,8 +128,15 @@ void TcpHostServer::Accept(QTcpSocket* socket, std::string_view peerAddress) {
             },
         .onClosed = [this, id] { ConnectionClosed(id); },
         .onError =
-            [this, id, connection](const QString&) {
-                host_.OnError(id, connection->PeerAddress().toStdString());
+            [this, id, connection](const QString& error) {
+                const std::string address = connection->PeerAddress().toStdString();
+                host_.OnError(id, address);
+                // A failed handshake has had its line.
+                if (std::erase(failedHandshakes_, id) == 0) {
+                    NoteConnection(false, "#" + std::to_string(id) + " from " + LogText(address) +
+                                              ": connection error (" +
+                                              LogText(error.toStdString()) + ")");
+                }
             },
         .onDelivered =
             [this] {
@@ -156,6 +164,7 @@ void TcpHostServer::ConnectionClosed(ConnectionId id) {
         return;
     connection->deleteLater();
     connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(lastFound_));
+    std::erase(failedHandshakes_, id);
     HandshakeBegun(id);
     // A peer that refuses the certificate ends it so; nothing else has said why it went.
     if (HandshakeEnded(id)) {
@@ -169,6 +178,11 @@ void TcpHostServer::ConnectionClosed(ConnectionId id) {
                                      " cut off: a message over the input "
                                      "limit of " +
                                      std::to_string(limits_.maxInput) + " bytes");
+            break;
+        case FramedConnection::CutOffCause::MessageTime:
+            NoteConnection(
+                true, "#" + std::to_string(id) + " cut off: a message not complete within " +
+                          std::to_string(limits_.maxMessageMs / 1000) + " s of its first byte");
             break;
         case FramedConnection::CutOffCause::OutputLimit:
             NoteConnection(true, "#" + std::to_string(id) +
@@ -187,6 +201,17 @@ void TcpHostServer::WatchHandshake(ConnectionId id, QSslSocket& socket) {
     connect(
         &socket, &QSslSocket::encryptedBytesWritten, this, [this, id] { HandshakeBegun(id); },
         Qt::SingleShotConnection);
+    // Made while the peer's first bytes are taken, before the handshake is said to fail; the
+    // socket sends it after that.
+    connect(&socket, &QSslSocket::alertSent, this,
+            [this, id](QSsl::AlertLevel level, QSsl::AlertType, const QString&) {
+                if (level != QSsl::AlertLevel::Fatal)
+                    return;
+                for (AwaitedHandshake& awaited : awaitedHandshakes_) {
+                    if (awaited.id == id)
+                        awaited.alerted = true;
+                }
+            });
     connect(&socket, &QSslSocket::errorOccurred, this,
             [this, id, &socket](QAbstractSocket::SocketError error) {
                 if (error == QAbstractSocket::SslHandshakeFailedError)
@@ -212,12 +237,16 @@ bool TcpHostServer::HandshakeEnded(ConnectionId id) {
 
 void TcpHostServer::HandshakeFailed(ConnectionId id, QSslSocket& socket) {
     HandshakeEnded(id);
+    failedHandshakes_.push_back(id);
     std::string line = "#" + std::to_string(id) + " from " +
                        LogText(socket.peerAddress().toString().toStdString()) +
                        ": TLS handshake failed (" + LogText(socket.errorString().toStdString()) +
                        ")";
-    // Bytes that start no handshake: most likely a client without TLS.
-    if (TellNotTls(id, socket))
+    // A handshake the host cannot take (an old version) is answered in TLS; bytes that start
+    // no handshake come most likely from a client without TLS.
+    if (AlertMade(id))
+        line += ", answered with a TLS alert";
+    else if (TellNotTls(id, socket))
         line += ", told that TLS is expected";
     NoteConnection(true, line + ", closed");
 }
@@ -252,6 +281,15 @@ bool TcpHostServer::TellNotTls(ConnectionId id, QSslSocket& socket) {
     const std::string notice = ExpectsEncryptionMessage(clock_.Now());
     // Nothing else was written to the socket: the notice is all the peer reads.
     return ::send(fd, notice.data(), notice.size(), MSG_NOSIGNAL | MSG_DONTWAIT) > 0;
+}
+
+bool TcpHostServer::AlertMade(ConnectionId id) {
+    const auto awaited = std::find_if(awaitedHandshakes_.begin(), awaitedHandshakes_.end(),
+                                      [id](const AwaitedHandshake& h) { return h.id == id; });
+    if (awaited == awaitedHandshakes_.end() || !awaited->alerted)
+        return false;
+    HandshakeBegun(id);
+    return true;
 }
 
 void TcpHostServer::NoteRefused(std::string_view peerAddress) {

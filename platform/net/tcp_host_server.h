@@ -6,8 +6,9 @@
 // the protocol inside is the same. A connection counts against the limits and the login time
 // from its acceptance, its handshake included. A peer that starts no handshake within
 // kHandshakeStartMs, or whose first bytes are no handshake, is told in plain text that the
-// host expects TLS (session/encryption_notice.h) and closed; one whose handshake fails later
-// is closed. Plain and TLS never share a port.
+// host expects TLS (session/encryption_notice.h) and closed; one that speaks TLS but cannot
+// agree with the host (an old version, no common cipher suite) gets the TLS alert that says
+// why; one whose handshake fails later is closed. Plain and TLS never share a port.
 
 #include <QHostAddress>
 #include <QObject>
@@ -47,13 +48,16 @@ class TcpHostServer final : public QObject, private HostTransport {
   public:
     // A TLS client sends its first bytes at once; a peer silent this long speaks no TLS.
     static constexpr int64_t kHandshakeStartMs = 3000;
+    static constexpr int64_t kMaxMessageMs = 30000;
 
     struct Limits {
         std::size_t maxConnections = 1024;
         std::size_t maxPendingPerAddress = 16;  // connections not logged in yet, per address
         int64_t loginTimeoutMs = SessionHost::kLoginTimeoutMs;
         std::size_t maxInput = FramedConnection::kMaxFromClient;  // one unfinished message
-        FramedConnection::OutputLimit output;                     // of each connection
+        // From the read with a message's first byte to its end; a trickle is cut off then.
+        int64_t maxMessageMs = kMaxMessageMs;
+        FramedConnection::OutputLimit output;  // of each connection
         // Unsent output of all connections together, a snapshot sent to many counted once;
         // past it the connections holding the most are cut off.
         std::size_t maxOutputTotal = std::size_t{256} * 1024 * 1024;
@@ -100,6 +104,9 @@ class TcpHostServer final : public QObject, private HostTransport {
     // The notice for a peer that speaks no TLS, in plain text, beside the socket, which has
     // sent nothing yet. False when it is not waiting for a handshake any more.
     bool TellNotTls(ConnectionId id, QSslSocket& socket);
+    // Whether the TLS library made a fatal alert for the peer's first bytes, which were a
+    // handshake then; the socket sends it. False when it is not waiting for a handshake.
+    bool AlertMade(ConnectionId id);
     void ConnectionClosed(ConnectionId id);
     void NoteRefused(std::string_view peerAddress);
     void NoteConnection(bool problem, std::string text);
@@ -124,10 +131,12 @@ class TcpHostServer final : public QObject, private HostTransport {
     struct AwaitedHandshake {
         ConnectionId id;
         int64_t acceptedMs;
-        QSslSocket* socket;  // the connection's, valid while it is found by its id
+        QSslSocket* socket;    // the connection's, valid while it is found by its id
+        bool alerted = false;  // the TLS library made a fatal alert for the peer's first bytes
     };
     std::deque<AwaitedHandshake> awaitedHandshakes_;  // in the order of acceptance
     std::vector<ConnectionId> inHandshake_;           // TLS connections not encrypted yet
+    std::vector<ConnectionId> failedHandshakes_;      // logged already: their error says no more
     SessionHost host_;
     std::function<void(std::string_view)> logSink_;
     HostEventSink eventSink_;

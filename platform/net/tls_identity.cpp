@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QSslCipher>
 #include <memory>
 
 namespace kartoplan {
@@ -100,6 +101,18 @@ TlsIdentityRead Problem(TlsFileProblem problem, const QString& file, QString det
     return read;
 }
 
+// TLS 1.3 has no other kind of suite; of TLS 1.2 only an ephemeral key exchange with an
+// authenticated cipher keeps a recorded session unreadable once the key is known.
+bool IsForwardSecretAead(const QSslCipher& cipher) {
+    if (cipher.protocol() == QSsl::TlsV1_3)
+        return true;
+    const QString exchange = cipher.keyExchangeMethod();
+    const QString encryption = cipher.encryptionMethod();
+    return (exchange == QLatin1String("ECDH") || exchange == QLatin1String("DH")) &&
+           (encryption.startsWith(QLatin1String("AESGCM")) ||
+            encryption.startsWith(QLatin1String("CHACHA20")));
+}
+
 }  // namespace
 
 std::string TlsIdentity::Fingerprint() const {
@@ -111,6 +124,9 @@ std::string TlsIdentity::Fingerprint() const {
 QSslConfiguration TlsIdentity::ServerConfiguration() const {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    QList<QSslCipher> ciphers = configuration.ciphers();
+    ciphers.removeIf([](const QSslCipher& cipher) { return !IsForwardSecretAead(cipher); });
+    configuration.setCiphers(ciphers);
     configuration.setLocalCertificateChain(chain);
     configuration.setPrivateKey(key);
     // The host asks no peer for a certificate: the system's authorities need not be loaded.

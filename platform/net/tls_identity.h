@@ -26,7 +26,8 @@ struct TlsIdentity {
 
     // Its fingerprint in the stored form (session/certificate_fingerprint.h).
     std::string Fingerprint() const;
-    // A server's configuration with it: TLS 1.2 at least, no certificate asked of the peer.
+    // A server's configuration with it: TLS 1.2 at least (its suites only with forward secrecy
+    // and an authenticated cipher), no certificate asked of the peer.
     QSslConfiguration ServerConfiguration() const;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -309,6 +310,53 @@ TEST_F(HostPicturesTest, StalledUploadIsDroppedAfterThirtySeconds) {
     EXPECT_EQ(host.NextDeadlineMs(), -1);
     EXPECT_EQ(Ask(1, Part("m", data.substr(8))), Texts{State("m", "", "refused")});
     EXPECT_EQ(Ask(2, "get_picture&m&"), Texts{NoPicture("m")});
+}
+
+// Parts of 3 bytes every 10 s keep an upload from ever being idle: it ends 5 minutes after its
+// offer all the same, and four of them no longer keep every other upload busy for good.
+TEST_F(HostPicturesTest, TrickledUploadsEndFiveMinutesAfterTheirOffer) {
+    for (ConnectionId id : {4, 5}) {
+        Join(id);
+        MakeOperator(id);
+    }
+    MakeOperator(2);
+    MakeOperator(3);
+    const std::string sha = Sha256Hex(kOther);
+    const std::string data = EncodeBase64(kOther);
+    const int64_t offered = clock.ms;
+    for (ConnectionId id : {1, 2, 3, 4})
+        Ask(id, Offer("m", sha, kOther.size()));
+    for (std::size_t part = 0; clock.ms - offered < 300000; ++part) {
+        for (ConnectionId id : {1, 2, 3, 4}) {
+            EXPECT_EQ(Ask(id, Part("m", data.substr(part * 4, 4))),
+                      Texts{State("m", sha, std::to_string(part * 3 + 3))});
+        }
+        EXPECT_EQ(Ask(5, Offer("m", sha, kOther.size())), Texts{State("m", sha, "busy")});
+        EXPECT_EQ(host.NextDeadlineMs(), std::min(clock.ms + 30000, offered + 300000));
+        clock.ms += 10000;
+        host.Tick();
+    }
+    EXPECT_EQ(host.NextDeadlineMs(), -1);
+    EXPECT_EQ(Ask(1, Part("m", data.substr(120, 4))), Texts{State("m", "", "refused")});
+    EXPECT_EQ(Ask(5, Offer("m", sha, kOther.size())), Texts{State("m", sha, "send")});
+}
+
+// A refused or bad upload is one line a peer can cause at will: the host log limits it with
+// the connection lines, and keeps it when only problems are logged.
+TEST_F(HostPicturesTest, RefusedAndBadUploadsAreRateLimitedProblemLines) {
+    std::vector<HostEvent> events;
+    host.SetEventSink([&events](const HostEvent& event) { events.push_back(event); });
+    const std::string sha = Sha256Hex(kOther);
+    Ask(1, Offer("m", "no hash", kOther.size()));
+    Ask(1, Offer("m", sha, kOther.size()));
+    Ask(1, Part("m", "!!!!"));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].text, "#1: picture upload \"m\" refused");
+    EXPECT_EQ(events[1].text, "#1: picture upload \"m\" bad");
+    for (const HostEvent& event : events) {
+        EXPECT_TRUE(event.problem) << event.text;
+        EXPECT_TRUE(event.perConnection) << event.text;
+    }
 }
 
 class HostPicturesSmallMemoryTest : public HostPicturesTest {

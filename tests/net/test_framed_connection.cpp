@@ -342,7 +342,8 @@ TEST_F(FramedConnectionTest, OverTlsEveryByteArrivesOnceInOrderAndAPeerThatNever
 // passed it, and what only that one held is free again for the rest.
 TEST_F(FramedConnectionTest, ABudgetCountsASnapshotOnceAndCutsTheBiggestHolderFirst) {
     constexpr std::size_t kMiB = 1 << 20;
-    OutputBudget budget(8 * kMiB);
+    // Beside the texts, the queues' own few bytes per piece count too.
+    OutputBudget budget(8 * kMiB + 4096);
     std::vector<std::unique_ptr<Pair>> peers;
     for (int i = 0; i < 4; ++i) {
         peers.push_back(Connect(true, FramedConnection::kMaxFromClient, {64 * kMiB}, &budget));

@@ -1,14 +1,18 @@
 // kartoplan-host serving TLS, through the built program: the protocol unchanged inside, its own
 // self-signed certificate made once and kept, peers without TLS told so within a few seconds,
-// a peer refusing the certificate, a stalled handshake that holds up nobody, and certificate
-// files that stop the start.
+// a peer refusing the certificate, a stalled handshake that holds up nobody, old TLS answered
+// in TLS, failed handshakes logged once each, and certificate files that stop the start.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSslCipher>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
@@ -160,6 +164,114 @@ TEST_F(HostProcessTlsTest, APeerWithoutTlsIsToldAndClosedWhileTheOthersAreServed
     EXPECT_FALSE(stalled.HasClosed());
     EXPECT_TRUE(stalled.Received().isEmpty());
     EXPECT_EQ(Log().count("from 127.0.0.1:"), 1) << Log().toStdString();
+}
+
+// A ClientHello of the given version, written by hand: what a client of an older TLS sends.
+QByteArray ClientHello(quint16 version) {
+    QByteArray body;
+    body += static_cast<char>(version >> 8);
+    body += static_cast<char>(version & 0xFF);
+    body += QByteArray(32, '\x2A');                     // random
+    body += QByteArray("\x00", 1);                      // no session id
+    body += QByteArray("\x00\x04\x00\x2F\x00\xFF", 6);  // two suites
+    body += QByteArray("\x01\x00", 2);                  // no compression
+    QByteArray handshake("\x01\x00", 2);                // ClientHello, 24-bit length
+    handshake += static_cast<char>(body.size() >> 8);
+    handshake += static_cast<char>(body.size() & 0xFF);
+    handshake += body;
+    QByteArray record("\x16\x03\x01", 3);
+    record += static_cast<char>(handshake.size() >> 8);
+    record += static_cast<char>(handshake.size() & 0xFF);
+    return record + handshake;
+}
+
+// Whether a TLS 1.2 client that offers this one suite gets an encrypted connection.
+bool AgreesOnTls12(quint16 port, const QString& suite) {
+    QSslSocket socket;
+    QSslConfiguration configuration = socket.sslConfiguration();
+    configuration.setProtocol(QSsl::TlsV1_2);
+    configuration.setCiphers({QSslCipher(suite)});
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket.setSslConfiguration(configuration);
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    WaitFor([&] {
+        return socket.isEncrypted() || socket.state() == QAbstractSocket::UnconnectedState;
+    });
+    return socket.isEncrypted();
+}
+
+// A peer that speaks TLS the host will not take hears so in TLS: an alert record (content
+// type 21), not the plain-text notice, which stays for a peer that speaks no TLS at all.
+TEST_F(HostProcessTlsTest, AnOldTlsClientGetsAnAlertAndOnlyForwardSecretAeadSuitesAgree) {
+    const quint16 port = StartSelfSigned();
+    ASSERT_NE(port, 0);
+    const struct {
+        const char* what;
+        QByteArray first;
+        bool alert;
+    } cases[] = {
+        {"TLS 1.0", ClientHello(0x0301), true},
+        {"TLS 1.1", ClientHello(0x0302), true},
+        {"no TLS", "auth_beta4&Eve&&", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Peer peer(port);
+        ASSERT_TRUE(peer.Connects());
+        peer.Write(c.first);
+        EXPECT_TRUE(peer.IsClosed());
+        const QByteArray& got = peer.Received();
+        if (c.alert) {
+            // Level fatal (2), protocol_version (70).
+            ASSERT_EQ(got.size(), 7) << got.toHex().toStdString();
+            EXPECT_EQ(got.at(0), 21);
+            EXPECT_EQ(got.mid(5), QByteArray("\x02\x46", 2));
+        } else {
+            EXPECT_TRUE(got.startsWith("error&[")) << got.toStdString();
+        }
+    }
+    EXPECT_TRUE(Logs("TLS handshake failed (Error during SSL handshake: "));
+    EXPECT_EQ(Log().count("answered with a TLS alert, closed"), 2) << Log().toStdString();
+    EXPECT_EQ(Log().count("told that TLS is expected, closed"), 1) << Log().toStdString();
+
+    // The self-signed certificate's key is an EC key: ECDSA suites are the ones to try.
+    const struct {
+        const char* suite;
+        bool agrees;
+    } suites[] = {
+        {"ECDHE-ECDSA-AES128-GCM-SHA256", true},
+        {"ECDHE-ECDSA-AES256-GCM-SHA384", true},
+        {"ECDHE-ECDSA-CHACHA20-POLY1305", true},
+        {"ECDHE-ECDSA-AES128-SHA256", false},  // no authenticated cipher
+        {"ECDHE-ECDSA-AES256-SHA", false},
+        {"AES128-GCM-SHA256", false},  // no forward secrecy
+    };
+    for (const auto& s : suites)
+        EXPECT_EQ(AgreesOnTls12(port, QString::fromLatin1(s.suite)), s.agrees) << s.suite;
+}
+
+// Each failed handshake is one line of the log, rate-limited like every line a peer causes.
+TEST_F(HostProcessTlsTest, FailedHandshakesAreLoggedOnceEachWithinTheRateLimit) {
+    const quint16 port =
+        Start({"--tls-self-signed", "--state-dir", folder_.filePath("state"), "--quiet"});
+    ASSERT_NE(port, 0);
+    for (int i = 0; i < 50; ++i) {
+        Peer talking(port, QHostAddress(QStringLiteral("127.0.1.%1").arg(i + 1)));
+        ASSERT_TRUE(talking.Connects());
+        talking.Write("auth_beta4&Eve&&");
+        ASSERT_TRUE(talking.Receives(kNotice));
+        ASSERT_TRUE(talking.IsClosed());
+    }
+    // A line of the host itself comes after everything the connections caused.
+    ::kill(static_cast<pid_t>(process_.processId()), SIGHUP);
+    ASSERT_TRUE(Logs("SIGHUP: no password file")) << Log().toStdString();
+    const QList<QByteArray> lines = Log().trimmed().split('\n');
+    for (const QByteArray& line : lines)
+        EXPECT_TRUE(line.startsWith("kartoplan-host: #") || line.contains("SIGHUP"))
+            << line.toStdString();
+    // 20 in 10 s; the count of the other 30 follows when the 10 s are over.
+    EXPECT_EQ(Log().count("TLS handshake failed ("), 20) << Log().toStdString();
+    EXPECT_EQ(lines.size(), 21) << Log().toStdString();
 }
 
 TEST_F(HostProcessTlsTest, BadCertificateFilesStopTheStartWithOneLine) {
