@@ -108,7 +108,9 @@ std::vector<HostOptionDescription> OptionDescriptions() {
                                 "the connection limit are in use, at most 5.")),
         describe("max-output-mib", "N",
                  QStringLiteral("Most output held for all connections together, in MiB (default "
-                                "256); past it the connections holding the most are cut off.")),
+                                "256), counted as the memory it takes, socket and TLS buffers "
+                                "included; past it the connections holding the most are cut "
+                                "off.")),
         describe("scene-file", "FILE",
                  QStringLiteral("Keep the scene in the plan file FILE: loaded at the start, "
                                 "written after every change (at most four times a second) and at "
