@@ -25,6 +25,12 @@ if(NOT KARTOPLAN_SANITIZE AND NOT KARTOPLAN_FUZZ)
         "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
     add_link_options(-Wl,-z,relro,-z,now)
 endif()
+# Whether the programs carry all of it, so the package check may demand it.
+set(KARTOPLAN_FULLY_HARDENED OFF)
+if(NOT KARTOPLAN_SANITIZE AND NOT KARTOPLAN_FUZZ
+   AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    set(KARTOPLAN_FULLY_HARDENED ON)
+endif()
 
 function(kartoplan_target_options target)
     target_compile_options(${target} PRIVATE
