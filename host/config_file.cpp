@@ -1,10 +1,11 @@
 #include "host/config_file.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringList>
 #include <algorithm>
+
+#include "host/small_text_file.h"
 
 namespace kartoplan {
 namespace {
@@ -38,21 +39,11 @@ QString TakeValue(const HostOptionDescription& option, const QString& value, Giv
 }  // namespace
 
 ConfigRead ReadConfigFile(const QString& path, const std::vector<HostOptionDescription>& known) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return Refused(
-            QStringLiteral("cannot read configuration file %1: it is not there").arg(path));
-    }
-    if (!info.isFile())
-        return Refused(QStringLiteral("configuration file %1 is no regular file").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return Refused(
-            QStringLiteral("cannot read configuration file %1: %2").arg(path, file.errorString()));
-    }
-    const QByteArray bytes = file.read(kMaxConfigFileBytes + 1);
-    if (bytes.size() > kMaxConfigFileBytes)
-        return Refused(QStringLiteral("configuration file %1 is larger than 64 KiB").arg(path));
+    const SmallFileRead file = ReadSmallTextFile(path, QStringLiteral("configuration file"),
+                                                 kMaxConfigFileBytes, QStringLiteral("64 KiB"));
+    if (!file.problem.isEmpty())
+        return Refused(file.problem);
+    const QByteArray& bytes = file.bytes;
     QStringDecoder decode(QStringDecoder::Utf8);
     const QString text = decode(bytes);
     if (decode.hasError())

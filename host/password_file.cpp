@@ -1,9 +1,8 @@
 #include "host/password_file.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 
+#include "host/small_text_file.h"
 #include "protocol/windows1252.h"
 
 namespace kartoplan {
@@ -18,19 +17,11 @@ PasswordRead Refused(const QString& problem) {
 }  // namespace
 
 PasswordRead ReadPasswordFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return Refused(QStringLiteral("cannot read password file %1: it is not there").arg(path));
-    if (!info.isFile())
-        return Refused(QStringLiteral("password file %1 is no regular file").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return Refused(
-            QStringLiteral("cannot read password file %1: %2").arg(path, file.errorString()));
-    }
-    const QByteArray bytes = file.read(kMaxPasswordFileBytes + 1);
-    if (bytes.size() > kMaxPasswordFileBytes)
-        return Refused(QStringLiteral("password file %1 is larger than 4 KiB").arg(path));
+    const SmallFileRead file = ReadSmallTextFile(path, QStringLiteral("password file"),
+                                                 kMaxPasswordFileBytes, QStringLiteral("4 KiB"));
+    if (!file.problem.isEmpty())
+        return Refused(file.problem);
+    const QByteArray& bytes = file.bytes;
 
     const qsizetype end = bytes.indexOf('\n');
     QByteArray line = end < 0 ? bytes : bytes.left(end);

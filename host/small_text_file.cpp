@@ -1,0 +1,40 @@
+#include "host/small_text_file.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "map/regular_file.h"
+
+namespace kartoplan {
+
+SmallFileRead ReadSmallTextFile(const QString& path, const QString& what, qint64 maxBytes,
+                                const QString& limitText) {
+    const OpenedFile opened = OpenRegularFile(QFile::encodeName(path).toStdString());
+    if (opened.notRegular)
+        return {{}, QStringLiteral("%1 %2 is no regular file").arg(what, path)};
+    if (opened.file == nullptr) {
+        const QString reason = opened.errorCode == ENOENT
+                                   ? QStringLiteral("it is not there")
+                                   : QString::fromLocal8Bit(std::strerror(opened.errorCode));
+        return {{}, QStringLiteral("cannot read %1 %2: %3").arg(what, path, reason)};
+    }
+    QByteArray bytes(maxBytes + 1, Qt::Uninitialized);
+    const std::size_t read =
+        std::fread(bytes.data(), 1, static_cast<std::size_t>(bytes.size()), opened.file);
+    const bool failed = std::ferror(opened.file) != 0;
+    const int error = errno;
+    std::fclose(opened.file);
+    if (failed) {
+        return {{},
+                QStringLiteral("cannot read %1 %2: %3")
+                    .arg(what, path, QString::fromLocal8Bit(std::strerror(error)))};
+    }
+    bytes.truncate(static_cast<qsizetype>(read));
+    if (bytes.size() > maxBytes)
+        return {{}, QStringLiteral("%1 %2 is larger than %3").arg(what, path, limitText)};
+    return {bytes, {}};
+}
+
+}  // namespace kartoplan
