@@ -259,11 +259,15 @@ QString SessionWindow::BusyReason() const {
     return {};
 }
 
-void SessionWindow::OfferLink(const QString& link) {
+void SessionWindow::ComeToFront() {
     if (window_.isMinimized())
         window_.showNormal();
     window_.raise();
     window_.activateWindow();
+}
+
+void SessionWindow::OfferLink(const QString& link) {
+    ComeToFront();
     const QString busy = BusyReason();
     if (busy.isEmpty()) {
         JoinSession(link);
@@ -274,6 +278,16 @@ void SessionWindow::OfferLink(const QString& link) {
     const QString named = parsed.host.empty() ? tr("ein ungültiger Link") : FromWire(parsed.Link());
     AddChatLine(ToWire(tr("*** Link zum Beitreten erhalten (%1), aber %2.").arg(named, busy)),
                 false);
+}
+
+void SessionWindow::OfferFile(const QString& path) {
+    ComeToFront();
+    const QString busy = BusyReason();
+    if (busy.isEmpty()) {
+        OpenFile(path);
+        return;
+    }
+    AddChatLine(ToWire(tr("*** Datei zum Öffnen erhalten (%1), aber %2.").arg(path, busy)), false);
 }
 
 void SessionWindow::CopyLink() {
