@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -133,10 +134,13 @@ TEST_F(JoinDiscovery, TheDialogListsTheHeadlessHostAndAChoiceFillsInTheAddress) 
     ASSERT_TRUE(WaitFor([&] { return list->count() == 1; }));
     QListWidgetItem* item = list->item(0);
     const QString where = QStringLiteral("127.0.0.1:%1").arg(port);
-    EXPECT_EQ(item->text(), QStringLiteral("Abend (%1, 0 Teilnehmer)").arg(where));
+    EXPECT_EQ(item->text(), QStringLiteral("Abend\n0 Teilnehmer · %1").arg(where));
     EXPECT_FALSE(item->icon().isNull());  // the lock: a password is set
     EXPECT_EQ(item->toolTip(),
               item->text() + QStringLiteral("\nDie Session verlangt ein Passwort."));
+    // Nothing lies beside the list's width: no scrolling to see a session's state.
+    EXPECT_LE(list->visualItemRect(item).right(), list->viewport()->width());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     // Found is only shown: nothing filled in, nothing joined.
     EXPECT_EQ(address->text(), "localhost");
     EXPECT_EQ(dialog.result(), 0);
@@ -168,7 +172,7 @@ TEST_F(JoinDiscovery, AnEncryptedSessionIsListedSoAndChoosingItTicksVerschluesse
     ASSERT_TRUE(WaitFor([&] { return list->count() == 1; }));
     QListWidgetItem* item = list->item(0);
     EXPECT_EQ(item->text(),
-              QStringLiteral("Geheim (127.0.0.1:%1, 0 Teilnehmer, verschlüsselt)").arg(port));
+              QStringLiteral("Geheim\n0 Teilnehmer · verschlüsselt · 127.0.0.1:%1").arg(port));
     // The narrow list may cut the text; the tip has it whole.
     EXPECT_EQ(item->toolTip(), item->text() + QStringLiteral("\nDie Session läuft über TLS."));
     EXPECT_FALSE(encrypted->isChecked());
@@ -198,7 +202,7 @@ TEST_F(JoinDiscovery, AGuestFindsTheHostingWindowAndJoinsByChoosingIt) {
         if (WaitFor([&] { return list->count() == 1; })) {
             QListWidgetItem* item = list->item(0);
             EXPECT_EQ(item->text(),
-                      QStringLiteral("Planung (127.0.0.1:%1, 1 Teilnehmer)").arg(port));
+                      QStringLiteral("Planung\n1 Teilnehmer · 127.0.0.1:%1").arg(port));
             EXPECT_TRUE(item->icon().isNull());
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualItemRect(item).center());

@@ -31,6 +31,7 @@
 #include "platform/net/reachable_address.h"
 #include "platform/text/qt_text.h"
 #include "platform/ui/ui_fonts.h"
+#include "session/certificate_fingerprint.h"
 #include "session/join_link.h"
 #include "session/ui/join_session_dialog.h"
 #include "support/fake_clock.h"
@@ -132,6 +133,24 @@ TEST_F(JoinDialogFromLink, FillsWhatIsUsableAndFocusesWhatIsLeft) {
         EXPECT_TRUE(dialog_->isVisible());  // never joined without "Ok"
         EXPECT_EQ(dialog_->result(), QDialog::Rejected);
     }
+}
+
+TEST_F(JoinDialogFromLink, ShowsTheLinksFingerprintWhole) {
+    const std::string fingerprint(64, 'a');
+    TfrmJoinSession& dialog =
+        Open(QString::fromStdString(FormatEncryptedJoinLink("10.0.0.5", 4300, fingerprint)));
+    const auto* label = dialog.findChild<QLabel*>("lbl_fingerprint");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_TRUE(label->text().contains(QString::fromStdString(GroupedFingerprint(fingerprint))));
+    EXPECT_TRUE(dialog.rect().contains(label->geometry()));
+    EXPECT_LE(label->heightForWidth(label->width()), label->height());
+    EXPECT_EQ(Problem(), "");
+
+    // A plain link afterwards takes it away again.
+    dialog.FillFromLink(ParseJoinLink("kartoplan://10.0.0.5:4300"));
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(dialog.size(), QSize(560, 166));
 }
 
 TEST_F(JoinDialogFromLink, OffersTheLastFiveSessionsJoined) {
