@@ -2,6 +2,7 @@
 // --export-png, with no window system at all.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -60,6 +61,7 @@ QStringList OwnLines(const QString& errors) {
 }
 
 TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
+    const test::UserDataFolder data;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     Plan plan;
@@ -84,6 +86,15 @@ TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
     elsewhere.scenario = "nirgends";
     const QString elsewherePath = folder.filePath(QStringLiteral("b.kplan"));
     ASSERT_FALSE(WritePlanFile(elsewherePath.toStdString(), elsewhere));
+    Plan noJpeg = plan;
+    noJpeg.scenario = "notizen";
+    const QString noJpegPath = folder.filePath(QStringLiteral("c.kplan"));
+    ASSERT_FALSE(WritePlanFile(noJpegPath.toStdString(), noJpeg));
+    ASSERT_TRUE(QDir().mkpath(data.Pool()));
+    QFile notes(data.Pool() + QStringLiteral("notizen.jpg"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("Einkaufsliste\n");
+    notes.close();
     struct Case {
         const char* what;
         QStringList arguments;
@@ -91,6 +102,9 @@ TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
     };
     const Case cases[] = {
         {"no plan", {QStringLiteral("--export-png"), out}, "braucht den Plan"},
+        {"a scenario file that is no JPEG",
+         {QStringLiteral("--export-png"), out, noJpegPath},
+         "Das Bild des Szenarios \"notizen\" ist kein lesbares JPEG-Bild"},
         {"a missing plan",
          {QStringLiteral("--export-png"), out, folder.filePath(QStringLiteral("fehlt.kplan"))},
          "kann nicht geöffnet werden"},
