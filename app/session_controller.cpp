@@ -52,7 +52,8 @@ SessionController::SessionController(ClientState& state, ClientView& view,
       view_(view),
       clock_(clock),
       server_(clock, HostSettings{}, TcpHostServer::Limits{}),
-      discovery_(clock, [this] { return AdvertOf(server_.Host(), server_.Port(), server_.ServesTls()); }),
+      discovery_(clock,
+                 [this] { return AdvertOf(server_.Host(), server_.Port(), server_.ServesTls()); }),
       dispatcher_(state, view, scenarios, dispatcherSender_, clock) {
     server_.Host().SetPictureFolders(
         std::make_unique<FolderPictures>(PictureFolders(ProgramScenarios())));
@@ -184,8 +185,10 @@ void SessionController::StopHosting() {
 void SessionController::Send(std::string_view message) {
     if (!client_.IsActive())
         return;
-    client_.Send(message);
-    dispatcher_.NoteSent(message);
+    if (!dispatcher_.HoldWhileLoading(message)) {
+        client_.Send(message);
+        dispatcher_.NoteSent(message);
+    }
     WatchGreeting();
 }
 
