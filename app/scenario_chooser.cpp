@@ -46,22 +46,21 @@ void NameSideEntries(QFileDialog& dialog, const QStringList& names) {
     QObject::connect(entries, &QAbstractItemModel::dataChanged, side, rename);
 }
 
-QString Text(const char* source) {
-    return QCoreApplication::translate("ScenarioChooser", source);
-}
-
 }  // namespace
 
 std::optional<QString> ChooseScenarioFile(QWidget* parent, const QString& poolFolder,
                                           const QString& installedFolder) {
-    QFileDialog dialog(parent, Text("Szenario auswählen"), poolFolder,
-                       Text("Bilder (*.jpg *.jpeg *.png *.bmp *.webp)"));
+    QFileDialog dialog(
+        parent, QCoreApplication::translate("ScenarioChooser", "Szenario auswählen"), poolFolder,
+        QCoreApplication::translate("ScenarioChooser", "Bilder (*.jpg *.jpeg *.png *.bmp *.webp)"));
     // The side bar and the dates are this dialog's own; a desktop's dialog has neither.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setProxyModel(new WindowLanguageDates(&dialog));
     dialog.setSidebarUrls({QUrl::fromLocalFile(poolFolder), QUrl::fromLocalFile(installedFolder)});
-    NameSideEntries(dialog, {Text("Eigene Szenarios"), Text("Installierte Szenarios")});
+    NameSideEntries(dialog,
+                    {QCoreApplication::translate("ScenarioChooser", "Eigene Szenarios"),
+                     QCoreApplication::translate("ScenarioChooser", "Installierte Szenarios")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front();
