@@ -7,6 +7,7 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QToolButton>
+#include <algorithm>
 
 #include "platform/text/qt_text.h"
 
@@ -42,6 +43,10 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(4, 2, 4, 2);
     auto* back = Button(this, "playerBack", QStringLiteral("|◀"), tr("Schritt zurück"));
     play_ = Button(this, "playerPlay", QStringLiteral("❚❚"), tr("Anhalten / Abspielen"));
+    // As wide for play as for hold, so that the bar does not shift when it changes.
+    const int playWidth = play_->sizeHint().width();
+    play_->setText(QStringLiteral("▶"));
+    play_->setFixedWidth(std::max(playWidth, play_->sizeHint().width()));
     auto* forward = Button(this, "playerForward", QStringLiteral("▶|"), tr("Schritt vor"));
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setObjectName(QStringLiteral("playerSlider"));
