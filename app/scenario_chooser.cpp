@@ -6,6 +6,7 @@
 #include <QIdentityProxyModel>
 #include <QListView>
 #include <QLocale>
+#include <QSplitter>
 #include <QUrl>
 #include <algorithm>
 
@@ -44,6 +45,16 @@ void NameSideEntries(QFileDialog& dialog, const QStringList& names) {
     };
     rename();
     QObject::connect(entries, &QAbstractItemModel::dataChanged, side, rename);
+    // Wide enough for the longer name.
+    if (auto* splitter = qobject_cast<QSplitter*>(side->parentWidget())) {
+        QList<int> sizes = splitter->sizes();
+        const int wanted = side->sizeHintForColumn(0) + 2 * side->frameWidth() + 8;
+        if (sizes.size() == 2 && sizes[0] < wanted) {
+            sizes[1] -= wanted - sizes[0];
+            sizes[0] = wanted;
+            splitter->setSizes(sizes);
+        }
+    }
 }
 
 }  // namespace
