@@ -57,7 +57,7 @@ QString InstanceFolder(QString* refusal) {
     return {};
 }
 
-// The uid of the process at the other end of a connected local socket.
+// Whether the process at the other end of a connected local socket runs as this user.
 bool PeerIsThisUser(const QLocalSocket& socket) {
     const qintptr descriptor = socket.socketDescriptor();
     if (descriptor < 0)

@@ -104,9 +104,6 @@ TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, SavedPasswords& passwo
     lst_found_->setEnabled(!finder_->Target().address.isNull());
     // Every line fits the list's width, cut at its end: nothing to scroll sideways to.
     lst_found_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lst_found_->setTextElideMode(Qt::ElideRight);
-    lst_found_->setResizeMode(QListView::Adjust);
-    lst_found_->setWordWrap(false);
     connect(finder_, &SessionFinder::EntriesChanged, this, &TfrmJoinSession::ShowFound);
     connect(lst_found_, &QListWidget::itemClicked, this, &TfrmJoinSession::ChooseFound);
     connect(lst_found_, &QListWidget::itemActivated, this, &TfrmJoinSession::ChooseFound);
