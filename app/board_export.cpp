@@ -46,6 +46,12 @@ int ExportBoardPicture(const QString& picturePath, const QString& boardPath) {
     if (!plan.scenario.empty()) {
         ScenarioPool scenarios = ProgramScenarios();
         scenario = scenarios.Load(plan.scenario);
+        if (scenario.status == ScenarioStatus::Undecodable)
+            return Fail(QCoreApplication::translate(
+                            "BoardExport",
+                            "Das Bild des Szenarios \"%1\" ist kein lesbares JPEG-Bild (%2): %3")
+                            .arg(FromWire(plan.scenario), FromWire(scenario.picture.error),
+                                 LookedAt(scenarios, plan.scenario)));
         if (scenario.status != ScenarioStatus::Loaded)
             return Fail(
                 QCoreApplication::translate(

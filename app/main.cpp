@@ -150,8 +150,15 @@ int main(int argc, char** argv) {
         return kartoplan::ExportBoardPicture(parser.value(QStringLiteral("export-png")),
                                              request.file);
     }
-    const QString socketName = kartoplan::InstanceSocketName();
-    if (!request.link.isNull() && kartoplan::HandLinkOver(socketName, request.link))
+    QString socketRefusal;
+    const QString socketName = kartoplan::InstanceSocketName(&socketRefusal);
+    if (!socketRefusal.isEmpty())
+        std::fprintf(stderr, "kartoplan: %s\n", socketRefusal.toLocal8Bit().constData());
+    if (!request.link.isNull() &&
+        kartoplan::HandOver(socketName, kartoplan::Handover::Link, request.link))
+        return 0;
+    if (!request.file.isEmpty() &&
+        kartoplan::HandOver(socketName, kartoplan::Handover::File, request.file))
         return 0;
 
     kartoplan::InstallUiFonts();
@@ -166,12 +173,14 @@ int main(int argc, char** argv) {
     const kartoplan::SystemClock clock;
     kartoplan::ApplicationEvents events;
     kartoplan::SessionWindow session(window, clock, events);
-    // The first copy keeps the name; later ones go without. Queued: the dialog a link opens
-    // does not run inside the socket's handler.
+    // The first copy keeps the name; later ones go without. Queued: the dialog a link opens,
+    // or the replay of a file, does not run inside the socket's handler.
     kartoplan::LinkReceiver links;
     links.Listen(socketName);
     QObject::connect(&links, &kartoplan::LinkReceiver::LinkReceived, &session,
                      &kartoplan::SessionWindow::OfferLink, Qt::QueuedConnection);
+    QObject::connect(&links, &kartoplan::LinkReceiver::FileReceived, &session,
+                     &kartoplan::SessionWindow::OfferFile, Qt::QueuedConnection);
     window.show();
     // Once the window is up, as a double click in the file manager expects.
     if (!request.file.isEmpty()) {

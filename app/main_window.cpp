@@ -691,6 +691,12 @@ void TfrmMain::Hilfe2Click() {
 }
 
 void TfrmMain::tim2Timer() {
+    // A dialog open first (the join dialog of a link) keeps the window; the notice looks
+    // again a moment later, until the dialog is closed.
+    if (QApplication::activeModalWidget() != nullptr) {
+        tim2_->start();
+        return;
+    }
     tim2_->stop();
     ShowHelpWindow(this, AppFolder(), HelpPage::WhatsNew);
 }

@@ -216,8 +216,10 @@ void SessionController::StopHosting() {
 void SessionController::Send(std::string_view message) {
     if (!client_.IsActive())
         return;
-    client_.Send(message);
-    dispatcher_.NoteSent(message);
+    if (!dispatcher_.HoldWhileLoading(message)) {
+        client_.Send(message);
+        dispatcher_.NoteSent(message);
+    }
     WatchGreeting();
 }
 

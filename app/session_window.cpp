@@ -5,10 +5,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QUrl>
 
 #include "app/app_folder.h"
 #include "app/app_settings.h"
@@ -16,6 +14,7 @@
 #include "app/hosting_identity.h"
 #include "app/plan_commands.h"
 #include "app/replay_rebuild.h"
+#include "app/scenario_chooser.h"
 #include "app/scene_import.h"
 #include "chat/chat_input.h"
 #include "logtrace/joined_messages.h"
@@ -259,11 +258,15 @@ QString SessionWindow::BusyReason() const {
     return {};
 }
 
-void SessionWindow::OfferLink(const QString& link) {
+void SessionWindow::ComeToFront() {
     if (window_.isMinimized())
         window_.showNormal();
     window_.raise();
     window_.activateWindow();
+}
+
+void SessionWindow::OfferLink(const QString& link) {
+    ComeToFront();
     const QString busy = BusyReason();
     if (busy.isEmpty()) {
         JoinSession(link);
@@ -274,6 +277,16 @@ void SessionWindow::OfferLink(const QString& link) {
     const QString named = parsed.host.empty() ? tr("ein ungültiger Link") : FromWire(parsed.Link());
     AddChatLine(ToWire(tr("*** Link zum Beitreten erhalten (%1), aber %2.").arg(named, busy)),
                 false);
+}
+
+void SessionWindow::OfferFile(const QString& path) {
+    ComeToFront();
+    const QString busy = BusyReason();
+    if (busy.isEmpty()) {
+        OpenFile(path);
+        return;
+    }
+    AddChatLine(ToWire(tr("*** Datei zum Öffnen erhalten (%1), aber %2.").arg(path, busy)), false);
 }
 
 void SessionWindow::CopyLink() {
@@ -313,14 +326,9 @@ void SessionWindow::LoadScene() {
     // The chooser opens in the user's pool, made for it, with both folders at hand.
     const QString folder = UserScenarioFolder();
     QDir().mkpath(folder);
-    QFileDialog dialog(&window_, tr("Szenario auswählen"), folder,
-                       tr("Bilder (*.jpg *.jpeg *.png *.bmp *.webp)"));
-    dialog.setSidebarUrls({QUrl::fromLocalFile(folder),
-                           QUrl::fromLocalFile(AppFolder() + QStringLiteral("Szenarios"))});
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    LoadSceneFile(dialog.selectedFiles().front());
+    if (const auto chosen =
+            ChooseScenarioFile(&window_, folder, AppFolder() + QStringLiteral("Szenarios")))
+        LoadSceneFile(*chosen);
 }
 
 void SessionWindow::LoadSceneFile(const QString& path) {

@@ -81,6 +81,9 @@ class SessionWindow final : public QObject,
     // from it (never a join without its "Ok"); while this copy is busy (in a session, a replay,
     // a dialog) the chat log says why instead. The window comes to the front either way.
     void OfferLink(const QString& link);
+    // A file a later start was given, the same way: opened as by OpenFile while this copy is
+    // idle, else the chat log says why not.
+    void OfferFile(const QString& path);
     // Asks the host for the scenario of a chosen picture file; a picture outside the pool's
     // folders is imported first.
     void LoadSceneFile(const QString& path);
@@ -150,7 +153,8 @@ class SessionWindow final : public QObject,
     // The user's word on a host's certificate, asked in a warning.
     bool TrustFirstUse(const QString& where, const std::string& fingerprint);
     bool ReplacePinned(const QString& where, const std::string& pinned, const std::string& seen);
-    // Why a link cannot be taken now; empty when it can.
+    void ComeToFront();
+    // Why a link or a handed file cannot be taken now; empty when it can.
     QString BusyReason() const;
     void LoadScene();
     void SendRemove(Command command);

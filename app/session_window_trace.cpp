@@ -40,7 +40,13 @@ void SessionWindow::CreatePlayerBar() {
         controls.hold = held;
         playerBar_->ShowHeld(held);
     };
-    connect(playerBar_, &PlayerBar::PlayPauseClicked, this, [&replay, &controls, hold] {
+    connect(playerBar_, &PlayerBar::PlayPauseClicked, this, [this, &replay, &controls, hold] {
+        // At the end the button plays the recording again from its start.
+        if (playerBar_->AtEnd()) {
+            hold(false);
+            SeekStep(0);
+            return;
+        }
         hold(!controls.hold);
         if (!controls.hold)
             replay.replayWait = false;

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         input.remove_prefix(datagram.size());
         const std::string asker = "10.0.0." + std::to_string(who & 0x3F);
         if ((who & 0x80) != 0) {
-            found.Note(asker, datagram, clock.ms);
+            found.Note(asker, datagram, "00ff13a7c0de4b1d", clock.ms);
             found.ForgetSilent(clock.ms);
         } else if (const auto answer = answerer.AnswerTo(datagram, asker, advert)) {
             if (answer->size() > datagram.size())

@@ -45,14 +45,35 @@ SessionAdvert AdvertOf(const SessionHost& host, uint16_t port, bool encrypted) {
             !host.Settings().password.empty(), encrypted};
 }
 
-std::string MakeDiscoveryQuery() {
+std::string FormatDiscoveryNonce(uint64_t bits) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string nonce(kDiscoveryNonceDigits, '0');
+    for (std::size_t i = kDiscoveryNonceDigits; i-- > 0; bits >>= 4)
+        nonce[i] = kDigits[bits & 0xF];
+    return nonce;
+}
+
+std::string MakeDiscoveryQuery(std::string_view nonce) {
     std::string query(kDiscoveryQueryWord);
+    query += nonce;
+    query += '&';
     query.resize(kMaxDiscoveryDatagram, '\0');
     return query;
 }
 
 bool IsDiscoveryQuery(std::string_view datagram) {
     return datagram.size() <= kMaxDiscoveryDatagram && datagram.starts_with(kDiscoveryQueryWord);
+}
+
+std::string_view QueryNonce(std::string_view query) {
+    const std::string_view padding = query.substr(kDiscoveryQueryWord.size());
+    if (padding.size() <= kDiscoveryNonceDigits || padding[kDiscoveryNonceDigits] != '&')
+        return {};
+    const std::string_view nonce = padding.substr(0, kDiscoveryNonceDigits);
+    const bool hex = std::all_of(nonce.begin(), nonce.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+    return hex ? nonce : std::string_view();
 }
 
 std::string CleanAdvertName(std::string_view name) {
@@ -66,7 +87,7 @@ std::string CleanAdvertName(std::string_view name) {
     return clean;
 }
 
-std::string MakeDiscoveryAnswer(const SessionAdvert& advert) {
+std::string MakeDiscoveryAnswer(const SessionAdvert& advert, std::string_view nonce) {
     std::string answer(kDiscoveryAnswerWord);
     answer += CleanAdvertName(advert.name);
     answer += '&';
@@ -76,10 +97,15 @@ std::string MakeDiscoveryAnswer(const SessionAdvert& advert) {
     answer += '&';
     answer += advert.password ? "1&" : "0&";
     answer += advert.encrypted ? "1&" : "0&";
+    if (!nonce.empty()) {
+        answer += nonce;
+        answer += '&';
+    }
     return answer;
 }
 
-std::optional<SessionAdvert> ParseDiscoveryAnswer(std::string_view datagram) {
+std::optional<SessionAdvert> ParseDiscoveryAnswer(std::string_view datagram,
+                                                  std::string_view nonce) {
     if (datagram.size() > kMaxDiscoveryDatagram || !datagram.starts_with(kDiscoveryAnswerWord))
         return std::nullopt;
     std::string_view rest = datagram.substr(kDiscoveryAnswerWord.size());
@@ -88,7 +114,9 @@ std::optional<SessionAdvert> ParseDiscoveryAnswer(std::string_view datagram) {
     const auto participants = TakeField(rest);
     const auto password = TakeField(rest);
     const auto encrypted = password ? TakeField(rest) : std::nullopt;
-    if (!password || name->size() > kMaxAdvertNameBytes)
+    // Past ENCRYPTED, an echo that is not our nonce answers someone else's query, or none.
+    const auto echo = encrypted ? TakeField(rest) : std::nullopt;
+    if (!password || name->size() > kMaxAdvertNameBytes || (echo && *echo != nonce))
         return std::nullopt;
     for (const char c : *name) {
         if (IsControlByte(c))

@@ -1,9 +1,11 @@
 #pragma once
 // Finding sessions on the local network: the datagrams a finder sends and a host answers. A
-// query is "kartoplan_discover&" and padding of any bytes up to 512 bytes in all; the answer,
-// sent to the asker alone, is "kartoplan_session&NAME&PORT&PARTICIPANTS&PASSWORD&ENCRYPTED&"
-// (earlier versions sent no ENCRYPTED). A host answers only a query at least as long as its
-// answer, so an answer never amplifies.
+// query is "kartoplan_discover&" and padding of any bytes up to 512 bytes in all; ours begins
+// its padding with a nonce, "NONCE&" (16 hex digits). The answer, sent to the asker alone, is
+// "kartoplan_session&NAME&PORT&PARTICIPANTS&PASSWORD&ENCRYPTED&NONCE&", the nonce echoed when
+// the query had one (earlier versions sent no ENCRYPTED and no NONCE). A host answers only a
+// query at least as long as its answer, so an answer never amplifies; a finder takes only the
+// answers that echo its nonce, and those of earlier hosts, which echo nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,19 +39,29 @@ struct SessionAdvert {
 // The session of this host as an answer tells it: the password only as "set or not".
 SessionAdvert AdvertOf(const SessionHost& host, uint16_t port, bool encrypted);
 
-// The full-length query a finder sends: the word, then zero bytes.
-std::string MakeDiscoveryQuery();
+inline constexpr std::size_t kDiscoveryNonceDigits = 16;
+
+// The nonce of a finder's query: the 64 bits as 16 lowercase hex digits.
+std::string FormatDiscoveryNonce(uint64_t bits);
+// The full-length query a finder sends: the word, the nonce closed by "&", then zero bytes.
+std::string MakeDiscoveryQuery(std::string_view nonce);
 // A datagram of at most 512 bytes that begins with the query word; the rest is padding.
 bool IsDiscoveryQuery(std::string_view datagram);
+// The nonce at the head of a query's padding: 16 hex digits closed by "&"; empty when the
+// padding begins otherwise (an earlier finder's query).
+std::string_view QueryNonce(std::string_view query);
 
 // The name without "&" and control bytes, cut to kMaxAdvertNameBytes.
 std::string CleanAdvertName(std::string_view name);
-// The answer to send for the advert, its name cleaned.
-std::string MakeDiscoveryAnswer(const SessionAdvert& advert);
+// The answer to send for the advert, its name cleaned, the query's nonce echoed unless empty.
+std::string MakeDiscoveryAnswer(const SessionAdvert& advert, std::string_view nonce = {});
 // An answer with every field well-formed: a name of at most kMaxAdvertNameBytes without
 // control bytes, a port of 1 to 65535, a participant count of at most kMaxAdvertParticipants,
 // a password flag "0" or "1". Encrypted when the next field is "1" (an earlier host sends none).
-// Closed fields after these are left for later versions. Anything else gives nothing.
-std::optional<SessionAdvert> ParseDiscoveryAnswer(std::string_view datagram);
+// The field after that must be the nonce of the query, unless the answer ends before it (an
+// earlier host). Closed fields after these are left for later versions. Anything else gives
+// nothing.
+std::optional<SessionAdvert> ParseDiscoveryAnswer(std::string_view datagram,
+                                                  std::string_view nonce);
 
 }  // namespace kartoplan

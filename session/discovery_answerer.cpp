@@ -40,7 +40,7 @@ std::optional<std::string> DiscoveryAnswerer::AnswerTo(std::string_view datagram
                                                        const SessionAdvert& advert) {
     if (!IsDiscoveryQuery(datagram))
         return std::nullopt;
-    std::string answer = MakeDiscoveryAnswer(advert);
+    std::string answer = MakeDiscoveryAnswer(advert, QueryNonce(datagram));
     if (datagram.size() < answer.size())
         return std::nullopt;
     const int64_t now = clock_.MonotonicMs();

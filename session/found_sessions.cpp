@@ -4,8 +4,9 @@
 
 namespace kartoplan {
 
-bool FoundSessions::Note(std::string_view address, std::string_view datagram, int64_t nowMs) {
-    const auto advert = ParseDiscoveryAnswer(datagram);
+bool FoundSessions::Note(std::string_view address, std::string_view datagram,
+                         std::string_view nonce, int64_t nowMs) {
+    const auto advert = ParseDiscoveryAnswer(datagram, nonce);
     if (!advert)
         return false;
     const auto same = std::find_if(entries_.begin(), entries_.end(), [&](const FoundSession& e) {

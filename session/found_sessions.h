@@ -25,10 +25,12 @@ class FoundSessions {
     // A session silent for this long has gone: more than three rounds of queries.
     static constexpr int64_t kForgetAfterMs = 7000;
 
-    // Takes in an answer's datagram from address. True when the list changed as shown: a new
-    // entry, or another name, participant count or password flag. An entry is one address and
-    // port; a new one past kMaxEntries is dropped, as is any datagram that is no answer.
-    bool Note(std::string_view address, std::string_view datagram, int64_t nowMs);
+    // Takes in an answer's datagram from address to a query with nonce. True when the list
+    // changed as shown: a new entry, or another name, participant count or password flag. An
+    // entry is one address and port; a new one past kMaxEntries is dropped, as is any datagram
+    // that is no answer to that query (ParseDiscoveryAnswer).
+    bool Note(std::string_view address, std::string_view datagram, std::string_view nonce,
+              int64_t nowMs);
     // Drops the entries not heard for kForgetAfterMs; true when there were any.
     bool ForgetSilent(int64_t nowMs);
     void Clear() { entries_.clear(); }

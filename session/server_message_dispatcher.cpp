@@ -172,6 +172,7 @@ void ServerMessageDispatcher::Restart() {
     replayPicture_.clear();
     upload_.reset();
     uploadOut_.clear();
+    heldChanges_.clear();
     state_.host = {};
 }
 
@@ -756,8 +757,10 @@ void ServerMessageDispatcher::CheckPictureWait(std::size_t unfinishedBytes) {
 int64_t ServerMessageDispatcher::PictureDeadlineMs() const {
     int64_t due = -1;
     const auto earliest = [&due](int64_t ms) { due = due < 0 ? ms : std::min(due, ms); };
-    if (upload_)
-        earliest(uploadOut_.empty() ? uploadHeardMs_ + kPictureAnswerMs : OwnRequestDueMs());
+    if (!uploadOut_.empty())
+        earliest(OwnRequestDueMs());
+    else if (upload_)
+        earliest(uploadHeardMs_ + kPictureAnswerMs);
     if (pictureWait_)
         earliest(pictureWait_->askedMs ? pictureWait_->heardMs + kPictureAnswerMs
                                        : OwnRequestDueMs());
@@ -822,7 +825,7 @@ void ServerMessageDispatcher::LoadScenario(std::string_view name,
     uploadOut_.clear();
     if (state_.host.kind != HostFeatures::Kind::Ours || !state_.host.Has("pictures") || !file ||
         file->empty() || file->size() > kMaxPictureBytes || !IsPictureName(name)) {
-        Send("set_scene&" + std::string(name));
+        SendScene(name);
         return;
     }
     upload_.emplace(std::string(name), *file);
@@ -866,7 +869,28 @@ void ServerMessageDispatcher::EndUpload(PictureEvent how) {
     upload_.reset();
     uploadOut_.clear();
     view_.ReportPicture({how, name});
-    Send("set_scene&" + name);
+    SendScene(name);
+}
+
+void ServerMessageDispatcher::SendScene(std::string_view name) {
+    Send("set_scene&" + std::string(name));
+    // After the open tail of set_scene, as the upload's messages would go.
+    for (std::string& change : heldChanges_)
+        uploadOut_.push_back(std::move(change));
+    heldChanges_.clear();
+    FlushUpload();
+}
+
+bool ServerMessageDispatcher::HoldWhileLoading(std::string_view message) {
+    if (!upload_ || heldChanges_.size() >= kMostHeldChanges)
+        return false;
+    const auto command = FindCommand(SplitCommand(message).command);
+    // The pointer is no part of a scenario: it stays when the next one comes.
+    if (!command || !IsSceneCommand(*command) || *command == Command::SetScene ||
+        *command == Command::SetPointer)
+        return false;
+    heldChanges_.emplace_back(message);
+    return true;
 }
 
 }  // namespace kartoplan

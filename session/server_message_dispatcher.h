@@ -78,6 +78,11 @@ class ServerMessageDispatcher {
     // and set_scene goes out once the host has it, stored it or turned it down, or stopped
     // answering for kPictureAnswerMs. To any other host set_scene goes out at once.
     void LoadScenario(std::string_view name, std::optional<std::string_view> file);
+    // A board change of the user (a scene command but the pointer's) made while the upload
+    // runs is meant for the scenario being loaded: it is held back and sent after set_scene,
+    // clear of that open tail, instead of reaching the scenario before and being cleared with
+    // it. True when the message was held; at most kMostHeldChanges are, the rest go at once.
+    bool HoldWhileLoading(std::string_view message);
     //
     // Does what the clock has made due: the request, the progress, or the end of a wait; the
     // upload's messages held back behind an open tail.
@@ -90,6 +95,7 @@ class ServerMessageDispatcher {
     // Far longer than the host's quiet time, also when a retransmission holds the tail back.
     static constexpr int64_t kAfterOpenTailMs = 500;
     static constexpr int64_t kGreetingAnswerMs = 5000;
+    static constexpr std::size_t kMostHeldChanges = 256;
 
     // Shows the count of failure lines held back once their window is over. Dispatching
     // calls it too; the window may call it on a timer so that a flood's count shows up
@@ -131,6 +137,8 @@ class ServerMessageDispatcher {
     void FlushUpload();
     // The upload ended: the line of how, then the scenario is loaded all the same.
     void EndUpload(PictureEvent how);
+    // set_scene, then the board changes held back for it.
+    void SendScene(std::string_view name);
     // Set_scene named a picture this copy lacks: true when it is asked for (or, in a replay,
     // may follow in the recording) instead of being missing for good.
     bool AwaitPicture(std::string_view name);
@@ -180,8 +188,9 @@ class ServerMessageDispatcher {
     std::string replayPicture_;  // a replay's missing scenario, whose recorded picture may follow
 
     std::optional<PictureUpload> upload_;
-    std::deque<std::string> uploadOut_;  // its messages not sent yet, behind an open tail
-    int64_t uploadHeardMs_ = 0;          // its last message sent or answer received
+    std::deque<std::string> uploadOut_;    // its messages not sent yet, behind an open tail
+    std::deque<std::string> heldChanges_;  // the user's, for the scenario being loaded
+    int64_t uploadHeardMs_ = 0;            // its last message sent or answer received
 };
 
 // The client's own chat-log lines, in the user's language.

@@ -11,6 +11,10 @@
         <source>Das Bild &quot;%1&quot; kann nicht gespeichert werden: %2</source>
         <translation>The picture &quot;%1&quot; cannot be saved: %2</translation>
     </message>
+    <message>
+        <source>Das Bild des Szenarios &quot;%1&quot; ist kein lesbares JPEG-Bild (%2): %3</source>
+        <translation>The picture of the scenario &quot;%1&quot; is no readable JPEG picture (%2): %3</translation>
+    </message>
 </context>
 <context>
     <name>ChatInput</name>
@@ -67,6 +71,10 @@
     <message>
         <source>Ein Plan (.kplan) zum Öffnen oder eine LogTrace (.ltr) zum Abspielen; auch eine file://-URL nennt eine Datei, ein kartoplan://- oder kartoplans://-Link wird wie mit --join beigetreten.</source>
         <translation>A plan (.kplan) to open or a LogTrace (.ltr) to replay; a file:// URL names a file too, a kartoplan:// or kartoplans:// link is joined as with --join.</translation>
+    </message>
+    <message>
+        <source>%1 ist kein Ordner nur dieses Benutzers (Modus 0700, kein Link): Links und Dateien gehen nicht an eine laufende Kopie, diese Kopie nimmt keine an</source>
+        <translation>%1 is no folder of this user's alone (mode 0700, no link): links and files do not go to a running copy, and this copy takes none</translation>
     </message>
 </context>
 <context>
@@ -459,6 +467,25 @@
     <message>
         <source>*** Der Schlüsselbund lehnt ab (%1); %2</source>
         <translation>*** The keyring refuses (%1); %2</translation>
+    </message>
+</context>
+<context>
+    <name>ScenarioChooser</name>
+    <message>
+        <source>Szenario auswählen</source>
+        <translation>Choose scenario</translation>
+    </message>
+    <message>
+        <source>Bilder (*.jpg *.jpeg *.png *.bmp *.webp)</source>
+        <translation>Pictures (*.jpg *.jpeg *.png *.bmp *.webp)</translation>
+    </message>
+    <message>
+        <source>Eigene Szenarios</source>
+        <translation>Own scenarios</translation>
+    </message>
+    <message>
+        <source>Installierte Szenarios</source>
+        <translation>Installed scenarios</translation>
     </message>
 </context>
 <context>
@@ -1293,14 +1320,6 @@ The recording has ended.</translation>
         <translation>** Link copied: %1</translation>
     </message>
     <message>
-        <source>Szenario auswählen</source>
-        <translation>Choose scenario</translation>
-    </message>
-    <message>
-        <source>Bilder (*.jpg *.jpeg *.png *.bmp *.webp)</source>
-        <translation>Pictures (*.jpg *.jpeg *.png *.bmp *.webp)</translation>
-    </message>
-    <message>
         <source>** Die Aufnahme hat mehr als %L1 Schritte: der Player springt nur bis dorthin, die Wiedergabe läuft bis zum Ende.</source>
         <translation>** The recording has more than %L1 steps: the player jumps only that far, the replay runs to the end.</translation>
     </message>
@@ -1343,6 +1362,10 @@ A changed certificate can mean that someone reads the connection. Only if the ho
     <message>
         <source>Alles löschen? Alle Positionen, Linien und Textmarkierungen verschwinden für alle in der Session, und niemand kann es rückgängig machen.</source>
         <translation>Delete everything? All positions, lines and text markers disappear for everyone in the session, and nobody can undo it.</translation>
+    </message>
+    <message>
+        <source>*** Datei zum Öffnen erhalten (%1), aber %2.</source>
+        <translation>*** File to open received (%1), but %2.</translation>
     </message>
 </context>
 <context>
@@ -1461,13 +1484,6 @@ A changed certificate can mean that someone reads the connection. Only if the ho
         <source>Der Link ist nicht ganz verwendbar: %1</source>
         <translation>The link is not entirely usable: %1</translation>
     </message>
-    <message numerus="yes">
-        <source>%1 (%2, %n Teilnehmer)</source>
-        <translation>
-            <numerusform>%1 (%2, %n participant)</numerusform>
-            <numerusform>%1 (%2, %n participants)</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Die Session verlangt ein Passwort.</source>
         <translation>The session asks for a password.</translation>
@@ -1485,23 +1501,26 @@ A changed certificate can mean that someone reads the connection. Only if the ho
         <translation>The session runs over TLS (a kartoplans:// link).</translation>
     </message>
     <message>
-        <source>Fingerabdruck: %1</source>
-        <translation>Fingerprint: %1</translation>
-    </message>
-    <message>
         <source>Fingerabdruck des Host-Zertifikats aus dem Link (SHA-256): %1</source>
         <translation>Fingerprint of the host certificate from the link (SHA-256): %1</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 (%2, %n Teilnehmer, verschlüsselt)</source>
-        <translation>
-            <numerusform>%1 (%2, %n participant, encrypted)</numerusform>
-            <numerusform>%1 (%2, %n participants, encrypted)</numerusform>
-        </translation>
     </message>
     <message>
         <source>Die Session läuft über TLS.</source>
         <translation>The session runs over TLS.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Teilnehmer · verschlüsselt · %1</source>
+        <translation>
+            <numerusform>%n participant · encrypted · %1</numerusform>
+            <numerusform>%n participants · encrypted · %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Teilnehmer · %1</source>
+        <translation>
+            <numerusform>%n participant · %1</numerusform>
+            <numerusform>%n participants · %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QShortcut>
 #include <QSlider>
 #include <QToolButton>
+#include <algorithm>
 
 #include "platform/text/qt_text.h"
 
@@ -22,6 +24,17 @@ QToolButton* Button(QWidget* parent, const char* name, const QString& text, cons
     return button;
 }
 
+// A click on the groove puts the slider where it was clicked instead of a page further.
+class JumpToClickStyle final : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 }  // namespace
 
 PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
@@ -30,6 +43,10 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(4, 2, 4, 2);
     auto* back = Button(this, "playerBack", QStringLiteral("|◀"), tr("Schritt zurück"));
     play_ = Button(this, "playerPlay", QStringLiteral("❚❚"), tr("Anhalten / Abspielen"));
+    // As wide for play as for hold, so that the bar does not shift when it changes.
+    const int playWidth = play_->sizeHint().width();
+    play_->setText(QStringLiteral("▶"));
+    play_->setFixedWidth(std::max(playWidth, play_->sizeHint().width()));
     auto* forward = Button(this, "playerForward", QStringLiteral("▶|"), tr("Schritt vor"));
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setObjectName(QStringLiteral("playerSlider"));
@@ -37,14 +54,16 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
     slider_->setTickInterval(1);
     slider_->setPageStep(1);
     slider_->setFocusPolicy(Qt::NoFocus);
+    auto* style = new JumpToClickStyle;
+    style->setParent(slider_);
+    slider_->setStyle(style);
     step_label_ = new QLabel(this);
     step_label_->setObjectName(QStringLiteral("playerStep"));
     speed_ = new QComboBox(this);
     speed_->setObjectName(QStringLiteral("playerSpeed"));
     speed_->setFocusPolicy(Qt::NoFocus);
     for (double speed : PlayerControls::kSpeeds)
-        speed_->addItem(QStringLiteral("%1 ×").arg(QLocale().toString(speed)),
-                        speed);
+        speed_->addItem(QStringLiteral("%1 ×").arg(QLocale().toString(speed)), speed);
     speed_->setCurrentIndex(1);
     auto* close = Button(this, "playerClose", QStringLiteral("✕"), tr("Wiedergabe beenden"));
     row->addWidget(back);
@@ -97,6 +116,8 @@ void PlayerBar::ShowProgress(int percent) {
 
 void PlayerBar::ShowStep(std::size_t step, bool atEnd) {
     step_ = step;
+    atEnd_ = atEnd;
+    ShowPlayButton();
     if (!slider_->isSliderDown())
         slider_->setValue(static_cast<int>(step));
     QString text = tr("Schritt %1 von %2").arg(step).arg(slider_->maximum());
@@ -108,7 +129,13 @@ void PlayerBar::ShowStep(std::size_t step, bool atEnd) {
 }
 
 void PlayerBar::ShowHeld(bool held) {
-    play_->setText(held ? QStringLiteral("▶") : QStringLiteral("❚❚"));
+    held_ = held;
+    ShowPlayButton();
+}
+
+void PlayerBar::ShowPlayButton() {
+    // At the end nothing plays: the button offers to play again.
+    play_->setText(held_ || atEnd_ ? QStringLiteral("▶") : QStringLiteral("❚❚"));
 }
 
 }  // namespace kartoplan

@@ -28,6 +28,8 @@ class PlayerBar final : public QWidget {
     void ShowStep(std::size_t step, bool atEnd);
     void ShowHeld(bool held);
     std::size_t Step() const { return step_; }
+    // The last step was shown and the replay waits at the end.
+    bool AtEnd() const { return atEnd_; }
 
   signals:
     void PlayPauseClicked();
@@ -40,12 +42,16 @@ class PlayerBar final : public QWidget {
     void SpaceTyped();
 
   private:
+    void ShowPlayButton();
+
     QToolButton* play_;
     QSlider* slider_;
     QLabel* step_label_;
     QComboBox* speed_;
     std::vector<QString> stamps_;
     std::size_t step_ = 0;
+    bool held_ = false;
+    bool atEnd_ = false;
 };
 
 }  // namespace kartoplan

@@ -1,6 +1,7 @@
 #include "platform/net/session_finder.h"
 
 #include <QNetworkDatagram>
+#include <QRandomGenerator>
 
 #include "session/discovery.h"
 
@@ -24,6 +25,8 @@ void SessionFinder::Start() {
         return;
     if (!socket_.bind(QHostAddress::AnyIPv4, 0))
         return;
+    // Unguessable, so that an answer from someone who did not see the query is dropped.
+    nonce_ = FormatDiscoveryNonce(QRandomGenerator::system()->generate64());
     queryTimer_.start();
     Ask();
 }
@@ -38,7 +41,7 @@ void SessionFinder::Stop() {
 }
 
 void SessionFinder::Ask() {
-    const std::string query = MakeDiscoveryQuery();
+    const std::string query = MakeDiscoveryQuery(nonce_);
     // A failed send is tried again with the next round.
     socket_.writeDatagram(query.data(), static_cast<qint64>(query.size()), target_.address,
                           target_.port);
@@ -55,9 +58,9 @@ void SessionFinder::ReadPending() {
         if (!isIpv4)
             continue;
         const QByteArray& bytes = datagram.data();
-        changed |=
-            found_.Note(QHostAddress(sender).toString().toStdString(),
-                        std::string_view(bytes.constData(), bytes.size()), clock_.MonotonicMs());
+        changed |= found_.Note(QHostAddress(sender).toString().toStdString(),
+                               std::string_view(bytes.constData(), bytes.size()), nonce_,
+                               clock_.MonotonicMs());
     }
     if (changed)
         emit EntriesChanged();

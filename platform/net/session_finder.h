@@ -1,12 +1,14 @@
 #pragma once
 // Looks for sessions on the local network while started: sends a query to the discovery
-// address every two seconds and lists the hosts that answer. A list entry is only shown;
+// address every two seconds, with a nonce drawn anew at each start, and lists the hosts that
+// answer it. A list entry is only shown;
 // joining stays the user's choice.
 
 #include <QHostAddress>
 #include <QObject>
 #include <QTimer>
 #include <QUdpSocket>
+#include <string>
 #include <vector>
 
 #include "protocol/clock.h"
@@ -48,6 +50,7 @@ class SessionFinder final : public QObject {
     QUdpSocket socket_;
     QTimer queryTimer_;
     FoundSessions found_;
+    std::string nonce_;  // of the queries since Start; answers must echo it
 };
 
 }  // namespace kartoplan

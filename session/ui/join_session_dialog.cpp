@@ -102,6 +102,8 @@ TfrmJoinSession::TfrmJoinSession(SettingsStore& settings, SavedPasswords& passwo
     lst_found_->setObjectName(QStringLiteral("lst_found"));
     lst_found_->setGeometry(312, 30, 236, 126);
     lst_found_->setEnabled(!finder_->Target().address.isNull());
+    // Every line fits the list's width, cut at its end: nothing to scroll sideways to.
+    lst_found_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(finder_, &SessionFinder::EntriesChanged, this, &TfrmJoinSession::ShowFound);
     connect(lst_found_, &QListWidget::itemClicked, this, &TfrmJoinSession::ChooseFound);
     connect(lst_found_, &QListWidget::itemActivated, this, &TfrmJoinSession::ChooseFound);
@@ -145,18 +147,16 @@ void TfrmJoinSession::FillFromLink(const JoinLink& link) {
     ShowLinkFingerprint(link.fingerprint);
     if (!link.problem.empty()) {
         if (lbl_link_problem_ == nullptr) {
-            lbl_link_problem_ = new QLabel(this);
-            lbl_link_problem_->setObjectName(QStringLiteral("lbl_link_problem"));
-            lbl_link_problem_->setWordWrap(true);
+            lbl_link_problem_ = BelowLabel(QStringLiteral("lbl_link_problem"));
             lbl_link_problem_->setStyleSheet(QStringLiteral("color: #c00000;"));
         }
-        constexpr int kMargin = 12;
-        const int width = kClientSize.width() - 2 * kMargin;
         lbl_link_problem_->setText(
             tr("Der Link ist nicht ganz verwendbar: %1").arg(FromLink(link.problem)));
-        const int height = lbl_link_problem_->heightForWidth(width);
-        lbl_link_problem_->setGeometry(kMargin, kClientSize.height(), width, height);
-        setFixedSize(kClientSize.width(), kClientSize.height() + height + kMargin);
+    }
+    if (lbl_link_problem_ != nullptr)
+        lbl_link_problem_->setVisible(!link.problem.empty());
+    LayOutBelow();
+    if (!link.problem.empty()) {
         FocusSelected(edi_session_);
         return;
     }
@@ -169,20 +169,41 @@ void TfrmJoinSession::FillFromLink(const JoinLink& link) {
     FocusSelected(edi_username_);
 }
 
+QLabel* TfrmJoinSession::BelowLabel(const QString& name) {
+    auto* label = new QLabel(this);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+void TfrmJoinSession::LayOutBelow() {
+    // Under the buttons, each as wide as the dialog and as high as its text; the dialog grows.
+    constexpr int kMargin = 12;
+    const int width = kClientSize.width() - 2 * kMargin;
+    int bottom = kClientSize.height();
+    for (QLabel* label : {lbl_fingerprint_, lbl_link_problem_}) {
+        if (label == nullptr || label->isHidden())
+            continue;
+        const int height = label->heightForWidth(width);
+        label->setGeometry(kMargin, bottom, width, height);
+        bottom += height + kMargin / 2;
+    }
+    setFixedSize(kClientSize.width(),
+                 bottom == kClientSize.height() ? bottom : bottom + kMargin / 2);
+}
+
 void TfrmJoinSession::ShowLinkFingerprint(const std::string& fingerprint) {
     linkFingerprint_ = fingerprint;
     if (lbl_fingerprint_ == nullptr) {
         if (fingerprint.empty())
             return;
-        lbl_fingerprint_ = AddLabel({}, {kFieldLeft, 99});
-        lbl_fingerprint_->setObjectName(QStringLiteral("lbl_fingerprint"));
-        lbl_fingerprint_->setFixedWidth(kFieldWidth);
+        lbl_fingerprint_ = BelowLabel(QStringLiteral("lbl_fingerprint"));
     }
     lbl_fingerprint_->setVisible(!fingerprint.empty());
+    // Whole, so that it can be compared with the one the host names.
     const QString grouped = QString::fromStdString(GroupedFingerprint(fingerprint));
-    lbl_fingerprint_->setText(lbl_fingerprint_->fontMetrics().elidedText(
-        tr("Fingerabdruck: %1").arg(grouped), Qt::ElideRight, lbl_fingerprint_->width()));
-    lbl_fingerprint_->setToolTip(
+    lbl_fingerprint_->setText(
         tr("Fingerabdruck des Host-Zertifikats aus dem Link (SHA-256): %1").arg(grouped));
 }
 
@@ -216,13 +237,15 @@ void TfrmJoinSession::ShowFound() {
                                   .arg(QString::fromStdString(found.address))
                                   .arg(found.advert.port);
         const int participants = static_cast<int>(found.advert.participants);
-        const QString text =
-            found.advert.encrypted
-                ? tr("%1 (%2, %n Teilnehmer, verschlüsselt)", nullptr, participants)
-                : tr("%1 (%2, %n Teilnehmer)", nullptr, participants);
-        auto* item = new QListWidgetItem(
-            text.arg(QString::fromStdU16String(DecodeWindows1252(found.advert.name)), where),
-            lst_found_);
+        // The name above; below it what the list must show whole first, the address last,
+        // where the narrow list may cut it.
+        const QString details =
+            found.advert.encrypted ? tr("%n Teilnehmer · verschlüsselt · %1", nullptr, participants)
+                                   : tr("%n Teilnehmer · %1", nullptr, participants);
+        auto* item =
+            new QListWidgetItem(QString::fromStdU16String(DecodeWindows1252(found.advert.name)) +
+                                    QLatin1Char('\n') + details.arg(where),
+                                lst_found_);
         item->setData(Qt::UserRole, where);
         item->setData(kEncryptedRole, found.advert.encrypted);
         // The list is narrow: the tip tells what the text may not show in full.

@@ -60,6 +60,9 @@ class TfrmJoinSession : public FixedDialog {
     void ChooseFound(QListWidgetItem* item);
     void OfferRecentSessions();
     void ShowLinkFingerprint(const std::string& fingerprint);
+    // A label under the buttons, for the link's fingerprint or problem.
+    QLabel* BelowLabel(const QString& name);
+    void LayOutBelow();
 
     SettingsStore& settings_;
     SavedPasswords& passwords_;

@@ -15,6 +15,7 @@ namespace {
 using namespace std::string_literals;
 
 const SessionAdvert kTraining{"Training", 4199, 3, false};
+constexpr std::string_view kNonce = "00ff13a7c0de4b1d";
 // "kartoplan_session&Training&4199&3&0&0&"
 constexpr std::size_t kTrainingAnswerBytes = 38;
 
@@ -29,12 +30,20 @@ TEST(DiscoveryQuery, OnlyAQueryAsLongAsTheAnswerIsAnswered) {
         const char* what;
         std::string datagram;
         bool answered;
+        std::string_view echoed = {};
     };
     const Case cases[] = {
-        {"our own query", MakeDiscoveryQuery(), true},
+        {"our own query", MakeDiscoveryQuery(kNonce), true, kNonce},
+        {"an earlier finder's zero padding", Padded("kartoplan_discover&", 512, '\0'), true},
+        {"a nonce in capitals", Padded("kartoplan_discover&00FF13A7C0DE4B1D&", 512, '\0'), true,
+         "00FF13A7C0DE4B1D"},
+        {"a nonce one digit short", Padded("kartoplan_discover&00ff13a7c0de4b1&", 512, '\0'), true},
+        {"a nonce unclosed", Padded("kartoplan_discover&00ff13a7c0de4b1d", 512, '\0'), true},
         {"padding of any bytes", Padded("kartoplan_discover&&\xFF", kTrainingAnswerBytes, '\0'),
          true},
         {"just as long as the answer", Padded("kartoplan_discover&", kTrainingAnswerBytes), true},
+        {"one byte shorter than the echoing answer",
+         Padded("kartoplan_discover&00ff13a7c0de4b1d&", kTrainingAnswerBytes + 16, 'x'), false},
         {"one byte shorter than the answer",
          Padded("kartoplan_discover&", kTrainingAnswerBytes - 1), false},
         {"the word alone", "kartoplan_discover&", false},
@@ -51,18 +60,23 @@ TEST(DiscoveryQuery, OnlyAQueryAsLongAsTheAnswerIsAnswered) {
         const auto answer = answerer.AnswerTo(c.datagram, "127.0.0.1", kTraining);
         EXPECT_EQ(answer.has_value(), c.answered) << c.what;
         if (answer) {
-            EXPECT_EQ(*answer, "kartoplan_session&Training&4199&3&0&0&") << c.what;
+            const std::string echo = c.echoed.empty() ? "" : std::string(c.echoed) + "&";
+            EXPECT_EQ(*answer, "kartoplan_session&Training&4199&3&0&0&" + echo) << c.what;
         }
     }
 }
 
-TEST(DiscoveryQuery, OursIsAsLongAsAQueryMayBe) {
-    const std::string query = MakeDiscoveryQuery();
+TEST(DiscoveryQuery, OursIsAsLongAsAQueryMayBeAndCarriesItsNonce) {
+    EXPECT_EQ(FormatDiscoveryNonce(0x0123456789abcdefu), "0123456789abcdef");
+    EXPECT_EQ(FormatDiscoveryNonce(0xA), "000000000000000a");
+    const std::string query = MakeDiscoveryQuery(kNonce);
     EXPECT_EQ(query.size(), kMaxDiscoveryDatagram);
-    EXPECT_TRUE(query.starts_with("kartoplan_discover&"));
-    // The longest answer still fits it.
-    const SessionAdvert longest{std::string(500, 'n'), 65535, 4000000000u, true};
-    EXPECT_LE(MakeDiscoveryAnswer(longest).size(), query.size());
+    EXPECT_EQ(query.substr(0, 36), "kartoplan_discover&00ff13a7c0de4b1d&");
+    EXPECT_EQ(query.find_first_not_of('\0', 36), std::string::npos);
+    EXPECT_EQ(QueryNonce(query), kNonce);
+    // The longest answer, echoing, still fits it.
+    const SessionAdvert longest{std::string(500, 'n'), 65535, 4000000000u, true, true};
+    EXPECT_LE(MakeDiscoveryAnswer(longest, kNonce).size(), query.size());
 }
 
 TEST(DiscoveryAnswer, ShapeAndCleanedName) {
@@ -88,7 +102,7 @@ TEST(DiscoveryAnswer, ShapeAndCleanedName) {
     for (const auto& c : cases) {
         EXPECT_EQ(MakeDiscoveryAnswer(c.advert), c.answer) << c.advert.name;
         // What the finder reads back is what was sent.
-        const auto parsed = ParseDiscoveryAnswer(c.answer);
+        const auto parsed = ParseDiscoveryAnswer(c.answer, kNonce);
         ASSERT_TRUE(parsed) << c.answer;
         EXPECT_EQ(parsed->name, CleanAdvertName(c.advert.name));
         EXPECT_EQ(parsed->port, c.advert.port);
@@ -102,7 +116,7 @@ TEST(DiscoveryAnswer, ALongNameNeedsALongerQuery) {
     DiscoveryAnswerer answerer(clock);
     const SessionAdvert advert{std::string(kMaxAdvertNameBytes, 'n'), 4199, 0, false};
     EXPECT_FALSE(answerer.AnswerTo(Padded("kartoplan_discover&", 100), "127.0.0.1", advert));
-    EXPECT_TRUE(answerer.AnswerTo(MakeDiscoveryQuery(), "127.0.0.1", advert));
+    EXPECT_TRUE(answerer.AnswerTo(MakeDiscoveryQuery(kNonce), "127.0.0.1", advert));
 }
 
 TEST(DiscoveryAnswer, TellsAuthenticatedParticipantsAndNeverThePassword) {
@@ -155,7 +169,7 @@ TEST(DiscoveryAnswer, ParsingDropsBadFields) {
         {"empty", "", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ParseDiscoveryAnswer(c.datagram).has_value(), c.kept) << c.what;
+        EXPECT_EQ(ParseDiscoveryAnswer(c.datagram, kNonce).has_value(), c.kept) << c.what;
 }
 
 TEST(DiscoveryAnswer, EncryptedOnlyWhenTheHostSaysSo) {
@@ -169,20 +183,51 @@ TEST(DiscoveryAnswer, EncryptedOnlyWhenTheHostSaysSo) {
         {"plain", "kartoplan_session&a&4199&0&0&0&", false},
         {"an earlier host's answer", "kartoplan_session&a&4199&0&1&", false},
         {"a later version's field", "kartoplan_session&a&4199&0&0&neu&", false},
-        {"encrypted, then a later field", "kartoplan_session&a&4199&0&0&1&neu&", true},
+        {"encrypted, echoed, then a later field",
+         "kartoplan_session&a&4199&0&0&1&00ff13a7c0de4b1d&neu&", true},
         {"the flag unclosed", "kartoplan_session&a&4199&0&0&1", false},
     };
     for (const auto& c : cases) {
-        const auto parsed = ParseDiscoveryAnswer(c.datagram);
+        const auto parsed = ParseDiscoveryAnswer(c.datagram, kNonce);
         ASSERT_TRUE(parsed) << c.what;
         EXPECT_EQ(parsed->encrypted, c.encrypted) << c.what;
     }
 }
 
+// An answer to someone else's query, or a forged one that guessed no nonce, is dropped; an
+// earlier host echoes nothing and is listed as before.
+TEST(DiscoveryAnswer, OnlyTheEchoOfOurNonceOrNoneAtAll) {
+    struct Case {
+        const char* what;
+        std::string datagram;
+        bool kept;
+    };
+    const std::string head = "kartoplan_session&Training&4199&3&0&";
+    const Case cases[] = {
+        {"our nonce echoed", head + "1&00ff13a7c0de4b1d&", true},
+        {"our nonce echoed, then a later field", head + "1&00ff13a7c0de4b1d&neu&", true},
+        {"an earlier host: no echo", head + "1&", true},
+        {"the earliest hosts: no ENCRYPTED either", head, true},
+        {"another finder's nonce", head + "1&0123456789abcdef&", false},
+        {"our nonce in capitals", head + "1&00FF13A7C0DE4B1D&", false},
+        {"an empty echo", head + "1&&", false},
+        {"a later field where the echo belongs", head + "1&neu&", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseDiscoveryAnswer(c.datagram, kNonce).has_value(), c.kept) << c.what;
+    // Through the host's answerer and back.
+    test::FakeClock clock;
+    DiscoveryAnswerer answerer(clock);
+    const auto answer = answerer.AnswerTo(MakeDiscoveryQuery(kNonce), "10.0.0.1", kTraining);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(ParseDiscoveryAnswer(*answer, kNonce), kTraining);
+    EXPECT_FALSE(ParseDiscoveryAnswer(*answer, "0123456789abcdef"));
+}
+
 class AnswerRateLimit : public ::testing::Test {
   protected:
     bool Asks(std::string_view asker) {
-        return answerer.AnswerTo(MakeDiscoveryQuery(), asker, kTraining).has_value();
+        return answerer.AnswerTo(MakeDiscoveryQuery(kNonce), asker, kTraining).has_value();
     }
     int AnswersOf(std::string_view asker, int queries) {
         int answered = 0;
@@ -231,7 +276,7 @@ TEST_F(AnswerRateLimit, AllAskersTogetherGetSixtyFourASecond) {
 TEST_F(AnswerRateLimit, TheAskerHeardLongestAgoIsForgotten) {
     DiscoveryAnswerer small(clock, {.perAskerPerSecond = 1, .allPerSecond = 100, .maxAskers = 2});
     const auto asks = [&](std::string_view asker) {
-        return small.AnswerTo(MakeDiscoveryQuery(), asker, kTraining).has_value();
+        return small.AnswerTo(MakeDiscoveryQuery(kNonce), asker, kTraining).has_value();
     };
     EXPECT_TRUE(asks("a"));
     clock.ms += 1;
@@ -250,13 +295,13 @@ std::string AnswerOn(uint16_t port, std::string_view name = "S", uint32_t partic
 
 TEST(FoundSessions, OneEntryPerAddressAndPortUpdatedInPlace) {
     FoundSessions found;
-    EXPECT_TRUE(found.Note("192.168.0.5", AnswerOn(4199, "Abend", 1), 0));
-    EXPECT_FALSE(found.Note("192.168.0.5", AnswerOn(4199, "Abend", 1), 10));  // as shown
-    EXPECT_TRUE(found.Note("192.168.0.5", AnswerOn(4199, "Abend", 2), 20));
-    EXPECT_TRUE(found.Note("192.168.0.5", AnswerOn(4200, "Zweite"), 30));
-    EXPECT_TRUE(found.Note("192.168.0.6", AnswerOn(4199, "Abend"), 40));
-    EXPECT_FALSE(found.Note("192.168.0.7", "kartoplan_session&a&0&0&0&", 50));
-    EXPECT_FALSE(found.Note("192.168.0.7", MakeDiscoveryQuery(), 50));
+    EXPECT_TRUE(found.Note("192.168.0.5", AnswerOn(4199, "Abend", 1), kNonce, 0));
+    EXPECT_FALSE(found.Note("192.168.0.5", AnswerOn(4199, "Abend", 1), kNonce, 10));  // as shown
+    EXPECT_TRUE(found.Note("192.168.0.5", AnswerOn(4199, "Abend", 2), kNonce, 20));
+    EXPECT_TRUE(found.Note("192.168.0.5", AnswerOn(4200, "Zweite"), kNonce, 30));
+    EXPECT_TRUE(found.Note("192.168.0.6", AnswerOn(4199, "Abend"), kNonce, 40));
+    EXPECT_FALSE(found.Note("192.168.0.7", "kartoplan_session&a&0&0&0&", kNonce, 50));
+    EXPECT_FALSE(found.Note("192.168.0.7", MakeDiscoveryQuery(kNonce), kNonce, 50));
     ASSERT_EQ(found.Entries().size(), 3u);
     EXPECT_EQ(found.Entries()[0].address, "192.168.0.5");
     EXPECT_EQ(found.Entries()[0].advert, (SessionAdvert{"Abend", 4199, 2, false}));
@@ -268,18 +313,18 @@ TEST(FoundSessions, OneEntryPerAddressAndPortUpdatedInPlace) {
 TEST(FoundSessions, AFloodFillsNoMoreThanTheBound) {
     FoundSessions found;
     for (uint16_t port = 1; port <= 1000; ++port)
-        found.Note("10.0.0.9", AnswerOn(port), port);
+        found.Note("10.0.0.9", AnswerOn(port), kNonce, port);
     ASSERT_EQ(found.Entries().size(), FoundSessions::kMaxEntries);
     EXPECT_EQ(found.Entries().back().advert.port, FoundSessions::kMaxEntries);
     // What is listed is still kept up to date.
-    EXPECT_TRUE(found.Note("10.0.0.9", AnswerOn(1, "neu"), 2000));
+    EXPECT_TRUE(found.Note("10.0.0.9", AnswerOn(1, "neu"), kNonce, 2000));
     EXPECT_EQ(found.Entries().front().advert.name, "neu");
 }
 
 TEST(FoundSessions, SilentSessionsAreForgotten) {
     FoundSessions found;
-    found.Note("10.0.0.1", AnswerOn(4199), 0);
-    found.Note("10.0.0.2", AnswerOn(4199), 5000);
+    found.Note("10.0.0.1", AnswerOn(4199), kNonce, 0);
+    found.Note("10.0.0.2", AnswerOn(4199), kNonce, 5000);
     EXPECT_FALSE(found.ForgetSilent(FoundSessions::kForgetAfterMs - 1));
     EXPECT_TRUE(found.ForgetSilent(FoundSessions::kForgetAfterMs));
     ASSERT_EQ(found.Entries().size(), 1u);

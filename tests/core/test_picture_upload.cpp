@@ -151,5 +151,35 @@ TEST(PictureUpload, WaitsForAnOpenTailAndNotForASilentHost) {
     EXPECT_EQ(o.dispatcher.PictureDeadlineMs(), -1);
 }
 
+// What the user changes on the board while the upload runs is meant for the scenario being
+// loaded: it goes out after set_scene, clear of that open tail. The pointer, and anything with
+// no upload running, goes at once; past the bound, so does the rest.
+TEST(PictureUpload, BoardChangesMeanwhileFollowTheScenario) {
+    Operator o;
+    EXPECT_FALSE(o.dispatcher.HoldWhileLoading("drawline&1&2&3&4&3&"));
+    o.dispatcher.LoadScenario("de_aztec", File());
+    o.view.Take();
+    const std::string held[] = {"drawline&1&2&3&4&3&", "add_object&5&6&Rush&CT&",
+                                "remove_last_text&"};
+    for (const std::string& change : held)
+        EXPECT_TRUE(o.dispatcher.HoldWhileLoading(change)) << change;
+    EXPECT_FALSE(o.dispatcher.HoldWhileLoading("set_pointer&7&8&"));
+    EXPECT_FALSE(o.dispatcher.HoldWhileLoading("chat&hallo"));
+    o.Receive(State("have"));
+    EXPECT_EQ(o.Sent(), (Events{"picture:host-has,de_aztec", "send:set_scene&de_aztec"}));
+    EXPECT_EQ(o.dispatcher.PictureDeadlineMs(),
+              o.clock.ms + ServerMessageDispatcher::kAfterOpenTailMs);
+    o.clock.ms += ServerMessageDispatcher::kAfterOpenTailMs;
+    o.dispatcher.CheckPictureWait(0);
+    EXPECT_EQ(o.Sent(), (Events{"send:" + held[0], "send:" + held[1], "send:" + held[2]}));
+    EXPECT_EQ(o.dispatcher.PictureDeadlineMs(), -1);
+    EXPECT_FALSE(o.dispatcher.HoldWhileLoading("drawline&1&2&3&4&3&"));
+
+    o.dispatcher.LoadScenario("de_aztec", File());
+    for (std::size_t i = 0; i < ServerMessageDispatcher::kMostHeldChanges; ++i)
+        ASSERT_TRUE(o.dispatcher.HoldWhileLoading("remove_last_line&"));
+    EXPECT_FALSE(o.dispatcher.HoldWhileLoading("remove_last_line&"));
+}
+
 }  // namespace
 }  // namespace kartoplan

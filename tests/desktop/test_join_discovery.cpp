@@ -7,16 +7,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QNetworkDatagram>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/app_settings.h"
 #include "map/ui/map_view.h"
 #include "platform/ui/ui_fonts.h"
+#include "session/discovery.h"
 #include "session/ui/join_session_dialog.h"
 #include "support/discovery_asker.h"
 #include "support/fake_clock.h"
@@ -133,10 +139,13 @@ TEST_F(JoinDiscovery, TheDialogListsTheHeadlessHostAndAChoiceFillsInTheAddress) 
     ASSERT_TRUE(WaitFor([&] { return list->count() == 1; }));
     QListWidgetItem* item = list->item(0);
     const QString where = QStringLiteral("127.0.0.1:%1").arg(port);
-    EXPECT_EQ(item->text(), QStringLiteral("Abend (%1, 0 Teilnehmer)").arg(where));
+    EXPECT_EQ(item->text(), QStringLiteral("Abend\n0 Teilnehmer · %1").arg(where));
     EXPECT_FALSE(item->icon().isNull());  // the lock: a password is set
     EXPECT_EQ(item->toolTip(),
               item->text() + QStringLiteral("\nDie Session verlangt ein Passwort."));
+    // Nothing lies beside the list's width: no scrolling to see a session's state.
+    EXPECT_LE(list->visualItemRect(item).right(), list->viewport()->width());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     // Found is only shown: nothing filled in, nothing joined.
     EXPECT_EQ(address->text(), "localhost");
     EXPECT_EQ(dialog.result(), 0);
@@ -168,12 +177,49 @@ TEST_F(JoinDiscovery, AnEncryptedSessionIsListedSoAndChoosingItTicksVerschluesse
     ASSERT_TRUE(WaitFor([&] { return list->count() == 1; }));
     QListWidgetItem* item = list->item(0);
     EXPECT_EQ(item->text(),
-              QStringLiteral("Geheim (127.0.0.1:%1, 0 Teilnehmer, verschlüsselt)").arg(port));
+              QStringLiteral("Geheim\n0 Teilnehmer · verschlüsselt · 127.0.0.1:%1").arg(port));
     // The narrow list may cut the text; the tip has it whole.
     EXPECT_EQ(item->toolTip(), item->text() + QStringLiteral("\nDie Session läuft über TLS."));
     EXPECT_FALSE(encrypted->isChecked());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
     EXPECT_TRUE(encrypted->isChecked());
+}
+
+// A host of our own socket on the discovery port answers each query three times: echoing its
+// nonce, with another nonce, and as an earlier host without any echo.
+TEST_F(JoinDiscovery, OnlyAnswersEchoingTheNonceAndEarlierHostsAreListed) {
+    QUdpSocket host;
+    ASSERT_TRUE(host.bind(QHostAddress::LocalHost, discoveryPort_));
+    std::vector<std::string> queries;
+    QObject::connect(&host, &QUdpSocket::readyRead, [&] {
+        while (host.hasPendingDatagrams()) {
+            const QNetworkDatagram query = host.receiveDatagram(kMaxDiscoveryDatagram + 1);
+            queries.push_back(query.data().toStdString());
+            const std::string nonce(QueryNonce(queries.back()));
+            for (const std::string& answer :
+                 {MakeDiscoveryAnswer({"Echt", 4301, 1, false}, nonce),
+                  MakeDiscoveryAnswer({"Fremd", 4302, 1, false}, "0123456789abcdef"),
+                  MakeDiscoveryAnswer({"Alt", 4303, 1, false})}) {
+                host.writeDatagram(answer.data(), static_cast<qint64>(answer.size()),
+                                   query.senderAddress(), static_cast<quint16>(query.senderPort()));
+            }
+        }
+    });
+    std::string firstNonce;
+    for (int opening = 0; opening < 2; ++opening) {
+        FinderDialog finder(discoveryPort_);
+        auto* list = finder.dialog.findChild<QListWidget*>("lst_found");
+        ASSERT_TRUE(WaitFor([&] { return list->count() == 2; }));
+        EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("Echt\n")));
+        EXPECT_TRUE(list->item(1)->text().startsWith(QStringLiteral("Alt\n")));
+        const std::string nonce(QueryNonce(queries.back()));
+        ASSERT_EQ(nonce.size(), kDiscoveryNonceDigits);
+        // Drawn anew when the dialog opens again.
+        if (opening == 0)
+            firstNonce = nonce;
+        else
+            EXPECT_NE(nonce, firstNonce);
+    }
 }
 
 TEST_F(JoinDiscovery, AGuestFindsTheHostingWindowAndJoinsByChoosingIt) {
@@ -198,7 +244,7 @@ TEST_F(JoinDiscovery, AGuestFindsTheHostingWindowAndJoinsByChoosingIt) {
         if (WaitFor([&] { return list->count() == 1; })) {
             QListWidgetItem* item = list->item(0);
             EXPECT_EQ(item->text(),
-                      QStringLiteral("Planung (127.0.0.1:%1, 1 Teilnehmer)").arg(port));
+                      QStringLiteral("Planung\n1 Teilnehmer · 127.0.0.1:%1").arg(port));
             EXPECT_TRUE(item->icon().isNull());
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualItemRect(item).center());

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDialog>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -529,6 +531,34 @@ TEST_F(MainWindow, TheWhatsNewTimerStartsOnlyForANewVersion) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(test::Find<QTimer>(*window_, "tim2")->isActive());
     EXPECT_EQ(openings, 1);
+}
+
+TEST_F(MainWindow, TheWhatsNewNoticeWaitsForADialogOpenedFirst) {
+    stored_ = {};
+    Open();
+    QDialog first(window_.get());  // as the join dialog a link opens at the start
+    first.setModal(true);
+    QString openedOver;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == &first)
+            return;
+        openedOver = first.isVisible() ? QStringLiteral("the dialog") : QStringLiteral("nothing");
+        modal->close();
+    });
+    watcher.start(5);
+    auto* notice = test::Find<QTimer>(*window_, "tim2");
+    QSignalSpy turns(notice, &QTimer::timeout);
+    window_->show();
+    first.show();
+    // Several turns of the notice's timer pass while the dialog is open.
+    ASSERT_TRUE(test::WaitFor([&] { return turns.size() >= 3; }));
+    EXPECT_EQ(openedOver, "");
+    EXPECT_TRUE(notice->isActive());
+    first.close();
+    ASSERT_TRUE(test::WaitFor([&] { return !openedOver.isEmpty(); }));
+    EXPECT_EQ(openedOver, "nothing");
 }
 
 TEST_F(MainWindow, AMapWidgetReplacesTheStartContent) {

@@ -63,6 +63,7 @@ QStringList OwnLines(const QString& errors) {
 }
 
 TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
+    const test::UserDataFolder data;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     Plan plan;
@@ -102,6 +103,15 @@ TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
     ASSERT_FALSE(WritePlanFile(elsewherePath.toStdString(), elsewhere));
     const QString pipe = folder.filePath(QStringLiteral("rohr.png"));
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    Plan noJpeg = plan;
+    noJpeg.scenario = "notizen";
+    const QString noJpegPath = folder.filePath(QStringLiteral("c.kplan"));
+    ASSERT_FALSE(WritePlanFile(noJpegPath.toStdString(), noJpeg));
+    ASSERT_TRUE(QDir().mkpath(data.Pool()));
+    QFile notes(data.Pool() + QStringLiteral("notizen.jpg"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("Einkaufsliste\n");
+    notes.close();
     struct Case {
         const char* what;
         QStringList arguments;
@@ -109,6 +119,9 @@ TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
     };
     const Case cases[] = {
         {"no plan", {QStringLiteral("--export-png"), out}, "braucht den Plan"},
+        {"a scenario file that is no JPEG",
+         {QStringLiteral("--export-png"), out, noJpegPath},
+         "Das Bild des Szenarios \"notizen\" ist kein lesbares JPEG-Bild"},
         {"a missing plan",
          {QStringLiteral("--export-png"), out, folder.filePath(QStringLiteral("fehlt.kplan"))},
          "kann nicht geöffnet werden"},

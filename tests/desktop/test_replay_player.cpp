@@ -1,5 +1,6 @@
-// The player as a new user meets it on the shipped example: jump to the middle, two steps back,
-// play at 4 ×, and at the end the board stays until the player is closed. The replay's waits
+// The player as a new user meets it on the shipped example: a click on the slider's middle, two
+// steps back, play at 4 ×, and at the end the board stays until the player is closed, its
+// button offering to play again. The replay's waits
 // jump the fake clock; the test acts from a timer at each turn of the replay's event handling.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -103,8 +105,9 @@ TEST(ReplayPlayer, MiddleTwoStepsBackFourTimesAndTheBoardKeptUntilClosed) {
     auto& slider = *Find<QSlider>(copy.window, "playerSlider");
     auto& label = *Find<QLabel>(copy.window, "playerStep");
     const auto click = [&](const char* name) { Find<QToolButton>(copy.window, name)->click(); };
+    const QToolButton& play = *Find<QToolButton>(copy.window, "playerPlay");
     const std::size_t chapters = boards.size();
-    const std::size_t middle = chapters / 2;
+    std::size_t middle = chapters / 2;  // about; where the click landed
     const ClientScene& scene = copy.session.State().scene;
     const auto boardIs = [&](std::size_t step) {
         // Step k stands in the pause of chapter k, whose board boards[k - 1] holds.
@@ -128,14 +131,15 @@ TEST(ReplayPlayer, MiddleTwoStepsBackFourTimesAndTheBoardKeptUntilClosed) {
             // The index is read: hold, so AutoPlay does not run ahead of the test.
             {[&] { return bar.isVisible() && slider.maximum() == static_cast<int>(chapters); },
              [&] { click("playerPlay"); }},
+            // A click on the groove jumps where it is, not a page step further.
             {[] { return true; },
              [&] {
-                 slider.setSliderDown(true);
-                 slider.setSliderPosition(static_cast<int>(middle));
-                 slider.setSliderDown(false);
+                 const int x = slider.width() / 2;
+                 QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(x, slider.height() / 2));
              }},
-            {[&] { return bar.Step() == middle; },
+            {[&] { return bar.Step() >= middle - 1 && bar.Step() <= middle + 1; },
              [&] {
+                 middle = bar.Step();
                  EXPECT_TRUE(boardIs(middle));
                  click("playerBack");
              }},
@@ -156,8 +160,13 @@ TEST(ReplayPlayer, MiddleTwoStepsBackFourTimesAndTheBoardKeptUntilClosed) {
                  EXPECT_EQ(bar.Step(), chapters);
                  EXPECT_TRUE(boardIs(chapters));
                  EXPECT_FALSE(copy.Logged(QStringLiteral("*** LogTrace beendet")));
+                 EXPECT_EQ(play.text(), QStringLiteral("▶"));
+                 playing = false;
+                 click("playerPlay");  // from the start again
              }},
-            {[] { return true; }, [&] { click("playerClose"); }},
+            {[&] { return bar.Step() == 0 && !bar.AtEnd(); },
+             [&] { EXPECT_EQ(play.text(), QStringLiteral("❚❚")); }},
+            {[&] { return bar.Step() == 1; }, [&] { click("playerClose"); }},
         },
         [&] { copy.window.Command(CommandId::StopLog)->trigger(); });
 

@@ -167,6 +167,43 @@ TEST_F(SessionWindowTest, HostAndGuestChatChangeRolesAndShowTheSameRelayedScene)
     EXPECT_TRUE(test::WaitFor([&] { return late.MapPixels() == host.MapPixels(); }));
 }
 
+// A line drawn at once after "Szenario laden", while the picture's offer still waits (here
+// behind the chat line just sent), belongs to the new scenario: it shows on every board once
+// the scenario is loaded, instead of going to the one before and being cleared with it.
+TEST_F(SessionWindowTest, ALineDrawnAtOnceAfterALoadStaysOnTheNewScenario) {
+    HostAndJoin();
+    host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
+    ASSERT_TRUE(test::WaitFor([&] {
+        return test::PictureShown(host.session.Map()) && test::PictureShown(guest.session.Map());
+    }));
+    host.Say(QStringLiteral("jetzt training"));
+    ASSERT_TRUE(
+        test::WaitFor([&] { return guest.Logged(QStringLiteral("<Anna> jetzt training")); }));
+    host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/training.jpg"));
+    host.session.Session().Send("drawline&10&20&300&400&3&");
+    host.session.Session().Send("drawtext&Rauch&500&100&600&150&3&");
+    // What is no board change goes at once; the line has not reached the scenario before.
+    host.Say(QStringLiteral("gezeichnet"));
+    ASSERT_TRUE(test::WaitFor([&] { return guest.Logged(QStringLiteral("<Anna> gezeichnet")); }));
+    EXPECT_TRUE(guest.session.State().scene.Lines().empty());
+    // The offer goes out, then set_scene, then what was drawn, each clear of the open tail
+    // before it.
+    host.clock.ms += ServerMessageDispatcher::kAfterOpenTailMs;
+    ASSERT_TRUE(
+        test::WaitFor([&] { return guest.session.State().scene.Scenario() == "training"; }));
+    host.clock.ms += ServerMessageDispatcher::kAfterOpenTailMs;
+    ASSERT_TRUE(test::WaitFor([&] {
+        for (Copy* copy : {&host, &guest}) {
+            const ClientScene& scene = copy->session.State().scene;
+            if (scene.Scenario() != "training" || !scene.PictureShown() ||
+                scene.Lines().size() != 1 || scene.Texts().size() != 1)
+                return false;
+        }
+        return true;
+    }));
+    EXPECT_EQ(guest.session.State().scene.Lines().front().wire, "10&20&300&400&3&");
+}
+
 // The tool click sweeps the markers there are; one created afterwards takes the mouse whatever
 // tool is down, until the next click on a tool.
 TEST_F(SessionWindowTest, AMarkerCreatedUnderTheLineToolTakesTheMouse) {

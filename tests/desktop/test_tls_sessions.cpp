@@ -139,7 +139,7 @@ TEST_F(TlsSessionTest, AHostingWindowsLinkJoinsWithoutAQuestionAndNothingCrosses
         QWidget* dialog = QApplication::activeModalWidget();
         EXPECT_TRUE(dialog->findChild<QCheckBox*>("chb_encrypted")->isChecked());
         EXPECT_TRUE(dialog->findChild<QLabel*>("lbl_fingerprint")
-                        ->toolTip()
+                        ->text()
                         .contains(Grouped(link.fingerprint)));
         dialog->findChild<QLineEdit*>("edi_password")->setText(QStringLiteral("geheim"));
         dialog->findChild<QLineEdit*>("edi_username")->setText(QStringLiteral("Bert"));

@@ -89,13 +89,21 @@ TEST_F(DiscoveryProcessTest, AnswersWithTheSessionAsItIs) {
     DiscoveryAsker asker;
     asker.Ask(discoveryPort_);
     QNetworkDatagram answer = asker.NextAnswer();
-    EXPECT_EQ(Bytes(answer), "kartoplan_session&K\xE4se&" + std::to_string(port) + "&0&1&0&");
+    const std::string echo = std::string(DiscoveryAsker::kNonce) + "&";
+    EXPECT_EQ(Bytes(answer),
+              "kartoplan_session&K\xE4se&" + std::to_string(port) + "&0&1&0&" + echo);
     EXPECT_EQ(answer.senderAddress(), QHostAddress(QHostAddress::LocalHost));
     EXPECT_EQ(answer.senderPort(), discoveryPort_);
 
     test::RawPeer anna(port);
     ASSERT_TRUE(anna.Join("Anna", "geheim"));
     asker.Ask(discoveryPort_);
+    EXPECT_EQ(Bytes(asker.NextAnswer()),
+              "kartoplan_session&K\xE4se&" + std::to_string(port) + "&1&1&0&" + echo);
+    // An earlier finder's query, padded with zero bytes, is answered as before.
+    std::string earlier("kartoplan_discover&");
+    earlier.resize(kMaxDiscoveryDatagram, '\0');
+    asker.Ask(discoveryPort_, earlier);
     EXPECT_EQ(Bytes(asker.NextAnswer()),
               "kartoplan_session&K\xE4se&" + std::to_string(port) + "&1&1&0&");
 }
@@ -107,18 +115,20 @@ TEST_F(DiscoveryProcessTest, AHostServingTlsSaysSo) {
     ASSERT_NE(port, 0);
     DiscoveryAsker asker;
     asker.Ask(discoveryPort_);
-    EXPECT_EQ(Bytes(asker.NextAnswer()),
-              "kartoplan_session&Tactical Ops Server&" + std::to_string(port) + "&0&0&1&");
+    EXPECT_EQ(Bytes(asker.NextAnswer()), "kartoplan_session&Tactical Ops Server&" +
+                                             std::to_string(port) + "&0&0&1&" +
+                                             std::string(DiscoveryAsker::kNonce) + "&");
 }
 
 TEST_F(DiscoveryProcessTest, IgnoresWhatIsNoFullQuery) {
     const quint16 port = StartHost();
     ASSERT_NE(port, 0);
-    const std::string answer =
+    const std::string plain =
         "kartoplan_session&Tactical Ops Server&" + std::to_string(port) + "&0&0&0&";
+    const std::string answer = plain + std::string(DiscoveryAsker::kNonce) + "&";
     const std::string ignored[] = {
         "kartoplan_discover&",
-        std::string("kartoplan_discover&").append(answer.size() - 20, ' '),
+        std::string("kartoplan_discover&").append(plain.size() - 20, ' '),
         "auth_beta4&Anna&&",
         std::string(kMaxDiscoveryDatagram + 1, 'k').replace(0, 19, "kartoplan_discover&"),
     };
@@ -157,7 +167,7 @@ TEST_F(DiscoveryProcessTest, TwoHostsShareThePort) {
     // A query to one address reaches one of the sharers; once it is gone the other answers.
     DiscoveryAsker asker;
     asker.Ask(discoveryPort_);
-    const auto answered = ParseDiscoveryAnswer(Bytes(asker.NextAnswer()));
+    const auto answered = ParseDiscoveryAnswer(Bytes(asker.NextAnswer()), DiscoveryAsker::kNonce);
     ASSERT_TRUE(answered);
     ASSERT_TRUE(answered->port == first || answered->port == second);
     const std::size_t gone = answered->port == first ? 0 : 1;
@@ -165,7 +175,7 @@ TEST_F(DiscoveryProcessTest, TwoHostsShareThePort) {
     ASSERT_TRUE(hosts_[gone]->waitForFinished(5000));
 
     asker.Ask(discoveryPort_);
-    const auto other = ParseDiscoveryAnswer(Bytes(asker.NextAnswer()));
+    const auto other = ParseDiscoveryAnswer(Bytes(asker.NextAnswer()), DiscoveryAsker::kNonce);
     ASSERT_TRUE(other);
     EXPECT_EQ(other->port, gone == 0 ? second : first);
     EXPECT_EQ(other->name, gone == 0 ? "Zweite" : "Erste");

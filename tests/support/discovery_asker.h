@@ -25,7 +25,10 @@ class DiscoveryAsker {
         socket_.bind(from, 0);
     }
 
-    void Ask(quint16 port, const std::string& query = MakeDiscoveryQuery()) {
+    // The nonce of the asker's queries, echoed by the hosts.
+    static constexpr std::string_view kNonce = "5eed00005eed0000";
+
+    void Ask(quint16 port, const std::string& query = MakeDiscoveryQuery(kNonce)) {
         socket_.writeDatagram(query.data(), static_cast<qint64>(query.size()),
                               QHostAddress::LocalHost, port);
     }
