@@ -178,9 +178,10 @@ TEST(UiLanguage, ARecordingIsTheSameWhateverTheLanguageAndReplaysTheSame) {
         english.contains("Flash \xFC"
                          "ber Mitte"));
     EXPECT_TRUE(english.contains("** Anna hat sich in Berta umbenannt.&Anna&Berta&"));
-    EXPECT_EQ(
-        record(QLocale::German, QStringLiteral("de.ltr"), QStringLiteral("** LogTrace gestartet")),
-        english);
+    const QByteArray german =
+        record(QLocale::German, QStringLiteral("de.ltr"), QStringLiteral("** LogTrace gestartet"));
+    // Shown as text when they differ: gtest would show only their first bytes.
+    EXPECT_EQ(german.toStdString(), english.toStdString());
 
     const auto replay = [&](QLocale::Language language) {
         const UiTranslation translation(language, BuildFolder());
@@ -191,9 +192,9 @@ TEST(UiLanguage, ARecordingIsTheSameWhateverTheLanguageAndReplaysTheSame) {
         EXPECT_TRUE(test::WaitFor([&] { return copy.Enabled(CommandId::OpenLog); }));
         return copy.Log().filter(QStringLiteral("Flash über Mitte"));
     };
-    const QStringList german = replay(QLocale::German);
-    ASSERT_EQ(german.size(), 1);
-    EXPECT_EQ(replay(QLocale::English), german);
+    const QStringList germanLines = replay(QLocale::German);
+    ASSERT_EQ(germanLines.size(), 1);
+    EXPECT_EQ(replay(QLocale::English), germanLines);
 }
 
 // How wide the key picture's word is drawn: from its first column to its last.
