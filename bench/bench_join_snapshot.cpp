@@ -2,9 +2,10 @@
 // loopback: from the join to the whole scene painted, once from a dedicated kartoplan-host
 // process and once from a hosting window in this process (whose own window then works in
 // the same thread as the guest's). Joining a dedicated host whose scenario picture, a JPEG of
-// 1 MiB, the guest lacks: from the join to the picture fetched, stored and shown. And applying
-// a 10,000-line snapshot in the window, from the message's last byte to the picture painted,
-// against one RedrawMap of the same scene. Prints the ratios after the runs.
+// 1 MiB, the guest lacks: from the join to the picture fetched, stored and shown; the same join
+// with the picture in the guest's cache, and one decode of that JPEG. And applying a 10,000-line
+// snapshot in the window, from the message's last byte to the picture painted, against one
+// RedrawMap of the same scene. Prints the ratios after the runs.
 
 #include <benchmark/benchmark.h>
 
