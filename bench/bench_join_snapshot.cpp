@@ -2,9 +2,10 @@
 // loopback: from the join to the whole scene painted, once from a dedicated kartoplan-host
 // process and once from a hosting window in this process (whose own window then works in
 // the same thread as the guest's). Joining a dedicated host whose scenario picture, a JPEG of
-// 1 MiB, the guest lacks: from the join to the picture fetched, stored and shown. And applying
-// a 10,000-line snapshot in the window, from the message's last byte to the picture painted,
-// against one RedrawMap of the same scene. Prints the ratios after the runs.
+// 1 MiB, the guest lacks: from the join to the picture fetched, stored and shown; the same join
+// with the picture in the guest's cache, and one decode of that JPEG. And applying a 10,000-line
+// snapshot in the window, from the message's last byte to the picture painted, against one
+// RedrawMap of the same scene. Prints the ratios after the runs.
 
 #include <benchmark/benchmark.h>
 
@@ -79,19 +80,22 @@ constexpr std::size_t kPictureBytes = 1024 * 1024;
 
 // A JPEG of 896 x 672 and at least kPictureBytes: noise, at the lowest quality that gives the
 // size.
-std::vector<unsigned char> NoisePicture() {
-    DecodedPicture noise{896, 672, std::vector<uint32_t>(896 * 672), {}};
-    std::mt19937 random(7);
-    for (uint32_t& pixel : noise.pixels)
-        pixel = 0xFF000000u | (random() & 0xFFFFFFu);
-    for (int quality = 50; quality <= 100; ++quality) {
-        EncodedJpeg jpeg = EncodeJpeg(noise, quality);
-        if (!jpeg.Ok())
-            bench::Fail(jpeg.error);
-        if (jpeg.bytes.size() >= kPictureBytes)
-            return std::move(jpeg.bytes);
-    }
-    bench::Fail("no quality gives a picture of 1 MiB");
+const std::vector<unsigned char>& NoisePicture() {
+    static const std::vector<unsigned char> picture = [] {
+        DecodedPicture noise{896, 672, std::vector<uint32_t>(896 * 672), {}};
+        std::mt19937 random(7);
+        for (uint32_t& pixel : noise.pixels)
+            pixel = 0xFF000000u | (random() & 0xFFFFFFu);
+        for (int quality = 50; quality <= 100; ++quality) {
+            EncodedJpeg jpeg = EncodeJpeg(noise, quality);
+            if (!jpeg.Ok())
+                bench::Fail(jpeg.error);
+            if (jpeg.bytes.size() >= kPictureBytes)
+                return std::move(jpeg.bytes);
+        }
+        bench::Fail("no quality gives a picture of 1 MiB");
+    }();
+    return picture;
 }
 
 // A kartoplan-host process serving karte_1mib from its --scenarios folder, with the pointer
@@ -99,7 +103,7 @@ std::vector<unsigned char> NoisePicture() {
 quint16 PictureHost() {
     static const quint16 port = [] {
         static QTemporaryDir folder;
-        const std::vector<unsigned char> jpeg = NoisePicture();
+        const std::vector<unsigned char>& jpeg = NoisePicture();
         QFile file(folder.filePath(QStringLiteral("karte_1mib.jpg")));
         if (!file.open(QIODevice::WriteOnly) ||
             file.write(reinterpret_cast<const char*>(jpeg.data()),
@@ -148,29 +152,61 @@ bool FetchedPictureIn(Copy& copy) {
     return scene.PictureShown() && scene.Pointer();
 }
 
-// From "Session beitreten" to the scene painted on the (offscreen) screen. The guest's picture
-// cache is emptied before each join, so a fetched picture is fetched again.
+// A new window, painted once, with the host done with the last guest's leave: neither is part
+// of a join.
+std::unique_ptr<Copy> ReadyGuest() {
+    auto guest = std::make_unique<Copy>();
+    guest->window.repaint();
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    return guest;
+}
+
+// From "Session beitreten" to the scene painted on the (offscreen) screen.
+void Join(Copy& guest, quint16 port, bool (*shown)(Copy&)) {
+    guest.session.JoinWith(
+        {QStringLiteral("localhost"), QString::number(port), {}, QStringLiteral("Gast")});
+    Await([&] { return shown(guest); });
+    PaintNow(guest);
+}
+
+void Leave(std::unique_ptr<Copy> guest) {
+    guest->window.mnQuitSessionClick();
+    Await([&] { return !guest->session.ClientActive(); });
+    guest.reset();
+    QCoreApplication::processEvents();
+}
+
+// The guest's picture cache is emptied before each join, so a fetched picture is fetched again.
 void JoinSnapshot(benchmark::State& state, quint16 (*host)(), bool (*shown)(Copy&)) {
     const quint16 port = host();
     for (auto _ : state) {
         state.PauseTiming();
-        auto guest = std::make_unique<Copy>();
-        // The new window's first paint and the host's handling of the last guest's leave are
-        // no part of the join.
-        guest->window.repaint();
-        for (int turn = 0; turn < 5; ++turn)
-            QCoreApplication::processEvents();
-        state.ResumeTiming();
-        guest->session.JoinWith(
-            {QStringLiteral("localhost"), QString::number(port), {}, QStringLiteral("Gast")});
-        Await([&] { return shown(*guest); });
-        PaintNow(*guest);
-        state.PauseTiming();
-        guest->window.mnQuitSessionClick();
-        Await([&] { return !guest->session.ClientActive(); });
-        guest.reset();
         QDir(UserPictureCacheFolder()).removeRecursively();
-        QCoreApplication::processEvents();
+        auto guest = ReadyGuest();
+        state.ResumeTiming();
+        Join(*guest, port, shown);
+        state.PauseTiming();
+        Leave(std::move(guest));
+        state.ResumeTiming();
+    }
+}
+
+// The same join as PictureFromHost with the picture already in the guest's cache (fetched by
+// one untimed join first): no picture travels, the guest decodes it from its file.
+void JoinPictureAtHand(benchmark::State& state) {
+    const quint16 port = PictureHost();
+    QDir(UserPictureCacheFolder()).removeRecursively();
+    auto first = ReadyGuest();
+    Join(*first, port, FetchedPictureIn);
+    Leave(std::move(first));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto guest = ReadyGuest();
+        state.ResumeTiming();
+        Join(*guest, port, FetchedPictureIn);
+        state.PauseTiming();
+        Leave(std::move(guest));
         state.ResumeTiming();
     }
 }
@@ -183,6 +219,23 @@ BENCHMARK_CAPTURE(JoinSnapshot, WindowHost, WindowHost, WholeSceneIn)
 BENCHMARK_CAPTURE(JoinSnapshot, PictureFromHost, PictureHost, FetchedPictureIn)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+
+BENCHMARK(JoinPictureAtHand)
+    ->Name("JoinSnapshot/PictureAtHand")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+// One decode of the 1 MiB picture the joins fetch.
+void DecodeNoisePicture(benchmark::State& state) {
+    const std::vector<unsigned char>& jpeg = NoisePicture();
+    for (auto _ : state) {
+        DecodedPicture picture = DecodeJpeg(jpeg);
+        if (!picture.Ok())
+            bench::Fail(picture.error);
+        benchmark::DoNotOptimize(picture.pixels.data());
+    }
+}
+BENCHMARK(DecodeNoisePicture)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(bench::ApplyLinesSnapshot)->Name("ApplyLinesSnapshot")->Unit(benchmark::kMillisecond);
 
@@ -205,5 +258,9 @@ int main(int argc, char** argv) {
                 "Joining with a 1 MiB picture fetched / joining a 10,000-line scene (goal <= 3)",
                 "JoinSnapshot/PictureFromHost/iterations:20",
                 "JoinSnapshot/DedicatedHost/iterations:20");
+            reporter.PrintAddedRatio(
+                "Joining with a 1 MiB picture fetched - with it at hand / its decode (goal <= 1.5)",
+                "JoinSnapshot/PictureFromHost/iterations:20",
+                "JoinSnapshot/PictureAtHand/iterations:20", "DecodeNoisePicture");
         });
 }

@@ -26,6 +26,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::printf("%-66s %.2f\n", what, m->second / b->second);
     }
 
+    // (measured - without) / base: what a part adds to a whole, against a reference.
+    void PrintAddedRatio(const char* what, const std::string& measured, const std::string& without,
+                         const std::string& base) const {
+        const auto m = times_.find(measured);
+        const auto w = times_.find(without);
+        const auto b = times_.find(base);
+        if (m == times_.end() || w == times_.end() || b == times_.end())
+            return;
+        std::printf("%-66s %.2f\n", what, (m->second - w->second) / b->second);
+    }
+
   private:
     std::map<std::string, double> times_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Scenario pictures between copies (docs/protocol.md, "Pictures"): a JPEG file travels as the
-// SHA-256 of its bytes in lower-case hex and the bytes in standard Base64, whole in
-// send_picture, in parts in picture_part. Both sides check what arrives the same way.
+// SHA-256 of its bytes in lower-case hex and the bytes in standard Base64 (both in
+// map/transfer_encoding.h), whole in send_picture, in parts in picture_part. Both sides check
+// what arrives the same way.
 
 #include <cstddef>
 #include <optional>
@@ -9,20 +10,13 @@
 #include <string_view>
 
 #include "map/jpeg_picture.h"
+#include "map/transfer_encoding.h"
 
 namespace kartoplan {
 
 // Base64 characters of one picture_part: a multiple of 4, so only the last part has padding,
 // and with its message far below the host's limit of one unfinished message.
 inline constexpr std::size_t kPicturePartChars = 32768;
-inline constexpr std::size_t kSha256HexChars = 64;
-
-std::string Sha256Hex(std::string_view bytes);
-std::string EncodeBase64(std::string_view bytes);
-// Standard Base64 with padding, no line breaks or other bytes; nothing when the text is not
-// that or decodes to more than maxBytes.
-std::optional<std::string> DecodeBase64(std::string_view text, std::size_t maxBytes);
-bool IsSha256Hex(std::string_view text);
 
 // A name that may travel in a picture message: a scenario name that is safe as a file name
 // and fits a closed field (no "&").
