@@ -63,7 +63,9 @@ bool KeepModeAndOwners(int fd, const WriteTarget::Existing& existing) {
 
 }  // namespace
 
-std::optional<WriteFailure> WriteFileAtomically(const std::string& path, std::string_view bytes) {
+std::optional<WriteFailure> WriteFileAtomically(const std::string& path, std::string_view bytes,
+                                                Durability durability) {
+    const bool flushed = durability == Durability::Flushed;
     const WriteTarget target = ChooseWriteTarget(path);
     if (target.failure)
         return target.failure;
@@ -72,7 +74,7 @@ std::optional<WriteFailure> WriteFileAtomically(const std::string& path, std::st
     if (fd < 0)
         return WriteFailure{WriteFailure::Kind::Failed, errno};
     const bool written = (!target.existing || KeepModeAndOwners(fd, *target.existing)) &&
-                         WriteAll(fd, bytes) && ::fsync(fd) == 0;
+                         WriteAll(fd, bytes) && (!flushed || ::fsync(fd) == 0);
     int error = written ? 0 : errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
@@ -82,7 +84,8 @@ std::optional<WriteFailure> WriteFileAtomically(const std::string& path, std::st
         ::unlink(temporary.c_str());
         return WriteFailure{WriteFailure::Kind::Failed, error};
     }
-    SyncFolderOf(target.path);
+    if (flushed)
+        SyncFolderOf(target.path);
     return std::nullopt;
 }
 

@@ -14,8 +14,14 @@
 
 namespace kartoplan {
 
+// Whether the bytes must be on the disk before the rename: a crash of the machine may otherwise
+// leave an empty file under the new name. Only a copy that can be fetched again, and is checked
+// before it is used, goes without: the flushes are most of a write's time on a busy disk.
+enum class Durability { Flushed, Replaceable };
+
 // Nothing on success. The temporary file is gone either way; a refused target is untouched.
-std::optional<WriteFailure> WriteFileAtomically(const std::string& path, std::string_view bytes);
+std::optional<WriteFailure> WriteFileAtomically(const std::string& path, std::string_view bytes,
+                                                Durability durability = Durability::Flushed);
 
 // Removes the temporary files that writes of `path` left behind when their process died in
 // the middle (killed, or the machine went down). Those of a process still running are kept:

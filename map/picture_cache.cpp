@@ -16,7 +16,8 @@ std::optional<WriteFailure> PictureCache::Store(std::string_view name,
         return WriteFailure{WriteFailure::Kind::Failed, error.value()};
     const std::filesystem::path path = ScenarioPath(folder_, name);
     RemoveStaleTemporaries(path.string());
-    if (auto failure = WriteFileAtomically(path.string(), file))
+    // A damaged picture of the cache is fetched again, never shown.
+    if (auto failure = WriteFileAtomically(path.string(), file, Durability::Replaceable))
         return failure;
     for (const std::string& evicted :
          ChooseEvictions(Pictures(), kPictureCacheBound, path.filename().string()))
