@@ -283,9 +283,9 @@ bool EditHistory::Answers(const Request& request, std::string_view message) {
     return rest == std::string_view(request.relay).substr(word);
 }
 
-void EditHistory::Applied(std::string_view message, const ClientScene& scene, int64_t nowMs) {
-    const auto parsed = Parse(message);
-    if (parsed && (parsed->command == Command::RemoveAll || parsed->command == Command::SetScene)) {
+void EditHistory::Applied(Command command, std::string_view message, const ClientScene& scene,
+                          int64_t nowMs) {
+    if (command == Command::RemoveAll || command == Command::SetScene) {
         Clear();
         return;
     }
@@ -302,11 +302,12 @@ void EditHistory::Applied(std::string_view message, const ClientScene& scene, in
     waiting_.erase(waiting_.begin(), answered + 1);
     for (const Waiting& ignored : before)
         GiveUp(ignored);
-    Keep(done, message, scene);
+    Keep(done, command, message, scene);
     RunWaitingSteps(scene, nowMs);
 }
 
-void EditHistory::Keep(const Waiting& waiting, std::string_view relay, const ClientScene& scene) {
+void EditHistory::Keep(const Waiting& waiting, Command relayed, std::string_view relay,
+                       const ClientScene& scene) {
     BoardChange change = waiting.change;
     if (auto* position = std::get_if<ItemChange<PositionEntry>>(&change);
         position != nullptr && !position->before && position->after) {
@@ -315,12 +316,11 @@ void EditHistory::Keep(const Waiting& waiting, std::string_view relay, const Cli
         position->after->id = ParseNumber(NextField(rest)).value_or(0);
     }
     // A line or text marker added with drawline or drawtext is the last of its list.
-    const auto relayed = Parse(relay);
     if (auto* line = std::get_if<ItemChange<LineEntry>>(&change);
-        line != nullptr && relayed->command == Command::Drawline && !scene.Lines().empty())
+        line != nullptr && relayed == Command::Drawline && !scene.Lines().empty())
         line->index = scene.Lines().size() - 1;
     if (auto* text = std::get_if<ItemChange<TextEntry>>(&change);
-        text != nullptr && relayed->command == Command::Drawtext && !scene.Texts().empty())
+        text != nullptr && relayed == Command::Drawtext && !scene.Texts().empty())
         text->index = scene.Texts().size() - 1;
 
     std::deque<BoardChange>& into = waiting.origin == Origin::Undo ? redo_ : undo_;

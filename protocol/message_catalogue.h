@@ -231,6 +231,12 @@ const std::array<Command, kCommandCount>& AllCommands();
 constexpr const PayloadShape& ShapeOf(Command command, Direction direction) {
     return RowOf(command).Shape(direction);
 }
+// What follows "word&" in a message that begins with the command's word and "&", as the
+// framing delivers it.
+constexpr std::string_view PayloadOf(Command command, std::string_view message) {
+    const std::size_t start = RowOf(command).word.size() + 1;
+    return start < message.size() ? message.substr(start) : std::string_view();
+}
 // The least Role whose holder the host lets send the request.
 constexpr Role MinimumRole(Command request) {
     return RowOf(request).minimumRole;

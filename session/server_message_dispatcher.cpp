@@ -847,30 +847,35 @@ void ServerMessageDispatcher::On<Command::InsertText>(Handling& h) {
 }
 
 DispatchOutcome ServerMessageDispatcher::HandleServerMessage(std::string_view text) {
-    const SplitText split = SplitCommand(text);
-    const auto command = FindCommand(split.command);
-    if (command)
-        Settle(*command);
+    if (const auto command = FindCommand(SplitCommand(text).command))
+        return HandleServerMessage(*command, text);
+    if (record_)
+        record_(text);
+    FlushFailureLines();
+    return {};
+}
+
+DispatchOutcome ServerMessageDispatcher::HandleServerMessage(Command command,
+                                                             std::string_view text) {
+    Settle(command);
     // The answer to a follow-up sent too early and found unwanted: as if never received.
-    if (command && command == dropAnswer_) {
+    if (command == dropAnswer_) {
         dropAnswer_.reset();
         GreetWhenDue();
         return {};
     }
     // Recordings are read by the original program too: our own messages stay out of them,
     // but for the pictures a replay shows on a copy that lacks them.
-    if (record_ && !(command && IsExtension(*command) && *command != Command::SendPicture))
+    if (record_ && !(IsExtension(command) && command != Command::SendPicture))
         record_(text);
     FlushFailureLines();
-    if (!command)
-        return {};
-    Handling h{*command, split.command, split.rest, {}};
+    Handling h{command, CommandWord(command), PayloadOf(command, text), {}};
 
     using Handler = void (ServerMessageDispatcher::*)(Handling&);
     static constexpr auto kHandlers = MakeHandlerTable<kCommandRows, Direction::ToClient, Handler>(
         []<Command C> { return &ServerMessageDispatcher::On<C>; });
     // Requests of the other direction mean nothing here.
-    if (const Handler handler = kHandlers[static_cast<std::size_t>(*command)])
+    if (const Handler handler = kHandlers[static_cast<std::size_t>(command)])
         (this->*handler)(h);
     // Shown only now, after the message, never from inside a handler.
     if (h.outcome.failed)

@@ -35,6 +35,9 @@ class ServerMessageDispatcher {
     // done. The failure is shown as a red chat line after the message (a few per second at
     // most, the rest counted) and returned in the outcome.
     DispatchOutcome HandleServerMessage(std::string_view text);
+    // The same for a message whose command the framing found: text begins with its word and
+    // "&".
+    DispatchOutcome HandleServerMessage(Command command, std::string_view text);
 
     // A message of the host has begun whose end only the next message can show (an open tail,
     // a list). Its follow-up request of the join chain goes out now instead of at its end: the

@@ -147,8 +147,7 @@ void SessionHost::OnMessage(ConnectionId id, Command command, std::string_view m
     Connection* connection = FindConnection(id);
     if (connection == nullptr || connection->closing)
         return;
-    const std::string_view rest =
-        message.substr(std::min(message.size(), CommandWord(command).size() + 1));
+    const std::string_view rest = PayloadOf(command, message);
 
     // Before its login a connection may only log in, and only once.
     const bool login = command == Command::AuthBeta4;

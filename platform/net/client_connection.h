@@ -63,7 +63,8 @@ class ClientConnection : public QObject {
     Q_OBJECT
   public:
     struct Handlers {
-        std::function<void(std::string_view message)> onMessage;
+        // With the command the framing found in it: the message begins with its word and "&".
+        std::function<void(Command command, std::string_view message)> onMessage;
         std::function<void()> onDisconnected;
         std::function<void(const QString& error)> onError;
         std::function<void(QAbstractSocket::SocketError error, const QString& text)>
