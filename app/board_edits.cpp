@@ -58,8 +58,8 @@ void BoardEdits::Send(std::string_view request) {
     WatchRelays();
 }
 
-void BoardEdits::Applied(std::string_view message) {
-    history_.Applied(message, state_.scene, clock_.MonotonicMs());
+void BoardEdits::Applied(Command command, std::string_view message) {
+    history_.Applied(command, message, state_.scene, clock_.MonotonicMs());
     editor_->SceneChanged();
     WatchRelays();
     // The host's greeting decides whether single items may be edited.

@@ -24,8 +24,8 @@ class BoardEdits final : public QObject {
     Q_OBJECT
   public:
     // say: a line of the chat log.
-    BoardEdits(TfrmMain& window, const ClientState& state, SessionController& session,
-               MapView& map, const Clock& clock, std::function<void(std::string_view)> say,
+    BoardEdits(TfrmMain& window, const ClientState& state, SessionController& session, MapView& map,
+               const Clock& clock, std::function<void(std::string_view)> say,
                QObject* parent = nullptr);
 
     ItemEditor& Editor() { return *editor_; }
@@ -37,7 +37,7 @@ class BoardEdits final : public QObject {
     // A request of the map tools or of the selection.
     void Send(std::string_view request);
     // Every message of the host, once the dispatcher applied it.
-    void Applied(std::string_view message);
+    void Applied(Command command, std::string_view message);
     void Undo();
     void Redo();
     // The local reset: a session's history ends with it.

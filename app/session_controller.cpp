@@ -99,7 +99,8 @@ SessionController::SessionController(ClientState& state, ClientView& view,
         WatchGreeting();
     });
     client_.SetHandlers({
-        .onMessage = [this](std::string_view message) { OnMessage(message); },
+        .onMessage = [this](Command command,
+                            std::string_view message) { OnMessage(command, message); },
         .onDisconnected = [this] { OnDisconnected(); },
         .onError = [this](const QString&) { AddLine(TransferErrorLine()); },
         .onConnectFailed =
@@ -241,9 +242,9 @@ void SessionController::WatchGreeting() {
     }
 }
 
-void SessionController::OnMessage(std::string_view message) {
+void SessionController::OnMessage(Command command, std::string_view message) {
     // A host serving TLS only says so before it closes; our own line says what to do.
-    if (pending_ && !pending_->heardHost && IsExpectsEncryptionMessage(message)) {
+    if (pending_ && !pending_->heardHost && IsExpectsEncryptionMessage(command, message)) {
         EndPendingJoin(tr("*** %1 erwartet eine verschlüsselte Verbindung: mit \"Verschlüsselt\" "
                           "oder einem Link mit kartoplans:// beitreten.")
                            .arg(pending_->where));
@@ -253,12 +254,11 @@ void SessionController::OnMessage(std::string_view message) {
         pending_->lastHeardMs = clock_.MonotonicMs();
         pending_->heardHost = true;
     }
-    dispatcher_.HandleServerMessage(message);
+    dispatcher_.HandleServerMessage(command, message);
     if (applied_)
-        applied_(message);
+        applied_(command, message);
     // The first user list completes the join: from here on the session's commands apply.
-    if (pending_ && client_.IsActive() &&
-        FindCommand(SplitCommand(message).command) == Command::SendUserlist) {
+    if (pending_ && client_.IsActive() && command == Command::SendUserlist) {
         pending_.reset();
         pendingWatch_.stop();
     }

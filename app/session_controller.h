@@ -105,8 +105,9 @@ class SessionController : public QObject {
     const SessionHost& Host() const { return server_.Host(); }
 
     ServerMessageDispatcher& Dispatcher() { return dispatcher_; }
-    // Told of every message of the host once the dispatcher has applied it.
-    void SetAppliedHook(std::function<void(std::string_view message)> applied) {
+    // Told of every message of the host once the dispatcher has applied it, with the command
+    // the framing found in it.
+    void SetAppliedHook(std::function<void(Command command, std::string_view message)> applied) {
         applied_ = std::move(applied);
     }
     // The window's and LogTrace's messages: sent on the client connection, and told to the
@@ -143,7 +144,8 @@ class SessionController : public QObject {
         bool heardHost = false;
     };
 
-    void OnMessage(std::string_view message);
+    // A message of the host, with the command the framing found in it.
+    void OnMessage(Command command, std::string_view message);
     void OnDisconnected();
     void OnConnectFailed();
     bool Connect(const Target& target, QString* error);
@@ -171,7 +173,7 @@ class SessionController : public QObject {
     ServerMessageDispatcher dispatcher_;
     // Shows the count of held-back failure lines while the host is silent.
     QTimer failureFlush_;
-    std::function<void(std::string_view message)> applied_;
+    std::function<void(Command command, std::string_view message)> applied_;
     std::optional<PendingJoin> pending_;
     QTimer pendingWatch_;
     // A child named "greetingWatch": its looks at the clock can be followed.

@@ -66,9 +66,9 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
     keyPicture_ = new KeyPicture(window_.MapArea());
     CreatePlayerBar();
     session_.Dispatcher().SetRecordHook([this](std::string_view text) { trace_.Record(text); });
-    session_.SetAppliedHook([this](std::string_view message) {
+    session_.SetAppliedHook([this](Command command, std::string_view message) {
         plans_->Received(message);
-        edits_->Applied(message);
+        edits_->Applied(command, message);
     });
     session_.SetCertificateTrust(
         &pins_, {[this](const QString& where, const std::string& fingerprint) {

@@ -4,6 +4,7 @@
 
 #include "language/local_text.h"
 #include "map/tool_messages.h"
+#include "protocol/command_handlers.h"
 #include "protocol/message_catalogue.h"
 #include "protocol/message_codec.h"
 
@@ -135,84 +136,115 @@ std::optional<Built> Build(const ItemChange<Entry>& change, const ClientScene& s
                  false, placed};
 }
 
-// What a request of this user's own changes, read from the request and the board before it.
-template <typename Entry>
-std::optional<BoardChange> EditOf(Command command, std::string_view rest) {
-    const auto place = CutPlace(rest);
-    if (!place)
+// What a request of this user's own changes, read from the request and the board before it;
+// one per command a client sends. A request that changes no single item (the scenario, the
+// pointer, a whole list at once, and what is no change of the board) changes none.
+template <Command C>
+std::optional<BoardChange> ChangeOf(std::string_view rest, const ClientScene& /*scene*/) {
+    constexpr auto form = EditFormOf(C);
+    if constexpr (form.has_value()) {
+        const auto place = CutPlace(rest);
+        if (!place)
+            return std::nullopt;
+        const auto edit = [&]<typename Entry>() -> std::optional<BoardChange> {
+            ItemChange<Entry> change{*place, {}, {}};
+            if (form->Expects() && !(change.before = CutEntryOf<Entry>(rest)))
+                return std::nullopt;
+            if (form->Brings() && !(change.after = CutEntryOf<Entry>(rest)))
+                return std::nullopt;
+            return change;
+        };
+        if constexpr (form->lines)
+            return edit.template operator()<LineEntry>();
+        else
+            return edit.template operator()<TextEntry>();
+    } else {
         return std::nullopt;
-    ItemChange<Entry> change{*place, {}, {}};
-    const bool expects = command != Command::InsertLine && command != Command::InsertText;
-    const bool brings = command != Command::DeleteLine && command != Command::DeleteText;
-    if (expects && !(change.before = CutEntryOf<Entry>(rest)))
+    }
+}
+
+template <>
+std::optional<BoardChange> ChangeOf<Command::AddObject>(std::string_view rest,
+                                                        const ClientScene& /*scene*/) {
+    if (auto added = CutPositionWithoutId(rest))
+        return ItemChange<PositionEntry>{0, std::nullopt, std::move(added)};
+    return std::nullopt;
+}
+
+// The position a move or removal names, as shown.
+std::optional<ItemChange<PositionEntry>> NamedPosition(std::string_view& rest,
+                                                       const ClientScene& scene) {
+    const auto id = ParseNumber(NextField(rest));
+    const PositionEntry* shown = id ? PositionWithId(scene, *id) : nullptr;
+    if (shown == nullptr)
         return std::nullopt;
-    if (brings && !(change.after = CutEntryOf<Entry>(rest)))
+    return ItemChange<PositionEntry>{0, *shown, std::nullopt};
+}
+
+template <>
+std::optional<BoardChange> ChangeOf<Command::MoveObject>(std::string_view rest,
+                                                         const ClientScene& scene) {
+    auto change = NamedPosition(rest, scene);
+    if (!change)
         return std::nullopt;
+    const auto x = ParseNumber(NextField(rest));
+    const auto y = ParseNumber(NextField(rest));
+    if (!x || !y)
+        return std::nullopt;
+    change->after = *change->before;
+    change->after->x = *x;
+    change->after->y = *y;
     return change;
 }
 
-std::optional<BoardChange> ChangeOf(const Parsed& request, const ClientScene& scene) {
-    std::string_view rest = request.rest;
-    switch (request.command) {
-        case Command::AddObject:
-            if (auto added = CutPositionWithoutId(rest))
-                return ItemChange<PositionEntry>{0, std::nullopt, std::move(added)};
-            return std::nullopt;
-        case Command::MoveObject:
-        case Command::RemoveObject: {
-            const auto id = ParseNumber(NextField(rest));
-            const PositionEntry* shown = id ? PositionWithId(scene, *id) : nullptr;
-            if (shown == nullptr)
-                return std::nullopt;
-            ItemChange<PositionEntry> change{0, *shown, std::nullopt};
-            if (request.command == Command::MoveObject) {
-                const auto x = ParseNumber(NextField(rest));
-                const auto y = ParseNumber(NextField(rest));
-                if (!x || !y)
-                    return std::nullopt;
-                change.after = *shown;
-                change.after->x = *x;
-                change.after->y = *y;
-            }
-            return change;
-        }
-        case Command::Drawline:
-            if (auto line = CutLineEntry(rest).entry)
-                return ItemChange<LineEntry>{scene.Lines().size(), std::nullopt, std::move(line)};
-            return std::nullopt;
-        case Command::Drawtext:
-            if (auto text = CutTextEntry(rest).entry)
-                return ItemChange<TextEntry>{scene.Texts().size(), std::nullopt, std::move(text)};
-            return std::nullopt;
-        case Command::EditLine:
-        case Command::DeleteLine:
-        case Command::InsertLine:
-            return EditOf<LineEntry>(request.command, rest);
-        case Command::EditText:
-        case Command::DeleteText:
-        case Command::InsertText:
-            return EditOf<TextEntry>(request.command, rest);
-        default:
-            return std::nullopt;
-    }
+template <>
+std::optional<BoardChange> ChangeOf<Command::RemoveObject>(std::string_view rest,
+                                                           const ClientScene& scene) {
+    if (auto change = NamedPosition(rest, scene))
+        return change;
+    return std::nullopt;
 }
 
-// The relay the host sends back for a request it took.
+template <>
+std::optional<BoardChange> ChangeOf<Command::Drawline>(std::string_view rest,
+                                                       const ClientScene& scene) {
+    if (auto line = CutLineEntry(rest).entry)
+        return ItemChange<LineEntry>{scene.Lines().size(), std::nullopt, std::move(line)};
+    return std::nullopt;
+}
+
+template <>
+std::optional<BoardChange> ChangeOf<Command::Drawtext>(std::string_view rest,
+                                                       const ClientScene& scene) {
+    if (auto text = CutTextEntry(rest).entry)
+        return ItemChange<TextEntry>{scene.Texts().size(), std::nullopt, std::move(text)};
+    return std::nullopt;
+}
+
+std::optional<BoardChange> ChangeOf(const Parsed& request, const ClientScene& scene) {
+    using Reader = std::optional<BoardChange> (*)(std::string_view, const ClientScene&);
+    static constexpr auto kReaders = MakeHandlerTable<kCommandRows, Direction::ToHost, Reader>(
+        []<Command C> { return &ChangeOf<C>; });
+    const Reader reader = kReaders[static_cast<std::size_t>(request.command)];
+    return reader != nullptr ? reader(request.rest, scene) : std::nullopt;
+}
+
+// The relay the host sends back for a request it took: an edit's names the place, and the new
+// entry where there is one; an insert's and any other's is the request itself.
 std::string RelayOf(const Parsed& request, std::string_view text, const BoardChange& change) {
-    switch (request.command) {
-        case Command::EditLine:
-            return EditRelayMessage(request.command, std::get<ItemChange<LineEntry>>(change).index,
-                                    std::get<ItemChange<LineEntry>>(change).after->Format());
-        case Command::EditText:
-            return EditRelayMessage(request.command, std::get<ItemChange<TextEntry>>(change).index,
-                                    std::get<ItemChange<TextEntry>>(change).after->Format());
-        case Command::DeleteLine:
-            return EditRelayMessage(request.command, std::get<ItemChange<LineEntry>>(change).index);
-        case Command::DeleteText:
-            return EditRelayMessage(request.command, std::get<ItemChange<TextEntry>>(change).index);
-        default:
-            return std::string(text);
-    }
+    const auto form = EditFormOf(request.command);
+    if (!form || form->kind == EditKind::Insert)
+        return std::string(text);
+    return std::visit(
+        [&]<typename Entry>(const ItemChange<Entry>& item) {
+            if constexpr (std::is_same_v<Entry, PositionEntry>)
+                return std::string(text);
+            else if (form->Brings())
+                return EditRelayMessage(request.command, item.index, item.after->Format());
+            else
+                return EditRelayMessage(request.command, item.index);
+        },
+        change);
 }
 
 }  // namespace
@@ -251,9 +283,9 @@ bool EditHistory::Answers(const Request& request, std::string_view message) {
     return rest == std::string_view(request.relay).substr(word);
 }
 
-void EditHistory::Applied(std::string_view message, const ClientScene& scene, int64_t nowMs) {
-    const auto parsed = Parse(message);
-    if (parsed && (parsed->command == Command::RemoveAll || parsed->command == Command::SetScene)) {
+void EditHistory::Applied(Command command, std::string_view message, const ClientScene& scene,
+                          int64_t nowMs) {
+    if (command == Command::RemoveAll || command == Command::SetScene) {
         Clear();
         return;
     }
@@ -270,11 +302,12 @@ void EditHistory::Applied(std::string_view message, const ClientScene& scene, in
     waiting_.erase(waiting_.begin(), answered + 1);
     for (const Waiting& ignored : before)
         GiveUp(ignored);
-    Keep(done, message, scene);
+    Keep(done, command, message, scene);
     RunWaitingSteps(scene, nowMs);
 }
 
-void EditHistory::Keep(const Waiting& waiting, std::string_view relay, const ClientScene& scene) {
+void EditHistory::Keep(const Waiting& waiting, Command relayed, std::string_view relay,
+                       const ClientScene& scene) {
     BoardChange change = waiting.change;
     if (auto* position = std::get_if<ItemChange<PositionEntry>>(&change);
         position != nullptr && !position->before && position->after) {
@@ -283,12 +316,11 @@ void EditHistory::Keep(const Waiting& waiting, std::string_view relay, const Cli
         position->after->id = ParseNumber(NextField(rest)).value_or(0);
     }
     // A line or text marker added with drawline or drawtext is the last of its list.
-    const auto relayed = Parse(relay);
     if (auto* line = std::get_if<ItemChange<LineEntry>>(&change);
-        line != nullptr && relayed->command == Command::Drawline && !scene.Lines().empty())
+        line != nullptr && relayed == Command::Drawline && !scene.Lines().empty())
         line->index = scene.Lines().size() - 1;
     if (auto* text = std::get_if<ItemChange<TextEntry>>(&change);
-        text != nullptr && relayed->command == Command::Drawtext && !scene.Texts().empty())
+        text != nullptr && relayed == Command::Drawtext && !scene.Texts().empty())
         text->index = scene.Texts().size() - 1;
 
     std::deque<BoardChange>& into = waiting.origin == Origin::Undo ? redo_ : undo_;

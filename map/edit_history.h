@@ -20,6 +20,7 @@
 #include <variant>
 
 #include "map/client_scene.h"
+#include "protocol/message_catalogue.h"
 
 namespace kartoplan {
 
@@ -57,7 +58,9 @@ class EditHistory {
     void Send(std::string_view request, const ClientScene& scene, int64_t nowMs);
     // A message of the host, after it was applied to `scene`. remove_all and set_scene end the
     // board the changes were made on: the history is emptied.
-    void Applied(std::string_view message, const ClientScene& scene, int64_t nowMs);
+    // command is the one the framing found in the message.
+    void Applied(Command command, std::string_view message, const ClientScene& scene,
+                 int64_t nowMs);
 
     void Undo(const ClientScene& scene, int64_t nowMs);
     void Redo(const ClientScene& scene, int64_t nowMs);
@@ -89,7 +92,8 @@ class EditHistory {
     void Await(Waiting waiting);
     void Step(Origin origin, const ClientScene& scene, int64_t nowMs);
     void RunWaitingSteps(const ClientScene& scene, int64_t nowMs);
-    void Keep(const Waiting& waiting, std::string_view relay, const ClientScene& scene);
+    void Keep(const Waiting& waiting, Command relayed, std::string_view relay,
+              const ClientScene& scene);
     void GiveUp(const Waiting& waiting);
     void SaySkipped(Origin origin, const BoardChange& change);
     static bool Answers(const Request& request, std::string_view message);

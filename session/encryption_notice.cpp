@@ -20,10 +20,9 @@ std::string ExpectsEncryptionMessage(const LocalDateTime& now) {
     return message;
 }
 
-bool IsExpectsEncryptionMessage(std::string_view message) {
-    const SplitText split = SplitCommand(message);
-    return FindCommand(split.command) == Command::Error && split.rest.ends_with(kText) &&
-           split.rest.starts_with('[');
+bool IsExpectsEncryptionMessage(Command command, std::string_view message) {
+    const std::string_view rest = PayloadOf(command, message);
+    return command == Command::Error && rest.ends_with(kText) && rest.starts_with('[');
 }
 
 }  // namespace kartoplan

@@ -8,13 +8,15 @@
 #include <string_view>
 
 #include "protocol/clock.h"
+#include "protocol/message_catalogue.h"
 
 namespace kartoplan {
 
 // "error&[dd.mm.yyyy hh:nn:ss] *** Der Host erwartet eine verschlüsselte Verbindung ...".
 std::string ExpectsEncryptionMessage(const LocalDateTime& now);
 
-// A message of the host that is this notice, whatever its stamp.
-bool IsExpectsEncryptionMessage(std::string_view message);
+// A message of the host that is this notice, whatever its stamp; command is the one the framing
+// found in it.
+bool IsExpectsEncryptionMessage(Command command, std::string_view message);
 
 }  // namespace kartoplan

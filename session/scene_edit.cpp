@@ -8,31 +8,6 @@
 namespace kartoplan {
 namespace {
 
-struct EditForm {
-    ItemList list;
-    SceneEdit::Kind kind;
-    bool expects;  // names the entry it expects at its place
-    bool brings;   // carries a new entry
-};
-
-EditForm FormOf(Command request) {
-    using Kind = SceneEdit::Kind;
-    switch (request) {
-        case Command::EditLine:
-            return {ItemList::Lines, Kind::Replace, true, true};
-        case Command::DeleteLine:
-            return {ItemList::Lines, Kind::Remove, true, false};
-        case Command::InsertLine:
-            return {ItemList::Lines, Kind::Insert, false, true};
-        case Command::EditText:
-            return {ItemList::Texts, Kind::Replace, true, true};
-        case Command::DeleteText:
-            return {ItemList::Texts, Kind::Remove, true, false};
-        default:
-            return {ItemList::Texts, Kind::Insert, false, true};
-    }
-}
-
 // The entries of a list travel as drawline and drawtext carry them.
 const PayloadShape& EntryShape(ItemList list) {
     return ShapeOf(list == ItemList::Lines ? Command::Drawline : Command::Drawtext,
@@ -79,23 +54,25 @@ bool NumbersConvert(std::string_view entry, const PayloadShape& shape) {
 
 std::optional<SceneEdit> ReadSceneEdit(Command request, std::string_view payload,
                                        const HostScene& scene) {
-    const EditForm form = FormOf(request);
-    const PayloadShape& shape = EntryShape(form.list);
+    const EditForm form = *EditFormOf(request);
+    const ItemList list = form.lines ? ItemList::Lines : ItemList::Texts;
+    const PayloadShape& shape = EntryShape(list);
     // Every field cut to its limit and closed, as the stored entries were.
     std::string cut;
     AppendExactFields(cut, payload, FieldLimitsOf(request));
     std::string_view rest = cut;
     const auto place = ParseNumber(NextField(rest));
-    const EntryList& items = scene.Items(form.list);
+    const EntryList& items = scene.Items(list);
     // The places an entry may be named at; one more for an entry put in at the end.
     const std::size_t places = items.Size() + (form.kind == SceneEdit::Kind::Insert ? 1 : 0);
     if (!place || *place < 0 || static_cast<std::size_t>(*place) >= places)
         return std::nullopt;
     const auto index = static_cast<std::size_t>(*place);
-    if (form.expects && !SameEntry(items.Entry(index), TakeEntry(rest, shape.closedFields), shape))
+    if (form.Expects() &&
+        !SameEntry(items.Entry(index), TakeEntry(rest, shape.closedFields), shape))
         return std::nullopt;
-    SceneEdit edit{form.list, form.kind, index, {}};
-    if (form.brings) {
+    SceneEdit edit{list, form.kind, index, {}};
+    if (form.Brings()) {
         edit.entry = std::string(TakeEntry(rest, shape.closedFields));
         if (!NumbersConvert(edit.entry, shape))
             return std::nullopt;

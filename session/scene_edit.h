@@ -16,7 +16,7 @@
 namespace kartoplan {
 
 struct SceneEdit {
-    enum class Kind : uint8_t { Replace, Remove, Insert };
+    using Kind = EditKind;
     ItemList list = ItemList::Lines;
     Kind kind = Kind::Replace;
     std::size_t index = 0;

@@ -8,6 +8,7 @@
 #include "chat/host_announcement.h"
 #include "language/local_text.h"
 #include "map/picture_transfer.h"
+#include "protocol/command_handlers.h"
 #include "protocol/greeting.h"
 #include "protocol/message_catalogue.h"
 #include "protocol/message_codec.h"
@@ -25,29 +26,6 @@ std::string QuoteField(std::string_view field) {
     if (field.size() > kQuotedFieldMax)
         quoted += "...";
     return "\"" + quoted + "\"";
-}
-
-// The request a message of the host leads to, in the join chain and in a refresh.
-std::optional<Command> FollowUpOf(Command message) {
-    switch (message) {
-        case Command::Enter:
-        case Command::Leave:
-        case Command::SetMode:
-        case Command::Rename:
-            return Command::GetUserlist;
-        case Command::SendUserlist:
-            return Command::GetScene;
-        case Command::SetScene:
-            return Command::GetObjectlist;
-        case Command::SendObjectlist:
-            return Command::GetLineslist;
-        case Command::SendLineslist:
-            return Command::GetTextlist;
-        case Command::SendTextlist:
-            return Command::GetPointer;
-        default:
-            return std::nullopt;
-    }
 }
 
 // The answer to a request when it only ever comes as that answer (a list), so it can be
@@ -242,7 +220,8 @@ int64_t ServerMessageDispatcher::GreetingDeadlineMs() const {
     return state_.host.kind == HostFeatures::Kind::Unknown ? *greetedMs_ + kGreetingAnswerMs : -1;
 }
 
-void ServerMessageDispatcher::FollowUp(const Handling& h, Command request, bool wanted) {
+void ServerMessageDispatcher::FollowUp(const Handling& h, bool wanted) {
+    const Command request = *FollowUpOf(h.command);
     // A chain of requests ends where a message leads to none, or with its last, the pointer.
     if (joined_ && (!wanted || request == Command::GetPointer))
         chainEndMs_ = clock_.MonotonicMs();
@@ -256,134 +235,6 @@ void ServerMessageDispatcher::FollowUp(const Handling& h, Command request, bool 
         Send(RequestOf(request));
 }
 
-DispatchOutcome ServerMessageDispatcher::HandleServerMessage(std::string_view text) {
-    const SplitText split = SplitCommand(text);
-    const auto command = FindCommand(split.command);
-    if (command)
-        Settle(*command);
-    // The answer to a follow-up sent too early and found unwanted: as if never received.
-    if (command && command == dropAnswer_) {
-        dropAnswer_.reset();
-        GreetWhenDue();
-        return {};
-    }
-    // Recordings are read by the original program too: our own messages stay out of them,
-    // but for the pictures a replay shows on a copy that lacks them.
-    if (record_ && !(command && IsExtension(*command) && *command != Command::SendPicture))
-        record_(text);
-    FlushFailureLines();
-    if (!command)
-        return {};
-    Handling h{*command, split.command, split.rest, {}};
-
-    switch (*command) {
-        case Command::AuthBeta4:
-            Send("auth_beta4&" + state_.myName + "&" + state_.joinPassword + "&");
-            break;
-        case Command::Error:
-            view_.AddChatLine(ShownAnnouncement(h.rest), true);
-            view_.Disconnect();
-            break;
-        case Command::Session:
-            OnSession(h);
-            break;
-        case Command::Enter:
-            OnAnnouncement(h, "_enter");
-            break;
-        case Command::Leave:
-            OnAnnouncement(h, "_leave");
-            break;
-        case Command::SetMode:
-            OnAnnouncement(h, {});
-            break;
-        case Command::SendUserlist:
-            OnUserlist(h);
-            break;
-        case Command::SetScene:
-            OnSetScene(h);
-            break;
-        case Command::SendObjectlist:
-            OnObjectlist(h);
-            break;
-        case Command::SendLineslist:
-            OnLineslist(h);
-            break;
-        case Command::SendTextlist:
-            OnTextlist(h);
-            break;
-        case Command::Chat:
-            OnChat(h);
-            break;
-        case Command::Msg:
-            view_.AddChatLine(ShownAnnouncement(h.rest), false);
-            view_.TextArrived();
-            break;
-        case Command::AddObject:
-            OnAddObject(h);
-            break;
-        case Command::MoveObject:
-            OnMoveObject(h);
-            break;
-        case Command::RemoveObject:
-            OnRemoveObject(h);
-            break;
-        case Command::SetPointer:
-            OnSetPointer(h);
-            break;
-        case Command::Rename:
-            OnRename(h);
-            break;
-        case Command::Kick:
-            OnKick(h);
-            break;
-        case Command::Drawline:
-            OnDrawline(h);
-            break;
-        case Command::Drawtext:
-            OnDrawtext(h);
-            break;
-        case Command::RemoveLines:
-            OnRemoved(h, state_.scene.ClearLines());
-            break;
-        case Command::RemoveText:
-            OnRemoved(h, state_.scene.ClearTexts());
-            break;
-        case Command::RemoveLastLine:
-            OnRemoved(h, state_.scene.RemoveLastLine());
-            break;
-        case Command::RemoveLastText:
-            OnRemoved(h, state_.scene.RemoveLastText());
-            break;
-        case Command::RemoveAll:
-            OnRemoveAll(h);
-            break;
-        case Command::Hello:
-            OnHello(h);
-            break;
-        case Command::SendPicture:
-            OnSendPicture(h);
-            break;
-        case Command::PictureState:
-            OnPictureState(h);
-            break;
-        case Command::EditLine:
-        case Command::DeleteLine:
-        case Command::InsertLine:
-        case Command::EditText:
-        case Command::DeleteText:
-        case Command::InsertText:
-            OnEdit(h);
-            break;
-        default:
-            break;  // requests of the other direction mean nothing here
-    }
-    // Shown only now, after the message, never from inside a handler.
-    if (h.outcome.failed)
-        ReportFailure(h.outcome);
-    GreetWhenDue();
-    return h.outcome;
-}
-
 void ServerMessageDispatcher::ReportFailure(const DispatchOutcome& outcome) {
     for (const auto& line : failureLines_.Admit("*** " + outcome.error, clock_.MonotonicMs())) {
         view_.AddChatLine(line, false);
@@ -395,7 +246,8 @@ void ServerMessageDispatcher::FlushFailureLines() {
         view_.AddChatLine(*line, false);
 }
 
-void ServerMessageDispatcher::OnSession(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::Session>(Handling& h) {
     const auto sessionName = NextField(h.rest);
     const auto confirmedName = NextField(h.rest);
     view_.SetCaption(std::string(kWindowCaption) + " - " + std::string(sessionName));
@@ -405,22 +257,24 @@ void ServerMessageDispatcher::OnSession(Handling& h) {
 
 void ServerMessageDispatcher::OnAnnouncement(Handling& h, std::string_view cue) {
     view_.AddChatLine(ShownAnnouncement(h.rest), false);
-    FollowUp(h, Command::GetUserlist);
+    FollowUp(h);
     if (!cue.empty())
         view_.PlayCue(cue);
 }
 
-void ServerMessageDispatcher::OnUserlist(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::SendUserlist>(Handling& h) {
     state_.users.Replace(h.rest);
     view_.RefillUserList();
     if (!state_.replay.replaying) {
         view_.UpdateCommandState();
         joined_ = true;
     }
-    FollowUp(h, Command::GetScene);
+    FollowUp(h);
 }
 
-void ServerMessageDispatcher::OnSetScene(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::SetScene>(Handling& h) {
     const std::string_view name = h.rest;
     // Only the picture of the scenario named last is still wanted.
     if (pictureWait_)
@@ -432,7 +286,7 @@ void ServerMessageDispatcher::OnSetScene(Handling& h) {
         // The chooser hid its picture when it asked for the scenario already shown; the
         // relay of that name shows it again. Nothing is fetched anew.
         scene.ShowScenarioAgain();
-        FollowUp(h, Command::GetObjectlist, false);
+        FollowUp(h, false);
         return;
     }
     scene.LeaveScenario();
@@ -441,15 +295,15 @@ void ServerMessageDispatcher::OnSetScene(Handling& h) {
     switch (load.status) {
         case ScenarioStatus::Missing:
             if (AwaitPicture(name)) {
-                FollowUp(h, Command::GetObjectlist, false);
+                FollowUp(h, false);
                 return;
             }
             view_.AddChatLine(ScenarioMissingLine(), false);
-            FollowUp(h, Command::GetObjectlist, false);
+            FollowUp(h, false);
             return;
         case ScenarioStatus::Undecodable:
             view_.AddChatLine(ScenarioUndecodableLine(name, load.picture.error), false);
-            FollowUp(h, Command::GetObjectlist, false);
+            FollowUp(h, false);
             return;
         case ScenarioStatus::Loaded:
             break;
@@ -459,10 +313,11 @@ void ServerMessageDispatcher::OnSetScene(Handling& h) {
     if (state_.replay.replaying)
         return;
     view_.UpdateCommandState();
-    FollowUp(h, Command::GetObjectlist);
+    FollowUp(h);
 }
 
-void ServerMessageDispatcher::OnObjectlist(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::SendObjectlist>(Handling& h) {
     int leftOut = 0;
     while (HasField(h.rest)) {
         const auto cut = CutPositionEntry(h.rest);
@@ -472,10 +327,11 @@ void ServerMessageDispatcher::OnObjectlist(Handling& h) {
             ++leftOut;
     }
     ReportLeftOut(leftOut);
-    FollowUp(h, Command::GetLineslist, !h.outcome.failed);
+    FollowUp(h, !h.outcome.failed);
 }
 
-void ServerMessageDispatcher::OnLineslist(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::SendLineslist>(Handling& h) {
     // Rebuilt from the converted numbers; what was read before a failure is kept.
     std::vector<SceneLine> lines;
     while (HasField(h.rest)) {
@@ -487,10 +343,11 @@ void ServerMessageDispatcher::OnLineslist(Handling& h) {
     }
     h.outcome.replayPause = !lines.empty();
     state_.scene.ReplaceLines(std::move(lines));
-    FollowUp(h, Command::GetTextlist, !h.outcome.failed);
+    FollowUp(h, !h.outcome.failed);
 }
 
-void ServerMessageDispatcher::OnTextlist(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::SendTextlist>(Handling& h) {
     std::vector<SceneText> texts;
     while (HasField(h.rest)) {
         auto cut = CutTextEntry(h.rest);
@@ -500,10 +357,11 @@ void ServerMessageDispatcher::OnTextlist(Handling& h) {
     }
     h.outcome.replayPause = !texts.empty();
     state_.scene.ReplaceTexts(std::move(texts));
-    FollowUp(h, Command::GetPointer, !h.outcome.failed);
+    FollowUp(h, !h.outcome.failed);
 }
 
-void ServerMessageDispatcher::OnChat(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::Chat>(Handling& h) {
     const auto stamp = NextField(h.rest);
     const auto name = NextField(h.rest);
     const auto text = NextField(h.rest);
@@ -514,7 +372,8 @@ void ServerMessageDispatcher::OnChat(Handling& h) {
     view_.TextArrived();
 }
 
-void ServerMessageDispatcher::OnAddObject(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::AddObject>(Handling& h) {
     const auto cut = CutPositionEntry(h.rest);
     if (!h.Accept(cut)) {
         h.outcome.replayPause = true;
@@ -541,7 +400,8 @@ void ServerMessageDispatcher::ReportLeftOut(int count) {
         view_.AddChatLine(line, false);
 }
 
-void ServerMessageDispatcher::OnMoveObject(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::MoveObject>(Handling& h) {
     const auto fields = h.Numbers<3>();
     if (!fields)
         return;
@@ -554,7 +414,8 @@ void ServerMessageDispatcher::OnMoveObject(Handling& h) {
     h.outcome.replayPause = true;
 }
 
-void ServerMessageDispatcher::OnRemoveObject(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::RemoveObject>(Handling& h) {
     const auto fields = h.Numbers<1>();
     if (!fields)
         return;
@@ -566,7 +427,8 @@ void ServerMessageDispatcher::OnRemoveObject(Handling& h) {
     h.outcome.replayPause = true;
 }
 
-void ServerMessageDispatcher::OnSetPointer(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::SetPointer>(Handling& h) {
     const auto fields = h.Numbers<2>();
     if (!fields)
         return;
@@ -574,21 +436,24 @@ void ServerMessageDispatcher::OnSetPointer(Handling& h) {
     h.outcome.pointerMoved = true;
 }
 
-void ServerMessageDispatcher::OnRename(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::Rename>(Handling& h) {
     view_.AddChatLine(ShownAnnouncement(NextField(h.rest)), false);
     const auto oldName = NextField(h.rest);
     if (oldName == state_.myName)
         state_.myName = std::string(NextField(h.rest));
-    FollowUp(h, Command::GetUserlist);
+    FollowUp(h);
 }
 
-void ServerMessageDispatcher::OnKick(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::Kick>(Handling& h) {
     view_.AddChatLine(ShownAnnouncement(NextField(h.rest)), false);
     if (NextField(h.rest) == state_.myName)
         view_.Disconnect();
 }
 
-void ServerMessageDispatcher::OnHello(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::Hello>(Handling& h) {
     // Only the answer to our own greeting counts, once; in a replay there is no host to greet.
     // An answer after the wait still counts: that host is ours, only slow.
     if (state_.replay.replaying || !greetedMs_ || state_.host.kind == HostFeatures::Kind::Ours)
@@ -599,7 +464,8 @@ void ServerMessageDispatcher::OnHello(Handling& h) {
     state_.host = {HostFeatures::Kind::Ours, std::move(*words)};
 }
 
-void ServerMessageDispatcher::OnDrawline(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::Drawline>(Handling& h) {
     h.outcome.replayPause = true;
     std::string_view fields = h.rest;
     auto cut = CutLineEntry(fields);
@@ -611,7 +477,8 @@ void ServerMessageDispatcher::OnDrawline(Handling& h) {
         view_.PlayCue(LineCue(kind));
 }
 
-void ServerMessageDispatcher::OnDrawtext(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::Drawtext>(Handling& h) {
     h.outcome.replayPause = true;
     std::string_view fields = h.rest;
     auto cut = CutTextEntry(fields);
@@ -624,9 +491,10 @@ void ServerMessageDispatcher::OnEdit(Handling& h) {
     if (!place || (*place)[0] < 0)
         return;
     const auto index = static_cast<std::size_t>((*place)[0]);
-    const bool lines = h.command == Command::EditLine || h.command == Command::DeleteLine ||
-                       h.command == Command::InsertLine;
-    const bool applied = lines ? ApplyEdit<LineEntry>(h, index) : ApplyEdit<TextEntry>(h, index);
+    const EditForm form = *EditFormOf(h.command);
+    const bool lines = form.lines;
+    const bool applied =
+        lines ? ApplyEdit<LineEntry>(h, form, index) : ApplyEdit<TextEntry>(h, form, index);
     if (!applied)
         return;
     h.outcome.replayPause = true;
@@ -634,10 +502,10 @@ void ServerMessageDispatcher::OnEdit(Handling& h) {
 }
 
 template <typename Entry>
-bool ServerMessageDispatcher::ApplyEdit(Handling& h, std::size_t index) {
+bool ServerMessageDispatcher::ApplyEdit(Handling& h, EditForm form, std::size_t index) {
     constexpr bool kLines = std::is_same_v<Entry, LineEntry>;
     ClientScene& scene = state_.scene;
-    if (h.command == Command::DeleteLine || h.command == Command::DeleteText) {
+    if (form.kind == EditKind::Remove) {
         if (!(kLines ? scene.RemoveLineAt(index) : scene.RemoveTextAt(index)))
             return false;
         view_.PlayCue("_remove2");
@@ -653,7 +521,7 @@ bool ServerMessageDispatcher::ApplyEdit(Handling& h, std::size_t index) {
     }();
     const bool converted = h.Accept(cut);
     StoredEntry<Entry> entry{std::string(h.rest), std::move(cut.entry)};
-    const bool change = h.command == Command::EditLine || h.command == Command::EditText;
+    const bool change = form.kind == EditKind::Replace;
     bool applied = false;
     if constexpr (kLines) {
         const std::string kind = converted ? entry.entry->kind : std::string();
@@ -694,7 +562,8 @@ void ServerMessageDispatcher::OnRemoved(Handling& h, bool removed) {
     h.outcome.replayPause = true;
 }
 
-void ServerMessageDispatcher::OnRemoveAll(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::RemoveAll>(Handling& h) {
     ClientScene& scene = state_.scene;
     scene.ClearTexts();
     scene.ClearLines();
@@ -774,7 +643,8 @@ void ServerMessageDispatcher::PictureMissing() {
         chainEndMs_ = clock_.MonotonicMs();
 }
 
-void ServerMessageDispatcher::OnSendPicture(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::SendPicture>(Handling& h) {
     const std::string_view name = NextField(h.rest);
     const std::string_view sha = NextField(h.rest);
     const std::string_view data = NextField(h.rest);
@@ -815,7 +685,7 @@ void ServerMessageDispatcher::OnSendPicture(Handling& h) {
     state_.scene.ShowScenario(std::string(name), std::move(checked.picture));
     view_.UpdateCommandState();
     // The join chain goes on as after a scenario that loaded.
-    Send(RequestOf(Command::GetObjectlist));
+    Send(RequestOf(*FollowUpOf(Command::SetScene)));
 }
 
 void ServerMessageDispatcher::LoadScenario(std::string_view name,
@@ -844,7 +714,8 @@ void ServerMessageDispatcher::FlushUpload() {
     }
 }
 
-void ServerMessageDispatcher::OnPictureState(Handling& h) {
+template <>
+void ServerMessageDispatcher::On<Command::PictureState>(Handling& h) {
     const std::string_view name = NextField(h.rest);
     const std::string_view sha = NextField(h.rest);
     const std::string_view state = NextField(h.rest);
@@ -891,6 +762,126 @@ bool ServerMessageDispatcher::HoldWhileLoading(std::string_view message) {
         return false;
     heldChanges_.emplace_back(message);
     return true;
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::AuthBeta4>(Handling& /*h*/) {
+    Send("auth_beta4&" + state_.myName + "&" + state_.joinPassword + "&");
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::Error>(Handling& h) {
+    view_.AddChatLine(ShownAnnouncement(h.rest), true);
+    view_.Disconnect();
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::Enter>(Handling& h) {
+    OnAnnouncement(h, "_enter");
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::Leave>(Handling& h) {
+    OnAnnouncement(h, "_leave");
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::SetMode>(Handling& h) {
+    OnAnnouncement(h, {});
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::Msg>(Handling& h) {
+    view_.AddChatLine(ShownAnnouncement(h.rest), false);
+    view_.TextArrived();
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::RemoveLines>(Handling& h) {
+    OnRemoved(h, state_.scene.ClearLines());
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::RemoveText>(Handling& h) {
+    OnRemoved(h, state_.scene.ClearTexts());
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::RemoveLastLine>(Handling& h) {
+    OnRemoved(h, state_.scene.RemoveLastLine());
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::RemoveLastText>(Handling& h) {
+    OnRemoved(h, state_.scene.RemoveLastText());
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::EditLine>(Handling& h) {
+    OnEdit(h);
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::DeleteLine>(Handling& h) {
+    OnEdit(h);
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::InsertLine>(Handling& h) {
+    OnEdit(h);
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::EditText>(Handling& h) {
+    OnEdit(h);
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::DeleteText>(Handling& h) {
+    OnEdit(h);
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::InsertText>(Handling& h) {
+    OnEdit(h);
+}
+
+DispatchOutcome ServerMessageDispatcher::HandleServerMessage(std::string_view text) {
+    if (const auto command = FindCommand(SplitCommand(text).command))
+        return HandleServerMessage(*command, text);
+    if (record_)
+        record_(text);
+    FlushFailureLines();
+    return {};
+}
+
+DispatchOutcome ServerMessageDispatcher::HandleServerMessage(Command command,
+                                                             std::string_view text) {
+    Settle(command);
+    // The answer to a follow-up sent too early and found unwanted: as if never received.
+    if (command == dropAnswer_) {
+        dropAnswer_.reset();
+        GreetWhenDue();
+        return {};
+    }
+    // Recordings are read by the original program too: our own messages stay out of them,
+    // but for the pictures a replay shows on a copy that lacks them.
+    if (record_ && !(IsExtension(command) && command != Command::SendPicture))
+        record_(text);
+    FlushFailureLines();
+    Handling h{command, CommandWord(command), PayloadOf(command, text), {}};
+
+    using Handler = void (ServerMessageDispatcher::*)(Handling&);
+    static constexpr auto kHandlers = MakeHandlerTable<kCommandRows, Direction::ToClient, Handler>(
+        []<Command C> { return &ServerMessageDispatcher::On<C>; });
+    // Requests of the other direction mean nothing here.
+    if (const Handler handler = kHandlers[static_cast<std::size_t>(command)])
+        (this->*handler)(h);
+    // Shown only now, after the message, never from inside a handler.
+    if (h.outcome.failed)
+        ReportFailure(h.outcome);
+    GreetWhenDue();
+    return h.outcome;
 }
 
 }  // namespace kartoplan

@@ -35,6 +35,9 @@ class ServerMessageDispatcher {
     // done. The failure is shown as a red chat line after the message (a few per second at
     // most, the rest counted) and returned in the outcome.
     DispatchOutcome HandleServerMessage(std::string_view text);
+    // The same for a message whose command the framing found: text begins with its word and
+    // "&".
+    DispatchOutcome HandleServerMessage(Command command, std::string_view text);
 
     // A message of the host has begun whose end only the next message can show (an open tail,
     // a list). Its follow-up request of the join chain goes out now instead of at its end: the
@@ -106,9 +109,9 @@ class ServerMessageDispatcher {
     struct Handling;
 
     void Send(std::string_view message);
-    // The follow-up request of the message being handled: sent now unless it went out when the
-    // message began; an early one found unwanted has its answer dropped.
-    void FollowUp(const Handling& h, Command request, bool wanted = true);
+    // The follow-up request of the message being handled (the catalogue's): sent now unless it
+    // went out when the message began; an early one found unwanted has its answer dropped.
+    void FollowUp(const Handling& h, bool wanted = true);
     void ReportFailure(const DispatchOutcome& outcome);
     // A message of the host arrived: when it answers an outstanding request, that one and the
     // ones before it, which the host skipped, are settled.
@@ -117,23 +120,10 @@ class ServerMessageDispatcher {
     int64_t GreetingDueMs() const;
     void GreetWhenDue();
 
-    void OnSession(Handling& h);
+    // One per command a client receives (the catalogue's rows with a shape to the client).
+    template <Command C>
+    void On(Handling& h);
     void OnAnnouncement(Handling& h, std::string_view cue);
-    void OnUserlist(Handling& h);
-    void OnSetScene(Handling& h);
-    void OnObjectlist(Handling& h);
-    void OnLineslist(Handling& h);
-    void OnTextlist(Handling& h);
-    void OnChat(Handling& h);
-    void OnAddObject(Handling& h);
-    void OnMoveObject(Handling& h);
-    void OnRemoveObject(Handling& h);
-    void OnSetPointer(Handling& h);
-    void OnRename(Handling& h);
-    void OnKick(Handling& h);
-    void OnHello(Handling& h);
-    void OnSendPicture(Handling& h);
-    void OnPictureState(Handling& h);
     void FlushUpload();
     // The upload ended: the line of how, then the scenario is loaded all the same.
     void EndUpload(PictureEvent how);
@@ -147,17 +137,14 @@ class ServerMessageDispatcher {
     void PictureMissing();
     // The earliest a request of our own may go out: clear of an open tail sent just before.
     int64_t OwnRequestDueMs() const;
-    void OnDrawline(Handling& h);
-    void OnDrawtext(Handling& h);
     // The feature "edit": one line or text marker changed, deleted or put in at its place. A
     // recording gets the list anew with the original messages instead.
     void OnEdit(Handling& h);
     template <typename Entry>
-    bool ApplyEdit(Handling& h, std::size_t index);
+    bool ApplyEdit(Handling& h, EditForm form, std::size_t index);
     void RecordList(SceneItem item);
     // A removal of lines or text markers: heard and paused for when it removed something.
     void OnRemoved(Handling& h, bool removed);
-    void OnRemoveAll(Handling& h);
     // Shows a position unless the map holds its most already; false when it was left out.
     bool AddPosition(Handling& h, const PositionEntry& entry);
     void ReportLeftOut(int count);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "protocol/command_handlers.h"
 #include "protocol/field_limits.h"
 #include "protocol/greeting.h"
 #include "protocol/message_codec.h"
@@ -146,20 +147,16 @@ void SessionHost::OnMessage(ConnectionId id, Command command, std::string_view m
     Connection* connection = FindConnection(id);
     if (connection == nullptr || connection->closing)
         return;
-    const std::string_view rest =
-        message.substr(std::min(message.size(), CommandWord(command).size() + 1));
+    const std::string_view rest = PayloadOf(command, message);
 
-    if (!connection->authenticated) {
-        if (command == Command::AuthBeta4)
-            Authenticate(*connection, rest);
+    // Before its login a connection may only log in, and only once.
+    const bool login = command == Command::AuthBeta4;
+    if (login == connection->authenticated)
         return;
-    }
-    const std::size_t user = UserIndexOf(id);
-    if (command == Command::AuthBeta4 || user == kNone)
+    const std::size_t user = login ? kNone : UserIndexOf(id);
+    if (!login && (user == kNone || !Allows(RoleOfEntry(users_[user]), MinimumRole(command))))
         return;
-    if (!Allows(RoleOfEntry(users_[user]), MinimumRole(command)))
-        return;
-    Dispatch(id, user, command, rest);
+    Dispatch(*connection, user, command, rest);
 }
 
 void SessionHost::OnClosed(ConnectionId id) {
@@ -276,69 +273,57 @@ std::string_view SessionHost::UserNameOf(std::size_t userIndex) const {
     return NameOfEntry(users_[userIndex]);
 }
 
-void SessionHost::Dispatch(ConnectionId id, std::size_t user, Command command,
-                           std::string_view rest) {
-    if (IsSceneCommand(command)) {
-        const uint64_t revision = scene_.Revision();
-        HandleScene(id, command, rest);
-        if (scene_.Revision() != revision && sceneChanged_)
-            sceneChanged_();
-        return;
-    }
-    switch (command) {
-        case Command::Enter:
-            BeginAnnouncement(Command::Enter).append(" ** ").append(UserNameOf(user));
-            out_.append(" hat die Session betreten.");
-            Broadcast();
-            break;
-        case Command::GetUserlist:
-            Reply(id, Begin(Command::SendUserlist), UserList());
-            break;
-        case Command::GetScene:
-            Reply(id, Begin(Command::SetScene).append(scene_.ServerScene()));
-            break;
-        case Command::GetObjectlist:
-            Reply(id, Begin(Command::SendObjectlist), scene_.SceneObjects().Snapshot());
-            break;
-        case Command::GetLineslist:
-            Reply(id, Begin(Command::SendLineslist), scene_.SceneLines().Snapshot());
-            break;
-        case Command::GetTextlist:
-            Reply(id, Begin(Command::SendTextlist), scene_.SceneTexts().Snapshot());
-            break;
-        case Command::GetPointer:
-            if (scene_.HasPointer()) {
-                AppendField(Begin(Command::SetPointer), scene_.PointerX());
-                AppendField(out_, scene_.PointerY());
-                Reply(id, out_);
-            }
-            break;
-        case Command::Chat:
-            HandleChat(user, rest);
-            break;
-        case Command::SetMode:
-            HandleSetMode(user, rest);
-            break;
-        case Command::Rename:
-            HandleRename(user, rest);
-            break;
-        case Command::Kick:
-            HandleKick(user, rest);
-            break;
-        case Command::Hello:
-            HandleHello(id, rest);
-            break;
-        case Command::GetPicture:
-        case Command::PutPicture:
-        case Command::PicturePart:
-            HandlePicture(id, command, rest);
-            break;
-        default:
-            break;  // messages of the host's own direction
-    }
+template <>
+void SessionHost::Handle<Command::Enter>(Connection& /*connection*/, std::size_t user,
+                                         std::string_view /*rest*/) {
+    BeginAnnouncement(Command::Enter).append(" ** ").append(UserNameOf(user));
+    out_.append(" hat die Session betreten.");
+    Broadcast();
 }
 
-void SessionHost::Authenticate(Connection& connection, std::string_view rest) {
+template <>
+void SessionHost::Handle<Command::GetUserlist>(Connection& connection, std::size_t /*user*/,
+                                               std::string_view /*rest*/) {
+    Reply(connection.id, Begin(Command::SendUserlist), UserList());
+}
+
+template <>
+void SessionHost::Handle<Command::GetScene>(Connection& connection, std::size_t /*user*/,
+                                            std::string_view /*rest*/) {
+    Reply(connection.id, Begin(Command::SetScene).append(scene_.ServerScene()));
+}
+
+template <>
+void SessionHost::Handle<Command::GetObjectlist>(Connection& connection, std::size_t /*user*/,
+                                                 std::string_view /*rest*/) {
+    Reply(connection.id, Begin(Command::SendObjectlist), scene_.SceneObjects().Snapshot());
+}
+
+template <>
+void SessionHost::Handle<Command::GetLineslist>(Connection& connection, std::size_t /*user*/,
+                                                std::string_view /*rest*/) {
+    Reply(connection.id, Begin(Command::SendLineslist), scene_.SceneLines().Snapshot());
+}
+
+template <>
+void SessionHost::Handle<Command::GetTextlist>(Connection& connection, std::size_t /*user*/,
+                                               std::string_view /*rest*/) {
+    Reply(connection.id, Begin(Command::SendTextlist), scene_.SceneTexts().Snapshot());
+}
+
+template <>
+void SessionHost::Handle<Command::GetPointer>(Connection& connection, std::size_t /*user*/,
+                                              std::string_view /*rest*/) {
+    if (!scene_.HasPointer())
+        return;
+    AppendField(Begin(Command::SetPointer), scene_.PointerX());
+    AppendField(out_, scene_.PointerY());
+    Reply(connection.id, out_);
+}
+
+template <>
+void SessionHost::Handle<Command::AuthBeta4>(Connection& connection, std::size_t /*user*/,
+                                             std::string_view rest) {
     const std::string_view requested = NextField(rest);
     const std::string_view password = NextField(rest);
     if (!settings_.password.empty() && !EqualsConstantTime(password, settings_.password)) {
@@ -373,7 +358,9 @@ void SessionHost::Authenticate(Connection& connection, std::string_view rest) {
     Reply(connection.id, out_);
 }
 
-void SessionHost::HandleChat(std::size_t user, std::string_view rest) {
+template <>
+void SessionHost::Handle<Command::Chat>(Connection& /*connection*/, std::size_t user,
+                                        std::string_view rest) {
     const std::string_view name = NextField(rest);
     if (name != UserNameOf(user))
         return;
@@ -383,7 +370,9 @@ void SessionHost::HandleChat(std::size_t user, std::string_view rest) {
     Broadcast();
 }
 
-void SessionHost::HandleSetMode(std::size_t user, std::string_view rest) {
+template <>
+void SessionHost::Handle<Command::SetMode>(Connection& /*connection*/, std::size_t user,
+                                           std::string_view rest) {
     const std::string_view target = NextField(rest);
     const std::string_view word = NextField(rest);
     const auto found = std::find_if(users_.begin(), users_.end(), [&](const std::string& entry) {
@@ -415,7 +404,9 @@ void SessionHost::HandleSetMode(std::size_t user, std::string_view rest) {
     Broadcast();
 }
 
-void SessionHost::HandleRename(std::size_t user, std::string_view rest) {
+template <>
+void SessionHost::Handle<Command::Rename>(Connection& /*connection*/, std::size_t user,
+                                          std::string_view rest) {
     const std::string name = RequestedUserName(rest);
     if (name.empty() || IsNameTaken(name, users_, user))
         return;
@@ -432,7 +423,9 @@ void SessionHost::HandleRename(std::size_t user, std::string_view rest) {
     Broadcast();
 }
 
-void SessionHost::HandleKick(std::size_t user, std::string_view rest) {
+template <>
+void SessionHost::Handle<Command::Kick>(Connection& /*connection*/, std::size_t user,
+                                        std::string_view rest) {
     const std::string_view wanted = NameOfEntry(TailAsField(rest));
     const auto found = std::find_if(users_.begin(), users_.end(), [&](const std::string& entry) {
         return NameOfEntry(entry) == wanted;
@@ -456,21 +449,22 @@ void SessionHost::HandleKick(std::size_t user, std::string_view rest) {
         CloseConnection(*connection);
 }
 
-void SessionHost::HandleHello(ConnectionId id, std::string_view rest) {
-    Connection* connection = FindConnection(id);
+template <>
+void SessionHost::Handle<Command::Hello>(Connection& connection, std::size_t /*user*/,
+                                         std::string_view rest) {
     // A second greeting changes nothing; one that breaks the rules is no greeting of ours, and
     // the connection stays one that speaks the original protocol.
-    if (connection == nullptr || connection->greeted)
+    if (connection.greeted)
         return;
     auto words = ParseGreeting(rest);
     if (!words)
         return;
     SendHeld();
-    connection->greeted = true;
-    connection->hearsEdits = std::find(words->begin(), words->end(), kEditFeature) != words->end();
-    connection->features = std::move(*words);
-    Reply(id, GreetingMessage());
-    transport_.GatherWrites(id);
+    connection.greeted = true;
+    connection.hearsEdits = std::find(words->begin(), words->end(), kEditFeature) != words->end();
+    connection.features = std::move(*words);
+    Reply(connection.id, GreetingMessage());
+    transport_.GatherWrites(connection.id);
 }
 
 std::string_view SessionHost::BeginRelay(Command command, std::string_view rest) {
@@ -481,102 +475,148 @@ std::string_view SessionHost::BeginRelay(Command command, std::string_view rest)
     return std::string_view(out_).substr(start);
 }
 
-void SessionHost::HandleScene(ConnectionId id, Command command, std::string_view rest) {
-    switch (command) {
-        case Command::SetScene: {
-            const std::string_view name = CutTo(rest, kMaxScenarioNameBytes);
-            // The same scenario again empties the lists, but clients that already show it do
-            // not fetch them anew; tell them to empty theirs.
-            if (name == scene_.ServerScene()) {
-                Begin(Command::RemoveAll);
-                Broadcast();
-            }
-            scene_.SetScenario(name);
-            Begin(Command::SetScene).append(name);
-            Broadcast();
-            break;
-        }
-        case Command::AddObject:
-            HandleAddObject(id, rest);
-            break;
-        case Command::MoveObject: {
-            std::string_view fields = BeginRelay(command, rest);
-            const std::string_view positionId = NextField(fields);
-            const std::string_view x = NextField(fields);
-            const std::string_view y = NextField(fields);
-            scene_.MovePosition(positionId, x, y);
-            Broadcast();
-            break;
-        }
-        case Command::RemoveObject: {
-            std::string_view fields = BeginRelay(command, rest);
-            scene_.RemovePosition(NextField(fields));
-            Broadcast();
-            break;
-        }
-        case Command::SetPointer: {
-            std::string_view fields = BeginRelay(command, rest);
-            const std::string_view x = NextField(fields);
-            const std::string_view y = NextField(fields);
-            scene_.SetPointer(x, y);
-            Broadcast();
-            break;
-        }
-        case Command::Drawline:
-            if (RefuseWhenFull(id, scene_.LinesFull(), kTooManyLines))
-                break;
-            scene_.AddLine(BeginRelay(command, rest));
-            Broadcast();
-            break;
-        case Command::Drawtext:
-            if (RefuseWhenFull(id, scene_.TextsFull(), kTooManyTexts))
-                break;
-            scene_.AddText(BeginRelay(command, rest));
-            Broadcast();
-            break;
-        case Command::RemoveLines:
-            scene_.RemoveLines();
-            Begin(command);
-            Broadcast();
-            break;
-        case Command::RemoveText:
-            scene_.RemoveTexts();
-            Begin(command);
-            Broadcast();
-            break;
-        case Command::RemoveLastLine:
-            if (scene_.RemoveLastLine()) {
-                Begin(command);
-                Broadcast();
-            }
-            break;
-        case Command::RemoveLastText:
-            if (scene_.RemoveLastText()) {
-                Begin(command);
-                Broadcast();
-            }
-            break;
-        case Command::RemoveAll:
-            scene_.RemoveAll();
-            Begin(command);
-            Broadcast();
-            break;
-        case Command::EditLine:
-        case Command::DeleteLine:
-        case Command::InsertLine:
-        case Command::EditText:
-        case Command::DeleteText:
-        case Command::InsertText:
-            HandleEdit(id, command, rest);
-            break;
-        default:
-            break;
+template <>
+void SessionHost::Handle<Command::SetScene>(Connection& /*connection*/, std::size_t /*user*/,
+                                            std::string_view rest) {
+    const std::string_view name = CutTo(rest, kMaxScenarioNameBytes);
+    // The same scenario again empties the lists, but clients that already show it do not fetch
+    // them anew; tell them to empty theirs.
+    if (name == scene_.ServerScene()) {
+        Begin(Command::RemoveAll);
+        Broadcast();
     }
+    scene_.SetScenario(name);
+    Begin(Command::SetScene).append(name);
+    Broadcast();
 }
 
-void SessionHost::HandleEdit(ConnectionId id, Command command, std::string_view rest) {
-    Connection* connection = FindConnection(id);
-    if (connection == nullptr || !connection->edits.Pass(clock_.MonotonicMs()))
+template <>
+void SessionHost::Handle<Command::MoveObject>(Connection& /*connection*/, std::size_t /*user*/,
+                                              std::string_view rest) {
+    std::string_view fields = BeginRelay(Command::MoveObject, rest);
+    const std::string_view positionId = NextField(fields);
+    const std::string_view x = NextField(fields);
+    const std::string_view y = NextField(fields);
+    scene_.MovePosition(positionId, x, y);
+    Broadcast();
+}
+
+template <>
+void SessionHost::Handle<Command::RemoveObject>(Connection& /*connection*/, std::size_t /*user*/,
+                                                std::string_view rest) {
+    std::string_view fields = BeginRelay(Command::RemoveObject, rest);
+    scene_.RemovePosition(NextField(fields));
+    Broadcast();
+}
+
+template <>
+void SessionHost::Handle<Command::SetPointer>(Connection& /*connection*/, std::size_t /*user*/,
+                                              std::string_view rest) {
+    std::string_view fields = BeginRelay(Command::SetPointer, rest);
+    const std::string_view x = NextField(fields);
+    const std::string_view y = NextField(fields);
+    scene_.SetPointer(x, y);
+    Broadcast();
+}
+
+template <>
+void SessionHost::Handle<Command::Drawline>(Connection& connection, std::size_t /*user*/,
+                                            std::string_view rest) {
+    if (RefuseWhenFull(connection.id, scene_.LinesFull(), kTooManyLines))
+        return;
+    scene_.AddLine(BeginRelay(Command::Drawline, rest));
+    Broadcast();
+}
+
+template <>
+void SessionHost::Handle<Command::Drawtext>(Connection& connection, std::size_t /*user*/,
+                                            std::string_view rest) {
+    if (RefuseWhenFull(connection.id, scene_.TextsFull(), kTooManyTexts))
+        return;
+    scene_.AddText(BeginRelay(Command::Drawtext, rest));
+    Broadcast();
+}
+
+template <>
+void SessionHost::Handle<Command::RemoveLines>(Connection& /*connection*/, std::size_t /*user*/,
+                                               std::string_view /*rest*/) {
+    scene_.RemoveLines();
+    Begin(Command::RemoveLines);
+    Broadcast();
+}
+
+template <>
+void SessionHost::Handle<Command::RemoveText>(Connection& /*connection*/, std::size_t /*user*/,
+                                              std::string_view /*rest*/) {
+    scene_.RemoveTexts();
+    Begin(Command::RemoveText);
+    Broadcast();
+}
+
+template <>
+void SessionHost::Handle<Command::RemoveLastLine>(Connection& /*connection*/, std::size_t /*user*/,
+                                                  std::string_view /*rest*/) {
+    if (!scene_.RemoveLastLine())
+        return;
+    Begin(Command::RemoveLastLine);
+    Broadcast();
+}
+
+template <>
+void SessionHost::Handle<Command::RemoveLastText>(Connection& /*connection*/, std::size_t /*user*/,
+                                                  std::string_view /*rest*/) {
+    if (!scene_.RemoveLastText())
+        return;
+    Begin(Command::RemoveLastText);
+    Broadcast();
+}
+
+template <>
+void SessionHost::Handle<Command::RemoveAll>(Connection& /*connection*/, std::size_t /*user*/,
+                                             std::string_view /*rest*/) {
+    scene_.RemoveAll();
+    Begin(Command::RemoveAll);
+    Broadcast();
+}
+
+template <>
+void SessionHost::Handle<Command::EditLine>(Connection& connection, std::size_t /*user*/,
+                                            std::string_view rest) {
+    HandleEdit(connection, Command::EditLine, rest);
+}
+
+template <>
+void SessionHost::Handle<Command::DeleteLine>(Connection& connection, std::size_t /*user*/,
+                                              std::string_view rest) {
+    HandleEdit(connection, Command::DeleteLine, rest);
+}
+
+template <>
+void SessionHost::Handle<Command::InsertLine>(Connection& connection, std::size_t /*user*/,
+                                              std::string_view rest) {
+    HandleEdit(connection, Command::InsertLine, rest);
+}
+
+template <>
+void SessionHost::Handle<Command::EditText>(Connection& connection, std::size_t /*user*/,
+                                            std::string_view rest) {
+    HandleEdit(connection, Command::EditText, rest);
+}
+
+template <>
+void SessionHost::Handle<Command::DeleteText>(Connection& connection, std::size_t /*user*/,
+                                              std::string_view rest) {
+    HandleEdit(connection, Command::DeleteText, rest);
+}
+
+template <>
+void SessionHost::Handle<Command::InsertText>(Connection& connection, std::size_t /*user*/,
+                                              std::string_view rest) {
+    HandleEdit(connection, Command::InsertText, rest);
+}
+
+void SessionHost::HandleEdit(Connection& connection, Command command, std::string_view rest) {
+    if (!connection.edits.Pass(clock_.MonotonicMs()))
         return;
     const std::optional<SceneEdit> edit = ReadSceneEdit(command, rest, scene_);
     if (!edit)
@@ -589,7 +629,7 @@ void SessionHost::HandleEdit(ConnectionId id, Command command, std::string_view 
             scene_.RemoveItem(edit->list, edit->index);
             break;
         case SceneEdit::Kind::Insert:
-            if (RefuseWhenFull(id, scene_.ItemsFull(edit->list),
+            if (RefuseWhenFull(connection.id, scene_.ItemsFull(edit->list),
                                edit->list == ItemList::Lines ? kTooManyLines : kTooManyTexts))
                 return;
             scene_.InsertItem(edit->list, edit->index, edit->entry);
@@ -651,8 +691,10 @@ void SessionHost::StepRebuilds() {
     soonerDeadline_ = soonerDeadline_ || rebuilding_;
 }
 
-void SessionHost::HandleAddObject(ConnectionId id, std::string_view rest) {
-    if (RefuseWhenFull(id, scene_.PositionsFull(), kTooManyPositions))
+template <>
+void SessionHost::Handle<Command::AddObject>(Connection& connection, std::size_t /*user*/,
+                                             std::string_view rest) {
+    if (RefuseWhenFull(connection.id, scene_.PositionsFull(), kTooManyPositions))
         return;
     const LocalDateTime now = clock_.Now();
     // Ids are seconds of the day; positions added within one second get the following ones.
@@ -664,18 +706,31 @@ void SessionHost::HandleAddObject(ConnectionId id, std::string_view rest) {
     Broadcast();
 }
 
-void SessionHost::HandlePicture(ConnectionId id, Command command, std::string_view rest) {
+template <>
+void SessionHost::Handle<Command::GetPicture>(Connection& connection, std::size_t /*user*/,
+                                              std::string_view rest) {
+    if (const SharedText answer = pictures_.Request(connection.id, NextField(rest)))
+        Reply(connection.id, {}, answer);
+}
+
+template <>
+void SessionHost::Handle<Command::PutPicture>(Connection& connection, std::size_t /*user*/,
+                                              std::string_view rest) {
     const std::string_view name = NextField(rest);
-    if (command == Command::GetPicture) {
-        if (const SharedText answer = pictures_.Request(id, name))
-            Reply(id, {}, answer);
-        return;
-    }
-    const std::string_view second = NextField(rest);
-    const std::string answer =
-        command == Command::PutPicture
-            ? pictures_.Offer(id, name, second, NextField(rest), clock_.MonotonicMs())
-            : pictures_.Part(id, name, second, clock_.MonotonicMs());
+    const std::string_view sha = NextField(rest);
+    AnswerUpload(connection.id, name,
+                 pictures_.Offer(connection.id, name, sha, NextField(rest), clock_.MonotonicMs()));
+}
+
+template <>
+void SessionHost::Handle<Command::PicturePart>(Connection& connection, std::size_t /*user*/,
+                                               std::string_view rest) {
+    const std::string_view name = NextField(rest);
+    AnswerUpload(connection.id, name,
+                 pictures_.Part(connection.id, name, NextField(rest), clock_.MonotonicMs()));
+}
+
+void SessionHost::AnswerUpload(ConnectionId id, std::string_view name, const std::string& answer) {
     const std::string_view state = PictureStateOf(answer);
     if (state == "refused" || state == "bad") {
         Note(true, ConnectionName(id) + ": picture upload \"" +
@@ -820,6 +875,24 @@ const SharedText& SessionHost::UserList() {
         userList_ = std::move(text);
     }
     return userList_;
+}
+
+void SessionHost::Dispatch(Connection& connection, std::size_t user, Command command,
+                           std::string_view rest) {
+    using Handler = void (SessionHost::*)(Connection&, std::size_t, std::string_view);
+    static constexpr auto kHandlers = MakeHandlerTable<kCommandRows, Direction::ToHost, Handler>(
+        []<Command C> { return &SessionHost::Handle<C>; });
+    const Handler handler = kHandlers[static_cast<std::size_t>(command)];
+    if (handler == nullptr)
+        return;  // messages of the host's own direction
+    if (!IsSceneCommand(command)) {
+        (this->*handler)(connection, user, rest);
+        return;
+    }
+    const uint64_t revision = scene_.Revision();
+    (this->*handler)(connection, user, rest);
+    if (scene_.Revision() != revision && sceneChanged_)
+        sceneChanged_();
 }
 
 }  // namespace kartoplan

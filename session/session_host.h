@@ -151,7 +151,8 @@ class SessionHost {
     Connection* FindConnection(ConnectionId id);
     std::size_t UserIndexOf(ConnectionId id) const;
     std::string_view UserNameOf(std::size_t userIndex) const;
-    void Dispatch(ConnectionId id, std::size_t user, Command command, std::string_view rest);
+    // The handler the catalogue gives the command; user is kNone for the login.
+    void Dispatch(Connection& connection, std::size_t user, Command command, std::string_view rest);
     // Starts the relay of a scene request in out_: exactly its closed fields, each cut to its
     // length limit and closed. Gives the fields as written, which is what the scene stores.
     std::string_view BeginRelay(Command command, std::string_view rest);
@@ -163,20 +164,16 @@ class SessionHost {
     // One line for the event log, caused by a peer.
     void Note(bool problem, std::string text);
 
-    void Authenticate(Connection& connection, std::string_view rest);
-    void HandleChat(std::size_t user, std::string_view rest);
-    void HandleSetMode(std::size_t user, std::string_view rest);
-    void HandleRename(std::size_t user, std::string_view rest);
-    void HandleKick(std::size_t user, std::string_view rest);
-    void HandleHello(ConnectionId id, std::string_view rest);
-    void HandleScene(ConnectionId id, Command command, std::string_view rest);
-    void HandleAddObject(ConnectionId id, std::string_view rest);
-    void HandleEdit(ConnectionId id, Command command, std::string_view rest);
+    // One per command the host receives (the catalogue's rows with a shape to the host).
+    template <Command C>
+    void Handle(Connection& connection, std::size_t user, std::string_view rest);
+    void HandleEdit(Connection& connection, Command command, std::string_view rest);
     // The relay of an edit to those who greeted with "edit"; the others get the list anew.
     void RelayEdit(std::string_view relay, ItemList list);
     // The messages of the rebuilds that are due (ListRebuild).
     void StepRebuilds();
-    void HandlePicture(ConnectionId id, Command command, std::string_view rest);
+    // The answer to an upload's offer or part, and a line in the log when it refused it.
+    void AnswerUpload(ConnectionId id, std::string_view name, const std::string& answer);
     // Answers the sender alone with the refusal when the list is full; true then, and nothing
     // is stored or relayed.
     bool RefuseWhenFull(ConnectionId id, bool full, std::string_view refusal);

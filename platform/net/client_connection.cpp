@@ -194,7 +194,7 @@ void ClientConnection::OnConnected() {
         .onMessage =
             [this](std::string_view message) {
                 if (active_ && handlers_.onMessage)
-                    handlers_.onMessage(message);
+                    handlers_.onMessage(connection_->MessageCommand(), message);
             },
         .onClosed = [this] { OnClosed(); },
         .onError =

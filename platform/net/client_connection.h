@@ -3,7 +3,7 @@
 // address, framed as messages from the host.
 //
 // Events (all from the event loop, never from inside a call of this class):
-// - onMessage: one whole message of the host.
+// - onMessage: one whole message of the host, with the command its framing found in it.
 // - onDisconnected: exactly once for every connection that had been established, whatever
 //   ended it, also when this side deactivated it.
 // - onError: a transfer error on an established connection; onDisconnected follows.
@@ -63,7 +63,8 @@ class ClientConnection : public QObject {
     Q_OBJECT
   public:
     struct Handlers {
-        std::function<void(std::string_view message)> onMessage;
+        // With the command the framing found in it: the message begins with its word and "&".
+        std::function<void(Command command, std::string_view message)> onMessage;
         std::function<void()> onDisconnected;
         std::function<void(const QString& error)> onError;
         std::function<void(QAbstractSocket::SocketError error, const QString& text)>

@@ -11,6 +11,7 @@
 
 #include "map/edit_history.h"
 #include "map/tool_messages.h"
+#include "protocol/message_codec.h"
 #include "session/server_message_dispatcher.h"
 #include "session/session_host.h"
 #include "support/fake_client_view.h"
@@ -34,9 +35,12 @@ class Session {
                 return;  // an older copy knows no greeting
             session.ToHost(id, message);
         }
+        // Each message of the host whole, with its command, as the client's framing gives it.
         void Hear(std::string_view message) {
-            dispatcher.HandleServerMessage(message);
-            history.Applied(message, state.scene, session.clock.ms);
+            const auto command = FindCommand(SplitCommand(message).command);
+            ASSERT_TRUE(command) << message;
+            dispatcher.HandleServerMessage(*command, message);
+            history.Applied(*command, message, state.scene, session.clock.ms);
         }
         // The history's way out, as the window's edits go.
         void Change(std::string_view request) {

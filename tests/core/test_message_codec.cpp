@@ -170,6 +170,10 @@ TEST(Catalogue, EditCommandsCarryAPlaceAndEntries) {
         EXPECT_TRUE(IsEditCommand(c.command) && IsExtension(c.command));
         EXPECT_TRUE(IsSceneCommand(c.command));
         EXPECT_EQ(MinimumRole(c.command), Role::Editor);
+        const EditForm form = EditFormOf(c.command).value();
+        EXPECT_EQ(form.lines, c.entryForm == Command::Drawline);
+        EXPECT_EQ(form.Expects(), c.expected == 1);
+        EXPECT_EQ(form.Brings(), c.brought == 1);
         const PayloadShape& entry = ShapeOf(c.entryForm, Direction::ToHost);
         const auto expectShape = [&](const PayloadShape& shape, int entries) {
             EXPECT_TRUE(shape.IsClosed());
@@ -186,6 +190,25 @@ TEST(Catalogue, EditCommandsCarryAPlaceAndEntries) {
     }
     EXPECT_FALSE(IsEditCommand(Command::Drawline));
     EXPECT_FALSE(IsEditCommand(Command::PictureState));
+}
+
+// The join chain, as the follow-ups and answers of the rows give it: from the first user list to
+// the pointer, where it ends.
+TEST(Catalogue, FollowUpsAndAnswersMakeTheJoinChain) {
+    std::vector<std::string_view> requests;
+    for (auto message = std::optional(Command::SendUserlist); message;) {
+        const auto request = FollowUpOf(*message);
+        if (!request)
+            break;
+        requests.push_back(CommandWord(*request));
+        message = AnswerOf(*request);
+    }
+    EXPECT_EQ(requests,
+              (std::vector<std::string_view>{"get_scene", "get_objectlist", "get_lineslist",
+                                             "get_textlist", "get_pointer"}));
+    // Who is there changed: the list anew.
+    for (const Command c : {Command::Enter, Command::Leave, Command::SetMode, Command::Rename})
+        EXPECT_EQ(FollowUpOf(c), Command::GetUserlist) << CommandWord(c);
 }
 
 TEST(Catalogue, ShapesOfBothDirections) {
@@ -216,6 +239,11 @@ TEST(Catalogue, TheColumnsOfEachRowAgree) {
         }
         if (MinimumRole(c) != Role::None) {
             EXPECT_TRUE(toHost.sent) << CommandWord(c);
+        }
+        // A client's follow-up is a request to a message it receives.
+        if (const auto followUp = FollowUpOf(c)) {
+            EXPECT_TRUE(toClient.sent) << CommandWord(c);
+            EXPECT_TRUE(AnswerOf(*followUp)) << CommandWord(c);
         }
     }
     EXPECT_EQ(MinimumRole(Command::SetScene), Role::Operator);

@@ -583,13 +583,18 @@ class ClientConnectionTest : public FramedConnectionTest {
   protected:
     struct Events {
         Messages got;
+        std::vector<Command> commands;  // handed over with each message
         int disconnected = 0;
         int errors = 0;
         std::vector<QAbstractSocket::SocketError> failedConnects;
     };
     static void Watch(ClientConnection& client, Events& events) {
         client.SetHandlers({
-            .onMessage = [&](std::string_view m) { events.got.emplace_back(m); },
+            .onMessage =
+                [&](Command command, std::string_view m) {
+                    events.commands.push_back(command);
+                    events.got.emplace_back(m);
+                },
             .onDisconnected = [&] { ++events.disconnected; },
             .onError = [&](const QString&) { ++events.errors; },
             .onConnectFailed = [&](QAbstractSocket::SocketError error,
@@ -645,6 +650,7 @@ TEST_F(ClientConnectionTest, AConnectionEndedByTheHostDisconnectsOnce) {
     ASSERT_TRUE(WaitFor([&] { return events.disconnected == 1; }));
     EXPECT_FALSE(client.IsActive());
     EXPECT_EQ(events.got, (Messages{"auth_beta4&", "session&S&Anna&"}));
+    EXPECT_EQ(events.commands, (std::vector<Command>{Command::AuthBeta4, Command::Session}));
     EXPECT_EQ(events.errors, 0);
     client.Deactivate();
     EXPECT_EQ(events.disconnected, 1);
@@ -659,7 +665,7 @@ TEST_F(ClientConnectionTest, DeactivatingDisconnectsOnceAndStopsDelivery) {
     std::unique_ptr<QTcpSocket> host(server_.nextPendingConnection());
     client.SetHandlers({
         .onMessage =
-            [&](std::string_view m) {
+            [&](Command, std::string_view m) {
                 events.got.emplace_back(m);
                 client.Deactivate();  // as on a kick: what follows is not handled
                 EXPECT_FALSE(client.IsActive());
