@@ -96,7 +96,7 @@ class OnePicture final : public HostPictureFolders {
         const EncodedJpeg jpeg = EncodeJpeg(picture, 75);
         file_.assign(jpeg.bytes.begin(), jpeg.bytes.end());
     }
-    PictureFile ReadFile(std::string_view name) const override {
+    PictureFile ReadFile(std::string_view name) override {
         return {name == "de_dust" ? std::optional(file_) : std::nullopt, {}};
     }
 
