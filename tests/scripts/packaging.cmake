@@ -30,7 +30,7 @@ find_program(lintian_tool lintian)
 if(dpkg_deb)
     add_test(NAME package_contents
         COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DDPKG_DEB=${dpkg_deb}
-                -DLINTIAN=${lintian_tool} -P ${CMAKE_SOURCE_DIR}/cmake/CheckPackage.cmake)
+                -DLINTIAN=${lintian_tool} -DSANITIZED=${KARTOPLAN_SANITIZE} -P ${CMAKE_SOURCE_DIR}/cmake/CheckPackage.cmake)
     # cpack strips and compresses the whole program: the slowest test of the suite.
     set_tests_properties(package_contents PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 else()
