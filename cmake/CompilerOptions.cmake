@@ -36,6 +36,11 @@ function(kartoplan_target_options target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
         -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual -Wnull-dereference)
+    if(KARTOPLAN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # GCC's analysis of the instrumented code reports members of the library's own
+        # std::function inside std::regex as maybe uninitialised.
+        target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    endif()
     if(KARTOPLAN_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

@@ -87,8 +87,9 @@ bool ProtectedStore::LoadKey(bool create) {
             const bool written = WriteAll(out, fresh.data(), fresh.size()) && fsync(out) == 0;
             sodium_memzero(fresh.data(), fresh.size());
             close(out);
-            if (written)
-                (void)link(temporary.constData(), path.constData());
+            if (written && link(temporary.constData(), path.constData()) != 0) {
+                // Another copy linked its key first: that one is read below.
+            }
             unlink(temporary.constData());
         }
         fd = open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

@@ -3,23 +3,15 @@
 // and the join may be tried again.
 #include <gtest/gtest.h>
 
-#include <QTcpServer>
-
 #include "app/session_controller.h"
 #include "app/ui_language.h"
 #include "map/ui/map_view.h"
 #include "support/program_copy.h"
+#include "support/reserved_port.h"
 #include "support/wait.h"
 
 namespace kartoplan {
 namespace {
-
-// A loopback port that was just given up: nobody listens there.
-quint16 ClosedPort() {
-    QTcpServer server;
-    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    return server.serverPort();
-}
 
 TEST(ConnectFailures, EachSocketErrorNamesItsReason) {
     struct Case {
@@ -50,7 +42,9 @@ TEST(ConnectFailures, EachSocketErrorNamesItsReason) {
 }
 
 TEST(ConnectFailures, AJoinThatCannotConnectSaysWhyInTheWindowsLanguage) {
-    const quint16 closed = ClosedPort();
+    // Kept, but nobody listens there; nor can another case's host be given it meanwhile.
+    const test::ReservedPort reserved(test::ReservedPort::Protocol::Tcp);
+    const quint16 closed = reserved.Port();
     const QString where = QStringLiteral("127.0.0.1:%1").arg(closed);
     struct Case {
         QLocale::Language language;

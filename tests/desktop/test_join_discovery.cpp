@@ -24,12 +24,12 @@
 #include "platform/ui/ui_fonts.h"
 #include "session/discovery.h"
 #include "session/ui/join_session_dialog.h"
-#include "support/discovery_asker.h"
 #include "support/fake_clock.h"
 #include "support/file_passwords.h"
 #include "support/host_process.h"
 #include "support/memory_settings_store.h"
 #include "support/program_copy.h"
+#include "support/reserved_port.h"
 #include "support/wait.h"
 
 namespace kartoplan {
@@ -117,7 +117,8 @@ class JoinDiscovery : public ::testing::Test {
         }
     }
 
-    quint16 discoveryPort_ = test::FreeUdpPort();
+    test::ReservedPort discovery_{test::ReservedPort::Protocol::Udp};
+    quint16 discoveryPort_ = discovery_.Port();
     QProcess host_;
 };
 

@@ -32,6 +32,7 @@
 #include "support/program_copy.h"
 #include "support/raw_peer.h"
 #include "support/recording_relay.h"
+#include "support/reserved_port.h"
 #include "support/test_certificates.h"
 #include "support/user_data_folder.h"
 #include "support/wait.h"
@@ -206,7 +207,9 @@ TEST_F(TlsSessionTest, AHeadlessHostsSelfSignedCertificateIsTrustedOnceAndPinned
 }
 
 TEST_F(TlsSessionTest, ALinksFingerprintIsCheckedAndAChangedCertificateOnlyReplacedOnRequest) {
-    quint16 port = StartSelfSigned("first");
+    // The second host starts on the first one's port, kept meanwhile.
+    const test::ReservedPort reserved(test::ReservedPort::Protocol::Tcp);
+    quint16 port = StartSelfSigned("first", reserved.Port());
     ASSERT_NE(port, 0);
     const std::string first = fingerprint_;
     const std::string wrong(64, 'e');

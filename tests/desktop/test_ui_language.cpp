@@ -168,6 +168,10 @@ TEST(UiLanguage, ARecordingIsTheSameWhateverTheLanguageAndReplaysTheSame) {
         // An announcement, shown in the window's language, recorded as the host sent it.
         copy.session.Session().Send("rename&Berta&");
         EXPECT_TRUE(test::WaitFor([&] { return copy.Users() == QStringList{"@Berta"}; }));
+        // The new user list asked for the scene again, and its answer may still be on its way:
+        // a line said now comes back after it, so each recording ends at the same message.
+        copy.Say(QStringLiteral("Schluss für heute"));
+        EXPECT_TRUE(test::WaitFor([&] { return copy.Logged("Schluss für heute"); }));
         copy.window.Command(CommandId::StopLog)->trigger();
         QFile file(QString::fromStdString(path));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

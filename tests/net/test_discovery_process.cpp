@@ -15,6 +15,7 @@
 #include "support/discovery_asker.h"
 #include "support/host_process.h"
 #include "support/raw_peer.h"
+#include "support/reserved_port.h"
 
 namespace kartoplan {
 namespace {
@@ -78,7 +79,8 @@ class DiscoveryProcessTest : public ::testing::Test {
         return test::StartHost(*host, arguments);
     }
 
-    quint16 discoveryPort_ = test::FreeUdpPort();
+    test::ReservedPort discovery_{test::ReservedPort::Protocol::Udp};
+    quint16 discoveryPort_ = discovery_.Port();
     std::vector<std::unique_ptr<QProcess>> hosts_;
 };
 
@@ -182,8 +184,7 @@ TEST_F(DiscoveryProcessTest, TwoHostsShareThePort) {
 }
 
 TEST_F(DiscoveryProcessTest, APortTakenOnlyCostsTheListing) {
-    QUdpSocket taken;
-    ASSERT_TRUE(taken.bind(QHostAddress::LocalHost, discoveryPort_, QUdpSocket::DontShareAddress));
+    ASSERT_TRUE(discovery_.Unshare());
     const quint16 port = StartHost();
     ASSERT_NE(port, 0);
     QProcess& host = *hosts_[0];

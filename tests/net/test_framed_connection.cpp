@@ -19,6 +19,7 @@
 #include "platform/net/output_budget.h"
 #include "platform/net/self_signed_identity.h"
 #include "platform/net/tcp_host_server.h"
+#include "support/reserved_port.h"
 #include "support/wait.h"
 
 namespace kartoplan {
@@ -604,8 +605,9 @@ class ClientConnectionTest : public FramedConnectionTest {
 };
 
 TEST_F(ClientConnectionTest, ARefusedConnectSaysSoAndGivesNoDisconnect) {
-    const quint16 port = server_.serverPort();
-    server_.close();
+    // Kept, but nobody listens there; nor can another case's host be given it meanwhile.
+    const test::ReservedPort reserved(test::ReservedPort::Protocol::Tcp);
+    const quint16 port = reserved.Port();
     ClientConnection client;
     Events events;
     Watch(client, events);

@@ -6,12 +6,12 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <optional>
 
 #include "support/host_process.h"
 #include "support/raw_peer.h"
+#include "support/reserved_port.h"
 #include "support/wait.h"
 
 namespace kartoplan {
@@ -34,13 +34,6 @@ class HostConfigFileTest : public ::testing::Test {
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
         return file.fileName();
-    }
-
-    // A loopback port nobody listens on just now.
-    static quint16 FreePort() {
-        QTcpServer probe;
-        EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        return probe.serverPort();
     }
 
     // Starts the host with the arguments alone and returns the port it tells, or 0.
@@ -71,11 +64,12 @@ class HostConfigFileTest : public ::testing::Test {
     }
 
     QTemporaryDir folder_;
+    test::ReservedPort filePort_{test::ReservedPort::Protocol::Tcp};  // the port the file names
     QProcess process_;
 };
 
 TEST_F(HostConfigFileTest, TheFileGivesTheOptions) {
-    const quint16 port = FreePort();
+    const quint16 port = filePort_.Port();
     const QString config = Write(QStringLiteral("abend.conf"), GoodFile(port));
     ASSERT_EQ(Start({QStringLiteral("--config"), config}), port);
 
@@ -90,7 +84,7 @@ TEST_F(HostConfigFileTest, TheFileGivesTheOptions) {
 }
 
 TEST_F(HostConfigFileTest, TheCommandLineOverridesTheFile) {
-    const QString config = Write(QStringLiteral("abend.conf"), GoodFile(FreePort()));
+    const QString config = Write(QStringLiteral("abend.conf"), GoodFile(filePort_.Port()));
     const quint16 port =
         Start({QStringLiteral("--config"), config, QStringLiteral("--session"),
                QStringLiteral("Nacht"), QStringLiteral("--port"), QStringLiteral("0")});

@@ -11,14 +11,6 @@
 
 namespace kartoplan::test {
 
-// A UDP port that was free a moment ago, for hosts to bind their discovery port to.
-inline quint16 FreeUdpPort() {
-    QUdpSocket probe;
-    if (!probe.bind(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.localPort();
-}
-
 class DiscoveryAsker {
   public:
     explicit DiscoveryAsker(const QHostAddress& from = QHostAddress(QHostAddress::LocalHost)) {
