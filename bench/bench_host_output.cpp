@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -182,8 +183,10 @@ Outcome Run(const std::string& hostBinary, const Options& o) {
     for (Link& reader : readers)
         CloseLink(reader);
     CloseLink(op);
-    if (o.tls)
-        std::system(("rm -rf " + std::string(state)).c_str());
+    if (o.tls) {
+        std::error_code ignored;
+        std::filesystem::remove_all(state, ignored);
+    }
     return outcome;
 }
 

@@ -190,7 +190,8 @@ TEST_F(JoinDiscovery, AnEncryptedSessionIsListedSoAndChoosingItTicksVerschluesse
 // nonce, with another nonce, and as an earlier host without any echo.
 TEST_F(JoinDiscovery, OnlyAnswersEchoingTheNonceAndEarlierHostsAreListed) {
     QUdpSocket host;
-    ASSERT_TRUE(host.bind(QHostAddress::LocalHost, discoveryPort_));
+    ASSERT_TRUE(host.bind(QHostAddress::LocalHost, discoveryPort_,
+                          QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
     std::vector<std::string> queries;
     QObject::connect(&host, &QUdpSocket::readyRead, [&] {
         while (host.hasPendingDatagrams()) {

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocalSocket>
 #include <QMenu>
@@ -536,9 +537,18 @@ class OtherUser {
     pid_t pid_ = -1;
 };
 
-// A folder another user may put a socket into.
+// A folder another user may put a socket into. The case's own temporary folders above it are
+// open to their owner only: the other user is let through them, up to the first folder that
+// already lets anyone through.
 QString OpenFolder(const QTemporaryDir& folder) {
     ::chmod(QFile::encodeName(folder.path()).constData(), 0777);
+    for (QString above = QFileInfo(folder.path()).path();; above = QFileInfo(above).path()) {
+        const QByteArray path = QFile::encodeName(above);
+        struct stat status {};
+        if (::stat(path.constData(), &status) != 0 || (status.st_mode & S_IXOTH) != 0)
+            break;
+        ::chmod(path.constData(), (status.st_mode & 07777) | S_IXOTH);
+    }
     return folder.filePath(QStringLiteral("instance"));
 }
 
