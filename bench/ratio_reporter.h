@@ -14,9 +14,11 @@ namespace kartoplan {
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // In seconds, whatever unit each benchmark shows.
         for (const Run& run : runs) {
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-            cpuTimes_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            const double perSecond = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            times_[run.benchmark_name()] = run.GetAdjustedRealTime() / perSecond;
+            cpuTimes_[run.benchmark_name()] = run.GetAdjustedCPUTime() / perSecond;
         }
         ConsoleReporter::ReportRuns(runs);
     }
