@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -39,6 +40,9 @@ using bench::LinesSnapshot;
 using bench::Offline;
 using bench::PaintNow;
 
+// The smaller scene of the joins, whose cost is mostly the join's own.
+constexpr int kSmallScene = 1'000;
+
 // A kartoplan-host process started with `options`, and an operator on a plain socket that
 // stays connected and has set `scenario`. Gives the port and the operator's socket.
 std::pair<quint16, int> StartHost(std::vector<std::string> options, const std::string& scenario) {
@@ -59,21 +63,30 @@ std::pair<quint16, int> StartHost(std::vector<std::string> options, const std::s
     return {static_cast<quint16>(hostPort), op};
 }
 
-// A kartoplan-host process showing de_dust with 10,000 lines and a pointer. Gives the port.
+// Kartoplan-host processes showing de_dust with `lines` lines and a pointer, one per count,
+// each with its operator. Gives the port and the operator's socket.
+std::pair<quint16, int> DedicatedHostOf(int lines) {
+    static std::map<int, std::pair<quint16, int>> hosts;
+    if (const auto found = hosts.find(lines); found != hosts.end())
+        return found->second;
+    const auto [hostPort, op] = StartHost({}, "de_dust");
+    std::string batch;
+    for (const std::string& entry : LineEntries(lines))
+        batch += "drawline&" + entry;
+    bench::SendAll(op, batch);
+    bench::ReceiveBytes(op, batch.size(), bench::Clock::now());  // every line echoed
+    const std::string pointer = "set_pointer&400&300&";
+    bench::SendAll(op, pointer);
+    bench::ReceiveBytes(op, pointer.size(), bench::Clock::now());
+    return hosts[lines] = {hostPort, op};
+}
+
 quint16 DedicatedHost() {
-    static const quint16 port = [] {
-        const auto [hostPort, op] = StartHost({}, "de_dust");
-        std::string batch;
-        for (const std::string& entry : LineEntries())
-            batch += "drawline&" + entry;
-        bench::SendAll(op, batch);
-        bench::ReceiveBytes(op, batch.size(), bench::Clock::now());  // every line echoed
-        const std::string pointer = "set_pointer&400&300&";
-        bench::SendAll(op, pointer);
-        bench::ReceiveBytes(op, pointer.size(), bench::Clock::now());
-        return hostPort;
-    }();
-    return port;
+    return DedicatedHostOf(kLines).first;
+}
+
+quint16 SmallDedicatedHost() {
+    return DedicatedHostOf(kSmallScene).first;
 }
 
 constexpr std::size_t kPictureBytes = 1024 * 1024;
@@ -142,9 +155,10 @@ quint16 WindowHost() {
     return host->session.Session().Port();
 }
 
+template <int lines>
 bool WholeSceneIn(Copy& copy) {
     const ClientScene& scene = copy.session.State().scene;
-    return scene.PictureShown() && scene.Lines().size() == kLines && scene.Pointer();
+    return scene.PictureShown() && scene.Lines().size() == lines && scene.Pointer();
 }
 
 bool FetchedPictureIn(Copy& copy) {
@@ -210,10 +224,13 @@ void JoinPictureAtHand(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(JoinSnapshot, DedicatedHost, DedicatedHost, WholeSceneIn)
+BENCHMARK_CAPTURE(JoinSnapshot, DedicatedHost, DedicatedHost, WholeSceneIn<kLines>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
-BENCHMARK_CAPTURE(JoinSnapshot, WindowHost, WindowHost, WholeSceneIn)
+BENCHMARK_CAPTURE(JoinSnapshot, SmallDedicatedHost, SmallDedicatedHost, WholeSceneIn<kSmallScene>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(JoinSnapshot, WindowHost, WindowHost, WholeSceneIn<kLines>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 BENCHMARK_CAPTURE(JoinSnapshot, PictureFromHost, PictureHost, FetchedPictureIn)
@@ -240,6 +257,37 @@ BENCHMARK(DecodeNoisePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::ApplyLinesSnapshot)->Name("ApplyLinesSnapshot")->Unit(benchmark::kMillisecond);
 
 BENCHMARK(bench::RedrawMapLines)->Name("RedrawMapLines")->Unit(benchmark::kMillisecond);
+void RedrawSmallScene(benchmark::State& state) {
+    bench::RedrawMapLinesOf(state, kSmallScene);
+}
+BENCHMARK(RedrawSmallScene)->Name("RedrawMapLines/1000")->Unit(benchmark::kMillisecond);
+
+// The inherent part of a join: one decode of de_dust's JPEG, and one round trip through a
+// kartoplan-host process (the operator's set_pointer relayed back to it), of which the chain
+// makes kChainRoundTrips: the connect, the login, enter, and the user list, scenario,
+// positions, lines, text markers and pointer asked for.
+constexpr int kChainRoundTrips = 9;
+
+void DecodeDeDust(benchmark::State& state) {
+    const QString path = AppFolder() + QStringLiteral("Szenarios/de_dust.jpg");
+    for (auto _ : state) {
+        DecodedPicture picture = DecodeJpegFile(path.toStdString());
+        if (!picture.Ok())
+            bench::Fail(picture.error);
+        benchmark::DoNotOptimize(picture.pixels.data());
+    }
+}
+BENCHMARK(DecodeDeDust)->Unit(benchmark::kMillisecond);
+
+void RoundTrip(benchmark::State& state) {
+    const int op = DedicatedHostOf(kSmallScene).second;
+    const std::string request = "set_pointer&400&300&";
+    for (auto _ : state) {
+        bench::SendAll(op, request);
+        bench::ReceiveBytes(op, request.size(), bench::Clock::now());
+    }
+}
+BENCHMARK(RoundTrip)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kartoplan
@@ -252,6 +300,14 @@ int main(int argc, char** argv) {
             reporter.PrintRatio(
                 "Joining a dedicated host with 10,000 lines / RedrawMap (goal <= 3)",
                 "JoinSnapshot/DedicatedHost/iterations:20", "RedrawMapLines");
+            const std::vector<std::pair<std::string, int>> inherent = {
+                {"DecodeDeDust", 1}, {"RoundTrip", kartoplan::kChainRoundTrips}};
+            reporter.PrintBeyondRatio(
+                "(Join of 10,000 lines - decode - round trips) / RedrawMap (goal <= 3)",
+                "JoinSnapshot/DedicatedHost/iterations:20", inherent, "RedrawMapLines");
+            reporter.PrintBeyondRatio(
+                "(Join of 1,000 lines - decode - round trips) / RedrawMap (goal <= 5)",
+                "JoinSnapshot/SmallDedicatedHost/iterations:20", inherent, "RedrawMapLines/1000");
             reporter.PrintRatio("Joining a hosting window in this process / RedrawMap",
                                 "JoinSnapshot/WindowHost/iterations:20", "RedrawMapLines");
             reporter.PrintRatio(

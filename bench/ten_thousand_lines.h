@@ -17,12 +17,13 @@ namespace kartoplan::bench {
 
 inline constexpr int kLines = 10'000;
 
-// The entries as drawline carries them, one each; the same every run.
-inline std::vector<std::string> LineEntries() {
+// The entries as drawline carries them, one each; the same every run (a shorter scene is the
+// start of the longer one).
+inline std::vector<std::string> LineEntries(int count = kLines) {
     std::mt19937 random(42);
     std::uniform_int_distribution<int> x(0, kMapWidth - 1), y(0, kMapHeight - 1), kind(1, 6);
     std::vector<std::string> entries;
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < count; ++i) {
         std::string entry;
         for (const int value : {x(random), y(random), x(random), y(random), kind(random)})
             AppendField(entry, FormatNumber(value));
@@ -31,9 +32,9 @@ inline std::vector<std::string> LineEntries() {
     return entries;
 }
 
-inline std::string LinesSnapshot() {
+inline std::string LinesSnapshot(int count = kLines) {
     std::string text = "send_lineslist&";
-    for (const std::string& entry : LineEntries())
+    for (const std::string& entry : LineEntries(count))
         text += entry;
     return text;
 }
@@ -55,10 +56,10 @@ inline void PaintNow(Copy& copy) {
     copy.session.Map().repaint();
 }
 
-// The same 10,000 lines repainted from Backdrop.
-inline void RedrawMapLines(benchmark::State& state) {
+// The first `count` of those lines repainted from Backdrop.
+inline void RedrawMapLinesOf(benchmark::State& state, int count) {
     Copy& copy = Offline();
-    copy.session.Session().Dispatcher().HandleServerMessage(LinesSnapshot());
+    copy.session.Session().Dispatcher().HandleServerMessage(LinesSnapshot(count));
     QCoreApplication::processEvents();
     for (auto _ : state) {
         emit copy.window.ShowSettingsChanged();  // redraws from Backdrop
@@ -66,6 +67,10 @@ inline void RedrawMapLines(benchmark::State& state) {
     }
     copy.session.Session().Dispatcher().HandleServerMessage("remove_lines&");
     QCoreApplication::processEvents();
+}
+
+inline void RedrawMapLines(benchmark::State& state) {
+    RedrawMapLinesOf(state, kLines);
 }
 
 // From the snapshot's last byte (the whole message in hand) to the picture painted.

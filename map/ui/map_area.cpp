@@ -260,6 +260,12 @@ void MapArea::FollowPicture() {
         map_ == nullptr || map_->PictureShown() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     setHorizontalScrollBarPolicy(policy);
     setVerticalScrollBarPolicy(policy);
+    // Shown or hidden, the scroll bars settle before the next paint: Qt lays them out on
+    // posted events and a queued call, and each pass after a paint (each raise of their
+    // containers) repaints them whole, a millisecond in Fusion.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 void MapArea::FollowPointer() {
