@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "files/atomic_file.h"
+#include "files/regular_file.h"
 #include "language/local_text.h"
-#include "map/atomic_file.h"
-#include "map/regular_file.h"
 #include "map/scenario_file.h"
 #include "protocol/field_limits.h"
 #include "protocol/message_codec.h"

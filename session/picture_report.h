@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "files/write_target.h"
 #include "map/picture_transfer.h"
-#include "map/write_target.h"
 
 namespace kartoplan {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "map/atomic_file.h"
+#include "files/atomic_file.h"
 #include "map/jpeg_encoder.h"
 #include "map/jpeg_picture.h"
 #include "map/ui/map_items.h"

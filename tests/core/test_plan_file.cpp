@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "map/atomic_file.h"
+#include "files/atomic_file.h"
 #include "map/plan_file.h"
 #include "protocol/field_limits.h"
 #include "trace_test_support.h"
