@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "map/jpeg_picture.h"
 #include "map/scene_entries.h"
 #include "map/scene_listener.h"
+#include "pictures/jpeg_picture.h"
 
 namespace kartoplan {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "files/write_target.h"
-#include "map/picture_transfer.h"
+#include "pictures/picture_transfer.h"
 
 namespace kartoplan {
 

@@ -7,7 +7,7 @@
 #include "chat/chat_input.h"
 #include "chat/host_announcement.h"
 #include "language/local_text.h"
-#include "map/picture_transfer.h"
+#include "pictures/picture_transfer.h"
 #include "protocol/command_handlers.h"
 #include "protocol/greeting.h"
 #include "protocol/message_catalogue.h"

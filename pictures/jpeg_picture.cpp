@@ -1,4 +1,4 @@
-#include "map/jpeg_picture.h"
+#include "pictures/jpeg_picture.h"
 
 #include <bit>
 #include <csetjmp>
@@ -12,7 +12,7 @@
 
 #include "files/regular_file.h"
 #include "language/local_text.h"
-#include "map/jpeg_outline.h"
+#include "pictures/jpeg_outline.h"
 
 namespace kartoplan {
 namespace {
