@@ -31,6 +31,7 @@
 #include "platform/net/self_signed_identity.h"
 #include "platform/net/tcp_host_server.h"
 #include "protocol/clock.h"
+#include "protocol/default_port.h"
 #include "protocol/windows1252.h"
 #include "session/certificate_fingerprint.h"
 #include "session/host_picture_folders.h"
@@ -40,7 +41,6 @@ namespace kartoplan {
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr quint16 kDefaultPort = 4199;
 constexpr uint kMaxOutputMib = 1024 * 1024;  // 1 TiB: beyond any machine's memory
 constexpr uint kMaxLoginTimeoutSeconds = 3600;
 constexpr const char* kPasswordVariable = "KARTOPLAN_SESSION_PASSWORD";
@@ -87,7 +87,8 @@ std::vector<HostOptionDescription> OptionDescriptions() {
                                      .description = std::move(description)};
     };
     std::vector<HostOptionDescription> descriptions = {
-        describe("port", "N", QStringLiteral("TCP port (default 4199, 0: any free port).")),
+        describe("port", "N",
+                 QStringLiteral("TCP port (default %1, 0: any free port).").arg(kDefaultPort)),
         describe("bind", "ADDRESS",
                  QStringLiteral("Local address to listen on (default: all IPv4).")),
         describe("session", "NAME",
@@ -123,8 +124,9 @@ std::vector<HostOptionDescription> OptionDescriptions() {
                                 "only those).")),
         describe("discovery-port", "N",
                  QStringLiteral("UDP port on which queries for sessions on the local network are "
-                                "answered (default 4199, shared with other hosts of this "
-                                "machine).")),
+                                "answered (default %1, shared with other hosts of this "
+                                "machine).")
+                     .arg(kDefaultDiscoveryPort)),
         describe("no-discovery", "",
                  QStringLiteral("Answer no queries: the session is not listed on the local "
                                 "network.")),

@@ -8,14 +8,13 @@
 #include "platform/settings/settings_store.h"
 #include "platform/ui/error_box.h"
 #include "platform/ui/line_edit_behaviours.h"
-#include "session/host_address.h"
+#include "protocol/default_port.h"
 #include "session/ui/session_fields.h"
 
 namespace kartoplan {
 namespace {
 
-const QString kDefaultPortText =
-    QString::fromLatin1(kDefaultPort.data(), static_cast<qsizetype>(kDefaultPort.size()));
+const QString kDefaultPortText = QString::number(kDefaultPort);
 
 }  // namespace
 
