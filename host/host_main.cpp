@@ -64,13 +64,10 @@ struct HostOptions {
     std::exit(kUsageError);
 }
 
-std::string ToWire(const QString& text) {
-    return EncodeWindows1252(text.toStdU16String());
-}
-
 std::string ReadStartPassword(const QString& passwordFile) {
     if (passwordFile.isEmpty())
-        return ToWire(QString::fromLocal8Bit(qgetenv(kPasswordVariable)));
+        return EncodeWindows1252(
+            QString::fromLocal8Bit(qgetenv(kPasswordVariable)).toStdU16String());
     PasswordRead read = ReadPasswordFile(passwordFile);
     if (!read.password)
         Fail(read.problem);
@@ -254,7 +251,7 @@ HostOptions ParseOptions(const QCoreApplication& app) {
         const QString name = given.Value("session");
         if (name.contains(QLatin1Char('&')))
             given.Refuse(given.Last("session"), QStringLiteral("the session name may not hold &"));
-        options.settings.sessionName = ToWire(name);
+        options.settings.sessionName = EncodeWindows1252(name.toStdU16String());
     }
     if (given.IsSet("max-connections")) {
         options.limits.maxConnections =
