@@ -36,6 +36,7 @@
 #include "session/certificate_fingerprint.h"
 #include "session/host_picture_folders.h"
 #include "session/join_link.h"
+#include "session/session_host.h"
 
 namespace kartoplan {
 namespace {
@@ -89,7 +90,8 @@ std::vector<HostOptionDescription> OptionDescriptions() {
         describe("bind", "ADDRESS",
                  QStringLiteral("Local address to listen on (default: all IPv4).")),
         describe("session", "NAME",
-                 QStringLiteral("Session name (default \"Tactical Ops Server\").")),
+                 QStringLiteral("Session name (default \"%1\").")
+                     .arg(QLatin1String(kDefaultSessionName))),
         describe("password-file", "FILE",
                  QStringLiteral("Session password: the first line of FILE (a regular file of at "
                                 "most 4 KiB), read again on SIGHUP. Without it, the environment "

@@ -9,6 +9,7 @@
 #include "platform/ui/error_box.h"
 #include "platform/ui/line_edit_behaviours.h"
 #include "protocol/default_port.h"
+#include "session/session_host.h"
 #include "session/ui/session_fields.h"
 
 namespace kartoplan {
@@ -69,7 +70,7 @@ TfrmHostSession::TfrmHostSession(SettingsStore& settings, SavedPasswords& passwo
     connect(btnOk_, &QPushButton::clicked, this, &TfrmHostSession::btnOkClick);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
-    edi_session_->setText(QStringLiteral("Tactical Ops Server"));
+    edi_session_->setText(QString::fromLatin1(kDefaultSessionName));
     chb_portClick(false);
     edi_username_->setText(DefaultUserName());
     FormCreate();
