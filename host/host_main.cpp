@@ -84,6 +84,7 @@ std::vector<HostOptionDescription> OptionDescriptions() {
                                      .valueName = QLatin1String(valueName),
                                      .description = std::move(description)};
     };
+    const TcpHostServer::Limits defaults;
     std::vector<HostOptionDescription> descriptions = {
         describe("port", "N",
                  QStringLiteral("TCP port (default %1, 0: any free port).").arg(kDefaultPort)),
@@ -98,19 +99,25 @@ std::vector<HostOptionDescription> OptionDescriptions() {
                                 "variable %1; without both, no password.")
                      .arg(QLatin1String(kPasswordVariable))),
         describe("max-connections", "N",
-                 QStringLiteral("Most connections served at once (default 1024).")),
+                 QStringLiteral("Most connections served at once (default %1).")
+                     .arg(defaults.maxConnections)),
         describe("max-pending-per-address", "N",
                  QStringLiteral("Most connections from one address that have not logged in yet "
-                                "(default 16).")),
+                                "(default %1).")
+                     .arg(defaults.maxPendingPerAddress)),
         describe("login-timeout", "SECONDS",
                  QStringLiteral("Seconds a connection has to log in, a TLS handshake included "
-                                "(default 30, at most 3600); while more than three quarters of "
-                                "the connection limit are in use, at most 5.")),
+                                "(default %1, at most %2); while more than three quarters of "
+                                "the connection limit are in use, at most %3.")
+                     .arg(defaults.loginTimeoutMs / 1000)
+                     .arg(kMaxLoginTimeoutSeconds)
+                     .arg(SessionHost::kBusyLoginTimeoutMs / 1000)),
         describe("max-output-mib", "N",
                  QStringLiteral("Most output held for all connections together, in MiB (default "
-                                "256), counted as the memory it takes, socket and TLS buffers "
+                                "%1), counted as the memory it takes, socket and TLS buffers "
                                 "included; past it the connections holding the most are cut "
-                                "off.")),
+                                "off.")
+                     .arg(defaults.maxOutputTotal / (1024 * 1024))),
         describe("scene-file", "FILE",
                  QStringLiteral("Keep the scene in the plan file FILE: loaded at the start, "
                                 "written after every change (at most four times a second) and at "
