@@ -25,8 +25,8 @@
 #include "bench/ten_thousand_lines.h"
 #include "bench/window_bench_main.h"
 #include "bench/window_copy.h"
-#include "map/jpeg_encoder.h"
 #include "map/ui/map_view.h"
+#include "pictures/jpeg_encoder.h"
 #include "protocol/message_codec.h"
 
 namespace kartoplan {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
-#include "map/jpeg_picture.h"
+#include "pictures/jpeg_picture.h"
 #include "support/progressive_jpeg.h"
 
 namespace kartoplan {

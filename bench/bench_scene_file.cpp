@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "bench/ratio_reporter.h"
-#include "map/atomic_file.h"
+#include "files/atomic_file.h"
 #include "map/plan_file.h"
 #include "protocol/clock.h"
 #include "session/host_scene_plan.h"

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "map/picture_transfer.h"
+#include "pictures/picture_transfer.h"
 
 namespace kartoplan {
 namespace {

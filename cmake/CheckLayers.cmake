@@ -1,34 +1,46 @@
 # Fails when an include of the program's sources goes against the layering:
 #   language <- protocol <- chat <- map <- session <- logtrace   (the core: plain C++, no Qt header)
+#   files <- pictures <- map    files: none of the program's own headers; pictures: also
+#                               language and protocol
 #   platform/<x>    the core and other platform folders
 #   <core>/ui       its own core and lower ones, lower ui folders, platform
 #   app             anything but host; host: the core and platform/net
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
-set(core language protocol chat map session logtrace)
+set(core language protocol files pictures chat map session logtrace)
+# The core folders each core folder may include besides itself.
+set(below_language)
+set(below_protocol language)
+set(below_files)
+set(below_pictures language protocol files)
+set(below_chat language protocol)
+set(below_map ${below_chat} chat files pictures)
+set(below_session ${below_map} map)
+set(below_logtrace ${below_session} session)
 
 # Sets ${out} to TRUE when a file in folder `from` may include a header of folder `to`.
 function(layer_allows from to out)
     string(REGEX REPLACE "/.*" "" from_top "${from}")
     string(REGEX REPLACE "/.*" "" to_top "${to}")
-    list(FIND core "${from_top}" from_level)
-    list(FIND core "${to_top}" to_level)
+    list(FIND core "${from_top}" from_core)
+    list(FIND core "${to_top}" to_core)
     set(allowed FALSE)
+    if(from_core GREATER_EQUAL 0)
+        list(FIND below_${from_top} "${to_top}" to_below)
+    endif()
     if(from STREQUAL to)
         set(allowed TRUE)
-    elseif(from_level GREATER_EQUAL 0 AND from STREQUAL from_top)
-        # A core folder: lower or equal core folders only.
-        if(to_level GREATER_EQUAL 0 AND to STREQUAL to_top AND to_level LESS_EQUAL from_level)
+    elseif(from_core GREATER_EQUAL 0 AND from STREQUAL from_top)
+        # A core folder: lower core folders only.
+        if(to_below GREATER_EQUAL 0 AND to STREQUAL to_top)
             set(allowed TRUE)
         endif()
-    elseif(from_level GREATER_EQUAL 0)
-        # <core>/ui: core and ui folders up to its own level, and platform.
-        if(to_top STREQUAL "platform")
-            set(allowed TRUE)
-        elseif(to_level GREATER_EQUAL 0 AND to_level LESS_EQUAL from_level)
+    elseif(from_core GREATER_EQUAL 0)
+        # <core>/ui: its own core, lower core and ui folders, and platform.
+        if(to_top STREQUAL "platform" OR to_top STREQUAL from_top OR to_below GREATER_EQUAL 0)
             set(allowed TRUE)
         endif()
     elseif(from_top STREQUAL "platform")
-        if(to_top STREQUAL "platform" OR (to_level GREATER_EQUAL 0 AND to STREQUAL to_top))
+        if(to_top STREQUAL "platform" OR (to_core GREATER_EQUAL 0 AND to STREQUAL to_top))
             set(allowed TRUE)
         endif()
     elseif(from_top STREQUAL "app")
@@ -36,7 +48,7 @@ function(layer_allows from to out)
             set(allowed TRUE)
         endif()
     elseif(from_top STREQUAL "host")
-        if(to STREQUAL "platform/net" OR (to_level GREATER_EQUAL 0 AND to STREQUAL to_top))
+        if(to STREQUAL "platform/net" OR (to_core GREATER_EQUAL 0 AND to STREQUAL to_top))
             set(allowed TRUE)
         endif()
     endif()

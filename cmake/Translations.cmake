@@ -6,7 +6,7 @@
 set(KARTOPLAN_TS_FILES ${CMAKE_SOURCE_DIR}/translations/kartoplan_en.ts)
 # The folders whose texts the desktop program shows: the core's LocalText and the Qt code's
 # tr(). The headless host's own lines stay English and are not taken.
-set(KARTOPLAN_TRANSLATED_FOLDERS app chat language logtrace map platform protocol session)
+set(KARTOPLAN_TRANSLATED_FOLDERS app chat files language logtrace map pictures platform protocol session)
 set(KARTOPLAN_LUPDATE_OPTIONS -I ${CMAKE_SOURCE_DIR} -tr-function-alias translate+=LocalText,QT_TRANSLATE_NOOP+=LOCAL_TEXT_NOOP
     -locations none
     -source-language de_DE -no-obsolete -silent)

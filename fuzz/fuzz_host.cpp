@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "map/jpeg_encoder.h"
+#include "pictures/jpeg_encoder.h"
 #include "protocol/greeting.h"
 #include "protocol/message_framer.h"
 #include "protocol/roles.h"

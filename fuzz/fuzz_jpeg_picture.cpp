@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "map/jpeg_picture.h"
+#include "pictures/jpeg_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const kartoplan::DecodedPicture picture = kartoplan::DecodeJpeg({data, size});

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "protocol/field_limits.h"
 #include "protocol/greeting.h"
 #include "session/server_message_dispatcher.h"
 
@@ -57,7 +58,7 @@ class CheckingView final : public ClientView,
         switch (change.item) {
             case SceneItem::Position:
                 Follow(change, positions, scene_.Positions().size());
-                Check(positions <= kMaxPositions);
+                Check(positions <= kMaxScenePositions);
                 break;
             case SceneItem::Line:
                 Follow(change, lines, scene_.Lines().size());
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (!input.empty()) {
         const auto end = input.find('\n');
         dispatcher.HandleServerMessage(input.substr(0, end));
-        Check(state.scene.Positions().size() <= kMaxPositions);
+        Check(state.scene.Positions().size() <= kMaxScenePositions);
         Check(view.greetings <= 1);
         Check(state.host.kind != HostFeatures::Kind::Ours || view.greetings == 1);
         Check(state.host.words.size() <= kMaxFeatureWords);

@@ -31,16 +31,17 @@
 #include "platform/net/self_signed_identity.h"
 #include "platform/net/tcp_host_server.h"
 #include "protocol/clock.h"
+#include "protocol/default_port.h"
 #include "protocol/windows1252.h"
 #include "session/certificate_fingerprint.h"
 #include "session/host_picture_folders.h"
 #include "session/join_link.h"
+#include "session/session_host.h"
 
 namespace kartoplan {
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr quint16 kDefaultPort = 4199;
 constexpr uint kMaxOutputMib = 1024 * 1024;  // 1 TiB: beyond any machine's memory
 constexpr uint kMaxLoginTimeoutSeconds = 3600;
 constexpr const char* kPasswordVariable = "KARTOPLAN_SESSION_PASSWORD";
@@ -64,13 +65,10 @@ struct HostOptions {
     std::exit(kUsageError);
 }
 
-std::string ToWire(const QString& text) {
-    return EncodeWindows1252(text.toStdU16String());
-}
-
 std::string ReadStartPassword(const QString& passwordFile) {
     if (passwordFile.isEmpty())
-        return ToWire(QString::fromLocal8Bit(qgetenv(kPasswordVariable)));
+        return EncodeWindows1252(
+            QString::fromLocal8Bit(qgetenv(kPasswordVariable)).toStdU16String());
     PasswordRead read = ReadPasswordFile(passwordFile);
     if (!read.password)
         Fail(read.problem);
@@ -86,31 +84,40 @@ std::vector<HostOptionDescription> OptionDescriptions() {
                                      .valueName = QLatin1String(valueName),
                                      .description = std::move(description)};
     };
+    const TcpHostServer::Limits defaults;
     std::vector<HostOptionDescription> descriptions = {
-        describe("port", "N", QStringLiteral("TCP port (default 4199, 0: any free port).")),
+        describe("port", "N",
+                 QStringLiteral("TCP port (default %1, 0: any free port).").arg(kDefaultPort)),
         describe("bind", "ADDRESS",
                  QStringLiteral("Local address to listen on (default: all IPv4).")),
         describe("session", "NAME",
-                 QStringLiteral("Session name (default \"Tactical Ops Server\").")),
+                 QStringLiteral("Session name (default \"%1\").")
+                     .arg(QLatin1String(kDefaultSessionName))),
         describe("password-file", "FILE",
                  QStringLiteral("Session password: the first line of FILE (a regular file of at "
                                 "most 4 KiB), read again on SIGHUP. Without it, the environment "
                                 "variable %1; without both, no password.")
                      .arg(QLatin1String(kPasswordVariable))),
         describe("max-connections", "N",
-                 QStringLiteral("Most connections served at once (default 1024).")),
+                 QStringLiteral("Most connections served at once (default %1).")
+                     .arg(defaults.maxConnections)),
         describe("max-pending-per-address", "N",
                  QStringLiteral("Most connections from one address that have not logged in yet "
-                                "(default 16).")),
+                                "(default %1).")
+                     .arg(defaults.maxPendingPerAddress)),
         describe("login-timeout", "SECONDS",
                  QStringLiteral("Seconds a connection has to log in, a TLS handshake included "
-                                "(default 30, at most 3600); while more than three quarters of "
-                                "the connection limit are in use, at most 5.")),
+                                "(default %1, at most %2); while more than three quarters of "
+                                "the connection limit are in use, at most %3.")
+                     .arg(defaults.loginTimeoutMs / 1000)
+                     .arg(kMaxLoginTimeoutSeconds)
+                     .arg(SessionHost::kBusyLoginTimeoutMs / 1000)),
         describe("max-output-mib", "N",
                  QStringLiteral("Most output held for all connections together, in MiB (default "
-                                "256), counted as the memory it takes, socket and TLS buffers "
+                                "%1), counted as the memory it takes, socket and TLS buffers "
                                 "included; past it the connections holding the most are cut "
-                                "off.")),
+                                "off.")
+                     .arg(defaults.maxOutputTotal / (1024 * 1024))),
         describe("scene-file", "FILE",
                  QStringLiteral("Keep the scene in the plan file FILE: loaded at the start, "
                                 "written after every change (at most four times a second) and at "
@@ -123,8 +130,9 @@ std::vector<HostOptionDescription> OptionDescriptions() {
                                 "only those).")),
         describe("discovery-port", "N",
                  QStringLiteral("UDP port on which queries for sessions on the local network are "
-                                "answered (default 4199, shared with other hosts of this "
-                                "machine).")),
+                                "answered (default %1, shared with other hosts of this "
+                                "machine).")
+                     .arg(kDefaultDiscoveryPort)),
         describe("no-discovery", "",
                  QStringLiteral("Answer no queries: the session is not listed on the local "
                                 "network.")),
@@ -252,7 +260,7 @@ HostOptions ParseOptions(const QCoreApplication& app) {
         const QString name = given.Value("session");
         if (name.contains(QLatin1Char('&')))
             given.Refuse(given.Last("session"), QStringLiteral("the session name may not hold &"));
-        options.settings.sessionName = ToWire(name);
+        options.settings.sessionName = EncodeWindows1252(name.toStdU16String());
     }
     if (given.IsSet("max-connections")) {
         options.limits.maxConnections =

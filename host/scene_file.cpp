@@ -8,9 +8,9 @@
 #include <optional>
 #include <utility>
 
-#include "map/atomic_file.h"
+#include "files/atomic_file.h"
+#include "files/write_target.h"
 #include "map/plan_file.h"
-#include "map/write_target.h"
 #include "protocol/windows1252.h"
 #include "session/host_scene_plan.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "map/regular_file.h"
+#include "files/regular_file.h"
 
 namespace kartoplan {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "map/write_target.h"
+#include "files/write_target.h"
 
 namespace kartoplan {
 

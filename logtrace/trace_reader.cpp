@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "map/regular_file.h"
+#include "files/regular_file.h"
 
 namespace kartoplan {
 

@@ -9,15 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "map/jpeg_picture.h"
 #include "map/scene_entries.h"
 #include "map/scene_listener.h"
+#include "pictures/jpeg_picture.h"
+#include "protocol/field_limits.h"
 
 namespace kartoplan {
-
-// A session holds at most this many positions; a client shows no more, whatever a host or a
-// recording sends.
-inline constexpr std::size_t kMaxPositions = 16;
 
 // A line or text marker as the scene keeps it: its fields as they travelled, and what they
 // mean when every number converted. One whose numbers did not convert still counts (removing
@@ -76,7 +73,7 @@ class ClientScene {
 
     // Positions in creation order.
     const std::vector<PositionEntry>& Positions() const { return positions_; }
-    bool PositionsFull() const { return positions_.size() >= kMaxPositions; }
+    bool PositionsFull() const { return positions_.size() >= kMaxScenePositions; }
     void AddPosition(PositionEntry entry);
     std::optional<std::size_t> FirstPositionWithId(int id) const;
     void MovePosition(std::size_t index, int x, int y);

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "map/atomic_file.h"
+#include "files/atomic_file.h"
 #include "map/scenario_file.h"
 
 namespace kartoplan {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "map/cache_eviction.h"
-#include "map/write_target.h"
+#include "files/cache_eviction.h"
+#include "files/write_target.h"
 
 namespace kartoplan {
 

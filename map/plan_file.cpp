@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "files/atomic_file.h"
+#include "files/regular_file.h"
 #include "language/local_text.h"
-#include "map/atomic_file.h"
-#include "map/regular_file.h"
 #include "map/scenario_file.h"
 #include "protocol/field_limits.h"
 #include "protocol/message_codec.h"
@@ -206,9 +206,9 @@ class PlanParser {
     }
 
     Fault TakePosition(std::string_view value) {
-        if (plan_.positions.size() >= kMaxPositions)
+        if (plan_.positions.size() >= kMaxScenePositions)
             return FillText(LocalText("PlanFile", "mehr als %1 Positionen"),
-                            {std::to_string(kMaxPositions)});
+                            {std::to_string(kMaxScenePositions)});
         if (auto fault = CutExactly(value, 4, fields_))
             return fault;
         PositionEntry p;
@@ -299,8 +299,8 @@ void FitToPlanFile(Plan& plan) {
     std::erase_if(plan.texts, [](const TextEntry& t) {
         return Kind(t.kind) || !FitsField(t.text, kMaxTextMarkerBytes);
     });
-    if (plan.positions.size() > kMaxPositions)
-        plan.positions.resize(kMaxPositions);
+    if (plan.positions.size() > kMaxScenePositions)
+        plan.positions.resize(kMaxScenePositions);
     if (plan.lines.size() > kMaxSceneLines)
         plan.lines.resize(kMaxSceneLines);
     if (plan.texts.size() > kMaxSceneTexts)

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/write_target.h"
 #include "map/plan.h"
-#include "map/write_target.h"
 
 namespace kartoplan {
 

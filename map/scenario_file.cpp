@@ -4,14 +4,6 @@
 
 namespace kartoplan {
 
-bool IsScenarioNameSafe(std::string_view name) {
-    for (const char c : name) {
-        if (c == '\\' || c == '/' || c == ':' || IsControlByte(static_cast<unsigned char>(c)))
-            return false;
-    }
-    return true;
-}
-
 ScenarioNameProblem CheckNewScenarioName(std::string_view name) {
     if (name.empty())
         return ScenarioNameProblem::Empty;

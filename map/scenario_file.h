@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "map/jpeg_picture.h"
-#include "map/write_target.h"
+#include "files/write_target.h"
+#include "pictures/jpeg_picture.h"
+#include "pictures/picture_name.h"
 
 namespace kartoplan {
 
@@ -20,10 +21,6 @@ struct ScenarioPicture {
     ScenarioStatus status = ScenarioStatus::Missing;
     DecodedPicture picture;  // decoded pixels when Loaded, the decoder's reason when Undecodable
 };
-
-// False for names holding a path character ("\", "/", ":") or a control character (NUL
-// would cut the path short in the system call).
-bool IsScenarioNameSafe(std::string_view name);
 
 // What a name given to a new scenario picture may not be. Stricter than IsScenarioNameSafe,
 // which also takes the names of pictures others made: no "&" (it would cut the set_scene

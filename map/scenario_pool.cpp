@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "map/picture_transfer.h"
+#include "pictures/picture_transfer.h"
 
 namespace kartoplan {
 

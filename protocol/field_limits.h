@@ -21,7 +21,9 @@ inline constexpr std::size_t kMaxChatTextBytes = 4096;
 // position ("CT", "TT") gets the same room.
 inline constexpr std::size_t kMaxNumberBytes = 11;
 
-// The scene as a whole: a session holds at most this many of each.
+// The scene as a whole: a session holds at most this many of each, and a client shows no more
+// positions, whatever a host or a recording sends.
+inline constexpr std::size_t kMaxScenePositions = 16;
 inline constexpr std::size_t kMaxSceneLines = 20000;
 inline constexpr std::size_t kMaxSceneTexts = 2000;
 

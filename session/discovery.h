@@ -13,11 +13,13 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/default_port.h"
+
 namespace kartoplan {
 
 class SessionHost;
 
-inline constexpr uint16_t kDefaultDiscoveryPort = 4199;
+inline constexpr uint16_t kDefaultDiscoveryPort = kDefaultPort;  // UDP
 inline constexpr std::size_t kMaxDiscoveryDatagram = 512;
 inline constexpr std::string_view kDiscoveryQueryWord = "kartoplan_discover&";
 inline constexpr std::string_view kDiscoveryAnswerWord = "kartoplan_session&";

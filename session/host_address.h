@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace kartoplan {
+#include "protocol/default_port.h"
 
-inline constexpr std::string_view kDefaultPort = "4199";
+namespace kartoplan {
 
 struct HostAndPort {
     std::string address;

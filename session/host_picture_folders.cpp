@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "map/picture_transfer.h"
 #include "map/scenario_file.h"
+#include "pictures/picture_transfer.h"
 
 namespace kartoplan {
 namespace {

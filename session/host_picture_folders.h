@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "map/regular_file.h"
+#include "files/regular_file.h"
 
 namespace kartoplan {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "map/picture_transfer.h"
+#include "pictures/picture_transfer.h"
 #include "session/host_picture_folders.h"
 #include "session/host_transport.h"
 #include "session/shared_text.h"

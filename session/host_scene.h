@@ -18,7 +18,7 @@ enum class ItemList : uint8_t { Lines, Texts };
 
 class HostScene {
   public:
-    static constexpr std::size_t kMaxPositions = 16;
+    static constexpr std::size_t kMaxPositions = kMaxScenePositions;
     static constexpr std::size_t kMaxLines = kMaxSceneLines;
     static constexpr std::size_t kMaxTexts = kMaxSceneTexts;
 

@@ -12,7 +12,7 @@ namespace {
 
 // The plan file's bounds are the host's, so a plan that a file holds loads whole. Its names,
 // texts and scenario are read with the host's field limits; its numbers are 32-bit.
-static_assert(kMaxPositions == HostScene::kMaxPositions);
+static_assert(kMaxScenePositions == HostScene::kMaxPositions);
 static_assert(kMaxSceneLines == HostScene::kMaxLines);
 static_assert(kMaxSceneTexts == HostScene::kMaxTexts);
 static_assert(std::numeric_limits<int32_t>::digits10 + 2 <= kMaxNumberBytes, "\"-2147483648\"");

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "language/local_text.h"
+#include "protocol/default_port.h"
 #include "protocol/windows1252.h"
 #include "session/certificate_fingerprint.h"
 
@@ -80,7 +81,7 @@ std::string JoinLink::AddressText() const {
 }
 
 std::string JoinLink::Link() const {
-    const uint16_t shown = port.value_or(kDefaultJoinPort);
+    const uint16_t shown = port.value_or(kDefaultPort);
     return encrypted ? FormatEncryptedJoinLink(host, shown, fingerprint)
                      : FormatJoinLink(host, shown);
 }

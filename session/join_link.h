@@ -13,11 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/default_port.h"
+
 namespace kartoplan {
 
 inline constexpr std::string_view kJoinLinkScheme = "kartoplan://";
 inline constexpr std::string_view kEncryptedJoinLinkScheme = "kartoplans://";
-inline constexpr uint16_t kDefaultJoinPort = 4199;
 inline constexpr std::size_t kMaxHostNameBytes = 253;
 // The longest link that can be right, with some room for blanks around it; a longer text is
 // refused before it is looked at.

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "map/picture_transfer.h"
-#include "map/write_target.h"
+#include "files/write_target.h"
+#include "pictures/picture_transfer.h"
 
 namespace kartoplan {
 

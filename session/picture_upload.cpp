@@ -1,6 +1,6 @@
 #include "session/picture_upload.h"
 
-#include "map/picture_transfer.h"
+#include "pictures/picture_transfer.h"
 #include "protocol/message_codec.h"
 
 namespace kartoplan {

@@ -7,8 +7,9 @@
 #include "chat/chat_input.h"
 #include "chat/host_announcement.h"
 #include "language/local_text.h"
-#include "map/picture_transfer.h"
+#include "pictures/picture_transfer.h"
 #include "protocol/command_handlers.h"
+#include "protocol/field_limits.h"
 #include "protocol/greeting.h"
 #include "protocol/message_catalogue.h"
 #include "protocol/message_codec.h"
@@ -65,7 +66,7 @@ std::string LeftOutPositionsLine(int count) {
                         "*** %1 Position vom Host nicht angezeigt: mehr als %2 Positionen.")
             : LocalText("ServerMessageDispatcher",
                         "*** %1 Positionen vom Host nicht angezeigt: mehr als %2 Positionen.");
-    return FillText(pattern, {std::to_string(count), std::to_string(kMaxPositions)});
+    return FillText(pattern, {std::to_string(count), std::to_string(kMaxScenePositions)});
 }
 
 struct ServerMessageDispatcher::Handling {

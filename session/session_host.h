@@ -24,8 +24,10 @@
 
 namespace kartoplan {
 
+inline constexpr std::string_view kDefaultSessionName = "Tactical Ops Server";
+
 struct HostSettings {
-    std::string sessionName = "Tactical Ops Server";
+    std::string sessionName{kDefaultSessionName};
     std::string password;  // empty: any password is accepted
 };
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <span>
 
-#include "map/jpeg_picture.h"
 #include "map/ui/map_items.h"
+#include "pictures/jpeg_picture.h"
 
 namespace kartoplan {
 

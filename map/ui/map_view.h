@@ -10,10 +10,10 @@
 #include <span>
 #include <vector>
 
-#include "map/jpeg_picture.h"
 #include "map/ui/map_canvas.h"
 #include "map/ui/map_items.h"
 #include "map/ui/map_zoom.h"
+#include "pictures/jpeg_picture.h"
 
 namespace kartoplan {
 

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 
-#include "map/atomic_file.h"
+#include "files/atomic_file.h"
 
 namespace kartoplan {
 

@@ -1,12 +1,12 @@
 #pragma once
 // A picture saved as a PNG file ("Karte als Bild speichern", --export-png): encoded whole, then
-// written atomically by the rule every writer follows (map/write_target.h).
+// written atomically by the rule every writer follows (files/write_target.h).
 
 #include <QImage>
 #include <QString>
 #include <optional>
 
-#include "map/write_target.h"
+#include "files/write_target.h"
 
 namespace kartoplan {
 

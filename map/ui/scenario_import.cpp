@@ -9,11 +9,11 @@
 #include <cstring>
 #include <system_error>
 
-#include "map/atomic_file.h"
-#include "map/jpeg_encoder.h"
-#include "map/jpeg_picture.h"
+#include "files/atomic_file.h"
 #include "map/ui/map_items.h"
 #include "map/ui/write_failure_text.h"
+#include "pictures/jpeg_encoder.h"
+#include "pictures/jpeg_picture.h"
 #include "platform/text/qt_text.h"
 
 namespace kartoplan {

@@ -1,10 +1,10 @@
 #pragma once
-// Why a file was not written (map/write_target.h), in the user's language: the reason that
+// Why a file was not written (files/write_target.h), in the user's language: the reason that
 // follows "... kann nicht gespeichert werden: " in the window's error box and on the command line.
 
 #include <QString>
 
-#include "map/write_target.h"
+#include "files/write_target.h"
 
 namespace kartoplan {
 

@@ -8,14 +8,14 @@
 #include "platform/settings/settings_store.h"
 #include "platform/ui/error_box.h"
 #include "platform/ui/line_edit_behaviours.h"
-#include "session/host_address.h"
+#include "protocol/default_port.h"
+#include "session/session_host.h"
 #include "session/ui/session_fields.h"
 
 namespace kartoplan {
 namespace {
 
-const QString kDefaultPortText =
-    QString::fromLatin1(kDefaultPort.data(), static_cast<qsizetype>(kDefaultPort.size()));
+const QString kDefaultPortText = QString::number(kDefaultPort);
 
 }  // namespace
 
@@ -70,7 +70,7 @@ TfrmHostSession::TfrmHostSession(SettingsStore& settings, SavedPasswords& passwo
     connect(btnOk_, &QPushButton::clicked, this, &TfrmHostSession::btnOkClick);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
-    edi_session_->setText(QStringLiteral("Tactical Ops Server"));
+    edi_session_->setText(QString::fromLatin1(kDefaultSessionName));
     chb_portClick(false);
     edi_username_->setText(DefaultUserName());
     FormCreate();

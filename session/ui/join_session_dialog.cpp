@@ -12,6 +12,7 @@
 #include "platform/settings/settings_store.h"
 #include "platform/ui/error_box.h"
 #include "platform/ui/line_edit_behaviours.h"
+#include "protocol/default_port.h"
 #include "protocol/windows1252.h"
 #include "session/certificate_fingerprint.h"
 #include "session/host_address.h"
@@ -42,7 +43,7 @@ JoinLink ParseAddress(const QString& text) {
 QString SessionOf(const JoinLink& link) {
     if (!link.problem.empty())
         return {};
-    return FromLink(link.host + ":" + std::to_string(link.port.value_or(kDefaultJoinPort)));
+    return FromLink(link.host + ":" + std::to_string(link.port.value_or(kDefaultPort)));
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 
 #include "logtrace/chapter_index.h"
 #include "logtrace/offline_board.h"
-#include "map/picture_transfer.h"
 #include "map/plan.h"
 #include "map/plan_file.h"
+#include "pictures/picture_transfer.h"
 #include "support/jpeg_writer.h"
 #include "trace_test_support.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "map/picture_transfer.h"
+#include "pictures/picture_transfer.h"
 #include "session/host_picture_folders.h"
 #include "session/session_host.h"
 #include "support/fake_clock.h"

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "map/jpeg_encoder.h"
+#include "pictures/jpeg_encoder.h"
 #include "support/jpeg_writer.h"
 
 namespace kartoplan {

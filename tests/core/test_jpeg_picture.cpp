@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "map/jpeg_outline.h"
-#include "map/jpeg_picture.h"
+#include "pictures/jpeg_outline.h"
+#include "pictures/jpeg_picture.h"
 #include "support/jpeg_writer.h"
 #include "support/progressive_jpeg.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "language/local_text.h"
-#include "map/jpeg_picture.h"
 #include "map/plan_file.h"
+#include "pictures/jpeg_picture.h"
 #include "session/server_message_dispatcher.h"
 #include "session/session_host.h"
 #include "support/fake_client_view.h"

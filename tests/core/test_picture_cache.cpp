@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "map/cache_eviction.h"
+#include "files/cache_eviction.h"
 #include "map/picture_cache.h"
 
 namespace kartoplan {

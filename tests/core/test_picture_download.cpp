@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "map/picture_transfer.h"
 #include "map/scenario_pool.h"
+#include "pictures/picture_transfer.h"
 #include "protocol/greeting.h"
 #include "session/server_message_dispatcher.h"
 #include "support/fake_client_view.h"

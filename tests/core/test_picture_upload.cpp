@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "map/picture_transfer.h"
+#include "pictures/picture_transfer.h"
 #include "session/server_message_dispatcher.h"
 #include "support/fake_client_view.h"
 #include "support/fake_clock.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "map/atomic_file.h"
+#include "files/atomic_file.h"
 #include "map/plan_file.h"
 #include "protocol/field_limits.h"
 #include "trace_test_support.h"
@@ -200,7 +200,7 @@ TEST(PlanFile, WhatAFileCannotHoldIsLeftOut) {
     const PlanRead read = ParsePlan(FormatPlan(many));
     ASSERT_TRUE(read.plan) << read.problem.detail;
     EXPECT_EQ(*read.plan, many);
-    EXPECT_EQ(many.positions.size(), kMaxPositions);
+    EXPECT_EQ(many.positions.size(), kMaxScenePositions);
     EXPECT_EQ(many.lines.size(), kMaxSceneLines);
     EXPECT_EQ(many.texts.size(), kMaxSceneTexts);
 }

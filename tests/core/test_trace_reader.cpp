@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "logtrace/trace_reader.h"
-#include "map/picture_transfer.h"
+#include "pictures/picture_transfer.h"
 #include "trace_test_support.h"
 
 namespace kartoplan {

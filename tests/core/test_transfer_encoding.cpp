@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "map/transfer_encoding.h"
+#include "pictures/transfer_encoding.h"
 
 namespace kartoplan {
 namespace {

@@ -1,4 +1,4 @@
-// The one rule every writer follows for what it finds at its target (map/write_target.h), tried
+// The one rule every writer follows for what it finds at its target (files/write_target.h), tried
 // with both ways of writing: the new file renamed into place (plans, scene files, pictures) and
 // the LogTrace recorder, which writes in place. Everything lies in a temporary folder.
 
@@ -20,8 +20,8 @@
 #include <string>
 #include <tuple>
 
+#include "files/atomic_file.h"
 #include "logtrace/trace_recorder.h"
-#include "map/atomic_file.h"
 #include "trace_test_support.h"
 
 namespace kartoplan {

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "map/picture_transfer.h"
 #include "map/ui/map_view.h"
+#include "pictures/picture_transfer.h"
 #include "support/program_copy.h"
 #include "support/raw_peer.h"
 #include "support/user_data_folder.h"

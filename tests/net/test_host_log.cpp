@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "map/picture_transfer.h"
+#include "pictures/picture_transfer.h"
 #include "support/host_process.h"
 #include "support/raw_peer.h"
 #include "support/wait.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "map/picture_transfer.h"
+#include "pictures/picture_transfer.h"
 #include "protocol/greeting.h"
 #include "support/host_process.h"
 #include "support/progressive_jpeg.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Scenario pictures between copies (docs/protocol.md, "Pictures"): a JPEG file travels as the
 // SHA-256 of its bytes in lower-case hex and the bytes in standard Base64 (both in
-// map/transfer_encoding.h), whole in send_picture, in parts in picture_part. Both sides check
+// pictures/transfer_encoding.h), whole in send_picture, in parts in picture_part. Both sides check
 // what arrives the same way.
 
 #include <cstddef>
@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "map/jpeg_picture.h"
-#include "map/transfer_encoding.h"
+#include "pictures/jpeg_picture.h"
+#include "pictures/transfer_encoding.h"
 
 namespace kartoplan {
 

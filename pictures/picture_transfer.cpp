@@ -1,8 +1,8 @@
-#include "map/picture_transfer.h"
+#include "pictures/picture_transfer.h"
 
 #include <span>
 
-#include "map/scenario_file.h"
+#include "pictures/picture_name.h"
 #include "protocol/field_limits.h"
 
 namespace kartoplan {

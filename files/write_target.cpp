@@ -1,4 +1,4 @@
-#include "map/write_target.h"
+#include "files/write_target.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "map/jpeg_picture.h"
+#include "pictures/jpeg_picture.h"
 
 #include <bit>
 #include <csetjmp>
@@ -10,9 +10,9 @@
 #include <jerror.h>
 // clang-format on
 
+#include "files/regular_file.h"
 #include "language/local_text.h"
-#include "map/jpeg_outline.h"
-#include "map/regular_file.h"
+#include "pictures/jpeg_outline.h"
 
 namespace kartoplan {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "map/jpeg_picture.h"
+#include "pictures/jpeg_picture.h"
 
 namespace kartoplan {
 

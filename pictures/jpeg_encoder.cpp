@@ -1,4 +1,4 @@
-#include "map/jpeg_encoder.h"
+#include "pictures/jpeg_encoder.h"
 
 #include <bit>
 #include <csetjmp>

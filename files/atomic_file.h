@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "map/write_target.h"
+#include "files/write_target.h"
 
 namespace kartoplan {
 

@@ -1,4 +1,4 @@
-#include "map/cache_eviction.h"
+#include "files/cache_eviction.h"
 
 #include <algorithm>
 #include <tuple>

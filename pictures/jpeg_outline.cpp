@@ -1,4 +1,4 @@
-#include "map/jpeg_outline.h"
+#include "pictures/jpeg_outline.h"
 
 #include <cstring>
 

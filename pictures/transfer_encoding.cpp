@@ -1,4 +1,4 @@
-#include "map/transfer_encoding.h"
+#include "pictures/transfer_encoding.h"
 
 #include <openssl/evp.h>
 

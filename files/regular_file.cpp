@@ -1,4 +1,4 @@
-#include "map/regular_file.h"
+#include "files/regular_file.h"
 
 #include <fcntl.h>
 #include <linux/openat2.h>
