@@ -34,7 +34,6 @@ void SocketListener::incomingConnection(qintptr descriptor) {
         return;
     }
     socket->setSslConfiguration(*tls);
-    context.Lend(*socket);
     addPendingConnection(socket);
 }
 
@@ -60,7 +59,6 @@ TcpHostServer::~TcpHostServer() {
 }
 
 void TcpHostServer::ServeTls(const TlsIdentity* identity) {
-    server_.context.Forget();
     if (identity == nullptr)
         server_.tls.reset();
     else
@@ -219,8 +217,6 @@ void TcpHostServer::WatchHandshake(ConnectionId id, QSslSocket& socket) {
             });
     connect(&socket, &QSslSocket::encrypted, this, [this, id, &socket] {
         HandshakeEnded(id);
-        if (server_.tls)
-            server_.context.Learn(socket, *server_.tls);
         NoteConnection(false, "#" + std::to_string(id) + " encrypted: " +
                                   TlsProtocolName(socket.sessionProtocol()).toStdString() + ", " +
                                   socket.sessionCipher().name().toStdString());

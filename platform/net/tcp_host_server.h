@@ -24,7 +24,6 @@
 
 #include "platform/net/framed_connection.h"
 #include "platform/net/output_budget.h"
-#include "platform/net/shared_tls_context.h"
 #include "platform/net/tls_identity.h"
 #include "session/host_transport.h"
 #include "session/session_host.h"
@@ -36,8 +35,8 @@ namespace kartoplan {
 // Hands out QSslSockets, their handshake not begun, while it serves TLS.
 class SocketListener final : public QTcpServer {
   public:
+    // Set once, handed to every socket: each builds its own TLS context from it.
     std::optional<QSslConfiguration> tls;
-    SharedTlsContext context;
 
   protected:
     void incomingConnection(qintptr descriptor) override;
