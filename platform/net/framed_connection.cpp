@@ -37,7 +37,11 @@
 // the rest in own pieces of up to kWriteChunk.
 //
 // Output limits. Own bytes past maxUnsent cut the peer off at once; with snapshots, only a peer
-// that also takes nothing for stallMs. The OutputBudget sums what all connections hold.
+// that also takes nothing for stallMs. The OutputBudget sums what all connections hold. Nothing
+// blocks, so a peer that reads nothing never holds up another.
+//
+// The end. Every way a connection ends goes through End(), which reports onClosed once,
+// queued; the input received before a remote close is delivered first.
 
 namespace kartoplan {
 namespace {

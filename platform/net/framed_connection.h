@@ -106,6 +106,9 @@ class FramedConnection : public QObject {
     void Discard();  // abort without onClosed
     void Abort();    // at once, pending output dropped; onClosed follows
     void CutOff();   // abort as over the output limit; onClosed follows
+    // Over TLS, to a peer that speaks none, while nothing encrypted has left: a last text in
+    // plain (SocketWriter::TellBesideTls); nothing is written after it.
+    bool TellBesideTls(std::string_view text) { return writer_.TellBesideTls(text); }
 
     // Inside onMessage: the command of the message, which the framing found already.
     Command MessageCommand() const;

@@ -25,6 +25,7 @@ SocketWriter::SocketWriter(QTcpSocket& socket, Handlers handlers)
         // Room comes when the kernel takes encrypted bytes; the socket encrypting its plain
         // bytes only moves them from one of its buffers to the other.
         connect(tls, &QSslSocket::encryptedBytesWritten, this, [this] {
+            encryptedLeft_ = true;
             if (state_ == State::Ended)
                 return;
             state_ = State::Ready;
@@ -105,6 +106,18 @@ void SocketWriter::Push() {
         socket_.bytesToWrite() > 0) {
         static_cast<QSslSocket&>(socket_).flush();
     }
+}
+
+bool SocketWriter::TellBesideTls(std::string_view bytes) {
+    Q_ASSERT(path_ == Path::Socket);
+    auto& tls = static_cast<QSslSocket&>(socket_);
+    const auto descriptor = static_cast<int>(socket_.socketDescriptor());
+    if (path_ != Path::Socket || state_ == State::Ended || encryptedLeft_ ||
+        tls.encryptedBytesToWrite() > 0 || descriptor < 0) {
+        return false;
+    }
+    End();
+    return ::send(descriptor, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) > 0;
 }
 
 std::size_t SocketWriter::Held() const {

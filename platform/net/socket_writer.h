@@ -7,6 +7,8 @@
 //   takes less than offered, a write notifier of our own tells when it takes more.
 // - Socket (a QSslSocket): every write goes through the socket, which encrypts; it is given
 //   kSocketHeld bytes at most, plain and encrypted together, and flushed once per write round.
+//   The one exception, TellBesideTls, is a last plain notice for a peer that speaks no TLS,
+//   while nothing encrypted has left; the writer ends with it.
 //
 // States: Unconnected (before the socket connects: nothing taken), Ready (bytes taken), Full
 // (the last write was not taken whole: nothing taken until room is told), Ended (the socket
@@ -55,6 +57,9 @@ class SocketWriter final : public QObject {
     // than at the socket's own queued flush, except inside the socket's signal (Qt does not
     // report bytes written in a nested write, and a write nobody hears of is never followed).
     void Push();
+    // Socket path: bytes in plain through the descriptor, the last ones, while no encrypted
+    // byte has left (so they are all the peer reads). False when they could not go.
+    bool TellBesideTls(std::string_view bytes);
     // What the socket holds of ours, plain and encrypted; none on the descriptor path.
     std::size_t Held() const;
     // Nothing more is written; the notifier goes before the socket closes the descriptor.
@@ -75,6 +80,7 @@ class SocketWriter final : public QObject {
     int descriptor_ = -1;                  // the connected socket's, on the descriptor path
     QSocketNotifier* notifier_ = nullptr;  // made when the kernel first takes less
     bool inSocketSignal_ = false;          // onRoom runs inside the socket's own signal
+    bool encryptedLeft_ = false;           // the kernel took encrypted bytes of the socket
 };
 
 }  // namespace kartoplan

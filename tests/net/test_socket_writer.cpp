@@ -83,13 +83,14 @@ class SocketWriterTest : public ::testing::Test {
     }
 
     // The writer on a host's TLS end as the host serves it; a client that takes any certificate.
+    void ListenTls() {
+        const TlsIdentityRead identity = SelfSignedIdentity(identityFolder_.path());
+        ASSERT_TRUE(identity.identity);
+        tlsServer_.tls = identity.identity->ServerConfiguration();
+        ASSERT_TRUE(tlsServer_.listen(QHostAddress::LocalHost));
+    }
     std::unique_ptr<End> ConnectTls() {
-        if (!tlsServer_.isListening()) {
-            const TlsIdentityRead identity = SelfSignedIdentity(identityFolder_.path());
-            EXPECT_TRUE(identity.identity);
-            tlsServer_.tls = identity.identity->ServerConfiguration();
-            EXPECT_TRUE(tlsServer_.listen(QHostAddress::LocalHost));
-        }
+        ListenTls();
         auto end = std::make_unique<End>();
         auto* client = new QSslSocket;
         end->peer.reset(client);
@@ -195,6 +196,32 @@ TEST_F(SocketWriterTest, ATlsSocketIsGivenWhatItMayHoldAndReadyWhenTheKernelTake
     ASSERT_TRUE(WaitFor([&] { return end->received.size() >= text.size(); }));
     EXPECT_TRUE(end->received == text);
     EXPECT_TRUE(end->failures.empty());
+    // Encrypted bytes have left: no plain text may follow them.
+    EXPECT_FALSE(end->writer->TellBesideTls("plain"));
+}
+
+// A peer that speaks no TLS is told so in plain, once, while nothing encrypted has left; the
+// writer takes nothing after it.
+TEST_F(SocketWriterTest, APlainNoticeBesideTlsIsTheLastWrite) {
+    ListenTls();
+    QTcpSocket plain;
+    plain.connectToHost(QHostAddress::LocalHost, tlsServer_.serverPort());
+    ASSERT_TRUE(WaitFor([&] { return tlsServer_.hasPendingConnections(); }));
+    std::unique_ptr<QTcpSocket> accepted(tlsServer_.nextPendingConnection());
+    accepted->setParent(nullptr);
+    SocketWriter writer(*accepted, {.onRoom = [] {}, .onFailed = [](const QString&) {}});
+    static_cast<QSslSocket&>(*accepted).startServerEncryption();
+    EXPECT_TRUE(writer.TellBesideTls("expects TLS"));
+    EXPECT_EQ(writer.Now(), State::Ended);
+    const std::string_view more[] = {"chat&late"};
+    EXPECT_EQ(writer.Write(more), 0u);
+    EXPECT_FALSE(writer.TellBesideTls("again"));
+    std::string received;
+    ASSERT_TRUE(WaitFor([&] {
+        received += plain.readAll().toStdString();
+        return received.size() >= 11;
+    }));
+    EXPECT_EQ(received, "expects TLS");
 }
 
 }  // namespace
