@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <span>
 #include <utility>
@@ -50,6 +49,9 @@ constexpr qint64 kSocketReadBuffer = 256 * 1024;
 constexpr qint64 kReadChunk = 64 * 1024;
 // A piece of leftovers grows by doubling up to this, then to kWriteChunk at once.
 constexpr std::size_t kSmallPiece = 4 * 1024;
+// What Qt's write buffers of a TLS socket that holds bytes take beyond them, a block each: with
+// 100 readers that never read, each TLS connection took about 45 KiB more than plain ones.
+constexpr std::size_t kTlsBufferBlocks = 2 * 16 * 1024;
 // What a deque of message lengths takes beyond its elements: one block of libstdc++'s.
 constexpr std::size_t kDequeBlock = 512;
 
@@ -424,7 +426,7 @@ void FramedConnection::Offer(std::string_view extra, std::size_t& outputDone,
     constexpr std::size_t kPieces = SocketWriter::kMaxPieces;
     const bool descriptor = writer_.WritePath() == SocketWriter::Path::Descriptor;
     for (bool more = true; more && writer_.Now() == SocketWriter::State::Ready;) {
-        std::array<std::string_view, kPieces> pieces;
+        iovec pieces[kPieces];  // filled up to count only
         std::size_t count = 0;
         std::size_t offered = 0;
         const std::size_t room = QueuedMessageRoom();
@@ -432,7 +434,7 @@ void FramedConnection::Offer(std::string_view extra, std::size_t& outputDone,
             bytes = bytes.substr(0, room - offered);
             if (bytes.empty())
                 return;
-            pieces[count++] = bytes;
+            pieces[count++] = {const_cast<char*>(bytes.data()), bytes.size()};
             offered += bytes.size();
         };
         for (auto it = queue_.begin(); it != queue_.end() && count + 2 < kPieces && offered < room;
@@ -447,7 +449,7 @@ void FramedConnection::Offer(std::string_view extra, std::size_t& outputDone,
         }
         if (offered == 0)
             break;
-        const std::size_t written = writer_.Write(std::span(pieces.data(), count));
+        const std::size_t written = writer_.Write(std::span<const iovec>(pieces, count));
         if (written == 0)
             break;
         // Over TLS the kernel's taking is told by the socket; taken into it is not sent.
@@ -534,6 +536,9 @@ std::size_t FramedConnection::PieceMemory(const Piece& piece) {
 
 std::size_t FramedConnection::HeldMemory() const {
     std::size_t held = queueMemory_ + socketBacklog_ + output_.size();
+    // Over TLS what the socket holds lies in blocks of its and its inner socket's buffers.
+    if (socketBacklog_ > 0 && writer_.WritePath() == SocketWriter::Path::Socket)
+        held += kTlsBufferBlocks;
     if (queuedMessages_)
         held +=
             sizeof(std::deque<uint32_t>) + kDequeBlock + queuedMessages_->size() * sizeof(uint32_t);

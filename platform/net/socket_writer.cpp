@@ -5,7 +5,6 @@
 #endif
 
 #include <sys/socket.h>
-#include <sys/uio.h>
 
 #include <QSocketNotifier>
 #include <QSslSocket>
@@ -37,35 +36,33 @@ SocketWriter::SocketWriter(QTcpSocket& socket, Handlers handlers)
     OnStateChanged();
 }
 
-std::size_t SocketWriter::Write(std::span<const std::string_view> pieces) {
+std::size_t SocketWriter::Write(std::span<const iovec> pieces) {
     Q_ASSERT(pieces.size() <= kMaxPieces);
     if (state_ != State::Ready)
         return 0;
     return path_ == Path::Descriptor ? WriteToDescriptor(pieces) : WriteToSocket(pieces);
 }
 
-std::size_t SocketWriter::WriteToDescriptor(std::span<const std::string_view> pieces) {
+std::size_t SocketWriter::WriteToDescriptor(std::span<const iovec> pieces) {
+    // The socket's own buffer stays unused on this path, and Ready has a descriptor.
     Q_ASSERT(socket_.bytesToWrite() == 0);
-    iovec vectors[kMaxPieces];
-    std::size_t count = 0;
+    Q_ASSERT(descriptor_ >= 0);
     std::size_t offered = 0;
-    for (const std::string_view piece : pieces.first(std::min(pieces.size(), kMaxPieces))) {
-        if (piece.empty())
-            continue;
-        vectors[count++] = {const_cast<char*>(piece.data()), piece.size()};
-        offered += piece.size();
+    for (const iovec& piece : pieces) {
+        Q_ASSERT(piece.iov_len > 0);
+        offered += piece.iov_len;
     }
     if (offered == 0)
         return 0;
     constexpr int kFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
     ssize_t written = 0;
     do {
-        if (count == 1) {
-            written = ::send(descriptor_, vectors[0].iov_base, vectors[0].iov_len, kFlags);
+        if (pieces.size() == 1) {
+            written = ::send(descriptor_, pieces[0].iov_base, pieces[0].iov_len, kFlags);
         } else {
             msghdr message{};
-            message.msg_iov = vectors;
-            message.msg_iovlen = count;
+            message.msg_iov = const_cast<iovec*>(pieces.data());
+            message.msg_iovlen = pieces.size();
             written = ::sendmsg(descriptor_, &message, kFlags);
         }
     } while (written < 0 && errno == EINTR);
@@ -82,17 +79,17 @@ std::size_t SocketWriter::WriteToDescriptor(std::span<const std::string_view> pi
     return taken;
 }
 
-std::size_t SocketWriter::WriteToSocket(std::span<const std::string_view> pieces) {
-    const std::size_t held = Held();
+std::size_t SocketWriter::WriteToSocket(std::span<const iovec> pieces) {
+    const std::size_t held = SocketHeld();
     std::size_t room = held < kSocketHeld ? kSocketHeld - held : 0;
     std::size_t taken = 0;
     std::size_t offered = 0;
-    for (const std::string_view piece : pieces) {
-        offered += piece.size();
-        const std::size_t take = std::min(room, piece.size());
+    for (const iovec& piece : pieces) {
+        offered += piece.iov_len;
+        const std::size_t take = std::min(room, piece.iov_len);
         if (take == 0)
             continue;
-        socket_.write(piece.data(), static_cast<qint64>(take));
+        socket_.write(static_cast<const char*>(piece.iov_base), static_cast<qint64>(take));
         room -= take;
         taken += take;
     }
@@ -101,9 +98,8 @@ std::size_t SocketWriter::WriteToSocket(std::span<const std::string_view> pieces
     return taken;
 }
 
-void SocketWriter::Push() {
-    if (path_ == Path::Socket && !inSocketSignal_ && state_ != State::Ended &&
-        socket_.bytesToWrite() > 0) {
+void SocketWriter::PushSocket() {
+    if (!inSocketSignal_ && state_ != State::Ended && socket_.bytesToWrite() > 0) {
         static_cast<QSslSocket&>(socket_).flush();
     }
 }
@@ -120,11 +116,7 @@ bool SocketWriter::TellBesideTls(std::string_view bytes) {
     return ::send(descriptor, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) > 0;
 }
 
-std::size_t SocketWriter::Held() const {
-    if (path_ == Path::Descriptor) {
-        Q_ASSERT(socket_.bytesToWrite() == 0);
-        return 0;
-    }
+std::size_t SocketWriter::SocketHeld() const {
     return static_cast<std::size_t>(socket_.bytesToWrite() +
                                     static_cast<QSslSocket&>(socket_).encryptedBytesToWrite());
 }

@@ -15,6 +15,8 @@
 // left its connected state or a write failed: nothing taken ever after, the descriptor
 // forgotten before the socket closes it).
 
+#include <sys/uio.h>
+
 #include <QObject>
 #include <QString>
 #include <cstddef>
@@ -50,24 +52,30 @@ class SocketWriter final : public QObject {
 
     Path WritePath() const { return path_; }
     State Now() const { return state_; }
-    // Offers the pieces in order (at most kMaxPieces) and returns how many bytes were taken,
-    // from the front. Takes nothing unless Ready.
-    std::size_t Write(std::span<const std::string_view> pieces);
+    // Offers the pieces in order (at most kMaxPieces, none empty) and returns how many bytes
+    // were taken, from the front. Takes nothing unless Ready. Pieces as sendmsg takes them: a
+    // plain connection's write passes them on as they are.
+    std::size_t Write(std::span<const iovec> pieces);
     // After a round of writes: the socket path hands what it took to the kernel now rather
     // than at the socket's own queued flush, except inside the socket's signal (Qt does not
     // report bytes written in a nested write, and a write nobody hears of is never followed).
-    void Push();
+    void Push() {
+        if (path_ == Path::Socket)
+            PushSocket();
+    }
     // Socket path: bytes in plain through the descriptor, the last ones, while no encrypted
     // byte has left (so they are all the peer reads). False when they could not go.
     bool TellBesideTls(std::string_view bytes);
     // What the socket holds of ours, plain and encrypted; none on the descriptor path.
-    std::size_t Held() const;
+    std::size_t Held() const { return path_ == Path::Descriptor ? 0 : SocketHeld(); }
     // Nothing more is written; the notifier goes before the socket closes the descriptor.
     void End();
 
   private:
-    std::size_t WriteToDescriptor(std::span<const std::string_view> pieces);
-    std::size_t WriteToSocket(std::span<const std::string_view> pieces);
+    std::size_t WriteToDescriptor(std::span<const iovec> pieces);
+    std::size_t WriteToSocket(std::span<const iovec> pieces);
+    void PushSocket();
+    std::size_t SocketHeld() const;
     void OnStateChanged();
     void WaitForRoom();
     void TakeRoom();

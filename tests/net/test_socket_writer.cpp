@@ -48,9 +48,11 @@ class SocketWriterTest : public ::testing::Test {
             received += raw->readAll().toStdString();
         }
         std::size_t Write(std::string_view bytes) {
-            const std::string_view pieces[] = {bytes.substr(0, bytes.size() / 2),
-                                               bytes.substr(bytes.size() / 2)};
-            return writer->Write(pieces);
+            // Two pieces, as the queue and a message give them.
+            auto* data = const_cast<char*>(bytes.data());
+            const std::size_t half = bytes.size() / 2;
+            const iovec pieces[] = {{data, half}, {data + half, bytes.size() - half}};
+            return writer->Write(std::span<const iovec>(pieces).subspan(half == 0 ? 1 : 0));
         }
         // Writes text from offset on until the writer takes less than offered.
         std::size_t FillFrom(const std::string& text, std::size_t offset) {
@@ -213,7 +215,8 @@ TEST_F(SocketWriterTest, APlainNoticeBesideTlsIsTheLastWrite) {
     static_cast<QSslSocket&>(*accepted).startServerEncryption();
     EXPECT_TRUE(writer.TellBesideTls("expects TLS"));
     EXPECT_EQ(writer.Now(), State::Ended);
-    const std::string_view more[] = {"chat&late"};
+    char late[] = "chat&late";
+    const iovec more[] = {{late, sizeof late - 1}};
     EXPECT_EQ(writer.Write(more), 0u);
     EXPECT_FALSE(writer.TellBesideTls("again"));
     std::string received;
