@@ -39,12 +39,17 @@ endforeach()
 
 execute_process(COMMAND ${DPKG_DEB} --field ${packages} Depends OUTPUT_VARIABLE depends)
 foreach(expected libqt6widgets6 libjpeg62-turbo libsodium23 libqt6keychain1 libssl3
-        qt6-image-formats-plugins "qt6-base-abi (=")
+        qt6-image-formats-plugins)
     string(FIND "${depends}" "${expected}" found)
     if(found EQUAL -1)
         message(FATAL_ERROR "the package does not depend on ${expected}: ${depends}")
     endif()
 endforeach()
+# Qt's public ABI only: qt6-base-abi ties the package to the exact Qt build, which only a
+# private Qt header brings in.
+if(depends MATCHES "qt6-base-abi")
+    message(FATAL_ERROR "the package depends on the exact Qt build: ${depends}")
+endif()
 
 # The units name the program where the package puts it; the template reads each session's
 # configuration file.

@@ -60,8 +60,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the program loads at run time beside the libraries it links: the image plugins for WebP
-# imports, the MIME database for its file types. (dpkg-shlibdeps adds the exact Qt version,
-# qt6-base-abi, since the host shares its TLS context through Qt's private interface.)
+# imports, the MIME database for its file types.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, shared-mime-info")
 # systemd learns of the units when the package comes and goes; no session starts by itself.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/maintainer/postinst

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git ca-certificates
-    qt6-base-dev qt6-base-private-dev qt6-multimedia-dev qt6-qpa-plugins libqt6multimedia6 qt6-image-formats-plugins
+    qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libqt6multimedia6 qt6-image-formats-plugins
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     libjpeg62-turbo-dev libsodium-dev qtkeychain-qt6-dev
     libssl-dev  # OpenSSL's libcrypto: pictures' SHA-256 and Base64, the host's key and certificate

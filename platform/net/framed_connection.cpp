@@ -9,98 +9,61 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <utility>
 #include <vector>
-
-#if defined(Q_OS_UNIX)
-#include <sys/socket.h>
-#include <sys/uio.h>
-#endif
 
 #include "platform/net/output_budget.h"
 #include "protocol/message_framer.h"
 
-// The end of a loop turn. readyRead only queues a read; the reads of a turn run when the
-// event loop comes round again (the dispatcher's aboutToBlock or awake, before it next waits),
-// outside the socket's own signal, so a handler may close or delete its connection. Then the
-// output they produced is written, so that bytes that came in a turn go out at the end of it,
-// as in a plain epoll loop: reading, then writing. (A queued call instead would run the reads
-// one turn later, after the writes of the turn before: a host busy writing to hundreds of
-// participants would hold each message back for a whole extra round of writes.)
+// The turn. readyRead only queues a read; the reads of a turn run when the event loop comes
+// round again (the dispatcher's aboutToBlock or awake, before it next waits), outside the
+// socket's own signal, so a handler may close or delete its connection; then the output they
+// produced is written, as in a plain epoll loop. (A queued call would run the reads one turn
+// later, after the writes of the turn before, holding each message back for a whole round of
+// writes to hundreds of participants.) The lists hold QPointers: a connection deleted meanwhile
+// is skipped.
 //
-// Reading. While a handler runs (delivering_), further reads, quiet-time flushes and the end of
-// the connection wait: a nested event loop opened by the handler sees them arrive and only marks
-// inputWaiting_; a queued read picks them up after the handler has returned. The socket's read
-// buffer is bounded, so a peer that keeps sending meanwhile is held back by TCP, not by our
-// memory.
+// Reading. While a handler runs, further reads, quiet-time flushes and the end wait; a nested
+// event loop of the handler only marks inputWaiting_. The socket's read buffer is bounded, so a
+// peer that keeps sending meanwhile is held back by TCP. A handler that closes its connection
+// drops the messages received after its own.
 //
-// Limits of the rule: messages wait for as long as the nested loop runs (a modal box that
-// stays open holds the session's messages for that client); and a handler that calls
-// Close() or Discard() ends delivery, so messages already received after that one are
-// dropped.
+// Writing goes through the SocketWriter alone. Alone (before GatherWrites) each message is
+// offered at once from the caller's text, and no write runs past the end of the first waiting
+// message (queuedMessages_). Gathered, a turn's output waits in output_ (at most kWriteChunk)
+// for the turn's end. What the writer does not take waits in queue_: snapshots by reference,
+// the rest in own pieces of up to kWriteChunk.
 //
-// Writing gathered (after GatherWrites()). Send() appends to output_; the end of the event-loop
-// turn flushes every connection of the thread that has output, each in one write. A turn's
-// output beyond kWriteChunk is written at once, and a message of that size is written from the
-// caller's text without being copied in, so output_ never holds more than kWriteChunk.
+// Output limits. Own bytes past maxUnsent cut the peer off at once; with snapshots, only a peer
+// that also takes nothing for stallMs. The OutputBudget sums what all connections hold. Nothing
+// blocks, so a peer that reads nothing never holds up another.
 //
-// Writing alone (before). Each message is offered to the kernel at once, from the caller's
-// text, in a write of its own. What the kernel does not take waits in queue_ with its length
-// noted in queuedMessages_, and every later write, to the kernel or to the socket's own buffer,
-// ends where the first waiting message ends. Once the peer reads slower than we send, its
-// kernel joins what it holds anyway; no write of ours does.
-//
-// Either way a snapshot body is queued by reference, so one snapshot sent to many connections
-// is held once. While the socket's own write buffer is empty the bytes go straight to the
-// kernel, queued pieces and output_ in one sendmsg. What the kernel does not take waits in
-// queue_: snapshots by reference, the rest in own pieces of up to kWriteChunk. The socket's
-// buffer is given kSocketFeed bytes of it, only so that its write notifier tells when the
-// kernel takes bytes again; once that buffer is empty (bytesWritten), the queue goes straight
-// to the kernel again. (Through the socket alone, every write is copied once more and switches
-// the notifier on and off, which with hundreds of connections costs more than the writes
-// themselves.)
-//
-// Output limits. Own bytes (relays, short answers) are this connection's memory alone: past
-// maxOutput the peer is cut off at once. Snapshots count against maxOutput only while the peer
-// takes nothing: a peer past it that takes no byte for kStallMs is cut off, one that keeps
-// reading gets snapshots of any size. What all of a host's connections hold together is summed
-// by its OutputBudget, which cuts off the biggest holders. Nothing blocks, so a peer that
-// reads nothing never holds up the other connections.
-//
-// The end. Every way a connection ends (remote close, error, cut off, Close()) goes through
-// End(), which reports onClosed once, queued. Remaining input is delivered before a remote
-// close is reported.
+// The end. Every way a connection ends goes through End(), which reports onClosed once,
+// queued; the input received before a remote close is delivered first.
 
 namespace kartoplan {
 namespace {
 
 constexpr qint64 kSocketReadBuffer = 256 * 1024;
 constexpr qint64 kReadChunk = 64 * 1024;
-// What the socket's own buffer is given while the kernel takes nothing more.
-constexpr std::size_t kSocketFeed = 4 * 1024;
-// Queued pieces gathered into one sendmsg at most.
-constexpr std::size_t kWritePieces = 64;
 // A piece of leftovers grows by doubling up to this, then to kWriteChunk at once.
 constexpr std::size_t kSmallPiece = 4 * 1024;
+// What Qt's write buffers of a TLS socket that holds bytes take beyond them, a block each: with
+// 100 readers that never read, each TLS connection took about 45 KiB more than plain ones.
+constexpr std::size_t kTlsBufferBlocks = 2 * 16 * 1024;
 // What a deque of message lengths takes beyond its elements: one block of libstdc++'s.
 constexpr std::size_t kDequeBlock = 512;
 
 // The connections of this thread whose input or output waits for the end of the event-loop
 // turn.
 struct TurnEnd {
-    std::vector<FramedConnection*> inputs;  // queued, in the order their bytes came
-    // The inputs each running turn end (nested ones in a handler's own loop) is taking; a
-    // connection that goes away is cleared from them.
-    std::vector<std::vector<FramedConnection*>*> taking;
-    std::vector<FramedConnection*> pending;  // output to write
-    std::vector<FramedConnection*> running;  // kept to reuse its memory
+    std::vector<QPointer<FramedConnection>> inputs;   // queued, in the order their bytes came
+    std::vector<QPointer<FramedConnection>> pending;  // output to write
+    std::vector<QPointer<FramedConnection>> running;  // kept to reuse its memory
     QPointer<QAbstractEventDispatcher> watched;
 };
 thread_local TurnEnd tTurnEnd;
-
-void Forget(std::vector<FramedConnection*>& list, FramedConnection* connection) {
-    std::replace(list.begin(), list.end(), connection, static_cast<FramedConnection*>(nullptr));
-}
 
 QString DottedAddress(const QHostAddress& address) {
     bool ok = false;
@@ -124,6 +87,8 @@ FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::
     : QObject(parent),
       socket_(socket),
       core_(std::make_shared<Core>(incoming, maxInput)),
+      writer_(*socket, {.onRoom = [this] { OnBytesWritten(); },
+                        .onFailed = [this](const QString& error) { OnWriteFailed(error); }}),
       quietTimer_(new QTimer(this)),
       outputLimit_(output),
       budget_(budget),
@@ -140,18 +105,7 @@ FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::
     connect(socket_, &QTcpSocket::readyRead, this, &FramedConnection::QueueInput);
     connect(socket_, &QTcpSocket::disconnected, this, &FramedConnection::OnDisconnected);
     connect(socket_, &QTcpSocket::errorOccurred, this, &FramedConnection::OnSocketError);
-    if (auto* tls = qobject_cast<QSslSocket*>(socket_)) {
-        // Room for more comes when the kernel takes encrypted bytes; the socket encrypting its
-        // plain bytes only moves them from one of its buffers to the other.
-        tls_ = true;
-        connect(tls, &QSslSocket::encryptedBytesWritten, this, &FramedConnection::OnBytesWritten);
-    }
-    // Kept here: asking the socket at every write costs a look into its data.
-    connect(socket_, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
-        socketConnected_ = state == QAbstractSocket::ConnectedState;
-    });
-    socketConnected_ = socket_->state() == QAbstractSocket::ConnectedState;
-    if (socketConnected_)
+    if (socket_->state() == QAbstractSocket::ConnectedState)
         TakeConnected();
     if (socket_->bytesAvailable() > 0)
         QueueInput();
@@ -160,10 +114,6 @@ FramedConnection::FramedConnection(QTcpSocket* socket, Direction incoming, std::
 }
 
 FramedConnection::~FramedConnection() {
-    Forget(tTurnEnd.inputs, this);
-    for (std::vector<FramedConnection*>* taken : tTurnEnd.taking)
-        Forget(*taken, this);
-    std::erase(tTurnEnd.pending, this);
     DropOutput();
     core_->alive = false;
     socket_->disconnect(this);
@@ -301,6 +251,9 @@ QString FramedConnection::PeerAddress() const {
 void FramedConnection::TakeConnected() {
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     peerAddress_ = DottedAddress(socket_->peerAddress());
+    // What was sent while connecting leaves now.
+    if (!queue_.empty())
+        MoveOutput();
 }
 
 void FramedConnection::QueueInput() {
@@ -407,27 +360,25 @@ void FramedConnection::WatchTurnEnd() {
 
 void FramedConnection::EndTurn() {
     TurnEnd& turn = tTurnEnd;
-    // A handler may delete any connection (cleared from the list then), queue more input (taken
-    // in a further round here) or open a nested loop, whose own turn ends take what is queued
-    // meanwhile.
-    std::vector<FramedConnection*> taking;
-    turn.taking.push_back(&taking);
+    // A handler may delete any connection, queue more input (taken in a further round here) or
+    // open a nested loop, whose own turn ends take what is queued meanwhile.
+    std::vector<QPointer<FramedConnection>> taking;
     while (!turn.inputs.empty()) {
         taking.swap(turn.inputs);
-        for (FramedConnection*& entry : taking) {
-            if (FramedConnection* connection = std::exchange(entry, nullptr)) {
+        for (const QPointer<FramedConnection>& entry : taking) {
+            if (FramedConnection* connection = entry.get()) {
                 connection->inputQueued_ = false;
                 connection->ProcessInput();
             }
         }
         taking.clear();
     }
-    turn.taking.pop_back();
     if (!turn.pending.empty()) {
         turn.running.swap(turn.pending);
-        // Writing runs no handler, so no connection goes away meanwhile.
-        for (FramedConnection* connection : turn.running)
-            connection->FlushOutput();
+        for (const QPointer<FramedConnection>& entry : turn.running) {
+            if (FramedConnection* connection = entry.get())
+                connection->FlushOutput();
+        }
         turn.running.clear();
     }
     // Queued while writing (a connection cut off ends): the loop must not wait for it.
@@ -449,21 +400,12 @@ void FramedConnection::FlushOutput() {
 }
 
 void FramedConnection::Write(std::string_view extra) {
-    // extra follows output_; it is copied in only for what the kernel does not take.
+    // extra follows output_; it is copied in only for what the writer does not take.
     if (state_ == State::Ended)
         return;
     std::size_t outputDone = 0;
     std::size_t extraDone = 0;
-    // Only our own writes fill a plain socket's buffer: once found empty, it stays so until the
-    // next (asking costs a look into the socket's data, which writing to hundreds of them
-    // notices).
-    const std::size_t backlog = tls_ || socketBacklog_ != 0 ? SocketBacklog() : 0;
-    if (tls_) {
-        if (queue_.empty() && socketConnected_)
-            WriteThroughTls(extra, outputDone, extraDone);
-    } else if (backlog == 0 && socketConnected_) {
-        WriteToKernel(extra, outputDone, extraDone);
-    }
+    Offer(extra, outputDone, extraDone);
     if (outputDone < output_.size())
         QueueOwn(std::string_view(output_).substr(outputDone));
     output_.clear();
@@ -472,28 +414,19 @@ void FramedConnection::Write(std::string_view extra) {
         if (!gathered_)
             NoteQueuedMessage(extra.size() - extraDone);
     }
-    if (queue_.empty()) {
-        // Only a TLS socket was given bytes meanwhile.
-        socketBacklog_ = tls_ ? SocketBacklog() : backlog;
-    } else {
-        FeedSocket();
-    }
-    // Encrypted and handed to the kernel now rather than at the socket's own queued flush: a
-    // turn's output leaves in that turn, as over plain TCP. Not from inside the socket's own
-    // signals, though: Qt does not report bytes written in a nested write, and a write nobody
-    // hears of would never be followed by the next.
-    if (tls_ && !inSocketSignal_ && socket_->bytesToWrite() > 0)
-        static_cast<QSslSocket*>(socket_)->flush();
+    // A turn's output leaves in that turn, over TLS as over plain TCP.
+    writer_.Push();
+    if (state_ != State::Ended)
+        socketBacklog_ = writer_.Held();
 }
 
-void FramedConnection::WriteToKernel(std::string_view extra, std::size_t& outputDone,
-                                     std::size_t& extraDone) {
-#if defined(Q_OS_UNIX)
-    if (descriptor_ < 0)
-        descriptor_ = static_cast<int>(socket_->socketDescriptor());
-    const int fd = descriptor_;
-    for (bool more = true; more;) {
-        iovec pieces[kWritePieces];
+void FramedConnection::Offer(std::string_view extra, std::size_t& outputDone,
+                             std::size_t& extraDone) {
+    // Straight from where the bytes lie: the queue, then output_, then extra.
+    constexpr std::size_t kPieces = SocketWriter::kMaxPieces;
+    const bool descriptor = writer_.WritePath() == SocketWriter::Path::Descriptor;
+    for (bool more = true; more && writer_.Now() == SocketWriter::State::Ready;) {
+        iovec pieces[kPieces];  // filled up to count only
         std::size_t count = 0;
         std::size_t offered = 0;
         const std::size_t room = QueuedMessageRoom();
@@ -504,8 +437,8 @@ void FramedConnection::WriteToKernel(std::string_view extra, std::size_t& output
             pieces[count++] = {const_cast<char*>(bytes.data()), bytes.size()};
             offered += bytes.size();
         };
-        for (auto it = queue_.begin();
-             it != queue_.end() && count + 2 < kWritePieces && offered < room; ++it) {
+        for (auto it = queue_.begin(); it != queue_.end() && count + 2 < kPieces && offered < room;
+             ++it) {
             offer(it->Rest());
         }
         // The whole queue is offered, and a write may go on past it.
@@ -516,21 +449,13 @@ void FramedConnection::WriteToKernel(std::string_view extra, std::size_t& output
         }
         if (offered == 0)
             break;
-        // A failure leaves the bytes to the socket, whose own write then reports it.
-        constexpr int kFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
-        ssize_t written = 0;
-        if (count == 1) {
-            written = ::send(fd, pieces[0].iov_base, pieces[0].iov_len, kFlags);
-        } else {
-            msghdr message{};
-            message.msg_iov = pieces;
-            message.msg_iovlen = count;
-            written = ::sendmsg(fd, &message, kFlags);
-        }
-        if (written <= 0)
+        const std::size_t written = writer_.Write(std::span<const iovec>(pieces, count));
+        if (written == 0)
             break;
-        tookBytes_ = true;
-        std::size_t left = static_cast<std::size_t>(written);
+        // Over TLS the kernel's taking is told by the socket; taken into it is not sent.
+        if (descriptor)
+            tookBytes_ = true;
+        std::size_t left = written;
         const std::size_t fromQueue = std::min(left, queued_);
         if (fromQueue > 0)
             Consume(fromQueue);
@@ -539,31 +464,9 @@ void FramedConnection::WriteToKernel(std::string_view extra, std::size_t& output
         outputDone += fromOutput;
         extraDone += left - fromOutput;
         // Pieces beyond one call's share, or past the end of the first waiting message, are
-        // left while the kernel took all it was offered.
-        more = !all && static_cast<std::size_t>(written) == offered;
+        // left while the writer took all it was offered.
+        more = !all && written == offered;
     }
-#else
-    (void)extra;
-    (void)outputDone;
-    (void)extraDone;
-#endif
-}
-
-void FramedConnection::WriteThroughTls(std::string_view extra, std::size_t& outputDone,
-                                       std::size_t& extraDone) {
-    // The socket encrypts what it is given; what it holds, plain and encrypted, stays within
-    // kTlsFeed, the rest waits in queue_ as for a plain socket.
-    const std::size_t backlog = SocketBacklog();
-    std::size_t room = backlog < kTlsFeed ? kTlsFeed - backlog : 0;
-    const auto give = [&](std::string_view bytes) {
-        const std::size_t take = std::min(room, bytes.size());
-        if (take > 0)
-            socket_->write(bytes.data(), static_cast<qint64>(take));
-        room -= take;
-        return take;
-    };
-    outputDone = give(output_);
-    extraDone = give(extra);
 }
 
 void FramedConnection::Consume(std::size_t bytes) {
@@ -633,6 +536,9 @@ std::size_t FramedConnection::PieceMemory(const Piece& piece) {
 
 std::size_t FramedConnection::HeldMemory() const {
     std::size_t held = queueMemory_ + socketBacklog_ + output_.size();
+    // Over TLS what the socket holds lies in blocks of its and its inner socket's buffers.
+    if (socketBacklog_ > 0 && writer_.WritePath() == SocketWriter::Path::Socket)
+        held += kTlsBufferBlocks;
     if (queuedMessages_)
         held +=
             sizeof(std::deque<uint32_t>) + kDequeBlock + queuedMessages_->size() * sizeof(uint32_t);
@@ -668,38 +574,6 @@ std::size_t FramedConnection::QueuedMessageRoom() const {
     return queuedMessages_->front();
 }
 
-void FramedConnection::FeedSocket() {
-    socketBacklog_ = SocketBacklog();
-    const std::size_t feed = tls_ ? kTlsFeed : kSocketFeed;
-    // Sent alone, the socket's buffer holds bytes of one message at most: its own write joins
-    // none.
-    if (socketBacklog_ >= feed || (queuedMessages_ && socketBacklog_ > 0))
-        return;
-    // Watched from the first time on only: a connection that never waits for the kernel
-    // keeps no more than it did. A TLS socket is watched from the start.
-    if (!tls_) {
-        connect(socket_, &QTcpSocket::bytesWritten, this, &FramedConnection::OnBytesWritten,
-                Qt::UniqueConnection);
-    }
-    std::size_t room = QueuedMessageRoom();
-    while (!queue_.empty() && socketBacklog_ < feed && room > 0) {
-        const std::string_view rest = queue_.front().Rest();
-        const std::size_t take = std::min({rest.size(), feed - socketBacklog_, room});
-        socket_->write(rest.data(), static_cast<qint64>(take));
-        socketBacklog_ += take;
-        room -= take;
-        Consume(take);
-    }
-}
-
-std::size_t FramedConnection::SocketBacklog() const {
-    auto backlog = static_cast<std::size_t>(socket_->bytesToWrite());
-    if (tls_)
-        backlog +=
-            static_cast<std::size_t>(static_cast<QSslSocket*>(socket_)->encryptedBytesToWrite());
-    return backlog;
-}
-
 void FramedConnection::OnBytesWritten() {
     tookBytes_ = true;
     MoveOutput();
@@ -708,10 +582,7 @@ void FramedConnection::OnBytesWritten() {
 void FramedConnection::MoveOutput() {
     if (state_ == State::Ended)
         return;
-    // Straight to the kernel again once the socket's buffer is empty; else it is topped up.
-    inSocketSignal_ = true;
     Write({});
-    inSocketSignal_ = false;
     FinishClosing();
     SettleOutput();
 }
@@ -831,7 +702,19 @@ void FramedConnection::OnSocketError() {
         return;  // disconnected follows
     if (state_ == State::Ended)
         return;
-    const QString text = socket_->errorString();
+    ReportError(socket_->errorString());
+    OnDisconnected();
+}
+
+void FramedConnection::OnWriteFailed(const QString& error) {
+    if (state_ == State::Ended)
+        return;
+    if (!error.isEmpty())
+        ReportError(error);
+    OnDisconnected();
+}
+
+void FramedConnection::ReportError(const QString& text) {
     QMetaObject::invokeMethod(
         this,
         [this, text] {
@@ -842,7 +725,6 @@ void FramedConnection::OnSocketError() {
                 handlers->onError(text);
         },
         Qt::QueuedConnection);
-    OnDisconnected();
 }
 
 void FramedConnection::EndOver(CutOffCause cause) {

@@ -20,9 +20,10 @@
 //   exceeds it while it takes nothing for kStallMs. A peer that keeps reading is never cut
 //   off for the size of a snapshot.
 // - A connection given an OutputBudget counts its unsent output there and may be cut off by it.
-// - A QSslSocket (TLS) is written through the socket only, never around it, and what it holds,
-//   plain and encrypted, counts as unsent output. Messages may then share a TLS record: only
-//   our copies speak TLS, and our framing takes any join apart.
+// - Every byte leaves through one SocketWriter, on one path: a plain socket through its
+//   descriptor, a QSslSocket (TLS) through the socket, whose holdings, plain and encrypted,
+//   count as unsent output. Messages may then share a TLS record: only our copies speak TLS,
+//   and our framing takes any join apart.
 // - Handlers run from the event loop, never from inside Send(), Close() or the constructor.
 //   A handler may call Close(), Discard() or deleteLater() on its connection; deleting it
 //   ends it silently, like Discard().
@@ -38,6 +39,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/net/socket_writer.h"
 #include "protocol/clock.h"
 #include "protocol/message_catalogue.h"
 #include "session/shared_text.h"
@@ -73,9 +75,6 @@ class FramedConnection : public QObject {
     // Output gathered for one write at most; a larger message is written from where it lies.
     // Bounds what an idle connection keeps after a burst or a snapshot.
     static constexpr std::size_t kWriteChunk = 32 * 1024;
-    // What a TLS socket is given at most, plain and encrypted together: enough for the records
-    // of a turn, written by the socket itself.
-    static constexpr std::size_t kTlsFeed = 64 * 1024;
 
     // A peer holding more than maxUnsent that takes nothing for stallMs is cut off.
     struct OutputLimit {
@@ -107,6 +106,9 @@ class FramedConnection : public QObject {
     void Discard();  // abort without onClosed
     void Abort();    // at once, pending output dropped; onClosed follows
     void CutOff();   // abort as over the output limit; onClosed follows
+    // Over TLS, to a peer that speaks none, while nothing encrypted has left: a last text in
+    // plain (SocketWriter::TellBesideTls); nothing is written after it.
+    bool TellBesideTls(std::string_view text) { return writer_.TellBesideTls(text); }
 
     // Inside onMessage: the command of the message, which the framing found already.
     Command MessageCommand() const;
@@ -150,12 +152,9 @@ class FramedConnection : public QObject {
     static void WakeUp();
     void FlushOutput();
     void Write(std::string_view extra);
-    // Parts of Write: straight to the kernel from where the bytes lie; or into a TLS socket.
-    // Each tells how much of output_ and extra went.
-    void WriteToKernel(std::string_view extra, std::size_t& outputDone, std::size_t& extraDone);
-    void WriteThroughTls(std::string_view extra, std::size_t& outputDone, std::size_t& extraDone);
-    // What the socket holds of ours: for TLS its plain and its encrypted bytes.
-    std::size_t SocketBacklog() const;
+    // Part of Write: the queue, output_ and extra offered to the writer; tells how much of
+    // output_ and extra went.
+    void Offer(std::string_view extra, std::size_t& outputDone, std::size_t& extraDone);
     void Consume(std::size_t bytes);
     void QueueOwn(std::string_view bytes);
     void QueueShared(const SharedText& text);
@@ -167,9 +166,8 @@ class FramedConnection : public QObject {
     void NoteQueuedMessage(std::size_t bytes);
     // Bytes up to the end of the first queued message, or all when nothing is sent alone.
     std::size_t QueuedMessageRoom() const;
-    void FeedSocket();
     void OnBytesWritten();  // the kernel took bytes
-    void MoveOutput();      // the socket may take more
+    void MoveOutput();      // the writer may take more
     void FinishClosing();
     void SettleOutput();
     void CheckStall();
@@ -180,21 +178,22 @@ class FramedConnection : public QObject {
     bool MessageInTime();
     void OnDisconnected();
     void OnSocketError();
+    void OnWriteFailed(const QString& error);
+    void ReportError(const QString& text);  // onError, queued
     void End();
     void EndOver(CutOffCause cause);
 
     QTcpSocket* socket_;
     std::shared_ptr<Core> core_;
+    SocketWriter writer_;
     QTimer* quietTimer_;
     QElapsedTimer clock_;
-    // In the order they leave: the socket's own buffer, queue_, output_.
+    // In the order they leave: what the TLS socket holds, queue_, output_.
     std::list<Piece> queue_;  // empty costs nothing, unlike a deque
     std::string output_;
     std::size_t queued_ = 0;         // unwritten bytes in queue_
     std::size_t sharedQueued_ = 0;   // of which in shared pieces
-    std::size_t socketBacklog_ = 0;  // what the socket's buffer held when last asked
-    int descriptor_ = -1;            // the connected socket's, once asked
-    bool socketConnected_ = false;   // the socket's state is ConnectedState
+    std::size_t socketBacklog_ = 0;  // what the writer's socket held when last asked
     std::size_t queueMemory_ = 0;    // PieceMemory of every piece in queue_
     std::size_t ownReported_ = 0;    // HeldMemory() as the budget counts it now
     // Sent alone: the unwritten length of each message in queue_, oldest first. Made when a
@@ -209,8 +208,6 @@ class FramedConnection : public QObject {
     int64_t messageSinceMs_ = -1;  // when the pending message's first read came, or -1
     uint64_t messageBegun_ = 0;    // the framer's count of messages begun then
     bool client_;                  // a client's connection to its host
-    bool tls_ = false;             // a QSslSocket: written through it, never around it
-    bool inSocketSignal_ = false;  // MoveOutput runs inside the socket's bytesWritten
     bool gathered_ = false;        // GatherWrites(): a turn's output in one write
     QString peerAddress_;
     State state_ = State::Open;

@@ -1,9 +1,9 @@
 #pragma once
 // The output a host's connections hold for peers that have not taken it yet, summed against
 // one limit as the memory it takes: each connection's own (its queue, the socket's buffers,
-// TLS's plain and encrypted bytes), and every shared snapshot once, for as long as any
-// connection still has a piece of it queued. Past the limit the connections holding the most
-// unsent output are cut off first, until the rest fits. One thread, no locks.
+// TLS's plain and encrypted bytes with the blocks they lie in), and every shared snapshot once, for
+// as long as any connection still has a piece of it queued. Past the limit the connections holding
+// the most unsent output are cut off first, until the rest fits. One thread, no locks.
 
 #include <cstddef>
 #include <string>

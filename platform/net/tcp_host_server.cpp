@@ -1,6 +1,5 @@
 #include "platform/net/tcp_host_server.h"
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QSslCipher>
@@ -34,7 +33,6 @@ void SocketListener::incomingConnection(qintptr descriptor) {
         return;
     }
     socket->setSslConfiguration(*tls);
-    context.Lend(*socket);
     addPendingConnection(socket);
 }
 
@@ -60,7 +58,6 @@ TcpHostServer::~TcpHostServer() {
 }
 
 void TcpHostServer::ServeTls(const TlsIdentity* identity) {
-    server_.context.Forget();
     if (identity == nullptr)
         server_.tls.reset();
     else
@@ -195,7 +192,7 @@ void TcpHostServer::ConnectionClosed(ConnectionId id) {
 }
 
 void TcpHostServer::WatchHandshake(ConnectionId id, QSslSocket& socket) {
-    awaitedHandshakes_.push_back({id, clock_.MonotonicMs(), &socket});
+    awaitedHandshakes_.push_back({id, clock_.MonotonicMs()});
     inHandshake_.push_back(id);
     // The host's first encrypted bytes answer the peer's: a handshake has begun.
     connect(
@@ -219,8 +216,6 @@ void TcpHostServer::WatchHandshake(ConnectionId id, QSslSocket& socket) {
             });
     connect(&socket, &QSslSocket::encrypted, this, [this, id, &socket] {
         HandshakeEnded(id);
-        if (server_.tls)
-            server_.context.Learn(socket, *server_.tls);
         NoteConnection(false, "#" + std::to_string(id) + " encrypted: " +
                                   TlsProtocolName(socket.sessionProtocol()).toStdString() + ", " +
                                   socket.sessionCipher().name().toStdString());
@@ -246,7 +241,7 @@ void TcpHostServer::HandshakeFailed(ConnectionId id, QSslSocket& socket) {
     // no handshake come most likely from a client without TLS.
     if (AlertMade(id))
         line += ", answered with a TLS alert";
-    else if (TellNotTls(id, socket))
+    else if (TellNotTls(id))
         line += ", told that TLS is expected";
     NoteConnection(true, line + ", closed");
 }
@@ -257,7 +252,7 @@ void TcpHostServer::ExpireHandshakes() {
            now - awaitedHandshakes_.front().acceptedMs >= kHandshakeStartMs) {
         const AwaitedHandshake awaited = awaitedHandshakes_.front();
         FramedConnection* connection = Find(awaited.id);
-        if (connection == nullptr || !TellNotTls(awaited.id, *awaited.socket)) {
+        if (connection == nullptr || !TellNotTls(awaited.id)) {
             HandshakeBegun(awaited.id);
             continue;
         }
@@ -271,16 +266,13 @@ void TcpHostServer::ExpireHandshakes() {
     }
 }
 
-bool TcpHostServer::TellNotTls(ConnectionId id, QSslSocket& socket) {
+bool TcpHostServer::TellNotTls(ConnectionId id) {
     const bool awaited = std::any_of(awaitedHandshakes_.begin(), awaitedHandshakes_.end(),
                                      [id](const AwaitedHandshake& h) { return h.id == id; });
     HandshakeBegun(id);
-    const auto fd = static_cast<int>(socket.socketDescriptor());
-    if (!awaited || fd < 0)
-        return false;
-    const std::string notice = ExpectsEncryptionMessage(clock_.Now());
-    // Nothing else was written to the socket: the notice is all the peer reads.
-    return ::send(fd, notice.data(), notice.size(), MSG_NOSIGNAL | MSG_DONTWAIT) > 0;
+    FramedConnection* connection = Find(id);
+    return awaited && connection != nullptr &&
+           connection->TellBesideTls(ExpectsEncryptionMessage(clock_.Now()));
 }
 
 bool TcpHostServer::AlertMade(ConnectionId id) {

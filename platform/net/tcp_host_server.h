@@ -24,7 +24,6 @@
 
 #include "platform/net/framed_connection.h"
 #include "platform/net/output_budget.h"
-#include "platform/net/shared_tls_context.h"
 #include "platform/net/tls_identity.h"
 #include "session/host_transport.h"
 #include "session/session_host.h"
@@ -36,8 +35,8 @@ namespace kartoplan {
 // Hands out QSslSockets, their handshake not begun, while it serves TLS.
 class SocketListener final : public QTcpServer {
   public:
+    // Set once, handed to every socket: each builds its own TLS context from it.
     std::optional<QSslConfiguration> tls;
-    SharedTlsContext context;
 
   protected:
     void incomingConnection(qintptr descriptor) override;
@@ -101,9 +100,9 @@ class TcpHostServer final : public QObject, private HostTransport {
     bool HandshakeEnded(ConnectionId id);
     void HandshakeFailed(ConnectionId id, QSslSocket& socket);
     void ExpireHandshakes();
-    // The notice for a peer that speaks no TLS, in plain text, beside the socket, which has
-    // sent nothing yet. False when it is not waiting for a handshake any more.
-    bool TellNotTls(ConnectionId id, QSslSocket& socket);
+    // The notice for a peer that speaks no TLS, in plain text, while the socket has sent
+    // nothing yet. False when it is not waiting for a handshake any more.
+    bool TellNotTls(ConnectionId id);
     // Whether the TLS library made a fatal alert for the peer's first bytes, which were a
     // handshake then; the socket sends it. False when it is not waiting for a handshake.
     bool AlertMade(ConnectionId id);
@@ -131,7 +130,6 @@ class TcpHostServer final : public QObject, private HostTransport {
     struct AwaitedHandshake {
         ConnectionId id;
         int64_t acceptedMs;
-        QSslSocket* socket;    // the connection's, valid while it is found by its id
         bool alerted = false;  // the TLS library made a fatal alert for the peer's first bytes
     };
     std::deque<AwaitedHandshake> awaitedHandshakes_;  // in the order of acceptance
