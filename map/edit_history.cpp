@@ -285,7 +285,7 @@ bool EditHistory::Answers(const Request& request, std::string_view message) {
 
 void EditHistory::Applied(Command command, std::string_view message, const ClientScene& scene,
                           int64_t nowMs) {
-    if (command == Command::RemoveAll || command == Command::SetScene) {
+    if (EndsBoard(command)) {
         Clear();
         return;
     }

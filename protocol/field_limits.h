@@ -2,13 +2,11 @@
 // How long a field the host stores, or makes others receive, may be: far above what the
 // dialogs allow, far below the input limit of one message, so that every stored entry and
 // every relay has a bounded size. A longer field is cut, not refused; Windows-1252 has one byte
-// per character, so any byte boundary is a character boundary.
+// per character, so any byte boundary is a character boundary. Which limit each field of a
+// request has is a column of the catalogue (FieldLimitsOf).
 
 #include <cstddef>
-#include <span>
 #include <string_view>
-
-#include "protocol/message_catalogue.h"
 
 namespace kartoplan {
 
@@ -30,10 +28,5 @@ inline constexpr std::size_t kMaxSceneTexts = 2000;
 inline std::string_view CutTo(std::string_view text, std::size_t maxBytes) {
     return text.substr(0, maxBytes);
 }
-
-// The length limit of each closed field a scene request carries to the host (add_object,
-// move_object, remove_object, set_pointer, drawline, drawtext and the edit requests), in field
-// order; empty for every other command.
-std::span<const std::size_t> FieldLimitsOf(Command command);
 
 }  // namespace kartoplan

@@ -2,6 +2,7 @@
 
 #include "map/tool_messages.h"
 #include "protocol/field_limits.h"
+#include "protocol/message_catalogue.h"
 #include "protocol/message_codec.h"
 #include "session/host_scene.h"
 

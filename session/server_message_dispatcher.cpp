@@ -757,9 +757,8 @@ bool ServerMessageDispatcher::HoldWhileLoading(std::string_view message) {
     if (!upload_ || heldChanges_.size() >= kMostHeldChanges)
         return false;
     const auto command = FindCommand(SplitCommand(message).command);
-    // The pointer is no part of a scenario: it stays when the next one comes.
-    if (!command || !IsSceneCommand(*command) || *command == Command::SetScene ||
-        *command == Command::SetPointer)
+    // Only what changes the board goes onto the next scenario's; the pointer stays as it is.
+    if (!command || !ChangesBoard(*command))
         return false;
     heldChanges_.emplace_back(message);
     return true;

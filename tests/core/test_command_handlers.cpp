@@ -15,9 +15,10 @@ namespace kartoplan {
 namespace {
 
 // "ping", from the host to a client only, with one number field.
-#define TEST_COMMANDS(X)  \
-    KARTOPLAN_COMMANDS(X) \
-    X(Ping, "ping", NotSent(), Closed(1, Bits({0})), None, false, none, none, NoEdit())
+#define TEST_COMMANDS(X)                                                                  \
+    KARTOPLAN_COMMANDS(X)                                                                 \
+    X(Ping, "ping", NotSent(), Closed(1, Bits({0})), None, NoScene, none, none, NoEdit(), \
+      NoLimits())
 
 enum class TestCommand : uint8_t { TEST_COMMANDS(KARTOPLAN_COMMAND_ENUMERATOR) };
 

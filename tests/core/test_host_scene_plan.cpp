@@ -9,6 +9,7 @@
 
 #include "map/plan_file.h"
 #include "protocol/field_limits.h"
+#include "protocol/message_catalogue.h"
 #include "session/host_scene_plan.h"
 
 namespace kartoplan {

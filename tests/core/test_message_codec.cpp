@@ -252,6 +252,20 @@ TEST(Catalogue, TheColumnsOfEachRowAgree) {
     EXPECT_FALSE(IsSceneCommand(Command::Kick));
 }
 
+// What a client holds back while it loads a scenario (the board's changes, not the pointer, not
+// the loading itself), and what empties its edit history (the two that end a board).
+TEST(Catalogue, TheSceneEffectsSayWhatChangesAndWhatEndsTheBoard) {
+    for (const Command c : AllCommands()) {
+        const bool loads = c == Command::SetScene;
+        const bool clears = c == Command::RemoveAll;
+        EXPECT_EQ(EndsBoard(c), loads || clears) << CommandWord(c);
+        EXPECT_EQ(ChangesBoard(c), IsSceneCommand(c) && !loads && c != Command::SetPointer)
+            << CommandWord(c);
+    }
+    EXPECT_TRUE(ChangesBoard(Command::InsertText));
+    EXPECT_FALSE(ChangesBoard(Command::Chat));
+}
+
 TEST(Windows1252, RoundTripAndCaseFolding) {
     const std::string bytes =
         "M\xFC"
