@@ -287,9 +287,10 @@ void PlanCommands::SaveMapPicture() {
     if (!chosen)
         return;
     const QString path = WithSuffix(*chosen, QStringLiteral(".png"));
-    if (const auto failure = WritePngFile(path, map_.PictureAtMapSize())) {
-        ShowError(tr("Das Bild \"%1\" kann nicht gespeichert werden: %2")
-                      .arg(QDir::toNativeSeparators(path), DescribeWriteFailure(*failure)));
+    if (const auto written = WritePngFile(path, map_.PictureAtMapSize()); !written.Ok()) {
+        ShowError(
+            tr("Das Bild \"%1\" kann nicht gespeichert werden: %2")
+                .arg(QDir::toNativeSeparators(path), DescribeWriteFailure(written.problem())));
         return;
     }
     AddLine(tr("** Karte gespeichert: %1").arg(QDir::toNativeSeparators(path)));

@@ -63,16 +63,16 @@ bool KeepModeAndOwners(int fd, const WriteTarget::Existing& existing) {
 
 }  // namespace
 
-std::optional<WriteFailure> WriteFileAtomically(const std::string& path, std::string_view bytes,
-                                                Durability durability) {
+Result<void, WriteFailure> WriteFileAtomically(const std::string& path, std::string_view bytes,
+                                               Durability durability) {
     const bool flushed = durability == Durability::Flushed;
     const WriteTarget target = ChooseWriteTarget(path);
     if (target.failure)
-        return target.failure;
+        return Failed{*target.failure};
     std::string temporary;
     const int fd = CreateTemporary(target.path, target.existing ? 0600 : 0666, temporary);
     if (fd < 0)
-        return WriteFailure{WriteFailure::Kind::Failed, errno};
+        return Failed{WriteFailure{WriteFailure::Kind::Failed, errno}};
     const bool written = (!target.existing || KeepModeAndOwners(fd, *target.existing)) &&
                          WriteAll(fd, bytes) && (!flushed || ::fsync(fd) == 0);
     int error = written ? 0 : errno;
@@ -82,11 +82,11 @@ std::optional<WriteFailure> WriteFileAtomically(const std::string& path, std::st
         error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
-        return WriteFailure{WriteFailure::Kind::Failed, error};
+        return Failed{WriteFailure{WriteFailure::Kind::Failed, error}};
     }
     if (flushed)
         SyncFolderOf(target.path);
-    return std::nullopt;
+    return {};
 }
 
 void RemoveStaleTemporaries(const std::string& chosen) {

@@ -366,10 +366,10 @@ PlanRead ReadPlanFile(const std::string& path) {
 }
 
 std::optional<PlanProblem> WritePlanFile(const std::string& path, const Plan& plan) {
-    const auto failure = WriteFileAtomically(path, FormatPlan(plan));
-    if (!failure)
+    const auto written = WriteFileAtomically(path, FormatPlan(plan));
+    if (written.Ok())
         return std::nullopt;
-    return PlanProblem{PlanProblem::Kind::WriteFailed, path, 0, 0, {}, *failure};
+    return PlanProblem{PlanProblem::Kind::WriteFailed, path, 0, 0, {}, written.problem()};
 }
 
 }  // namespace kartoplan

@@ -130,11 +130,11 @@ std::optional<QString> StoreScenarioPicture(const ScenarioPool& pool, std::strin
             .arg(QFile::decodeName(QByteArray::fromStdString(pool.UserFolder().string())),
                  QString::fromLocal8Bit(error.message()));
     const std::string path = ScenarioPath(pool.UserFolder(), name).string();
-    const auto failure = WriteFileAtomically(
+    const auto written = WriteFileAtomically(
         path,
         std::string_view(reinterpret_cast<const char*>(jpeg.bytes.data()), jpeg.bytes.size()));
-    if (failure)
-        return DescribeWriteFailure(*failure);
+    if (!written.Ok())
+        return DescribeWriteFailure(written.problem());
     return std::nullopt;
 }
 

@@ -165,7 +165,7 @@ TEST(PlanFile, TemporariesOfDeadWritersAreRemoved) {
     const std::string other = folder.File("other.kplan.tmp-") + std::to_string(dead) + "-1";
     const std::string odd = path + ".tmp-x-1";
     for (const std::string& file : {path, stale, running, other, odd})
-        ASSERT_FALSE(WriteFileAtomically(file, "x"));
+        ASSERT_TRUE(WriteFileAtomically(file, "x").Ok());
     RemoveStaleTemporaries(path);
     EXPECT_FALSE(std::filesystem::exists(stale));
     for (const std::string& kept : {path, running, other, odd})
