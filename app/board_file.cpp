@@ -18,9 +18,9 @@ BoardRead ReadBoardFile(const QString& path) {
         return {std::nullopt, DescribeTraceProblem(*read.problem)};
     }
     PlanRead read = ReadPlanFile(file);
-    if (read.plan)
-        return {std::move(read.plan), {}};
-    return {std::nullopt, DescribePlanProblem(read.problem)};
+    if (read.Ok())
+        return {std::move(read).value(), {}};
+    return {std::nullopt, DescribePlanProblem(read.problem())};
 }
 
 }  // namespace kartoplan

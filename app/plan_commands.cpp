@@ -260,8 +260,9 @@ void PlanCommands::Save() {
     // A foreign host may have relayed what no plan file holds; that is left out.
     Plan plan = PlanOf(state_.scene);
     FitToPlanFile(plan);
-    if (const auto problem = WritePlanFile(QFile::encodeName(path).toStdString(), plan)) {
-        ShowError(DescribePlanProblem(*problem));
+    if (const auto written = WritePlanFile(QFile::encodeName(path).toStdString(), plan);
+        !written.Ok()) {
+        ShowError(DescribePlanProblem(written.problem()));
         return;
     }
     RememberRecent(path);

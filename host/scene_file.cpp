@@ -71,9 +71,9 @@ QString LoadSceneFile(const QString& path, SessionHost& host, const Clock& clock
         }
     } else {
         PlanRead read = ReadPlanFile(file);
-        if (!read.plan)
-            return ProblemText(path, read.problem);
-        plan = std::move(read.plan);
+        if (!read.Ok())
+            return ProblemText(path, read.problem());
+        plan = std::move(read).value();
     }
     // Found now rather than at the first change, which would be lost.
     if (const auto refused = ChooseWriteTarget(file).failure) {
