@@ -27,7 +27,7 @@ TraceReader::~TraceReader() {
         std::fclose(file_);
 }
 
-std::optional<TraceProblem> TraceReader::Open(const std::string& path) {
+Result<void, TraceProblem> TraceReader::Open(const std::string& path) {
     if (file_ != nullptr)
         std::fclose(file_);
     begin_ = end_ = 0;
@@ -40,10 +40,10 @@ std::optional<TraceProblem> TraceReader::Open(const std::string& path) {
     if (file_ == nullptr || fstat(fileno(file_), &status) != 0) {
         Fail(opened.notRegular ? TraceProblem::Kind::NotAFile : TraceProblem::Kind::OpenFailed,
              file_ == nullptr ? opened.errorCode : errno);
-        return problem_;
+        return Failed{*problem_};
     }
     size_ = unread_ = static_cast<uint64_t>(status.st_size);
-    return std::nullopt;
+    return {};
 }
 
 void TraceReader::SeekTo(uint64_t offset) {

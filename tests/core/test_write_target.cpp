@@ -48,10 +48,10 @@ const Writer kWriters[] = {
     {"recorded in place",
      [](const std::string& path) -> Result<void, WriteFailure> {
          TraceRecorder recorder;
-         if (const auto problem = recorder.Create(path))
-             return Failed{problem->write};
-         EXPECT_FALSE(recorder.WriteLine("new"));
-         EXPECT_FALSE(recorder.Close());
+         if (const auto created = recorder.Create(path); !created.Ok())
+             return Failed{created.problem().write};
+         EXPECT_TRUE(recorder.WriteLine("new").Ok());
+         EXPECT_TRUE(recorder.Close().Ok());
          return {};
      },
      "new\r\n"},

@@ -39,7 +39,7 @@ struct StraightBoard {
 };
 std::vector<StraightBoard> StraightBoards(const std::string& path, ScenarioSource* pictures) {
     TraceReader reader;
-    EXPECT_FALSE(reader.Open(path));
+    EXPECT_TRUE(reader.Open(path).Ok());
     OfflineBoard indexBoard(pictures);
     ChapterIndexer indexer(reader, SplitJoinedMessages,
                            [&](std::string_view message) { return indexBoard.Apply(message); });
