@@ -328,14 +328,14 @@ PlanRead ParsePlan(std::string_view bytes) {
 PlanRead ReadPlanFile(const std::string& path) {
     PlanProblem problem;
     problem.path = path;
-    const OpenedFile opened = OpenRegularFile(path);
-    std::FILE* file = opened.file;
-    if (file == nullptr) {
-        problem.kind =
-            opened.notRegular ? PlanProblem::Kind::NotAFile : PlanProblem::Kind::OpenFailed;
-        problem.errorCode = opened.errorCode;
+    const auto opened = OpenRegularFile(path);
+    if (!opened.Ok()) {
+        problem.kind = opened.problem().notRegular ? PlanProblem::Kind::NotAFile
+                                                   : PlanProblem::Kind::OpenFailed;
+        problem.errorCode = opened.problem().errorCode;
         return Failed{std::move(problem)};
     }
+    std::FILE* file = opened.value();
     std::string bytes;
     char chunk[64 * 1024];
     std::size_t got = 0;
