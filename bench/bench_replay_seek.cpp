@@ -79,7 +79,7 @@ void SeekToLastStep(benchmark::State& state) {
         std::exit(1);
     const TracePosition last = chapters.back().resume;
     for (auto _ : state) {
-        if (ApplyUpTo(reader, last, SplitJoinedMessages, copy.session.BeginRebuild()))
+        if (!ApplyUpTo(reader, last, SplitJoinedMessages, copy.session.BeginRebuild()).Ok())
             state.SkipWithError("the rebuild failed");
         bench::PaintNow(copy);
     }

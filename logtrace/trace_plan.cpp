@@ -34,11 +34,12 @@ TracePlan PlanOfTrace(const std::string& path) {
 
     // Every scenario with a safe name counts as loaded, since a plan keeps only its name.
     OfflineBoard board;
-    auto failure = ApplyUpTo(reader, kTraceEnd, SplitJoinedMessages,
-                             [&](std::string_view message) { return board.Apply(message); });
-    if (failure) {
-        failure->path = path;
-        return Failed{std::move(*failure)};
+    const auto applied = ApplyUpTo(reader, kTraceEnd, SplitJoinedMessages,
+                                   [&](std::string_view message) { return board.Apply(message); });
+    if (!applied.Ok()) {
+        TraceProblem problem = applied.problem();
+        problem.path = path;
+        return Failed{std::move(problem)};
     }
     return PlanOf(board.State().scene);
 }

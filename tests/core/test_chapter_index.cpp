@@ -162,8 +162,9 @@ TEST(ChapterIndex, RebuildingToAChapterGivesTheBoardOfAStraightReplay) {
         OfflineBoard board;
         TraceReader reader;
         ASSERT_TRUE(reader.Open(path).Ok());
-        EXPECT_FALSE(ApplyUpTo(reader, chapters[step - 1].resume, SplitJoinedMessages,
-                               [&](std::string_view message) { return board.Apply(message); }));
+        EXPECT_TRUE(ApplyUpTo(reader, chapters[step - 1].resume, SplitJoinedMessages,
+                              [&](std::string_view message) { return board.Apply(message); })
+                        .Ok());
         EXPECT_EQ(FormatPlan(PlanOf(board.State().scene)), straight[step - 1]);
     }
 }
