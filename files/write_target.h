@@ -34,7 +34,7 @@ struct WriteFailure {
 };
 
 // Refused unless `mode` (st_mode) is that of a regular file.
-std::optional<WriteFailure> RefusalOfFileType(mode_t mode);
+[[nodiscard]] std::optional<WriteFailure> RefusalOfFileType(mode_t mode);
 
 struct WriteTarget {
     std::string path;  // where the bytes go: the path asked for, or where its links lead
@@ -49,7 +49,7 @@ struct WriteTarget {
 
 // Where a write of `path` goes by the rule, or its failure. A missing folder is no failure
 // here: the write itself finds it.
-WriteTarget ChooseWriteTarget(const std::string& path);
+[[nodiscard]] WriteTarget ChooseWriteTarget(const std::string& path);
 
 // For the headless host, which speaks English whatever the locale; the window has its own
 // wording in the user's language (map/ui/write_failure_text.h).
