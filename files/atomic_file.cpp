@@ -66,9 +66,10 @@ bool KeepModeAndOwners(int fd, const WriteTarget::Existing& existing) {
 Result<void, WriteFailure> WriteFileAtomically(const std::string& path, std::string_view bytes,
                                                Durability durability) {
     const bool flushed = durability == Durability::Flushed;
-    const WriteTarget target = ChooseWriteTarget(path);
-    if (target.failure)
-        return Failed{*target.failure};
+    const auto chosen = ChooseWriteTarget(path);
+    if (!chosen.Ok())
+        return Failed{chosen.problem()};
+    const WriteTarget& target = chosen.value();
     std::string temporary;
     const int fd = CreateTemporary(target.path, target.existing ? 0600 : 0666, temporary);
     if (fd < 0)
@@ -91,10 +92,10 @@ Result<void, WriteFailure> WriteFileAtomically(const std::string& path, std::str
 
 void RemoveStaleTemporaries(const std::string& chosen) {
     // They lie beside the file the writes went to; a target the rule refuses had none.
-    const WriteTarget target = ChooseWriteTarget(chosen);
-    if (target.failure)
+    const auto target = ChooseWriteTarget(chosen);
+    if (!target.Ok())
         return;
-    const std::string& path = target.path;
+    const std::string& path = target.value().path;
     const auto slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
     const std::string prefix =

@@ -57,19 +57,21 @@ TraceRecorder::~TraceRecorder() {
 
 Result<void, TraceProblem> TraceRecorder::Create(const std::string& path) {
     static_cast<void>(Close());  // what was open before is no concern of the new file
-    const WriteTarget target = ChooseWriteTarget(path);
-    std::optional<WriteFailure> failure = target.failure;
+    const auto target = ChooseWriteTarget(path);
+    std::optional<WriteFailure> failure;
     int fd = -1;
-    if (!failure) {
+    if (!target.Ok()) {
+        failure = target.problem();
+    } else {
         // A pipe put there after the look would block the open but for O_NONBLOCK, which a
         // regular file ignores; what was opened is looked at once more.
-        fd = ::open(target.path.c_str(),
+        fd = ::open(target.value().path.c_str(),
                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         struct stat status {};
         if (fd < 0 || ::fstat(fd, &status) != 0)
             failure = WriteFailure{WriteFailure::Kind::Failed, errno};
-        else
-            failure = RefusalOfFileType(status.st_mode);
+        else if (const auto fileType = RefusalOfFileType(status.st_mode); !fileType.Ok())
+            failure = fileType.problem();
     }
     if (failure) {
         if (fd >= 0)
