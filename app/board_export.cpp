@@ -59,11 +59,11 @@ int ExportBoardPicture(const QString& picturePath, const QString& boardPath) {
                     .arg(FromWire(plan.scenario), LookedAt(scenarios, plan.scenario)));
     }
     const QImage picture = BoardPicture(plan, std::move(scenario.picture), ShowSettings{});
-    if (const auto failure = WritePngFile(picturePath, picture))
-        return Fail(
-            QCoreApplication::translate("BoardExport",
-                                        "Das Bild \"%1\" kann nicht gespeichert werden: %2")
-                .arg(QDir::toNativeSeparators(picturePath), DescribeWriteFailure(*failure)));
+    if (const auto written = WritePngFile(picturePath, picture); !written.Ok())
+        return Fail(QCoreApplication::translate("BoardExport",
+                                                "Das Bild \"%1\" kann nicht gespeichert werden: %2")
+                        .arg(QDir::toNativeSeparators(picturePath),
+                             DescribeWriteFailure(written.problem())));
     return 0;
 }
 

@@ -13,14 +13,14 @@ BoardRead ReadBoardFile(const QString& path) {
     const std::string file = QFile::encodeName(path).toStdString();
     if (path.endsWith(QStringLiteral(".ltr"), Qt::CaseInsensitive)) {
         TracePlan read = PlanOfTrace(file);
-        if (read.plan)
-            return {std::move(read.plan), {}};
-        return {std::nullopt, DescribeTraceProblem(*read.problem)};
+        if (read.Ok())
+            return {std::move(read).value(), {}};
+        return {std::nullopt, DescribeTraceProblem(read.problem())};
     }
     PlanRead read = ReadPlanFile(file);
-    if (read.plan)
-        return {std::move(read.plan), {}};
-    return {std::nullopt, DescribePlanProblem(read.problem)};
+    if (read.Ok())
+        return {std::move(read).value(), {}};
+    return {std::nullopt, DescribePlanProblem(read.problem())};
 }
 
 }  // namespace kartoplan

@@ -260,8 +260,9 @@ void PlanCommands::Save() {
     // A foreign host may have relayed what no plan file holds; that is left out.
     Plan plan = PlanOf(state_.scene);
     FitToPlanFile(plan);
-    if (const auto problem = WritePlanFile(QFile::encodeName(path).toStdString(), plan)) {
-        ShowError(DescribePlanProblem(*problem));
+    if (const auto written = WritePlanFile(QFile::encodeName(path).toStdString(), plan);
+        !written.Ok()) {
+        ShowError(DescribePlanProblem(written.problem()));
         return;
     }
     RememberRecent(path);
@@ -287,9 +288,10 @@ void PlanCommands::SaveMapPicture() {
     if (!chosen)
         return;
     const QString path = WithSuffix(*chosen, QStringLiteral(".png"));
-    if (const auto failure = WritePngFile(path, map_.PictureAtMapSize())) {
-        ShowError(tr("Das Bild \"%1\" kann nicht gespeichert werden: %2")
-                      .arg(QDir::toNativeSeparators(path), DescribeWriteFailure(*failure)));
+    if (const auto written = WritePngFile(path, map_.PictureAtMapSize()); !written.Ok()) {
+        ShowError(
+            tr("Das Bild \"%1\" kann nicht gespeichert werden: %2")
+                .arg(QDir::toNativeSeparators(path), DescribeWriteFailure(written.problem())));
         return;
     }
     AddLine(tr("** Karte gespeichert: %1").arg(QDir::toNativeSeparators(path)));

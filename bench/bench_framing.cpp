@@ -2,6 +2,7 @@
 // as a joining client receives it. Run by hand: build/bench/bench_framing
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,10 @@ double MessagesPerSecond(const std::string& stream, Direction direction, std::si
         MessageFramer framer(direction, 64u << 20);
         const auto deliver = [&](std::string_view m) { delivered += m.empty() ? 0 : 1; };
         for (std::size_t at = 0; at < stream.size(); at += chunk) {
-            framer.Feed(std::string_view(stream).substr(at, chunk), 0, deliver);
+            if (!framer.Feed(std::string_view(stream).substr(at, chunk), 0, deliver)) {
+                std::fprintf(stderr, "the framer refused the stream\n");
+                std::exit(1);
+            }
         }
         framer.FlushIfQuiet(0, deliver, true);
     }

@@ -102,9 +102,9 @@ const std::vector<unsigned char>& NoisePicture() {
         for (int quality = 50; quality <= 100; ++quality) {
             EncodedJpeg jpeg = EncodeJpeg(noise, quality);
             if (!jpeg.Ok())
-                bench::Fail(jpeg.error);
-            if (jpeg.bytes.size() >= kPictureBytes)
-                return std::move(jpeg.bytes);
+                bench::Fail(jpeg.problem());
+            if (jpeg.value().size() >= kPictureBytes)
+                return std::move(jpeg).value();
         }
         bench::Fail("no quality gives a picture of 1 MiB");
     }();

@@ -52,7 +52,7 @@ std::string PlanPath() {
     static const std::string path = [] {
         const std::string file =
             Folder().filePath(QStringLiteral("zehntausend.kplan")).toStdString();
-        if (WritePlanFile(file, TenThousandLines()))
+        if (!WritePlanFile(file, TenThousandLines()).Ok())
             bench::Fail("cannot write " + file);
         return file;
     }();
@@ -79,7 +79,7 @@ void SavePlan(benchmark::State& state) {
         none, [&](QWidget*, const QString&) { return std::optional(target); }, none);
     for (auto _ : state)
         copy.session.Plans().Save();
-    if (!ReadPlanFile(target.toStdString()).plan)
+    if (!ReadPlanFile(target.toStdString()).Ok())
         state.SkipWithError("not written");
 }
 BENCHMARK(SavePlan)->Unit(benchmark::kMillisecond);

@@ -68,7 +68,8 @@ void RelayPointerMoves(benchmark::State& state) {
     };
     for (auto _ : state) {
         host.HoldBroadcasts();
-        framer.Feed(read, 0, deliver);
+        if (!framer.Feed(read, 0, deliver))
+            state.SkipWithError("the framer refused the stream");
         host.ReleaseBroadcasts();
     }
     benchmark::DoNotOptimize(transport.bytes);

@@ -59,7 +59,7 @@ std::string WriteRecording(const QTemporaryDir& folder) {
 // The index the player builds when the recording opens; not part of the seek.
 std::vector<Chapter> IndexOf(const std::string& path, ScenarioSource* pictures) {
     TraceReader reader;
-    if (reader.Open(path))
+    if (!reader.Open(path).Ok())
         std::exit(1);
     OfflineBoard board(pictures);
     ChapterIndexer indexer(reader, SplitJoinedMessages,
@@ -75,11 +75,11 @@ void SeekToLastStep(benchmark::State& state) {
     bench::Copy copy;
     const std::vector<Chapter> chapters = IndexOf(path, copy.session.PictureSource());
     TraceReader reader;
-    if (reader.Open(path))
+    if (!reader.Open(path).Ok())
         std::exit(1);
     const TracePosition last = chapters.back().resume;
     for (auto _ : state) {
-        if (ApplyUpTo(reader, last, SplitJoinedMessages, copy.session.BeginRebuild()))
+        if (!ApplyUpTo(reader, last, SplitJoinedMessages, copy.session.BeginRebuild()).Ok())
             state.SkipWithError("the rebuild failed");
         bench::PaintNow(copy);
     }

@@ -78,7 +78,7 @@ void WriteTheBytes(benchmark::State& state) {
     const std::string bytes = FormatPlan(PlanOfHostScene(Scene(state.range(0))));
     const std::string path = (gFolder / "bytes.kplan").string();
     for (auto _ : state) {
-        if (WriteFileAtomically(path, bytes))
+        if (!WriteFileAtomically(path, bytes).Ok())
             state.SkipWithError("cannot write");
     }
     SetSceneLabel(state);

@@ -40,7 +40,7 @@ std::string_view TrimChatInput(std::string_view text);
 
 // The new name of "/nick <name>": trimmed, with "&", blanks, control characters and the Role
 // characters "*", "+", "@" removed. Nothing when the input is not the command.
-std::optional<std::string> NickCommandName(std::string_view input);
+[[nodiscard]] std::optional<std::string> NickCommandName(std::string_view input);
 
 // A chat text is played as a cue when it is one word without "_" that cannot name a file
 // outside the sound folder.

@@ -33,8 +33,7 @@ enum class Moderation { MakeOperator, MakeEditor, MakeUser, MakeNone, Kick };
 
 // The request for a popup command on the selected entry (shown text, prefix included);
 // nothing without a selection or without operator rights.
-std::optional<std::string> ModerationRequest(Moderation command,
-                                             const std::optional<std::string>& selectedEntry,
-                                             bool isOperator);
+[[nodiscard]] std::optional<std::string> ModerationRequest(
+    Moderation command, const std::optional<std::string>& selectedEntry, bool isOperator);
 
 }  // namespace kartoplan

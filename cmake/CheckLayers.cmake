@@ -1,18 +1,20 @@
 # Fails when an include of the program's sources goes against the layering:
-#   language <- protocol <- chat <- map <- session <- logtrace   (the core: plain C++, no Qt header)
-#   files <- pictures <- map    files: none of the program's own headers; pictures: also
-#                               language and protocol
+#   base <- language <- protocol <- chat <- map <- session <- logtrace   (the core: plain C++,
+#                               no Qt header)
+#   base <- files <- pictures <- map    base: none of the program's own headers; files: base
+#                               only; pictures: also language and protocol
 #   platform/<x>    the core and other platform folders
 #   <core>/ui       its own core and lower ones, lower ui folders, platform
 #   app             anything but host; host: the core and platform/net
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
-set(core language protocol files pictures chat map session logtrace)
+set(core base language protocol files pictures chat map session logtrace)
 # The core folders each core folder may include besides itself.
-set(below_language)
-set(below_protocol language)
-set(below_files)
-set(below_pictures language protocol files)
-set(below_chat language protocol)
+set(below_base)
+set(below_language base)
+set(below_protocol base language)
+set(below_files base)
+set(below_pictures base language protocol files)
+set(below_chat base language protocol)
 set(below_map ${below_chat} chat files pictures)
 set(below_session ${below_map} map)
 set(below_logtrace ${below_session} session)

@@ -63,16 +63,17 @@ bool KeepModeAndOwners(int fd, const WriteTarget::Existing& existing) {
 
 }  // namespace
 
-std::optional<WriteFailure> WriteFileAtomically(const std::string& path, std::string_view bytes,
-                                                Durability durability) {
+Result<void, WriteFailure> WriteFileAtomically(const std::string& path, std::string_view bytes,
+                                               Durability durability) {
     const bool flushed = durability == Durability::Flushed;
-    const WriteTarget target = ChooseWriteTarget(path);
-    if (target.failure)
-        return target.failure;
+    const auto chosen = ChooseWriteTarget(path);
+    if (!chosen.Ok())
+        return Failed{chosen.problem()};
+    const WriteTarget& target = chosen.value();
     std::string temporary;
     const int fd = CreateTemporary(target.path, target.existing ? 0600 : 0666, temporary);
     if (fd < 0)
-        return WriteFailure{WriteFailure::Kind::Failed, errno};
+        return Failed{WriteFailure{WriteFailure::Kind::Failed, errno}};
     const bool written = (!target.existing || KeepModeAndOwners(fd, *target.existing)) &&
                          WriteAll(fd, bytes) && (!flushed || ::fsync(fd) == 0);
     int error = written ? 0 : errno;
@@ -82,19 +83,19 @@ std::optional<WriteFailure> WriteFileAtomically(const std::string& path, std::st
         error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
-        return WriteFailure{WriteFailure::Kind::Failed, error};
+        return Failed{WriteFailure{WriteFailure::Kind::Failed, error}};
     }
     if (flushed)
         SyncFolderOf(target.path);
-    return std::nullopt;
+    return {};
 }
 
 void RemoveStaleTemporaries(const std::string& chosen) {
     // They lie beside the file the writes went to; a target the rule refuses had none.
-    const WriteTarget target = ChooseWriteTarget(chosen);
-    if (target.failure)
+    const auto target = ChooseWriteTarget(chosen);
+    if (!target.Ok())
         return;
-    const std::string& path = target.path;
+    const std::string& path = target.value().path;
     const auto slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
     const std::string prefix =

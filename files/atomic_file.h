@@ -6,10 +6,10 @@
 // temporary file lies beside the file a link leads to, and a replaced file keeps its mode and
 // group.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "files/write_target.h"
 
 namespace kartoplan {
@@ -19,9 +19,9 @@ namespace kartoplan {
 // before it is used, goes without: the flushes are most of a write's time on a busy disk.
 enum class Durability { Flushed, Replaceable };
 
-// Nothing on success. The temporary file is gone either way; a refused target is untouched.
-std::optional<WriteFailure> WriteFileAtomically(const std::string& path, std::string_view bytes,
-                                                Durability durability = Durability::Flushed);
+// The temporary file is gone either way; a refused target is untouched.
+Result<void, WriteFailure> WriteFileAtomically(const std::string& path, std::string_view bytes,
+                                               Durability durability = Durability::Flushed);
 
 // Removes the temporary files that writes of `path` left behind when their process died in
 // the middle (killed, or the machine went down). Those of a process still running are kept:

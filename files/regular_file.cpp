@@ -10,33 +10,30 @@
 
 namespace kartoplan {
 
-OpenedFile OpenRegularFile(const std::string& path) {
-    OpenedFile opened;
+Result<std::FILE*, OpenFailure> OpenRegularFile(const std::string& path) {
     // Without O_NONBLOCK the open of a pipe waits for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        opened.errorCode = errno;
-        return opened;
-    }
+    if (fd < 0)
+        return Failed{OpenFailure{errno, false}};
     struct stat status {};
     if (fstat(fd, &status) != 0) {
-        opened.errorCode = errno;
+        const int error = errno;
         ::close(fd);
-        return opened;
+        return Failed{OpenFailure{error, false}};
     }
     if (!S_ISREG(status.st_mode)) {
-        opened.notRegular = true;
         ::close(fd);
-        return opened;
+        return Failed{OpenFailure{0, true}};
     }
     // A regular file reads the same with the flag; clear it for plain blocking reads.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    opened.file = fdopen(fd, "rb");
-    if (opened.file == nullptr) {
-        opened.errorCode = errno;
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int error = errno;
         ::close(fd);
+        return Failed{OpenFailure{error, false}};
     }
-    return opened;
+    return file;
 }
 
 namespace {
@@ -71,14 +68,11 @@ int OpenBeneath(int folder, const char* entry) {
     return ::openat(folder, entry, kFlags | O_NOFOLLOW);
 }
 
-FileBeneath Refused(BeneathProblem problem, int errorCode = 0) {
-    FileBeneath file;
-    file.problem = problem;
-    file.errorCode = errorCode;
-    return file;
+Failed<BeneathFailure> Refused(BeneathProblem problem, int errorCode = 0) {
+    return Failed{BeneathFailure{problem, errorCode}};
 }
 
-FileBeneath OpenFailure(int errorCode) {
+Failed<BeneathFailure> OpenRefusal(int errorCode) {
     switch (errorCode) {
         case ENOENT:
         case ENOTDIR:
@@ -94,14 +88,15 @@ FileBeneath OpenFailure(int errorCode) {
 
 }  // namespace
 
-FileBeneath ReadFileBeneath(const std::filesystem::path& folder, const std::filesystem::path& entry,
-                            std::size_t maxBytes) {
+Result<FileBeneath, BeneathFailure> ReadFileBeneath(const std::filesystem::path& folder,
+                                                    const std::filesystem::path& entry,
+                                                    std::size_t maxBytes) {
     const Descriptor directory(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (directory.Get() < 0)
-        return OpenFailure(errno);
+        return OpenRefusal(errno);
     const Descriptor opened(OpenBeneath(directory.Get(), entry.c_str()));
     if (opened.Get() < 0)
-        return OpenFailure(errno);
+        return OpenRefusal(errno);
     struct stat status {};
     if (fstat(opened.Get(), &status) != 0)
         return Refused(BeneathProblem::Unreadable, errno);

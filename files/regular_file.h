@@ -10,15 +10,17 @@
 #include <filesystem>
 #include <string>
 
+#include "base/result.h"
+
 namespace kartoplan {
 
-struct OpenedFile {
-    std::FILE* file = nullptr;  // the caller closes it
-    int errorCode = 0;          // errno of the failed call
-    bool notRegular = false;    // there, but a directory, pipe, device or socket
+struct OpenFailure {
+    int errorCode = 0;        // errno of the failed call
+    bool notRegular = false;  // there, but a directory, pipe, device or socket
 };
 
-OpenedFile OpenRegularFile(const std::string& path);
+// The file opened for reading; the caller closes it.
+Result<std::FILE*, OpenFailure> OpenRegularFile(const std::string& path);
 
 // Which version of a file was read: while none of these changes, its bytes are taken to be
 // the same.
@@ -32,7 +34,6 @@ struct FileVersion {
 };
 
 enum class BeneathProblem {
-    None,
     Missing,     // neither the folder nor the entry is there
     Folder,      // the entry is a folder
     Outside,     // a symbolic link leading out of the folder, or one of /proc's
@@ -43,11 +44,14 @@ enum class BeneathProblem {
     Unreadable,
 };
 
-struct FileBeneath {
-    BeneathProblem problem = BeneathProblem::None;
+struct BeneathFailure {
+    BeneathProblem problem = BeneathProblem::Missing;
     int errorCode = 0;  // errno when Unreadable
+};
+
+struct FileBeneath {
     FileVersion version;
-    std::string bytes;  // the whole file when None
+    std::string bytes;  // the whole file
 };
 
 // The regular file `entry` (one name, no path) of `folder`, read whole when it holds 1 to
@@ -55,7 +59,8 @@ struct FileBeneath {
 // The entry is opened without leaving the folder (openat2 with RESOLVE_BENEATH and
 // RESOLVE_NO_MAGICLINKS; where the system has no openat2, no symbolic link is followed at
 // all). The folder itself may be a link.
-FileBeneath ReadFileBeneath(const std::filesystem::path& folder, const std::filesystem::path& entry,
-                            std::size_t maxBytes);
+Result<FileBeneath, BeneathFailure> ReadFileBeneath(const std::filesystem::path& folder,
+                                                    const std::filesystem::path& entry,
+                                                    std::size_t maxBytes);
 
 }  // namespace kartoplan

@@ -13,45 +13,41 @@ namespace {
 // As many as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
 
-WriteTarget Failed(int errorCode) {
-    WriteTarget target;
-    target.failure = WriteFailure{WriteFailure::Kind::Failed, errorCode};
-    return target;
+Failed<WriteFailure> CallFailed(int errorCode) {
+    return Failed{WriteFailure{WriteFailure::Kind::Failed, errorCode}};
 }
 
-WriteTarget Refused(WriteFailure::Kind kind) {
-    WriteTarget target;
-    target.failure = WriteFailure{kind, 0};
-    return target;
+Failed<WriteFailure> Refused(WriteFailure::Kind kind) {
+    return Failed{WriteFailure{kind, 0}};
 }
 
 }  // namespace
 
-std::optional<WriteFailure> RefusalOfFileType(mode_t mode) {
+Result<void, WriteFailure> RefusalOfFileType(mode_t mode) {
     using Kind = WriteFailure::Kind;
     if (S_ISREG(mode))
-        return std::nullopt;
+        return {};
     const Kind kind = S_ISDIR(mode)    ? Kind::Folder
                       : S_ISFIFO(mode) ? Kind::Pipe
                       : S_ISSOCK(mode) ? Kind::Socket
                                        : Kind::Device;
-    return WriteFailure{kind, 0};
+    return Refused(kind);
 }
 
-WriteTarget ChooseWriteTarget(const std::string& path) {
+Result<WriteTarget, WriteFailure> ChooseWriteTarget(const std::string& path) {
     std::filesystem::path current = path;
     for (int links = 0;; ++links) {
         struct stat status {};
         if (::lstat(current.c_str(), &status) != 0) {
             if (errno != ENOENT)
-                return Failed(errno);
+                return CallFailed(errno);
             WriteTarget target;
             target.path = current.string();
             return target;
         }
         if (!S_ISLNK(status.st_mode)) {
-            if (const auto refusal = RefusalOfFileType(status.st_mode))
-                return Refused(refusal->kind);
+            if (const auto fileType = RefusalOfFileType(status.st_mode); !fileType.Ok())
+                return Failed{fileType.problem()};
             WriteTarget target;
             target.path = current.string();
             target.existing =
@@ -62,11 +58,11 @@ WriteTarget ChooseWriteTarget(const std::string& path) {
         if (status.st_uid != ::geteuid())
             return Refused(WriteFailure::Kind::ForeignLink);
         if (links == kMaxLinks)
-            return Failed(ELOOP);
+            return CallFailed(ELOOP);
         std::error_code error;
         const std::filesystem::path leadsTo = std::filesystem::read_symlink(current, error);
         if (error)
-            return Failed(error.value());
+            return CallFailed(error.value());
         current = leadsTo.is_absolute() ? leadsTo : current.parent_path() / leadsTo;
     }
 }

@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+#include "base/result.h"
+
 namespace kartoplan {
 
 struct WriteFailure {
@@ -34,7 +36,7 @@ struct WriteFailure {
 };
 
 // Refused unless `mode` (st_mode) is that of a regular file.
-std::optional<WriteFailure> RefusalOfFileType(mode_t mode);
+Result<void, WriteFailure> RefusalOfFileType(mode_t mode);
 
 struct WriteTarget {
     std::string path;  // where the bytes go: the path asked for, or where its links lead
@@ -44,12 +46,11 @@ struct WriteTarget {
         gid_t group;
     };
     std::optional<Existing> existing;  // the regular file there now
-    std::optional<WriteFailure> failure;
 };
 
 // Where a write of `path` goes by the rule, or its failure. A missing folder is no failure
 // here: the write itself finds it.
-WriteTarget ChooseWriteTarget(const std::string& path);
+Result<WriteTarget, WriteFailure> ChooseWriteTarget(const std::string& path);
 
 // For the headless host, which speaks English whatever the locale; the window has its own
 // wording in the user's language (map/ui/write_failure_text.h).

@@ -94,7 +94,7 @@ class OnePicture final : public HostPictureFolders {
         picture.height = 8;
         picture.pixels.assign(64, 0xFF806040u);
         const EncodedJpeg jpeg = EncodeJpeg(picture, 75);
-        file_.assign(jpeg.bytes.begin(), jpeg.bytes.end());
+        file_.assign(jpeg.value().begin(), jpeg.value().end());
     }
     PictureFile ReadFile(std::string_view name) override {
         return {name == "de_dust" ? std::optional(file_) : std::nullopt, {}};

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     close(fd);
     if (written) {
         TraceReader reader(4096);
-        if (!reader.Open(path)) {
+        if (reader.Open(path).Ok()) {
             ReplayState flags;
             flags.replaying = true;
             FuzzClock clock;

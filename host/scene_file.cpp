@@ -71,14 +71,14 @@ QString LoadSceneFile(const QString& path, SessionHost& host, const Clock& clock
         }
     } else {
         PlanRead read = ReadPlanFile(file);
-        if (!read.plan)
-            return ProblemText(path, read.problem);
-        plan = std::move(read.plan);
+        if (!read.Ok())
+            return ProblemText(path, read.problem());
+        plan = std::move(read).value();
     }
     // Found now rather than at the first change, which would be lost.
-    if (const auto refused = ChooseWriteTarget(file).failure) {
+    if (const auto target = ChooseWriteTarget(file); !target.Ok()) {
         return QStringLiteral("cannot keep scene file %1: %2")
-            .arg(path, QString::fromStdString(WriteFailureInEnglish(*refused)));
+            .arg(path, QString::fromStdString(WriteFailureInEnglish(target.problem())));
     }
     if (plan)
         host.RestoreScene(HostSceneOfPlan(*plan, clock.Now()));

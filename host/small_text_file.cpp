@@ -11,21 +11,23 @@ namespace kartoplan {
 
 SmallFileRead ReadSmallTextFile(const QString& path, const QString& what, qint64 maxBytes,
                                 const QString& limitText) {
-    const OpenedFile opened = OpenRegularFile(QFile::encodeName(path).toStdString());
-    if (opened.notRegular)
+    const auto opened = OpenRegularFile(QFile::encodeName(path).toStdString());
+    if (!opened.Ok() && opened.problem().notRegular)
         return {{}, QStringLiteral("%1 %2 is no regular file").arg(what, path)};
-    if (opened.file == nullptr) {
-        const QString reason = opened.errorCode == ENOENT
+    if (!opened.Ok()) {
+        const int errorCode = opened.problem().errorCode;
+        const QString reason = errorCode == ENOENT
                                    ? QStringLiteral("it is not there")
-                                   : QString::fromLocal8Bit(std::strerror(opened.errorCode));
+                                   : QString::fromLocal8Bit(std::strerror(errorCode));
         return {{}, QStringLiteral("cannot read %1 %2: %3").arg(what, path, reason)};
     }
+    std::FILE* file = opened.value();
     QByteArray bytes(maxBytes + 1, Qt::Uninitialized);
     const std::size_t read =
-        std::fread(bytes.data(), 1, static_cast<std::size_t>(bytes.size()), opened.file);
-    const bool failed = std::ferror(opened.file) != 0;
+        std::fread(bytes.data(), 1, static_cast<std::size_t>(bytes.size()), file);
+    const bool failed = std::ferror(file) != 0;
     const int error = errno;
-    std::fclose(opened.file);
+    std::fclose(file);
     if (failed) {
         return {{},
                 QStringLiteral("cannot read %1 %2: %3")

@@ -9,6 +9,6 @@ namespace kartoplan {
 
 char16_t ToUnicode(unsigned char byte);
 // The byte for a Unicode character, or nothing when Windows-1252 cannot carry it.
-std::optional<unsigned char> FromUnicode(char32_t character);
+[[nodiscard]] std::optional<unsigned char> FromUnicode(char32_t character);
 
 }  // namespace kartoplan

@@ -12,7 +12,7 @@ void SplitJoinedMessages(std::string_view line, const EachMessage& each) {
     };
     // The line is all there is: nothing more can arrive, so the last message ends with it.
     MessageFramer framer(Direction::ToClient, line.size() + 1);
-    framer.Feed(line, 0, deliver);
+    static_cast<void>(framer.Feed(line, 0, deliver));  // its bound holds the whole line
     framer.FlushIfQuiet(0, deliver, true);
     if (!any)
         each(line);

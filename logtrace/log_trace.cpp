@@ -30,8 +30,8 @@ LogTrace::LogTrace(LogTraceWindow& window, ReplayState& replay, const Clock& clo
 void LogTrace::StartRecording(const std::string& path) {
     if (Recording())
         return;
-    if (auto problem = recorder_.Create(path)) {
-        window_.ShowProblem(*problem);
+    if (const auto created = recorder_.Create(path); !created.Ok()) {
+        window_.ShowProblem(created.problem());
         return;
     }
     window_.AddChatLine(TraceStartedLine());
@@ -45,8 +45,8 @@ void LogTrace::StartRecording(const std::string& path) {
 void LogTrace::Record(std::string_view message) {
     if (!Recording())
         return;
-    if (auto problem = recorder_.WriteLine(message))
-        StopRecording(problem);
+    if (const auto written = recorder_.WriteLine(message); !written.Ok())
+        StopRecording(written.problem());
 }
 
 void LogTrace::StopClick() {
@@ -62,8 +62,8 @@ void LogTrace::StopClick() {
 
 void LogTrace::StopRecording(const std::optional<TraceProblem>& writeProblem) {
     auto problem = writeProblem;
-    if (auto closeProblem = recorder_.Close(); !problem)
-        problem = closeProblem;
+    if (const auto closed = recorder_.Close(); !closed.Ok() && !problem)
+        problem = closed.problem();
     window_.AddChatLine(TraceStoppedLine());
     // A failed write can stop the recording during a replay, which still needs its stop.
     window_.TraceStateChanged();
@@ -80,8 +80,8 @@ void LogTrace::Replay(const std::string& path) {
     // A file that cannot be read, or a message that fails, leaves the replay state in place
     // until the user stops it, with no end line.
     TraceReader reader;
-    if (auto problem = reader.Open(path)) {
-        window_.ShowProblem(*problem);
+    if (const auto opened = reader.Open(path); !opened.Ok()) {
+        window_.ShowProblem(opened.problem());
         return;
     }
     replayRunning_ = true;
@@ -138,8 +138,9 @@ bool LogTrace::IndexChapters(TraceReader& reader, std::vector<Chapter>& chapters
 
 void LogTrace::WindowClosing() {
     CloseRequested();
+    // The window goes: a failed close has no one left to be shown to.
     if (!replayRunning_)
-        recorder_.Close();
+        static_cast<void>(recorder_.Close());
 }
 
 }  // namespace kartoplan

@@ -106,10 +106,10 @@ bool ReplayLoop::Seek(LineSource& lines) {
     const std::size_t target = std::min(*player_->seekStep, chapters_.size());
     player_->seekStep.reset();
     const TracePosition to = target == 0 ? TracePosition{} : chapters_[target - 1].resume;
-    auto failure = ApplyUpTo(lines, to, split_, port_.BeginRebuild());
+    const auto applied = ApplyUpTo(lines, to, split_, port_.BeginRebuild());
     port_.EndRebuild();
-    if (failure) {
-        result_ = {ReplayEnd::Failed, failure};
+    if (!applied.Ok()) {
+        result_ = {ReplayEnd::Failed, applied.problem()};
         return false;
     }
     skip_ = to.messagesDone;

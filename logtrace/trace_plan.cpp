@@ -25,22 +25,23 @@ TraceProblem Problem(TraceProblem::Kind kind, const std::string& path, int error
 TracePlan PlanOfTrace(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
-        return {std::nullopt, Problem(TraceProblem::Kind::OpenFailed, path, errno)};
+        return Failed{Problem(TraceProblem::Kind::OpenFailed, path, errno)};
     if (status.st_size > kMaxTracePlanBytes)
-        return {std::nullopt, Problem(TraceProblem::Kind::TooLargeForPlan, path)};
+        return Failed{Problem(TraceProblem::Kind::TooLargeForPlan, path)};
     TraceReader reader;
-    if (auto problem = reader.Open(path))
-        return {std::nullopt, problem};
+    if (auto opened = reader.Open(path); !opened.Ok())
+        return Failed{opened.problem()};
 
     // Every scenario with a safe name counts as loaded, since a plan keeps only its name.
     OfflineBoard board;
-    auto failure = ApplyUpTo(reader, kTraceEnd, SplitJoinedMessages,
-                             [&](std::string_view message) { return board.Apply(message); });
-    if (failure) {
-        failure->path = path;
-        return {std::nullopt, failure};
+    const auto applied = ApplyUpTo(reader, kTraceEnd, SplitJoinedMessages,
+                                   [&](std::string_view message) { return board.Apply(message); });
+    if (!applied.Ok()) {
+        TraceProblem problem = applied.problem();
+        problem.path = path;
+        return Failed{std::move(problem)};
     }
-    return {PlanOf(board.State().scene), std::nullopt};
+    return PlanOf(board.State().scene);
 }
 
 }  // namespace kartoplan

@@ -3,9 +3,9 @@
 // every recorded message offline, without pauses, sounds or chat.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
+#include "base/result.h"
 #include "logtrace/trace_problem.h"
 #include "map/plan.h"
 
@@ -14,10 +14,7 @@ namespace kartoplan {
 // Far above any recording of a planning session; a larger file is refused, not read.
 inline constexpr int64_t kMaxTracePlanBytes = int64_t{64} << 20;
 
-struct TracePlan {
-    std::optional<Plan> plan;
-    std::optional<TraceProblem> problem;  // when there is no plan
-};
+using TracePlan = Result<Plan, TraceProblem>;
 
 // The scenario is the one the recording named last, whether or not its picture is here.
 TracePlan PlanOfTrace(const std::string& path);

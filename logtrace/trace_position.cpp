@@ -4,8 +4,8 @@
 
 namespace kartoplan {
 
-std::optional<TraceProblem> ApplyUpTo(LineSource& lines, TracePosition to,
-                                      const MessageSplitter& split, const ApplyMessage& apply) {
+Result<void, TraceProblem> ApplyUpTo(LineSource& lines, TracePosition to,
+                                     const MessageSplitter& split, const ApplyMessage& apply) {
     lines.SeekTo(0);
     std::string line;
     std::optional<TraceProblem> failure;
@@ -15,9 +15,9 @@ std::optional<TraceProblem> ApplyUpTo(LineSource& lines, TracePosition to,
             break;
         const ReadStatus read = lines.Next(line);
         if (read == ReadStatus::End)
-            return std::nullopt;
+            return {};
         if (read == ReadStatus::Failed)
-            return lines.Problem();
+            return Failed{*lines.Problem()};  // a failed source always says why
         uint32_t left = offset == to.lineOffset ? to.messagesDone : UINT32_MAX;
         split(line, [&](std::string_view message) {
             if (failure || left == 0)
@@ -35,7 +35,9 @@ std::optional<TraceProblem> ApplyUpTo(LineSource& lines, TracePosition to,
             break;
         }
     }
-    return failure;
+    if (failure)
+        return Failed{std::move(*failure)};
+    return {};
 }
 
 }  // namespace kartoplan

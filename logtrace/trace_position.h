@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/result.h"
 #include "logtrace/joined_messages.h"
 #include "logtrace/trace_problem.h"
 #include "logtrace/trace_reader.h"
@@ -29,7 +30,7 @@ using ApplyMessage = std::function<DispatchOutcome(std::string_view message)>;
 
 // Applies every message from the start of `lines` up to `to`, without pauses, and leaves
 // `lines` at the start of to's line. A message that fails ends it there (MessageFailed).
-std::optional<TraceProblem> ApplyUpTo(LineSource& lines, TracePosition to,
-                                      const MessageSplitter& split, const ApplyMessage& apply);
+Result<void, TraceProblem> ApplyUpTo(LineSource& lines, TracePosition to,
+                                     const MessageSplitter& split, const ApplyMessage& apply);
 
 }  // namespace kartoplan

@@ -27,23 +27,29 @@ TraceReader::~TraceReader() {
         std::fclose(file_);
 }
 
-std::optional<TraceProblem> TraceReader::Open(const std::string& path) {
+Result<void, TraceProblem> TraceReader::Open(const std::string& path) {
     if (file_ != nullptr)
         std::fclose(file_);
     begin_ = end_ = 0;
     bufferOffset_ = 0;
     problem_.reset();
     path_ = path;
-    const OpenedFile opened = OpenRegularFile(path);
-    file_ = opened.file;
+    const auto opened = OpenRegularFile(path);
+    if (!opened.Ok()) {
+        file_ = nullptr;
+        Fail(opened.problem().notRegular ? TraceProblem::Kind::NotAFile
+                                         : TraceProblem::Kind::OpenFailed,
+             opened.problem().errorCode);
+        return Failed{*problem_};
+    }
+    file_ = opened.value();
     struct stat status {};
-    if (file_ == nullptr || fstat(fileno(file_), &status) != 0) {
-        Fail(opened.notRegular ? TraceProblem::Kind::NotAFile : TraceProblem::Kind::OpenFailed,
-             file_ == nullptr ? opened.errorCode : errno);
-        return problem_;
+    if (fstat(fileno(file_), &status) != 0) {
+        Fail(TraceProblem::Kind::OpenFailed, errno);
+        return Failed{*problem_};
     }
     size_ = unread_ = static_cast<uint64_t>(status.st_size);
-    return std::nullopt;
+    return {};
 }
 
 void TraceReader::SeekTo(uint64_t offset) {

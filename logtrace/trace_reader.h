@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "logtrace/trace_problem.h"
 
 namespace kartoplan {
@@ -41,7 +42,7 @@ class TraceReader final : public LineSource {
     TraceReader(const TraceReader&) = delete;
     TraceReader& operator=(const TraceReader&) = delete;
 
-    std::optional<TraceProblem> Open(const std::string& path);
+    Result<void, TraceProblem> Open(const std::string& path);
 
     ReadStatus Next(std::string& line) override;
     std::optional<TraceProblem> Problem() const override { return problem_; }

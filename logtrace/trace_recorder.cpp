@@ -51,41 +51,44 @@ bool WriteAll(int fd, std::string_view first, std::string_view second) {
 }  // namespace
 
 TraceRecorder::~TraceRecorder() {
-    Close();
+    // Going without a word: whoever wants to hear of a failed close closes first.
+    static_cast<void>(Close());
 }
 
-std::optional<TraceProblem> TraceRecorder::Create(const std::string& path) {
-    Close();
-    const WriteTarget target = ChooseWriteTarget(path);
-    std::optional<WriteFailure> failure = target.failure;
+Result<void, TraceProblem> TraceRecorder::Create(const std::string& path) {
+    static_cast<void>(Close());  // what was open before is no concern of the new file
+    const auto target = ChooseWriteTarget(path);
+    std::optional<WriteFailure> failure;
     int fd = -1;
-    if (!failure) {
+    if (!target.Ok()) {
+        failure = target.problem();
+    } else {
         // A pipe put there after the look would block the open but for O_NONBLOCK, which a
         // regular file ignores; what was opened is looked at once more.
-        fd = ::open(target.path.c_str(),
+        fd = ::open(target.value().path.c_str(),
                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         struct stat status {};
         if (fd < 0 || ::fstat(fd, &status) != 0)
             failure = WriteFailure{WriteFailure::Kind::Failed, errno};
-        else
-            failure = RefusalOfFileType(status.st_mode);
+        else if (const auto fileType = RefusalOfFileType(status.st_mode); !fileType.Ok())
+            failure = fileType.problem();
     }
     if (failure) {
         if (fd >= 0)
             ::close(fd);
         TraceProblem problem = ProblemOf(TraceProblem::Kind::CreateFailed, path, 0);
         problem.write = *failure;
-        return problem;
+        return Failed{std::move(problem)};
     }
     fd_ = fd;
     path_ = path;
     wholeLines_ = 0;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<TraceProblem> TraceRecorder::WriteLine(std::string_view text) {
+Result<void, TraceProblem> TraceRecorder::WriteLine(std::string_view text) {
     if (fd_ < 0)
-        return std::nullopt;
+        return {};
     std::string oneLine;
     if (text.find_first_of("\r\n") != std::string_view::npos) {
         oneLine.assign(text);
@@ -96,26 +99,26 @@ std::optional<TraceProblem> TraceRecorder::WriteLine(std::string_view text) {
     errno = 0;
     if (WriteAll(fd_, text, "\r\n")) {
         wholeLines_ += static_cast<int64_t>(text.size() + 2);
-        return std::nullopt;
+        return {};
     }
     const int errorCode = errno;
     // The part of the line that made it would be replayed as a message of its own.
     [[maybe_unused]] const int cut = ::ftruncate(fd_, wholeLines_);
     ::close(fd_);
     fd_ = -1;
-    return ProblemOf(TraceProblem::Kind::WriteFailed, path_, errorCode);
+    return Failed{ProblemOf(TraceProblem::Kind::WriteFailed, path_, errorCode)};
 }
 
-std::optional<TraceProblem> TraceRecorder::Close() {
+Result<void, TraceProblem> TraceRecorder::Close() {
     if (fd_ < 0)
-        return std::nullopt;
+        return {};
     errno = 0;
     const bool closed = ::close(fd_) == 0;
     const int closeError = errno;
     fd_ = -1;
     if (closed)
-        return std::nullopt;
-    return ProblemOf(TraceProblem::Kind::CloseFailed, path_, closeError);
+        return {};
+    return Failed{ProblemOf(TraceProblem::Kind::CloseFailed, path_, closeError)};
 }
 
 }  // namespace kartoplan

@@ -6,10 +6,10 @@
 // fails part-way is cut off again, so the file always ends with a whole line.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "logtrace/trace_problem.h"
 
 namespace kartoplan {
@@ -23,16 +23,16 @@ class TraceRecorder {
 
     // Creates the file anew, by the rule of write_target.h: an existing one is emptied and
     // written in place, so it keeps its mode and group. On failure nothing is open.
-    std::optional<TraceProblem> Create(const std::string& path);
+    Result<void, TraceProblem> Create(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }
 
     // Appends text and CR LF. On failure the file is cut back to its last whole line, closed,
     // and the problem returned.
-    std::optional<TraceProblem> WriteLine(std::string_view text);
+    Result<void, TraceProblem> WriteLine(std::string_view text);
 
     // Closes; a problem means the file may be incomplete. Closed after either way.
-    std::optional<TraceProblem> Close();
+    Result<void, TraceProblem> Close();
 
   private:
     int fd_ = -1;

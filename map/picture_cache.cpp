@@ -17,8 +17,9 @@ std::optional<WriteFailure> PictureCache::Store(std::string_view name,
     const std::filesystem::path path = ScenarioPath(folder_, name);
     RemoveStaleTemporaries(path.string());
     // A damaged picture of the cache is fetched again, never shown.
-    if (auto failure = WriteFileAtomically(path.string(), file, Durability::Replaceable))
-        return failure;
+    if (const auto written = WriteFileAtomically(path.string(), file, Durability::Replaceable);
+        !written.Ok())
+        return written.problem();
     for (const std::string& evicted :
          ChooseEvictions(Pictures(), kPictureCacheBound, path.filename().string()))
         std::filesystem::remove(folder_ / evicted, error);

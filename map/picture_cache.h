@@ -25,7 +25,8 @@ class PictureCache {
 
     // Writes the picture file of `name` atomically, the folder made when missing, then removes
     // the least recently used pictures beyond the bound, never this one. Nothing when kept.
-    std::optional<WriteFailure> Store(std::string_view name, std::string_view file) const;
+    [[nodiscard]] std::optional<WriteFailure> Store(std::string_view name,
+                                                    std::string_view file) const;
     // Marks a picture file of the cache as just used, so that it goes last.
     void Touch(const std::filesystem::path& file) const;
 

@@ -128,33 +128,28 @@ Fault Numbers(const std::vector<std::string_view>& fields, std::initializer_list
 class PlanParser {
   public:
     PlanRead Run(std::string_view bytes) {
-        PlanRead read;
         std::string_view line;
         if (!NextLine(bytes, line) || !line.starts_with(kPlanMagic) ||
             line.size() <= kPlanMagic.size() || line[kPlanMagic.size()] != ' ') {
-            read.problem = {PlanProblem::Kind::NotAPlan, {}, 1, 0, {}, {}};
-            return read;
+            return Failed{PlanProblem{PlanProblem::Kind::NotAPlan, {}, 1, 0, {}, {}}};
         }
         const auto version = ParseNumber(line.substr(kPlanMagic.size() + 1));
         if (!version || *version < 1) {
-            read.problem = {PlanProblem::Kind::NotAPlan, {}, 1, 0, {}, {}};
-            return read;
+            return Failed{PlanProblem{PlanProblem::Kind::NotAPlan, {}, 1, 0, {}, {}}};
         }
         if (*version > kPlanVersion) {
-            read.problem = {PlanProblem::Kind::NewerVersion, {}, 1, 0,
-                            std::to_string(*version),        {}};
-            return read;
+            return Failed{PlanProblem{
+                PlanProblem::Kind::NewerVersion, {}, 1, 0, std::to_string(*version), {}}};
         }
         while (NextLine(bytes, line)) {
             if (line.empty())
                 continue;
             if (auto fault = Take(line)) {
-                read.problem = {PlanProblem::Kind::BadLine, {}, lineNumber_, 0, *fault, {}};
-                return read;
+                return Failed{
+                    PlanProblem{PlanProblem::Kind::BadLine, {}, lineNumber_, 0, *fault, {}}};
             }
         }
-        read.plan = std::move(plan_);
-        return read;
+        return std::move(plan_);
     }
 
   private:
@@ -331,24 +326,24 @@ PlanRead ParsePlan(std::string_view bytes) {
 }
 
 PlanRead ReadPlanFile(const std::string& path) {
-    PlanRead read;
-    read.problem.path = path;
-    const OpenedFile opened = OpenRegularFile(path);
-    std::FILE* file = opened.file;
-    if (file == nullptr) {
-        read.problem.kind =
-            opened.notRegular ? PlanProblem::Kind::NotAFile : PlanProblem::Kind::OpenFailed;
-        read.problem.errorCode = opened.errorCode;
-        return read;
+    PlanProblem problem;
+    problem.path = path;
+    const auto opened = OpenRegularFile(path);
+    if (!opened.Ok()) {
+        problem.kind = opened.problem().notRegular ? PlanProblem::Kind::NotAFile
+                                                   : PlanProblem::Kind::OpenFailed;
+        problem.errorCode = opened.problem().errorCode;
+        return Failed{std::move(problem)};
     }
+    std::FILE* file = opened.value();
     std::string bytes;
     char chunk[64 * 1024];
     std::size_t got = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
         if (bytes.size() + got > kMaxPlanFileBytes) {
             std::fclose(file);
-            read.problem.kind = PlanProblem::Kind::TooLarge;
-            return read;
+            problem.kind = PlanProblem::Kind::TooLarge;
+            return Failed{std::move(problem)};
         }
         bytes.append(chunk, got);
     }
@@ -356,20 +351,23 @@ PlanRead ReadPlanFile(const std::string& path) {
     const int error = errno;
     std::fclose(file);
     if (failed) {
-        read.problem.kind = PlanProblem::Kind::ReadFailed;
-        read.problem.errorCode = error;
-        return read;
+        problem.kind = PlanProblem::Kind::ReadFailed;
+        problem.errorCode = error;
+        return Failed{std::move(problem)};
     }
-    read = ParsePlan(bytes);
-    read.problem.path = path;
-    return read;
+    PlanRead parsed = ParsePlan(bytes);
+    if (parsed.Ok())
+        return parsed;
+    problem = parsed.problem();
+    problem.path = path;
+    return Failed{std::move(problem)};
 }
 
-std::optional<PlanProblem> WritePlanFile(const std::string& path, const Plan& plan) {
-    const auto failure = WriteFileAtomically(path, FormatPlan(plan));
-    if (!failure)
-        return std::nullopt;
-    return PlanProblem{PlanProblem::Kind::WriteFailed, path, 0, 0, {}, *failure};
+Result<void, PlanProblem> WritePlanFile(const std::string& path, const Plan& plan) {
+    const auto written = WriteFileAtomically(path, FormatPlan(plan));
+    if (written.Ok())
+        return {};
+    return Failed{PlanProblem{PlanProblem::Kind::WriteFailed, path, 0, 0, {}, written.problem()}};
 }
 
 }  // namespace kartoplan

@@ -5,10 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "files/write_target.h"
 #include "map/plan.h"
 
@@ -38,10 +38,7 @@ struct PlanProblem {
     WriteFailure write;  // WriteFailed
 };
 
-struct PlanRead {
-    std::optional<Plan> plan;
-    PlanProblem problem;  // when there is no plan
-};
+using PlanRead = Result<Plan, PlanProblem>;
 
 // Leaves out what a plan file cannot hold, so that FormatPlan gives a file that ParsePlan
 // reads back as this plan (position ids aside, which no file keeps): a position or text marker
@@ -56,6 +53,6 @@ PlanRead ParsePlan(std::string_view bytes);
 
 PlanRead ReadPlanFile(const std::string& path);
 // Written atomically, by the rule of write_target.h: a failure leaves the file that was there.
-std::optional<PlanProblem> WritePlanFile(const std::string& path, const Plan& plan);
+Result<void, PlanProblem> WritePlanFile(const std::string& path, const Plan& plan);
 
 }  // namespace kartoplan

@@ -40,7 +40,8 @@ class ScenarioSource {
     virtual ScenarioPicture Load(std::string_view name) = 0;
     // Keeps a checked picture file that came from the host under `name`; nothing when kept.
     // A source without a folder of its own keeps nothing.
-    virtual std::optional<WriteFailure> Store(std::string_view name, std::string_view file) {
+    [[nodiscard]] virtual std::optional<WriteFailure> Store(std::string_view name,
+                                                            std::string_view file) {
         (void)name;
         (void)file;
         return WriteFailure{WriteFailure::Kind::Failed, EROFS};

@@ -65,12 +65,6 @@ bool Encode(jpeg_compress_struct& encoder, EncoderErrors& errors, const DecodedP
     return true;
 }
 
-EncodedJpeg Failure(std::string reason) {
-    EncodedJpeg result;
-    result.error = std::move(reason);
-    return result;
-}
-
 }  // namespace
 
 EncodedJpeg EncodeJpeg(const DecodedPicture& picture, int quality) {
@@ -78,31 +72,30 @@ EncodedJpeg EncodeJpeg(const DecodedPicture& picture, int quality) {
         picture.height > JPEG_MAX_DIMENSION ||
         picture.pixels.size() !=
             static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height))
-        return Failure(LocalText("JpegEncoder", "ungültige Bildgröße"));
+        return Failed{LocalText("JpegEncoder", "ungültige Bildgröße")};
 
     jpeg_compress_struct encoder{};
     EncoderErrors errors{};
     encoder.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = OnErrorExit;
     errors.base.emit_message = Quiet;
-    EncodedJpeg result;
-    result.bytes.resize(MostBytes(picture.width, picture.height));
-    unsigned char* buffer = result.bytes.data();
-    auto size = static_cast<unsigned long>(result.bytes.size());
+    std::vector<unsigned char> bytes(MostBytes(picture.width, picture.height));
+    unsigned char* buffer = bytes.data();
+    auto size = static_cast<unsigned long>(bytes.size());
     const bool encoded = Encode(encoder, errors, picture, quality, &buffer, &size);
     jpeg_destroy_compress(&encoder);
     if (!encoded)
-        return Failure(FillText(LocalText("JpegEncoder", "JPEG-Kodierung fehlgeschlagen (%1)"),
-                                {errors.reason}));
-    if (buffer != result.bytes.data()) {
+        return Failed{FillText(LocalText("JpegEncoder", "JPEG-Kodierung fehlgeschlagen (%1)"),
+                               {errors.reason})};
+    if (buffer != bytes.data()) {
         // Should the bound ever be short, libjpeg moved the output into memory of its own.
         std::vector<unsigned char> grown(buffer, buffer + size);
         std::free(buffer);
-        result.bytes = std::move(grown);
+        bytes = std::move(grown);
     } else {
-        result.bytes.resize(size);
+        bytes.resize(size);
     }
-    return result;
+    return bytes;
 }
 
 }  // namespace kartoplan

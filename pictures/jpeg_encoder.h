@@ -5,17 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "pictures/jpeg_picture.h"
 
 namespace kartoplan {
 
-struct EncodedJpeg {
-    std::vector<unsigned char> bytes;
-    std::string
-        error;  // why encoding failed, in the user's language, Windows-1252; empty on success
-
-    bool Ok() const { return error.empty(); }
-};
+// The JPEG file's bytes, or why encoding failed, in the user's language, Windows-1252.
+using EncodedJpeg = Result<std::vector<unsigned char>, std::string>;
 
 // `picture` holds width * height pixels as DecodeJpeg gives them (the alpha byte is ignored);
 // `quality` is libjpeg's 1 to 100.

@@ -185,10 +185,10 @@ DecodedPicture DecodeJpeg(std::span<const unsigned char> bytes, const JpegLimits
 }
 
 DecodedPicture DecodeJpegFile(const std::filesystem::path& path, const JpegLimits& limits) {
-    const OpenedFile opened = OpenRegularFile(path.string());
-    if (opened.file == nullptr)
+    const auto opened = OpenRegularFile(path.string());
+    if (!opened.Ok())
         return Failure(LocalText("JpegPicture", "Datei kann nicht geöffnet werden"));
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened.file, std::fclose);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened.value(), std::fclose);
     // One byte past the limit, so that a file growing meanwhile is caught as well.
     std::vector<unsigned char> bytes(static_cast<std::size_t>(limits.maxFileBytes) + 1);
     const std::size_t length = std::fread(bytes.data(), 1, bytes.size(), file.get());

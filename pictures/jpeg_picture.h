@@ -40,10 +40,13 @@ struct JpegLimits {
 // Why decoding `bytes` would go beyond the limits, from its markers alone; empty when it stays
 // within them or is no JPEG at all (which the decoder tells). In the user's language,
 // Windows-1252.
-std::string JpegWorkProblem(std::span<const unsigned char> bytes, const JpegLimits& limits);
+[[nodiscard]] std::string JpegWorkProblem(std::span<const unsigned char> bytes,
+                                          const JpegLimits& limits);
 
-DecodedPicture DecodeJpeg(std::span<const unsigned char> bytes, const JpegLimits& limits = {});
+[[nodiscard]] DecodedPicture DecodeJpeg(std::span<const unsigned char> bytes,
+                                        const JpegLimits& limits = {});
 // Only a regular file is read, and no more of it than the limit allows.
-DecodedPicture DecodeJpegFile(const std::filesystem::path& path, const JpegLimits& limits = {});
+[[nodiscard]] DecodedPicture DecodeJpegFile(const std::filesystem::path& path,
+                                            const JpegLimits& limits = {});
 
 }  // namespace kartoplan

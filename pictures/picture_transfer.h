@@ -31,11 +31,11 @@ struct CheckedPicture {
 };
 
 // The Base64 text of a picture file checked against its hash, its size and the decoder.
-CheckedPicture CheckPicture(std::string_view sha, std::string_view base64,
-                            const JpegLimits& limits = {});
+[[nodiscard]] CheckedPicture CheckPicture(std::string_view sha, std::string_view base64,
+                                          const JpegLimits& limits = {});
 // The same for a file's bytes already decoded from Base64.
-CheckedPicture CheckPictureFile(std::string_view sha, std::string file,
-                                const JpegLimits& limits = {});
+[[nodiscard]] CheckedPicture CheckPictureFile(std::string_view sha, std::string file,
+                                              const JpegLimits& limits = {});
 
 // "send_picture&NAME&SHA&DATA&"; with an empty sha and data, the answer for a picture the
 // host does not have.

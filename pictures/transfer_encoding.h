@@ -18,6 +18,6 @@ bool IsSha256Hex(std::string_view text);
 std::string EncodeBase64(std::string_view bytes);
 // Standard Base64 with padding, no line breaks or other bytes, and no bits set after the last
 // byte; nothing when the text is not that or decodes to more than maxBytes.
-std::optional<std::string> DecodeBase64(std::string_view text, std::size_t maxBytes);
+[[nodiscard]] std::optional<std::string> DecodeBase64(std::string_view text, std::size_t maxBytes);
 
 }  // namespace kartoplan

@@ -72,7 +72,7 @@ inline bool HasField(std::string_view rest) {
 
 // The plain text-to-integer conversion the peers rely on: optional sign, decimal digits
 // (leading zeros allowed), 32-bit range; anything else is no number.
-std::optional<int32_t> ParseNumber(std::string_view field);
+[[nodiscard]] std::optional<int32_t> ParseNumber(std::string_view field);
 std::string FormatNumber(int64_t value);
 
 struct LocalDateTime {

@@ -276,7 +276,7 @@ int64_t MessageFramer::FlushDeadlineMs() const {
 
 void MessageFramer::CutText(std::string_view text, Direction incoming, const Deliver& deliver) {
     MessageFramer framer(incoming, std::numeric_limits<std::size_t>::max());
-    framer.Feed(text, 0, deliver);
+    static_cast<void>(framer.Feed(text, 0, deliver));  // without a bound it never refuses
     framer.FlushIfQuiet(0, deliver, true);
 }
 

@@ -56,7 +56,7 @@ class MessageFramer {
     // Returns false when the peer exceeded maxBuffered; nothing more should be fed then.
     // A delivered view stays valid until the deliver callback returns. Deliver must not
     // feed or flush this framer again.
-    bool Feed(std::string_view bytes, int64_t nowMs, const Deliver& deliver);
+    [[nodiscard]] bool Feed(std::string_view bytes, int64_t nowMs, const Deliver& deliver);
 
     // Delivers a pending message whose end could not be seen once the quiet time has passed
     // since the last bytes (or at once when force is set, e.g. when the stream ended).

@@ -14,7 +14,7 @@ inline constexpr std::size_t kFingerprintDigits = 64;
 
 // The fingerprint in its stored form, from 64 hex digits of either case; nothing for any other
 // text.
-std::optional<std::string> ParseFingerprint(std::string_view text);
+[[nodiscard]] std::optional<std::string> ParseFingerprint(std::string_view text);
 
 // The stored form in groups of four digits, separated by blanks.
 std::string GroupedFingerprint(std::string_view fingerprint);

@@ -63,7 +63,7 @@ std::string MakeDiscoveryAnswer(const SessionAdvert& advert, std::string_view no
 // The field after that must be the nonce of the query, unless the answer ends before it (an
 // earlier host). Closed fields after these are left for later versions. Anything else gives
 // nothing.
-std::optional<SessionAdvert> ParseDiscoveryAnswer(std::string_view datagram,
-                                                  std::string_view nonce);
+[[nodiscard]] std::optional<SessionAdvert> ParseDiscoveryAnswer(std::string_view datagram,
+                                                                std::string_view nonce);
 
 }  // namespace kartoplan

@@ -11,8 +11,8 @@ namespace {
 // Versions remembered at most; beyond, the verdicts are forgotten and made anew.
 constexpr std::size_t kMaxRememberedVersions = 1024;
 
-std::string RefusalOf(const FileBeneath& file) {
-    switch (file.problem) {
+std::string RefusalOf(const BeneathFailure& failure) {
+    switch (failure.problem) {
         case BeneathProblem::Outside:
             return "is a link leading outside its folder";
         case BeneathProblem::Link:
@@ -25,8 +25,7 @@ std::string RefusalOf(const FileBeneath& file) {
             return "is larger than the picture limit of " + std::to_string(kMaxPictureBytes) +
                    " bytes";
         case BeneathProblem::Unreadable:
-            return std::string("cannot be read: ") + std::strerror(file.errorCode);
-        case BeneathProblem::None:
+            return std::string("cannot be read: ") + std::strerror(failure.errorCode);
         case BeneathProblem::Missing:
         case BeneathProblem::Folder:
             break;
@@ -41,11 +40,14 @@ PictureFile FolderPictures::ReadFile(std::string_view name) {
         return {};
     for (const std::filesystem::path& folder : folders_) {
         const std::filesystem::path path = ScenarioPath(folder, name);
-        FileBeneath file = ReadFileBeneath(folder, path.filename(), kMaxPictureBytes);
-        if (file.problem == BeneathProblem::Missing || file.problem == BeneathProblem::Folder)
-            continue;
-        if (file.problem != BeneathProblem::None)
-            return {std::nullopt, path.string() + " " + RefusalOf(file)};
+        auto read = ReadFileBeneath(folder, path.filename(), kMaxPictureBytes);
+        if (!read.Ok()) {
+            const BeneathProblem problem = read.problem().problem;
+            if (problem == BeneathProblem::Missing || problem == BeneathProblem::Folder)
+                continue;
+            return {std::nullopt, path.string() + " " + RefusalOf(read.problem())};
+        }
+        FileBeneath& file = read.value();
         if (!Decodes(file)) {
             return {std::nullopt,
                     path.string() + " is no JPEG picture within the limits of a transferred one"};

@@ -19,7 +19,7 @@ class LineRateLimiter {
 
     const LineRateLimit& Limits() const { return limit_; }
     // Whether a line may go out now; one that may not is counted as left out.
-    bool Pass(int64_t nowMs);
+    [[nodiscard]] bool Pass(int64_t nowMs);
     // The lines left out in intervals that are over by now, or 0; they are told only once.
     std::size_t TakeLeftOut(int64_t nowMs);
     // When TakeLeftOut has a count to give: the end of the interval with lines left out, or -1

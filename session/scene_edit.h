@@ -28,8 +28,8 @@ struct SceneEdit {
 // expected entry that differs from the stored one (number fields compared as numbers, the
 // others byte for byte, each cut to its limit first), or a new entry with a number field that
 // is no number. Whether the list may grow is the caller's to ask.
-std::optional<SceneEdit> ReadSceneEdit(Command request, std::string_view payload,
-                                       const HostScene& scene);
+[[nodiscard]] std::optional<SceneEdit> ReadSceneEdit(Command request, std::string_view payload,
+                                                     const HostScene& scene);
 
 // The relay of an applied edit to the connections that greeted with "edit": the place, then the
 // new entry where there is one.

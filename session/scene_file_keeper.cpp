@@ -28,13 +28,13 @@ void SceneFileKeeper::Flush() {
 
 void SceneFileKeeper::Write() {
     const uint64_t revision = scene_.Revision();
-    const auto problem = WritePlanFile(path_, PlanOfHostScene(scene_));
+    const auto written = WritePlanFile(path_, PlanOfHostScene(scene_));
     // Counted from the write's end, so that a slow disk cannot take more of the event loop.
     coalescer_.Wrote(clock_.MonotonicMs());
-    if (problem) {
+    if (!written.Ok()) {
         if (!failing_) {
             report_("cannot write scene file " + path_ + ": " +
-                    WriteFailureInEnglish(problem->write) +
+                    WriteFailureInEnglish(written.problem().write) +
                     "; it keeps the scene it had, the next change tries again");
         }
         failing_ = true;

@@ -8,12 +8,12 @@
 
 namespace kartoplan {
 
-std::optional<WriteFailure> WritePngFile(const QString& path, const QImage& picture) {
+Result<void, WriteFailure> WritePngFile(const QString& path, const QImage& picture) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!picture.save(&buffer, "PNG"))
-        return WriteFailure{};  // no reason to give: Qt tells none
+        return Failed{WriteFailure{}};  // no reason to give: Qt tells none
     return WriteFileAtomically(QFile::encodeName(path).toStdString(),
                                std::string_view(bytes.constData(), bytes.size()));
 }

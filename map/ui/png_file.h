@@ -4,12 +4,12 @@
 
 #include <QImage>
 #include <QString>
-#include <optional>
 
+#include "base/result.h"
 #include "files/write_target.h"
 
 namespace kartoplan {
 
-std::optional<WriteFailure> WritePngFile(const QString& path, const QImage& picture);
+Result<void, WriteFailure> WritePngFile(const QString& path, const QImage& picture);
 
 }  // namespace kartoplan

@@ -121,7 +121,7 @@ std::optional<QString> StoreScenarioPicture(const ScenarioPool& pool, std::strin
                                            "der Name ist kein gültiger Szenarioname");
     const EncodedJpeg jpeg = EncodeJpeg(PixelsOf(fitted), kJpegQuality);
     if (!jpeg.Ok())
-        return FromWire(jpeg.error);
+        return FromWire(jpeg.problem());
     std::error_code error;
     std::filesystem::create_directories(pool.UserFolder(), error);
     if (error)
@@ -130,11 +130,11 @@ std::optional<QString> StoreScenarioPicture(const ScenarioPool& pool, std::strin
             .arg(QFile::decodeName(QByteArray::fromStdString(pool.UserFolder().string())),
                  QString::fromLocal8Bit(error.message()));
     const std::string path = ScenarioPath(pool.UserFolder(), name).string();
-    const auto failure = WriteFileAtomically(
+    const auto written = WriteFileAtomically(
         path,
-        std::string_view(reinterpret_cast<const char*>(jpeg.bytes.data()), jpeg.bytes.size()));
-    if (failure)
-        return DescribeWriteFailure(*failure);
+        std::string_view(reinterpret_cast<const char*>(jpeg.value().data()), jpeg.value().size()));
+    if (!written.Ok())
+        return DescribeWriteFailure(written.problem());
     return std::nullopt;
 }
 

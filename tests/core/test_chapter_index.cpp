@@ -19,7 +19,7 @@ using test::WriteBytes;
 
 std::vector<Chapter> IndexOf(const std::string& path, std::size_t sliceLines = 1) {
     TraceReader reader;
-    EXPECT_FALSE(reader.Open(path));
+    EXPECT_TRUE(reader.Open(path).Ok());
     OfflineBoard board;
     ChapterIndexer indexer(reader, SplitJoinedMessages,
                            [&](std::string_view message) { return board.Apply(message); });
@@ -79,7 +79,7 @@ TEST(ChapterIndex, KeepsNoMoreThanItsBound) {
     WriteBytes(path, "remove_all&\r\nremove_all&\r\nremove_all&\r\nremove_all&\r\n");
     for (const std::size_t bound : {std::size_t{2}, std::size_t{4}}) {
         TraceReader reader;
-        ASSERT_FALSE(reader.Open(path));
+        ASSERT_TRUE(reader.Open(path).Ok());
         OfflineBoard board;
         ChapterIndexer indexer(
             reader, SplitJoinedMessages,
@@ -116,7 +116,7 @@ TEST(ChapterIndex, APictureCarriedByTheRecordingPausesWhereItArrives) {
     const std::string path = folder.File("t.ltr");
     WriteBytes(path, bytes);
     TraceReader reader;
-    ASSERT_FALSE(reader.Open(path));
+    ASSERT_TRUE(reader.Open(path).Ok());
     OfflineBoard board(&none);
     ChapterIndexer indexer(reader, SplitJoinedMessages,
                            [&](std::string_view message) { return board.Apply(message); });
@@ -145,7 +145,7 @@ TEST(ChapterIndex, RebuildingToAChapterGivesTheBoardOfAStraightReplay) {
     {
         OfflineBoard board;
         TraceReader reader;
-        ASSERT_FALSE(reader.Open(path));
+        ASSERT_TRUE(reader.Open(path).Ok());
         std::string line;
         while (reader.Next(line) == ReadStatus::Line) {
             SplitJoinedMessages(line, [&](std::string_view message) {
@@ -161,9 +161,10 @@ TEST(ChapterIndex, RebuildingToAChapterGivesTheBoardOfAStraightReplay) {
         SCOPED_TRACE(step);
         OfflineBoard board;
         TraceReader reader;
-        ASSERT_FALSE(reader.Open(path));
-        EXPECT_FALSE(ApplyUpTo(reader, chapters[step - 1].resume, SplitJoinedMessages,
-                               [&](std::string_view message) { return board.Apply(message); }));
+        ASSERT_TRUE(reader.Open(path).Ok());
+        EXPECT_TRUE(ApplyUpTo(reader, chapters[step - 1].resume, SplitJoinedMessages,
+                              [&](std::string_view message) { return board.Apply(message); })
+                        .Ok());
         EXPECT_EQ(FormatPlan(PlanOf(board.State().scene)), straight[step - 1]);
     }
 }
@@ -180,7 +181,7 @@ TEST(ChapterIndex, ALargeRecordingIndexesInSlicesWithFixedEntries) {
         bytes += longChat + "drawline&1&1&2&2&1&\r\n";
     WriteBytes(path, bytes);
     TraceReader reader;
-    ASSERT_FALSE(reader.Open(path));
+    ASSERT_TRUE(reader.Open(path).Ok());
     OfflineBoard board;
     ChapterIndexer indexer(reader, SplitJoinedMessages,
                            [&](std::string_view message) { return board.Apply(message); });

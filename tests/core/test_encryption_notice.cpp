@@ -30,7 +30,7 @@ TEST(EncryptionNotice, AnErrorMessageOfTheProtocolThatOurClientKnows) {
         received.emplace_back(message);
         known.push_back(IsExpectsEncryptionMessage(framer.Delivering(), message));
     };
-    framer.Feed(notice, 0, deliver);
+    ASSERT_TRUE(framer.Feed(notice, 0, deliver));
     framer.FlushIfQuiet(1000, deliver);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received.front(), notice);

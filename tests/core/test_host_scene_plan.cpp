@@ -98,8 +98,8 @@ TEST(HostScenePlan, TheSceneComesBackFromItsFile) {
 
         const std::string bytes = FormatPlan(plan);
         const PlanRead read = ParsePlan(bytes);
-        ASSERT_TRUE(read.plan) << read.problem.detail;
-        const HostScene loaded = HostSceneOfPlan(*read.plan, kNow);
+        ASSERT_TRUE(read.Ok()) << read.problem().detail;
+        const HostScene loaded = HostSceneOfPlan(read.value(), kNow);
         EXPECT_EQ(PlanOfHostScene(loaded), c.plan);
         EXPECT_EQ(FormatPlan(PlanOfHostScene(loaded)), bytes);
         if (c.asStored) {
@@ -133,8 +133,8 @@ TEST(HostScenePlan, TheLargestPlanAFileHoldsLoadsWhole) {
                       {std::string(kMaxTextMarkerBytes, 't'), n, n, n, n, "1"});
     plan.pointer = PointerPoint{n, n};
     const PlanRead read = ParsePlan(FormatPlan(plan));
-    ASSERT_TRUE(read.plan) << read.problem.detail;
-    ASSERT_EQ(*read.plan, plan);
+    ASSERT_TRUE(read.Ok()) << read.problem().detail;
+    ASSERT_EQ(read.value(), plan);
 
     const HostScene scene = HostSceneOfPlan(plan, kNow);
     EXPECT_TRUE(scene.PositionsFull());

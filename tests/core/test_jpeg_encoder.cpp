@@ -39,8 +39,8 @@ TEST(JpegEncoder, DecodesBackToThePicture) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         const DecodedPicture original = Quadrants(width, height);
         const EncodedJpeg jpeg = EncodeJpeg(original, 90);
-        ASSERT_TRUE(jpeg.Ok()) << jpeg.error;
-        const DecodedPicture back = DecodeJpeg(jpeg.bytes);
+        ASSERT_TRUE(jpeg.Ok()) << jpeg.problem();
+        const DecodedPicture back = DecodeJpeg(jpeg.value());
         ASSERT_TRUE(back.Ok()) << back.error;
         ASSERT_EQ(back.width, width);
         ASSERT_EQ(back.height, height);
@@ -66,7 +66,7 @@ TEST(JpegEncoder, QualityGovernsTheSize) {
     const EncodedJpeg low = EncodeJpeg(noise, 20);
     const EncodedJpeg high = EncodeJpeg(noise, 95);
     ASSERT_TRUE(low.Ok() && high.Ok());
-    EXPECT_LT(low.bytes.size() * 2, high.bytes.size());
+    EXPECT_LT(low.value().size() * 2, high.value().size());
 }
 
 TEST(JpegEncoder, RefusesPixelsThatDoNotMatchTheSize) {
@@ -82,8 +82,8 @@ TEST(JpegEncoder, RefusesPixelsThatDoNotMatchTheSize) {
     tooWide.pixels.resize(70000);
     for (const DecodedPicture* bad : {&shortRow, &none, &negative, &tooWide}) {
         const EncodedJpeg jpeg = EncodeJpeg(*bad, 90);
-        EXPECT_FALSE(jpeg.Ok());
-        EXPECT_TRUE(jpeg.bytes.empty());
+        ASSERT_FALSE(jpeg.Ok());
+        EXPECT_FALSE(jpeg.problem().empty()) << "a reason is given";
     }
 }
 

@@ -121,8 +121,8 @@ TEST_F(WithTranslator, TheClientsOwnChatLinesComeTranslated) {
 
 TEST_F(WithTranslator, ReasonsForMessageBoxesComeTranslated) {
     const PlanRead read = ParsePlan("KARTOPLAN-PLAN 1\r\nwall 1&2&\r\n");
-    ASSERT_FALSE(read.plan);
-    EXPECT_EQ(read.problem.detail, "unknown entry \"wall\"");
+    ASSERT_FALSE(read.Ok());
+    EXPECT_EQ(read.problem().detail, "unknown entry \"wall\"");
     EXPECT_EQ(DecodeJpeg(std::vector<unsigned char>{0xFF, 0xD8}).error, "file is incomplete");
 }
 

@@ -44,15 +44,15 @@ TEST(PlanFile, ARoundTripKeepsEveryByte) {
               "text  Smoke B &500&100&560&120&6&\r\n"
               "pointer 400&300&\r\n");
     const PlanRead read = ParsePlan(bytes);
-    ASSERT_TRUE(read.plan);
-    EXPECT_EQ(*read.plan, Board());
-    EXPECT_EQ(FormatPlan(*read.plan), bytes);
+    ASSERT_TRUE(read.Ok());
+    EXPECT_EQ(read.value(), Board());
+    EXPECT_EQ(FormatPlan(read.value()), bytes);
 
     // An empty board, and a file saved by an editor with other line ends and blank lines.
-    EXPECT_EQ(*ParsePlan(FormatPlan({})).plan, Plan{});
+    EXPECT_EQ(ParsePlan(FormatPlan({})).value(), Plan{});
     const PlanRead edited = ParsePlan("KARTOPLAN-PLAN 1\nscenario de_dust\n\nline 1&2&3&4&1&\r");
-    ASSERT_TRUE(edited.plan);
-    EXPECT_EQ(edited.plan->lines.size(), 1u);
+    ASSERT_TRUE(edited.Ok());
+    EXPECT_EQ(edited.value().lines.size(), 1u);
 }
 
 // Every client shows a team other than "CT" as the terrorists, and a host relays any word: a
@@ -61,8 +61,8 @@ TEST(PlanFile, ATeamOtherThanCTIsTheTerrorists) {
     for (const std::string team : {"TT", "XX", "ct", "", "Terroristen"}) {
         SCOPED_TRACE(team);
         const PlanRead read = ParsePlan("KARTOPLAN-PLAN 1\r\nposition 1&2&A&" + team + "&\r\n");
-        ASSERT_TRUE(read.plan);
-        EXPECT_EQ(FormatPlan(*read.plan), "KARTOPLAN-PLAN 1\r\nposition 1&2&A&TT&\r\n");
+        ASSERT_TRUE(read.Ok());
+        EXPECT_EQ(FormatPlan(read.value()), "KARTOPLAN-PLAN 1\r\nposition 1&2&A&TT&\r\n");
     }
 }
 
@@ -109,38 +109,38 @@ TEST(PlanFile, DamagedFilesNameTheLineAndTheReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.substr(0, 60));
         const PlanRead read = ParsePlan(c.bytes);
-        EXPECT_FALSE(read.plan);
-        EXPECT_EQ(read.problem.kind, c.kind);
-        EXPECT_EQ(read.problem.line, c.line);
-        EXPECT_EQ(read.problem.detail, c.detail);
+        ASSERT_FALSE(read.Ok());
+        EXPECT_EQ(read.problem().kind, c.kind);
+        EXPECT_EQ(read.problem().line, c.line);
+        EXPECT_EQ(read.problem().detail, c.detail);
     }
 }
 
 TEST(PlanFile, FilesAreBoundedAndWrittenWholeOrNotAtAll) {
     TempFolder folder;
     const std::string path = folder.File("plan.kplan");
-    ASSERT_FALSE(WritePlanFile(path, Board()));
+    ASSERT_TRUE(WritePlanFile(path, Board()).Ok());
     const PlanRead read = ReadPlanFile(path);
-    ASSERT_TRUE(read.plan);
-    EXPECT_EQ(*read.plan, Board());
+    ASSERT_TRUE(read.Ok());
+    EXPECT_EQ(read.value(), Board());
 
-    EXPECT_EQ(ReadPlanFile(folder.File("missing.kplan")).problem.kind,
+    EXPECT_EQ(ReadPlanFile(folder.File("missing.kplan")).problem().kind,
               PlanProblem::Kind::OpenFailed);
     const std::string huge = folder.File("huge.kplan");
     WriteBytes(huge, FormatPlan(Board()) + std::string(kMaxPlanFileBytes, '\n'));
-    EXPECT_EQ(ReadPlanFile(huge).problem.kind, PlanProblem::Kind::TooLarge);
+    EXPECT_EQ(ReadPlanFile(huge).problem().kind, PlanProblem::Kind::TooLarge);
 
     // The disk fills while the new plan is written: the old one stays as it was.
     const std::string before = ReadBytes(path);
     Plan bigger = Board();
     bigger.lines.resize(50, {1, 2, 3, 4, "1"});
-    const auto problem = [&] {
+    const auto written = [&] {
         const FullDisk full(100);
         return WritePlanFile(path, bigger);
     }();
-    ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->kind, PlanProblem::Kind::WriteFailed);
-    EXPECT_EQ(problem->write, (WriteFailure{WriteFailure::Kind::Failed, EFBIG}));
+    ASSERT_FALSE(written.Ok());
+    EXPECT_EQ(written.problem().kind, PlanProblem::Kind::WriteFailed);
+    EXPECT_EQ(written.problem().write, (WriteFailure{WriteFailure::Kind::Failed, EFBIG}));
     EXPECT_EQ(ReadBytes(path), before);
     std::size_t files = 0;
     for (const auto& entry :
@@ -165,7 +165,7 @@ TEST(PlanFile, TemporariesOfDeadWritersAreRemoved) {
     const std::string other = folder.File("other.kplan.tmp-") + std::to_string(dead) + "-1";
     const std::string odd = path + ".tmp-x-1";
     for (const std::string& file : {path, stale, running, other, odd})
-        ASSERT_FALSE(WriteFileAtomically(file, "x"));
+        ASSERT_TRUE(WriteFileAtomically(file, "x").Ok());
     RemoveStaleTemporaries(path);
     EXPECT_FALSE(std::filesystem::exists(stale));
     for (const std::string& kept : {path, running, other, odd})
@@ -198,8 +198,8 @@ TEST(PlanFile, WhatAFileCannotHoldIsLeftOut) {
     many.texts.assign(kMaxSceneTexts + 1, {"t", 1, 1, 1, 1, "1"});
     FitToPlanFile(many);
     const PlanRead read = ParsePlan(FormatPlan(many));
-    ASSERT_TRUE(read.plan) << read.problem.detail;
-    EXPECT_EQ(*read.plan, many);
+    ASSERT_TRUE(read.Ok()) << read.problem().detail;
+    EXPECT_EQ(read.value(), many);
     EXPECT_EQ(many.positions.size(), kMaxScenePositions);
     EXPECT_EQ(many.lines.size(), kMaxSceneLines);
     EXPECT_EQ(many.texts.size(), kMaxSceneTexts);

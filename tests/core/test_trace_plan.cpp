@@ -29,8 +29,8 @@ TEST(TracePlan, TheBoardAtTheEndOfTheRecording) {
                "remove_object&201531&\r\n"
                "set_pointer&400&300&\r\n");
     const TracePlan read = PlanOfTrace(path);
-    ASSERT_TRUE(read.plan) << static_cast<int>(read.problem->kind);
-    const Plan& plan = *read.plan;
+    ASSERT_TRUE(read.Ok()) << static_cast<int>(read.problem().kind);
+    const Plan& plan = read.value();
     EXPECT_EQ(plan.scenario, "de_inferno");
     ASSERT_EQ(plan.positions.size(), 1u);
     EXPECT_EQ(plan.positions[0].name, "Alpha");
@@ -43,21 +43,20 @@ TEST(TracePlan, TheBoardAtTheEndOfTheRecording) {
 
 TEST(TracePlan, ProblemsInsteadOfAPlan) {
     TempFolder folder;
-    EXPECT_EQ(PlanOfTrace(folder.File("missing.ltr")).problem->kind,
+    EXPECT_EQ(PlanOfTrace(folder.File("missing.ltr")).problem().kind,
               TraceProblem::Kind::OpenFailed);
 
     const std::string bad = folder.File("bad.ltr");
     WriteBytes(bad, "set_scene&de_dust\r\nmove_object&x&1&2&\r\nset_pointer&1&1&\r\n");
     const TracePlan failed = PlanOfTrace(bad);
-    EXPECT_FALSE(failed.plan);
-    ASSERT_TRUE(failed.problem);
-    EXPECT_EQ(failed.problem->kind, TraceProblem::Kind::MessageFailed);
-    EXPECT_NE(failed.problem->detail.find("\"x\""), std::string::npos);
+    ASSERT_FALSE(failed.Ok());
+    EXPECT_EQ(failed.problem().kind, TraceProblem::Kind::MessageFailed);
+    EXPECT_NE(failed.problem().detail.find("\"x\""), std::string::npos);
 
     const std::string huge = folder.File("huge.ltr");
     WriteBytes(huge, "");
     ASSERT_EQ(::truncate(huge.c_str(), kMaxTracePlanBytes + 1), 0);  // sparse, nothing written
-    EXPECT_EQ(PlanOfTrace(huge).problem->kind, TraceProblem::Kind::TooLargeForPlan);
+    EXPECT_EQ(PlanOfTrace(huge).problem().kind, TraceProblem::Kind::TooLargeForPlan);
 }
 
 }  // namespace

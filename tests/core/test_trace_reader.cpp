@@ -22,9 +22,9 @@ struct ReadOut {
 ReadOut ReadAll(const std::string& path, std::size_t maxLineBytes) {
     TraceReader reader(maxLineBytes);
     ReadOut out;
-    if (auto problem = reader.Open(path)) {
+    if (const auto opened = reader.Open(path); !opened.Ok()) {
         out.last = ReadStatus::Failed;
-        out.problem = problem;
+        out.problem = opened.problem();
         return out;
     }
     std::string line;

@@ -32,10 +32,10 @@ TEST(TraceRecorder, WritesEachMessageAsOneLineAndReadsBackTheSame) {
     const std::string path = folder.File("session.ltr");
     {
         TraceRecorder recorder;
-        ASSERT_FALSE(recorder.Create(path));
+        ASSERT_TRUE(recorder.Create(path).Ok());
         for (const auto& text : kReceived)
-            ASSERT_FALSE(recorder.WriteLine(text));
-        ASSERT_FALSE(recorder.Close());
+            ASSERT_TRUE(recorder.WriteLine(text).Ok());
+        ASSERT_TRUE(recorder.Close().Ok());
     }
     std::string expected;
     for (const auto& text : kReceived)
@@ -44,7 +44,7 @@ TEST(TraceRecorder, WritesEachMessageAsOneLineAndReadsBackTheSame) {
     EXPECT_EQ(bytes, expected);
 
     TraceReader reader;
-    ASSERT_FALSE(reader.Open(path));
+    ASSERT_TRUE(reader.Open(path).Ok());
     std::vector<std::string> lines;
     std::string line;
     while (reader.Next(line) == ReadStatus::Line)
@@ -54,10 +54,10 @@ TEST(TraceRecorder, WritesEachMessageAsOneLineAndReadsBackTheSame) {
     // Written again from what was read: the same bytes.
     const std::string again = folder.File("again.ltr");
     TraceRecorder recorder;
-    ASSERT_FALSE(recorder.Create(again));
+    ASSERT_TRUE(recorder.Create(again).Ok());
     for (const auto& text : lines)
-        ASSERT_FALSE(recorder.WriteLine(text));
-    ASSERT_FALSE(recorder.Close());
+        ASSERT_TRUE(recorder.WriteLine(text).Ok());
+    ASSERT_TRUE(recorder.Close().Ok());
     EXPECT_EQ(ReadBytes(again), bytes);
 }
 
@@ -67,11 +67,11 @@ TEST(TraceRecorder, ReplacesAnExistingFileAndKeepsLinesWhenDestroyedOpen) {
     WriteBytes(path, "older content that must go\r\n");
     {
         TraceRecorder recorder;
-        ASSERT_FALSE(recorder.Create(path));
-        ASSERT_FALSE(recorder.WriteLine("enter&Anna"));
+        ASSERT_TRUE(recorder.Create(path).Ok());
+        ASSERT_TRUE(recorder.WriteLine("enter&Anna").Ok());
         // Others may follow the file while it is open.
         EXPECT_EQ(ReadBytes(path), "enter&Anna\r\n");
-        ASSERT_FALSE(recorder.WriteLine("leave&Anna"));
+        ASSERT_TRUE(recorder.WriteLine("leave&Anna").Ok());
     }
     EXPECT_EQ(ReadBytes(path), "enter&Anna\r\nleave&Anna\r\n");
 }
@@ -80,9 +80,9 @@ TEST(TraceRecorder, ALineEndInsideAMessageKeepsItOneLine) {
     TempFolder folder;
     const std::string path = folder.File("raw.ltr");
     TraceRecorder recorder;
-    ASSERT_FALSE(recorder.Create(path));
-    ASSERT_FALSE(recorder.WriteLine("chat&[s]&Jz&a\r\nb\rc\nd&"));
-    ASSERT_FALSE(recorder.Close());
+    ASSERT_TRUE(recorder.Create(path).Ok());
+    ASSERT_TRUE(recorder.WriteLine("chat&[s]&Jz&a\r\nb\rc\nd&").Ok());
+    ASSERT_TRUE(recorder.Close().Ok());
     EXPECT_EQ(ReadBytes(path), "chat&[s]&Jz&a  b c d&\r\n");
 }
 
@@ -90,26 +90,26 @@ TEST(TraceRecorder, ReportsAFileThatCannotBeCreated) {
     TempFolder folder;
     const std::string path = folder.File("missing/session.ltr");
     TraceRecorder recorder;
-    const auto problem = recorder.Create(path);
-    ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->kind, TraceProblem::Kind::CreateFailed);
-    EXPECT_EQ(problem->path, path);
-    EXPECT_EQ(problem->write, (WriteFailure{WriteFailure::Kind::Failed, ENOENT}));
+    const auto created = recorder.Create(path);
+    ASSERT_FALSE(created.Ok());
+    EXPECT_EQ(created.problem().kind, TraceProblem::Kind::CreateFailed);
+    EXPECT_EQ(created.problem().path, path);
+    EXPECT_EQ(created.problem().write, (WriteFailure{WriteFailure::Kind::Failed, ENOENT}));
     EXPECT_FALSE(recorder.IsOpen());
-    EXPECT_FALSE(recorder.WriteLine("chat&x&y&z&"));
+    EXPECT_TRUE(recorder.WriteLine("chat&x&y&z&").Ok());
 }
 
 TEST(TraceRecorder, AFailingWriteClosesTheRecording) {
     TempFolder folder;
     const FullDisk full(0);
     TraceRecorder recorder;
-    ASSERT_FALSE(recorder.Create(folder.File("full.ltr")));
-    const auto problem = recorder.WriteLine("drawline&1&2&3&4&1&");
-    ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->kind, TraceProblem::Kind::WriteFailed);
-    EXPECT_EQ(problem->errorCode, EFBIG);
+    ASSERT_TRUE(recorder.Create(folder.File("full.ltr")).Ok());
+    const auto lineWritten = recorder.WriteLine("drawline&1&2&3&4&1&");
+    ASSERT_FALSE(lineWritten.Ok());
+    EXPECT_EQ(lineWritten.problem().kind, TraceProblem::Kind::WriteFailed);
+    EXPECT_EQ(lineWritten.problem().errorCode, EFBIG);
     EXPECT_FALSE(recorder.IsOpen());
-    EXPECT_FALSE(recorder.Close());
+    EXPECT_TRUE(recorder.Close().Ok());
 }
 
 // The disk fills in the middle of a line: the file is cut back to its last whole line, so a
@@ -123,13 +123,19 @@ TEST(TraceRecorder, AWriteThatFailsPartWayLeavesOnlyWholeLines) {
     {
         const FullDisk full(50);
         TraceRecorder recorder;
-        ASSERT_FALSE(recorder.Create(path));
-        while (!(problem = recorder.WriteLine(line)))
+        ASSERT_TRUE(recorder.Create(path).Ok());
+        for (;;) {
+            if (const auto lineWritten = recorder.WriteLine(line); !lineWritten.Ok()) {
+                problem = lineWritten.problem();
+                break;
+            }
             ++written;
+        }
         EXPECT_FALSE(recorder.IsOpen());
     }
 
     EXPECT_EQ(written, 1);
+    ASSERT_TRUE(problem);
     EXPECT_EQ(problem->kind, TraceProblem::Kind::WriteFailed);
     EXPECT_EQ(problem->errorCode, EFBIG);
     EXPECT_EQ(ReadBytes(path), line + "\r\n");

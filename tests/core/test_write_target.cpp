@@ -38,7 +38,7 @@ constexpr gid_t kOtherGroup = 4321;
 
 struct Writer {
     const char* name;
-    std::function<std::optional<WriteFailure>(const std::string& path)> write;
+    std::function<Result<void, WriteFailure>(const std::string& path)> write;
     std::string written;  // what the file holds after a write
 };
 
@@ -46,13 +46,13 @@ const Writer kWriters[] = {
     {"renamed into place", [](const std::string& path) { return WriteFileAtomically(path, "new"); },
      "new"},
     {"recorded in place",
-     [](const std::string& path) -> std::optional<WriteFailure> {
+     [](const std::string& path) -> Result<void, WriteFailure> {
          TraceRecorder recorder;
-         if (const auto problem = recorder.Create(path))
-             return problem->write;
-         EXPECT_FALSE(recorder.WriteLine("new"));
-         EXPECT_FALSE(recorder.Close());
-         return std::nullopt;
+         if (const auto created = recorder.Create(path); !created.Ok())
+             return Failed{created.problem().write};
+         EXPECT_TRUE(recorder.WriteLine("new").Ok());
+         EXPECT_TRUE(recorder.Close().Ok());
+         return {};
      },
      "new\r\n"},
 };
@@ -218,14 +218,16 @@ TEST_P(WriteRule, LeavesEachTargetAsTheRuleSays) {
     const Seen beside = Look(folder.File(kBeside));
     std::set<std::string> names = Names(folder);
 
-    const std::optional<WriteFailure> failure = writer.write(path);
+    const Result<void, WriteFailure> written = writer.write(path);
 
     if (c.refused) {
-        EXPECT_EQ(failure, (WriteFailure{*c.refused, 0}));
+        ASSERT_FALSE(written.Ok());
+        EXPECT_EQ(written.problem(), (WriteFailure{*c.refused, 0}));
         EXPECT_EQ(Look(path), before) << "left as it was";
         EXPECT_EQ(Look(folder.File(kBeside)), beside);
     } else {
-        ASSERT_FALSE(failure) << static_cast<int>(failure->kind) << " " << failure->errorCode;
+        ASSERT_TRUE(written.Ok()) << static_cast<int>(written.problem().kind) << " "
+                                  << written.problem().errorCode;
         const Seen after = Look(path);
         EXPECT_EQ(after.type, before.there ? before.type : S_IFREG) << "a link stays a link";
         EXPECT_EQ(after.linkText, before.linkText);

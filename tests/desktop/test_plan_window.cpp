@@ -134,8 +134,8 @@ TEST_F(PlanWindowTest, ABoardSavedInASessionOpensOfflineAsItWasAndCloses) {
     Choose(host, CommandId::SavePlan);
     const QString saved = PathOf(QStringLiteral("A-Split.kplan"));
     const PlanRead read = ReadPlanFile(QFile::encodeName(saved).toStdString());
-    ASSERT_TRUE(read.plan) << "the suffix is added";
-    EXPECT_EQ(*read.plan, TrainingPlan());
+    ASSERT_TRUE(read.Ok()) << "the suffix is added";
+    EXPECT_EQ(read.value(), TrainingPlan());
     Choose(host, CommandId::StopSession);
     ASSERT_TRUE(test::WaitFor([&] {
         return host.Logged(QStringLiteral("*** Verbindung beendet")) &&

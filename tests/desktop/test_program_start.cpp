@@ -73,7 +73,7 @@ TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
     plan.texts = {{"Smoke B", 500, 100, 560, 120, "6"}};
     plan.pointer = PointerPoint{400, 300};
     const QString planPath = folder.filePath(QStringLiteral("a.kplan"));
-    ASSERT_FALSE(WritePlanFile(planPath.toStdString(), plan));
+    ASSERT_TRUE(WritePlanFile(planPath.toStdString(), plan).Ok());
     const QString out = folder.filePath(QStringLiteral("a.png"));
 
     const ProgramRun run = Kartoplan({QStringLiteral("--export-png"), out, planPath});
@@ -100,13 +100,13 @@ TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {
     Plan elsewhere = plan;
     elsewhere.scenario = "nirgends";
     const QString elsewherePath = folder.filePath(QStringLiteral("b.kplan"));
-    ASSERT_FALSE(WritePlanFile(elsewherePath.toStdString(), elsewhere));
+    ASSERT_TRUE(WritePlanFile(elsewherePath.toStdString(), elsewhere).Ok());
     const QString pipe = folder.filePath(QStringLiteral("rohr.png"));
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     Plan noJpeg = plan;
     noJpeg.scenario = "notizen";
     const QString noJpegPath = folder.filePath(QStringLiteral("c.kplan"));
-    ASSERT_FALSE(WritePlanFile(noJpegPath.toStdString(), noJpeg));
+    ASSERT_TRUE(WritePlanFile(noJpegPath.toStdString(), noJpeg).Ok());
     ASSERT_TRUE(QDir().mkpath(data.Pool()));
     QFile notes(data.Pool() + QStringLiteral("notizen.jpg"));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
@@ -191,7 +191,7 @@ TEST(ProgramStart, ExportPngFindsTheUsersOwnScenario) {
         plan.scenario = name;
         plan.lines = {{10, 20, 300, 400, "3"}};
         const QString planPath = folder.filePath(QStringLiteral("plan.kplan"));
-        ASSERT_FALSE(WritePlanFile(planPath.toStdString(), plan));
+        ASSERT_TRUE(WritePlanFile(planPath.toStdString(), plan).Ok());
         const QString out = folder.filePath(QStringLiteral("plan.png"));
         const ProgramRun run = Kartoplan({QStringLiteral("--export-png"), out, planPath});
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
@@ -220,7 +220,7 @@ TEST(ProgramStart, ExportPngRefusesAScenarioPictureBeyondTheLimits) {
     Plan plan;
     plan.scenario = "bombe";
     const QString planPath = folder.filePath(QStringLiteral("plan.kplan"));
-    ASSERT_FALSE(WritePlanFile(planPath.toStdString(), plan));
+    ASSERT_TRUE(WritePlanFile(planPath.toStdString(), plan).Ok());
     const QString out = folder.filePath(QStringLiteral("plan.png"));
     const ProgramRun run = Kartoplan({QStringLiteral("--export-png"), out, planPath});
     EXPECT_EQ(run.exitCode, 2);

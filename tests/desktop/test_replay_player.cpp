@@ -39,7 +39,7 @@ struct StraightBoard {
 };
 std::vector<StraightBoard> StraightBoards(const std::string& path, ScenarioSource* pictures) {
     TraceReader reader;
-    EXPECT_FALSE(reader.Open(path));
+    EXPECT_TRUE(reader.Open(path).Ok());
     OfflineBoard indexBoard(pictures);
     ChapterIndexer indexer(reader, SplitJoinedMessages,
                            [&](std::string_view message) { return indexBoard.Apply(message); });
@@ -48,8 +48,10 @@ std::vector<StraightBoard> StraightBoards(const std::string& path, ScenarioSourc
     std::vector<StraightBoard> boards;
     for (const Chapter& chapter : indexer.Chapters()) {
         OfflineBoard board(pictures);
-        EXPECT_FALSE(ApplyUpTo(reader, chapter.resume, SplitJoinedMessages,
-                               [&](std::string_view message) { return board.Apply(message); }));
+        EXPECT_TRUE(
+            ApplyUpTo(reader, chapter.resume, SplitJoinedMessages, [&](std::string_view message) {
+                return board.Apply(message);
+            }).Ok());
         boards.push_back({board.State().scene.Lines().size(), board.State().scene.Texts().size()});
     }
     return boards;

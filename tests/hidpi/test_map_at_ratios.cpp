@@ -150,7 +150,7 @@ TEST_F(MapAtRatio, SavedAndCopiedMapsAreTheExportOfThePlanAtAnyZoom) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString planPath = folder.filePath(QStringLiteral("plan.kplan"));
-    ASSERT_FALSE(WritePlanFile(planPath.toStdString(), Labelled()));
+    ASSERT_TRUE(WritePlanFile(planPath.toStdString(), Labelled()).Ok());
     const QString exported = folder.filePath(QStringLiteral("export.png"));
     QProcess program;
     program.start(qEnvironmentVariable("KARTOPLAN_BUILD_DIR") + QStringLiteral("/kartoplan"),

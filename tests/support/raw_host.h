@@ -49,13 +49,17 @@ class RawHost {
   private:
     void Read() {
         const QByteArray bytes = client_->readAll();
-        framer_.Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), 0,
-                     [this](std::string_view message) {
-                         requests.emplace_back(message);
-                         const auto found = replies.find(SplitCommand(message).command);
-                         if (found != replies.end())
-                             client_->write(found->second);
-                     });
+        const bool withinLimit = framer_.Feed(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), 0,
+            [this](std::string_view message) {
+                requests.emplace_back(message);
+                const auto found = replies.find(SplitCommand(message).command);
+                if (found != replies.end())
+                    client_->write(found->second);
+            });
+        // As a host would: a client that sends more than the framer holds is dropped.
+        if (!withinLimit)
+            client_->abort();
     }
 
     QTcpServer server_;
