@@ -816,33 +816,10 @@ void ServerMessageDispatcher::On<Command::RemoveLastText>(Handling& h) {
     OnRemoved(h, state_.scene.RemoveLastText());
 }
 
-template <>
-void ServerMessageDispatcher::On<Command::EditLine>(Handling& h) {
-    OnEdit(h);
-}
-
-template <>
-void ServerMessageDispatcher::On<Command::DeleteLine>(Handling& h) {
-    OnEdit(h);
-}
-
-template <>
-void ServerMessageDispatcher::On<Command::InsertLine>(Handling& h) {
-    OnEdit(h);
-}
-
-template <>
-void ServerMessageDispatcher::On<Command::EditText>(Handling& h) {
-    OnEdit(h);
-}
-
-template <>
-void ServerMessageDispatcher::On<Command::DeleteText>(Handling& h) {
-    OnEdit(h);
-}
-
-template <>
-void ServerMessageDispatcher::On<Command::InsertText>(Handling& h) {
+// The edit relays share one handler: what each one does is its row's.
+template <Command C>
+void ServerMessageDispatcher::On(Handling& h) {
+    static_assert(IsEditCommand(C), "a command the client receives needs its own handler");
     OnEdit(h);
 }
 

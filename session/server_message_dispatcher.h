@@ -120,7 +120,8 @@ class ServerMessageDispatcher {
     int64_t GreetingDueMs() const;
     void GreetWhenDue();
 
-    // One per command a client receives (the catalogue's rows with a shape to the client).
+    // One per command a client receives (the catalogue's rows with a shape to the client); the
+    // edit relays share the one that OnEdit does.
     template <Command C>
     void On(Handling& h);
     void OnAnnouncement(Handling& h, std::string_view cue);

@@ -579,40 +579,11 @@ void SessionHost::Handle<Command::RemoveAll>(Connection& /*connection*/, std::si
     Broadcast();
 }
 
-template <>
-void SessionHost::Handle<Command::EditLine>(Connection& connection, std::size_t /*user*/,
-                                            std::string_view rest) {
-    HandleEdit(connection, Command::EditLine, rest);
-}
-
-template <>
-void SessionHost::Handle<Command::DeleteLine>(Connection& connection, std::size_t /*user*/,
-                                              std::string_view rest) {
-    HandleEdit(connection, Command::DeleteLine, rest);
-}
-
-template <>
-void SessionHost::Handle<Command::InsertLine>(Connection& connection, std::size_t /*user*/,
-                                              std::string_view rest) {
-    HandleEdit(connection, Command::InsertLine, rest);
-}
-
-template <>
-void SessionHost::Handle<Command::EditText>(Connection& connection, std::size_t /*user*/,
-                                            std::string_view rest) {
-    HandleEdit(connection, Command::EditText, rest);
-}
-
-template <>
-void SessionHost::Handle<Command::DeleteText>(Connection& connection, std::size_t /*user*/,
-                                              std::string_view rest) {
-    HandleEdit(connection, Command::DeleteText, rest);
-}
-
-template <>
-void SessionHost::Handle<Command::InsertText>(Connection& connection, std::size_t /*user*/,
-                                              std::string_view rest) {
-    HandleEdit(connection, Command::InsertText, rest);
+// The edit requests share one handler: what each one does is its row's.
+template <Command C>
+void SessionHost::Handle(Connection& connection, std::size_t /*user*/, std::string_view rest) {
+    static_assert(IsEditCommand(C), "a command the host receives needs its own handler");
+    HandleEdit(connection, C, rest);
 }
 
 void SessionHost::HandleEdit(Connection& connection, Command command, std::string_view rest) {

@@ -166,7 +166,8 @@ class SessionHost {
     // One line for the event log, caused by a peer.
     void Note(bool problem, std::string text);
 
-    // One per command the host receives (the catalogue's rows with a shape to the host).
+    // One per command the host receives (the catalogue's rows with a shape to the host); the
+    // edit requests share the one that HandleEdit does.
     template <Command C>
     void Handle(Connection& connection, std::size_t user, std::string_view rest);
     void HandleEdit(Connection& connection, Command command, std::string_view rest);
