@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "map/phase_glide.h"
+#include "map/round.h"
+
+namespace kartoplan {
+namespace {
+
+TEST(RoundTime, FormatsAndParsesTheRoundClock) {
+    struct Case {
+        std::string_view text;
+        std::optional<int> seconds;
+    };
+    const Case cases[] = {
+        {"1:40", 100},
+        {"0:00", 0},
+        {"9:59", 599},
+        {"1:60", std::nullopt},
+        {"140", {}},
+        {"10:00", {}},
+        {"1:4", {}},
+        {"a:bc", {}},
+        {"", {}},
+        {" 1:40", {}},
+        {"-1:40", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseRoundTime(c.text), c.seconds) << c.text;
+        if (c.seconds) {
+            EXPECT_EQ(FormatRoundTime(*c.seconds), c.text);
+        }
+    }
+}
+
+TEST(Round, OneBoardIsOnePhaseAndCopiesKeepIdentities) {
+    Plan board;
+    board.scenario = "de_dust";
+    board.positions = {{0, 10, 20, "Alpha", "CT"}, {0, 30, 40, "Bravo", "TT"}};
+    Round round = RoundOfPlan(board);
+    EXPECT_TRUE(IsSingleBoard(round));
+    EXPECT_EQ(PhaseTitle(round.phases[0], 0), "Phase 1");
+
+    round.phases[0].name = "Setup";
+    EXPECT_FALSE(IsSingleBoard(round));
+    ASSERT_TRUE(CopyPhase(round, 0));
+    ASSERT_EQ(round.phases.size(), 2u);
+    EXPECT_EQ(round.phases[1].board, board);
+    EXPECT_EQ(PhaseTitle(round.phases[1], 1), "Phase 2");
+
+    while (round.phases.size() < kMaxPhases)
+        ASSERT_TRUE(CopyPhase(round, 0));
+    EXPECT_FALSE(CopyPhase(round, 0));
+    EXPECT_FALSE(CopyPhase(round, kMaxPhases));
+}
+
+TEST(PhaseGlide, PositionsGlideByNameAndTeamAndTheRestFades) {
+    Plan from;
+    from.positions = {
+        {1, 0, 0, "Alpha", "CT"}, {2, 100, 100, "Alpha", "TT"}, {3, 50, 50, "Gone", "CT"}};
+    from.lines = {{0, 0, 10, 10, "1"}, {5, 5, 6, 6, "2"}, {0, 0, 10, 10, "1"}};
+    from.pointer = PointerPoint{0, 0};
+    Plan to;
+    to.positions = {{7, 100, 200, "Alpha", "CT"}, {8, 1, 1, "New", "TT"}};
+    to.lines = {{0, 0, 10, 10, "1"}, {9, 9, 9, 9, "3"}};
+    to.pointer = PointerPoint{100, 0};
+
+    const PhaseGlide glide(from, to);
+    EXPECT_EQ(glide.StayingLines(), (std::vector<LineEntry>{{0, 0, 10, 10, "1"}}));
+    EXPECT_EQ(glide.LeavingLines(),
+              (std::vector<LineEntry>{{5, 5, 6, 6, "2"}, {0, 0, 10, 10, "1"}}));
+    EXPECT_EQ(glide.EnteringLines(), (std::vector<LineEntry>{{9, 9, 9, 9, "3"}}));
+
+    const GlideFrame middle = glide.FrameAt(0.5);
+    ASSERT_EQ(middle.positions.size(), 4u);
+    EXPECT_EQ(middle.positions[0].entry.x, 50);  // Alpha CT glides
+    EXPECT_EQ(middle.positions[0].entry.y, 100);
+    EXPECT_DOUBLE_EQ(middle.positions[0].opacity, 1);
+    EXPECT_DOUBLE_EQ(middle.positions[1].opacity, 0.5);  // Alpha TT has no partner: fades
+    EXPECT_EQ(middle.positions[3].entry.name, "New");
+    EXPECT_DOUBLE_EQ(middle.positions[3].opacity, 0.5);
+    EXPECT_EQ(middle.pointer->entry, (PointerPoint{50, 0}));
+
+    const GlideFrame end = glide.FrameAt(1);
+    EXPECT_EQ(end.positions[0].entry, to.positions[0]);
+    EXPECT_DOUBLE_EQ(end.positions[2].opacity, 0);
+    EXPECT_LT(EasedGlide(0.25), 0.25);  // eased in
+    EXPECT_DOUBLE_EQ(EasedGlide(2), 1);
+}
+
+}  // namespace
+}  // namespace kartoplan
