@@ -196,6 +196,10 @@ void ClientScene::Clear() {
     ClearPositions();
     ClearLines();
     ClearTexts();
+    ClearPointer();
+}
+
+void ClientScene::ClearPointer() {
     if (pointer_) {
         pointer_.reset();
         Tell(SceneItem::Pointer, SceneChangeKind::Cleared);

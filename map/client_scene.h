@@ -105,6 +105,8 @@ class ClientScene {
 
     const std::optional<PointerPoint>& Pointer() const { return pointer_; }
     void SetPointer(PointerPoint point);
+    // A phase without a pointer shows none.
+    void ClearPointer();
 
     // The local reset: no scenario, no entries, no pointer.
     void Clear();

@@ -22,6 +22,11 @@ void ShowPlan(const Plan& plan, DecodedPicture picture, ClientScene& scene) {
     scene.Clear();
     if (!plan.scenario.empty())
         scene.ShowScenario(plan.scenario, std::move(picture));
+    ShowBoard(plan, scene);
+}
+
+void ShowBoard(const Plan& plan, ClientScene& scene) {
+    scene.ClearPositions();
     int id = 0;
     for (PositionEntry position : plan.positions) {
         position.id = ++id;
@@ -39,6 +44,8 @@ void ShowPlan(const Plan& plan, DecodedPicture picture, ClientScene& scene) {
     scene.ReplaceTexts(std::move(texts));
     if (plan.pointer)
         scene.SetPointer(*plan.pointer);
+    else
+        scene.ClearPointer();
 }
 
 }  // namespace kartoplan

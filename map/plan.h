@@ -27,5 +27,8 @@ Plan PlanOf(const ClientScene& scene);
 // Puts the plan on a scene that belongs to no session: whatever it held goes, the scenario is
 // shown with its picture, the positions are numbered from 1 in their order.
 void ShowPlan(const Plan& plan, DecodedPicture picture, ClientScene& scene);
+// Puts another board of the same scenario on the scene, its picture kept as shown: positions
+// numbered from 1, lines, text markers and the pointer (none when the board has none).
+void ShowBoard(const Plan& plan, ClientScene& scene);
 
 }  // namespace kartoplan

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "map/client_round.h"
 #include "map/phase_glide.h"
 #include "map/round.h"
 
@@ -85,6 +86,43 @@ TEST(PhaseGlide, PositionsGlideByNameAndTeamAndTheRestFades) {
     EXPECT_DOUBLE_EQ(end.positions[2].opacity, 0);
     EXPECT_LT(EasedGlide(0.25), 0.25);  // eased in
     EXPECT_DOUBLE_EQ(EasedGlide(2), 1);
+}
+
+TEST(ClientRound, ThePhaseShownLivesOnTheSceneAndTheOthersAreKept) {
+    ClientScene scene;
+    scene.ShowScenario("de_dust", DecodedPicture{});
+    ClientRound round(scene);
+    scene.AddPosition({1, 10, 10, "Alpha", "CT"});
+    scene.SetPointer({5, 5});
+
+    ASSERT_TRUE(round.InsertCopyOfCurrent());
+    EXPECT_EQ(round.Current(), 1u);
+    scene.MovePosition(0, 99, 99);
+    scene.AppendLine({"1&1&2&2&1&", LineEntry{1, 1, 2, 2, "1"}});
+    EXPECT_EQ(round.BoardOf(0).positions[0].x, 10);
+
+    ASSERT_TRUE(round.Show(0));
+    EXPECT_EQ(scene.Positions()[0].x, 10);
+    EXPECT_TRUE(scene.Lines().empty());
+    EXPECT_EQ(round.BoardOf(1).positions[0].x, 99);
+    EXPECT_EQ(round.BoardOf(1).lines.size(), 1u);
+
+    // Reordering follows the phase shown; removing it shows its neighbour.
+    ASSERT_TRUE(round.Move(0, 1));
+    EXPECT_EQ(round.Current(), 1u);
+    EXPECT_FALSE(round.Move(1, 1));
+    ASSERT_TRUE(round.Remove(1));
+    EXPECT_EQ(round.Current(), 0u);
+    EXPECT_EQ(scene.Positions()[0].x, 99);
+    EXPECT_FALSE(round.Remove(0));  // the last phase stays
+
+    Round whole = round.Whole();
+    whole.phases[0].board.pointer.reset();
+    round.Reset(whole, 0);
+    EXPECT_FALSE(scene.Pointer());
+    EXPECT_EQ(round.Whole().scenario, "de_dust");
+    EXPECT_FALSE(round.Rename(0, std::string(kMaxPhaseNameChars + 1, 'x')));
+    EXPECT_FALSE(round.SetTime(0, kMaxRoundSeconds + 1));
 }
 
 }  // namespace
