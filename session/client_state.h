@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "chat/user_list.h"
+#include "map/client_round.h"
 #include "map/client_scene.h"
 #include "session/host_features.h"
 #include "session/replay_state.h"
@@ -21,6 +22,7 @@ struct ClientState {
     ReplayState replay;        // a LogTrace replay feeds the dispatcher; nothing is sent
     UserList users;
     ClientScene scene;
+    ClientRound round{scene};  // the phases; the current one's board is the scene
     HostFeatures host;          // from the greeting; reset at every new connection
     bool offlineBoard = false;  // the scene shows a plan opened without a session
 
