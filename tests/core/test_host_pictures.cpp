@@ -13,8 +13,7 @@
 #include "pictures/picture_transfer.h"
 #include "session/host_picture_folders.h"
 #include "session/session_host.h"
-#include "support/fake_clock.h"
-#include "support/fake_host_transport.h"
+#include "support/hosted_session.h"
 #include "support/jpeg_writer.h"
 #include "support/progressive_jpeg.h"
 
@@ -75,9 +74,8 @@ const std::string kOther = Jpeg(0x2040A0);
 
 // A host with the pictures "de_dust" and "de_aztec" in its folders; operator P1 on 1, P2 and
 // P3 on 2 and 3.
-struct PictureHost {
-    explicit PictureHost(HostPictureLimits limits = {}) : host(transport, clock, {}, {}, limits) {
-        clock.ms = 1000;
+struct PictureHost : test::HostedSession {
+    explicit PictureHost(HostPictureLimits limits = {}) : HostedSession({}, {}, limits) {
         host.SetPictureFolders(
             std::make_unique<MemoryFolders>(std::map<std::string, std::string, std::less<>>{
                 {"de_dust", kDust}, {"de_aztec", kOther}}));
@@ -85,11 +83,7 @@ struct PictureHost {
             Join(id);
     }
 
-    void Join(ConnectionId id) {
-        host.OnConnected(id, "127.0.0.1");
-        host.OnMessage(id, "auth_beta4&P" + std::to_string(id) + "&&");
-        transport.Forget();
-    }
+    void Join(ConnectionId id) { HostedSession::Join(id, "P" + std::to_string(id)); }
     void MakeOperator(ConnectionId id) {
         host.OnMessage(1, "set_mode&P" + std::to_string(id) + "&operator&");
         transport.Forget();
@@ -106,10 +100,6 @@ struct PictureHost {
         const Texts answers = Ask(id, Part(name, EncodeBase64(file)));
         return answers.empty() ? std::string() : answers.back();
     }
-
-    test::FakeClock clock;
-    test::FakeTransport transport;
-    SessionHost host;
 };
 
 class HostPicturesTest : public ::testing::Test, public PictureHost {
@@ -140,7 +130,7 @@ TEST_F(HostPicturesTest, DownloadGoesOnceToTheAskerAlone) {
 }
 
 TEST_F(HostPicturesTest, RequestsBeforeTheLoginAreIgnored) {
-    host.OnConnected(9, "127.0.0.1");
+    host.OnConnected(9, test::kPeerAddress);
     EXPECT_EQ(Ask(9, "get_picture&de_dust&"), Texts{});
 }
 
@@ -301,7 +291,7 @@ TEST_F(HostPicturesTest, StalledUploadIsDroppedAfterThirtySeconds) {
     EXPECT_EQ(host.NextDeadlineMs(), clock.ms + 30000);  // each part gives it another 30 s
     // A login due earlier comes first.
     clock.ms -= 1;
-    host.OnConnected(9, "127.0.0.1");
+    host.OnConnected(9, test::kPeerAddress);
     EXPECT_EQ(host.NextDeadlineMs(), clock.ms + SessionHost::kLoginTimeoutMs);
     host.OnClosed(9);
     clock.ms += 1;

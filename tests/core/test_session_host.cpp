@@ -8,17 +8,16 @@
 
 #include "protocol/greeting.h"
 #include "session/session_host.h"
-#include "support/fake_clock.h"
-#include "support/fake_host_transport.h"
+#include "support/hosted_session.h"
 
 namespace kartoplan {
 namespace {
 
 using test::FakeTransport;
+using test::kPeerAddress;
 using test::Sent;
 
 constexpr std::string_view kStamp = "[07.03.2003 21:05:09]";
-constexpr std::string_view kPeerAddress = "127.0.0.1";
 
 using Texts = std::vector<std::string>;
 
@@ -34,24 +33,9 @@ std::string Fields(std::initializer_list<std::string_view> fields) {
     return out;
 }
 
-class SessionHostTest : public ::testing::Test {
+// The login-time cases count from the 1000 ms the session's connections open at.
+class SessionHostTest : public ::testing::Test, protected test::HostedSession {
   protected:
-    // Connections open at 1000 ms; the login-time cases count from there.
-    SessionHostTest() { clock.ms = 1000; }
-
-    // Connects and authenticates; returns the confirmed name.
-    std::string Join(ConnectionId id, std::string_view name, std::string_view password = "") {
-        host.OnConnected(id, kPeerAddress);
-        host.OnMessage(id, S("auth_beta4&", name, "&").append(password).append("&"));
-        const auto texts = transport.To(id);
-        transport.Forget();
-        if (texts.size() != 2 || !texts[1].starts_with("session&"))
-            return "<refused>";
-        std::string_view rest = texts[1];
-        rest.remove_prefix(std::string_view("session&Tactical Ops Server&").size());
-        return std::string(rest.substr(0, rest.size() - 1));
-    }
-    void Send(ConnectionId id, std::string_view message) { host.OnMessage(id, message); }
     // The operator (connection 1) raises connection id to the given mode.
     void Raise(ConnectionId id, std::string_view mode) {
         Send(1, S("set_mode&", EntryOf(id), "&").append(mode).append("&"));
@@ -65,19 +49,6 @@ class SessionHostTest : public ::testing::Test {
         }
         return {};
     }
-    // Operator Op on 1, editor Ed on 2, user Us on 3, Role none No on 4.
-    void JoinFour() {
-        Join(1, "Op");
-        Join(2, "Ed");
-        Join(3, "Us");
-        Join(4, "No");
-        Raise(2, "editor");
-        Raise(3, "user");
-    }
-
-    test::FakeClock clock;
-    FakeTransport transport;
-    SessionHost host{transport, clock};
 };
 
 TEST_F(SessionHostTest, HandshakeMakesTheFirstParticipantOperator) {
@@ -236,26 +207,20 @@ TEST_F(SessionHostTest, RequestsNeedTheirRole) {
     for (const auto& c : cases) {
         for (const auto& [id, role] : senders) {
             SCOPED_TRACE(S(c.message, " from ", PrefixOf(role)));
-            FakeTransport t;
-            SessionHost h(t, clock);
             // A fresh session per sender, with a line and a text to remove.
+            test::HostedSession s;
+            s.JoinOneOfEachRole();
             const char* names[] = {"Op", "Ed", "Us", "No"};
-            for (ConnectionId i = 1; i <= 4; ++i) {
-                h.OnConnected(i, kPeerAddress);
-                h.OnMessage(i, S("auth_beta4&", names[i - 1], "&&"));
-            }
-            h.OnMessage(1, "set_mode&Ed&editor&");
-            h.OnMessage(1, "set_mode&Us&user&");
-            h.OnMessage(1, "drawline&1&2&3&4&1&");
-            h.OnMessage(1, "drawtext&t&1&2&3&4&1&");
-            t.sent.clear();
+            s.Send(1, "drawline&1&2&3&4&1&");
+            s.Send(1, "drawtext&t&1&2&3&4&1&");
+            s.transport.Forget();
 
             std::string message(c.message);
             if (const auto at = message.find('$'); at != std::string::npos) {
                 message.replace(at, 1, names[id - 1]);
             }
-            h.OnMessage(id, message);
-            EXPECT_EQ(!t.To(id).empty(), Allows(role, c.minimum));
+            s.Send(id, message);
+            EXPECT_EQ(!s.transport.To(id).empty(), Allows(role, c.minimum));
         }
     }
 }
@@ -369,21 +334,16 @@ TEST_F(SessionHostTest, SceneCommandsChangeTheListsAndRelay) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        FakeTransport t;
-        SessionHost h(t, clock);
-        h.OnConnected(1, kPeerAddress);
-        h.OnMessage(1, "auth_beta4&Op&&");
-        h.OnConnected(2, kPeerAddress);
-        h.OnMessage(2, "auth_beta4&Other&&");
+        test::TwoParticipants s;
         for (const auto& message : c.before)
-            h.OnMessage(1, message);
-        t.sent.clear();
-        h.OnMessage(1, c.message);
-        EXPECT_EQ(t.To(1), c.relayed);
-        EXPECT_EQ(t.To(2), c.relayed);
-        EXPECT_EQ(h.Scene().SceneObjects().Text(), c.objects);
-        EXPECT_EQ(h.Scene().SceneLines().Text(), c.lines);
-        EXPECT_EQ(h.Scene().SceneTexts().Text(), c.texts);
+            s.Send(1, message);
+        s.transport.Forget();
+        s.Send(1, c.message);
+        EXPECT_EQ(s.transport.To(1), c.relayed);
+        EXPECT_EQ(s.transport.To(2), c.relayed);
+        EXPECT_EQ(s.host.Scene().SceneObjects().Text(), c.objects);
+        EXPECT_EQ(s.host.Scene().SceneLines().Text(), c.lines);
+        EXPECT_EQ(s.host.Scene().SceneTexts().Text(), c.texts);
     }
 }
 
@@ -451,23 +411,18 @@ TEST_F(SessionHostTest, LongFieldsAreCutInWhatIsStoredAndRelayed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.substr(0, 20));
-        FakeTransport t;
-        SessionHost h(t, clock);
-        h.OnConnected(1, kPeerAddress);
-        h.OnMessage(1, "auth_beta4&Op&&");
-        h.OnConnected(2, kPeerAddress);
-        h.OnMessage(2, "auth_beta4&Other&&");
+        test::TwoParticipants s;
         for (const auto& message : c.before)
-            h.OnMessage(1, message);
-        t.sent.clear();
-        h.OnMessage(1, c.message);
-        EXPECT_EQ(t.To(1), Texts{c.relayed});
-        EXPECT_EQ(t.To(2), Texts{c.relayed});
+            s.Send(1, message);
+        s.transport.Forget();
+        s.Send(1, c.message);
+        EXPECT_EQ(s.transport.To(1), Texts{c.relayed});
+        EXPECT_EQ(s.transport.To(2), Texts{c.relayed});
         if (c.query.empty())
             continue;
-        t.sent.clear();
-        h.OnMessage(2, c.query);
-        EXPECT_EQ(t.To(2), Texts{c.answer});
+        s.transport.Forget();
+        s.Send(2, c.query);
+        EXPECT_EQ(s.transport.To(2), Texts{c.answer});
     }
 }
 
@@ -511,34 +466,30 @@ TEST_F(SessionHostTest, PositionIdsAreDistinctSecondsOfTheDay) {
         {23, 59, 59, {"235959", "000000", "000001"}},
     };
     for (const auto& c : cases) {
-        FakeTransport t;
-        SessionHost h(t, clock);
-        h.OnConnected(1, kPeerAddress);
-        h.OnMessage(1, "auth_beta4&Op&&");
-        clock.SetTime(c.hour, c.minute, c.second);
+        test::HostedSession s;
+        s.Join(1, "Op");
+        s.clock.SetTime(c.hour, c.minute, c.second);
         for (const auto& id : c.ids) {
-            t.sent.clear();
-            h.OnMessage(1, "add_object&1&2&A&TT&");
-            EXPECT_EQ(t.To(1), Texts{S("add_object&", id, "&1&2&A&TT&")});
+            s.transport.Forget();
+            s.Send(1, "add_object&1&2&A&TT&");
+            EXPECT_EQ(s.transport.To(1), Texts{S("add_object&", id, "&1&2&A&TT&")});
         }
-        std::string_view first = h.Scene().SceneObjects().Entry(0);
+        std::string_view first = s.host.Scene().SceneObjects().Entry(0);
         EXPECT_EQ(first.substr(0, first.find('&')), std::to_string(std::stoi(c.ids[0])));
     }
 
     // Moving the second of two positions of one second moves that one.
-    FakeTransport t;
-    SessionHost h(t, clock);
-    h.OnConnected(1, kPeerAddress);
-    h.OnMessage(1, "auth_beta4&Op&&");
-    clock.SetTime(9, 30, 15);
-    h.OnMessage(1, "add_object&1&1&A&CT&");
-    h.OnMessage(1, "add_object&2&2&B&CT&");
-    h.OnMessage(1, "move_object&93016&9&9&");
-    EXPECT_EQ(h.Scene().SceneObjects().Text(), "93015&1&1&A&CT&93016&9&9&B&CT&");
+    test::HostedSession s;
+    s.Join(1, "Op");
+    s.clock.SetTime(9, 30, 15);
+    s.Send(1, "add_object&1&1&A&CT&");
+    s.Send(1, "add_object&2&2&B&CT&");
+    s.Send(1, "move_object&93016&9&9&");
+    EXPECT_EQ(s.host.Scene().SceneObjects().Text(), "93015&1&1&A&CT&93016&9&9&B&CT&");
     // A freed id is handed out again once the clock comes back to it.
-    h.OnMessage(1, "remove_object&93015&");
-    h.OnMessage(1, "add_object&3&3&C&TT&");
-    EXPECT_EQ(h.Scene().SceneObjects().Text(), "93016&9&9&B&CT&93015&3&3&C&TT&");
+    s.Send(1, "remove_object&93015&");
+    s.Send(1, "add_object&3&3&C&TT&");
+    EXPECT_EQ(s.host.Scene().SceneObjects().Text(), "93016&9&9&B&CT&93015&3&3&C&TT&");
 }
 
 TEST_F(SessionHostTest, SixteenPositionsAtMost) {
@@ -576,25 +527,20 @@ TEST_F(SessionHostTest, LinesAndTextMarkersAreBounded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.add);
-        FakeTransport t;
-        SessionHost h(t, clock);
-        h.OnConnected(1, kPeerAddress);
-        h.OnMessage(1, "auth_beta4&Op&&");
-        h.OnConnected(2, kPeerAddress);
-        h.OnMessage(2, "auth_beta4&Bob&&");
+        test::TwoParticipants s("Op", "Bob");
         for (std::size_t i = 0; i < c.bound; ++i)
-            h.OnMessage(1, c.add);
-        t.sent.clear();
+            s.Send(1, c.add);
+        s.transport.Forget();
         // Refused to the sender alone; nothing is stored or relayed.
-        h.OnMessage(1, c.add);
-        EXPECT_EQ(t.sent, (std::vector<Sent>{{1, S("msg&", kStamp, c.refusal)}}));
-        EXPECT_EQ((h.Scene().*c.list)().Size(), c.bound);
+        s.Send(1, c.add);
+        EXPECT_EQ(s.transport.sent, (std::vector<Sent>{{1, S("msg&", kStamp, c.refusal)}}));
+        EXPECT_EQ((s.host.Scene().*c.list)().Size(), c.bound);
         // Room again once one has gone.
-        h.OnMessage(1, c.removeLast);
-        t.sent.clear();
-        h.OnMessage(1, c.add);
-        EXPECT_EQ(t.To(2), Texts{std::string(c.add)});
-        EXPECT_EQ((h.Scene().*c.list)().Size(), c.bound);
+        s.Send(1, c.removeLast);
+        s.transport.Forget();
+        s.Send(1, c.add);
+        EXPECT_EQ(s.transport.To(2), Texts{std::string(c.add)});
+        EXPECT_EQ((s.host.Scene().*c.list)().Size(), c.bound);
     }
 }
 
@@ -633,17 +579,12 @@ TEST_F(SessionHostTest, TheSceneHookHearsOfEachChangeOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        FakeTransport t;
-        SessionHost h(t, clock);
-        h.OnConnected(1, kPeerAddress);
-        h.OnMessage(1, "auth_beta4&Op&&");
-        h.OnConnected(2, kPeerAddress);
-        h.OnMessage(2, "auth_beta4&Other&&");
+        test::TwoParticipants s;
         for (const auto& message : c.before)
-            h.OnMessage(1, message);
+            s.Send(1, message);
         int told = 0;
-        h.SetSceneChangedHandler([&] { ++told; });
-        h.OnMessage(c.from, c.message);
+        s.host.SetSceneChangedHandler([&] { ++told; });
+        s.Send(c.from, c.message);
         EXPECT_EQ(told, c.told);
     }
 
@@ -717,16 +658,11 @@ TEST_F(SessionHostTest, SetModeRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        FakeTransport t;
-        SessionHost h(t, clock);
-        h.OnConnected(1, kPeerAddress);
-        h.OnMessage(1, "auth_beta4&Op&&");
-        h.OnConnected(2, kPeerAddress);
-        h.OnMessage(2, "auth_beta4&Bob&&");
-        t.sent.clear();
-        h.OnMessage(1, c.message);
-        EXPECT_EQ(t.To(2), c.relayed);
-        EXPECT_EQ(h.Users()[1], c.bobEntry);
+        test::TwoParticipants s("Op", "Bob");
+        s.transport.Forget();
+        s.Send(1, c.message);
+        EXPECT_EQ(s.transport.To(2), c.relayed);
+        EXPECT_EQ(s.host.Users()[1], c.bobEntry);
     }
     // An operator may lower himself.
     Join(1, "Op");
@@ -776,17 +712,12 @@ TEST_F(SessionHostTest, RenameRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        FakeTransport t;
-        SessionHost h(t, clock);
-        h.OnConnected(1, kPeerAddress);
-        h.OnMessage(1, "auth_beta4&Anna&&");
-        h.OnConnected(2, kPeerAddress);
-        h.OnMessage(2, "auth_beta4&Bob&&");
-        h.OnMessage(1, "set_mode&Bob&user&");
-        t.sent.clear();
-        h.OnMessage(2, c.message);
-        EXPECT_EQ(t.To(1), c.relayed);
-        EXPECT_EQ(h.Users()[1], c.bobEntry);
+        test::TwoParticipants s("Anna", "Bob");
+        s.Send(1, "set_mode&Bob&user&");
+        s.transport.Forget();
+        s.Send(2, c.message);
+        EXPECT_EQ(s.transport.To(1), c.relayed);
+        EXPECT_EQ(s.host.Users()[1], c.bobEntry);
     }
 }
 
@@ -1065,7 +996,7 @@ TEST_F(SessionHostTest, ErrorOnAConnectionIsLoggedOnly) {
 }
 
 TEST_F(SessionHostTest, GarbageIsIgnored) {
-    JoinFour();
+    JoinOneOfEachRole();
     const std::string_view garbage[] = {
         "",
         "&",
@@ -1157,14 +1088,12 @@ TEST_F(SessionHostTest, AGreetingOutsideTheRulesIsIgnored) {
         {"pläne&", false},
     };
     for (const auto& c : cases) {
-        FakeTransport t;
-        SessionHost h(t, clock);
-        h.OnConnected(1, kPeerAddress);
-        h.OnMessage(1, "auth_beta4&Op&&");
-        h.OnMessage(1, "hello&" + c.features);
-        EXPECT_EQ(h.PeerFeatures(1) != nullptr, c.taken) << c.features;
-        EXPECT_EQ(AnyGreeting(t.To(1)), c.taken) << c.features;
-        EXPECT_EQ(t.gathered.size(), c.taken ? 1u : 0u) << c.features;
+        test::HostedSession s;
+        s.Join(1, "Op");
+        s.Send(1, "hello&" + c.features);
+        EXPECT_EQ(s.host.PeerFeatures(1) != nullptr, c.taken) << c.features;
+        EXPECT_EQ(AnyGreeting(s.transport.To(1)), c.taken) << c.features;
+        EXPECT_EQ(s.transport.gathered.size(), c.taken ? 1u : 0u) << c.features;
     }
 }
 
@@ -1180,14 +1109,11 @@ constexpr std::string_view kText0 = "a&1&2&3&4&1&";
 
 // A session of its own per case: connection 1 is an operator who greeted with "edit", 2 an
 // editor of an older copy, 3 a user; the scene holds two lines and one text marker.
-struct EditSession {
+struct EditSession : test::HostedSession {
     EditSession() {
-        clock.ms = 1000;
-        const char* names[] = {"Op", "Ed", "Us"};
-        for (ConnectionId id = 1; id <= 3; ++id) {
-            host.OnConnected(id, kPeerAddress);
-            Send(id, S("auth_beta4&", names[id - 1], "&&"));
-        }
+        Join(1, "Op");
+        Join(2, "Ed");
+        Join(3, "Us");
         Send(1, "set_mode&Ed&editor&");
         Send(1, "set_mode&Us&user&");
         Send(1, "hello&plans,pictures,edit&");
@@ -1196,13 +1122,8 @@ struct EditSession {
         Send(1, S("drawtext&", kText0));
         transport.Forget();
     }
-    void Send(ConnectionId id, std::string_view message) { host.OnMessage(id, message); }
     std::string Lines() const { return std::string(host.Scene().SceneLines().Text()); }
     std::string TextMarkers() const { return std::string(host.Scene().SceneTexts().Text()); }
-
-    test::FakeClock clock;
-    FakeTransport transport;
-    SessionHost host{transport, clock};
 };
 
 // What an edit request does to the lists, and what those who greeted with "edit" hear of it:

@@ -17,8 +17,7 @@
 #include <vector>
 
 #include "protocol/greeting.h"
-#include "support/host_process.h"
-#include "support/raw_peer.h"
+#include "support/host_process_case.h"
 #include "support/wait.h"
 
 namespace kartoplan {
@@ -27,31 +26,10 @@ namespace {
 using test::WaitFor;
 using Peer = test::RawPeer;
 
-class HostProcessTest : public ::testing::Test {
-  protected:
-    void TearDown() override {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-
-    // Starts the host and returns its port, or 0.
-    quint16 Start(QStringList arguments = {},
-                  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) {
-        environment.remove(QStringLiteral("KARTOPLAN_SESSION_PASSWORD"));
-        return StartWith(std::move(arguments), environment);
-    }
-    quint16 StartWith(QStringList arguments, const QProcessEnvironment& environment) {
-        process_.setProcessEnvironment(environment);
-        return test::StartHost(process_, std::move(arguments));
-    }
-
-    QProcess process_;
-};
+using HostProcessTest = test::HostProcessCase;
 
 TEST_F(HostProcessTest, HandshakeAndUserList) {
-    const quint16 port = Start();
+    const quint16 port = process_.Start();
     ASSERT_NE(port, 0);
     Peer anna(port);
     ASSERT_TRUE(anna.Receives("auth_beta4&"));
@@ -72,43 +50,37 @@ TEST_F(HostProcessTest, WrongPasswordIsAnsweredAndClosed) {
     ASSERT_TRUE(passwordFile.open());
     passwordFile.write("geheim\n");
     passwordFile.flush();
-    const quint16 port =
-        Start({QStringLiteral("--password-file"), passwordFile.fileName(), "--session", "Abend"});
+    const quint16 port = process_.Start(
+        {QStringLiteral("--password-file"), passwordFile.fileName(), "--session", "Abend"});
     ASSERT_NE(port, 0);
 
     Peer wrong(port);
-    ASSERT_TRUE(wrong.Receives("auth_beta4&"));
-    wrong.Write("auth_beta4&Anna&falsch&");
+    ASSERT_TRUE(wrong.SendLogin("Anna", "falsch"));
     EXPECT_TRUE(wrong.Receives(" *** Das Passwort f\xFCr diese Session war nicht korrekt!"));
     EXPECT_TRUE(wrong.Received().contains("error&["));
     EXPECT_TRUE(wrong.IsClosed());
 
     Peer right(port);
-    ASSERT_TRUE(right.Receives("auth_beta4&"));
-    right.Write("auth_beta4&Anna&geheim&");
+    ASSERT_TRUE(right.SendLogin("Anna", "geheim"));
     EXPECT_TRUE(right.Receives("session&Abend&Anna&"));
 }
 
 TEST_F(HostProcessTest, PasswordFromTheEnvironment) {
-    auto environment = QProcessEnvironment::systemEnvironment();
+    auto environment = process_.processEnvironment();
     environment.insert(QStringLiteral("KARTOPLAN_SESSION_PASSWORD"), QStringLiteral("geheim"));
-    const quint16 port = StartWith({}, environment);
+    process_.setProcessEnvironment(environment);
+    const quint16 port = process_.Start();
     ASSERT_NE(port, 0);
     Peer wrong(port);
-    ASSERT_TRUE(wrong.Receives("auth_beta4&"));
-    wrong.Write("auth_beta4&Anna&&");
+    ASSERT_TRUE(wrong.SendLogin("Anna"));
     EXPECT_TRUE(wrong.Receives("error&["));
     Peer right(port);
     EXPECT_TRUE(right.Join("Anna", "geheim"));
 }
 
 TEST_F(HostProcessTest, RelayedChangeReachesEveryParticipant) {
-    const quint16 port = Start();
-    ASSERT_NE(port, 0);
-    Peer op(port), bob(port), cleo(port);
-    ASSERT_TRUE(op.Join("Op"));
-    ASSERT_TRUE(bob.Join("Bob"));
-    ASSERT_TRUE(cleo.Join("Cleo"));
+    ASSERT_TRUE(StartJoined({"Op", "Bob", "Cleo"}));
+    Peer &op = Joined(0), &bob = Joined(1), &cleo = Joined(2);
     op.Write("drawline&1&2&3&4&1&");
     for (Peer* peer : {&op, &bob, &cleo})
         EXPECT_TRUE(peer->Receives("drawline&1&2&3&4&1&"));
@@ -121,11 +93,8 @@ TEST_F(HostProcessTest, RelayedChangeReachesEveryParticipant) {
 
 // The host greets back a participant that greeted, and never one that did not.
 TEST_F(HostProcessTest, OnlyAParticipantThatGreetedIsGreetedBack) {
-    const quint16 port = Start();
-    ASSERT_NE(port, 0);
-    Peer ours(port), original(port);
-    ASSERT_TRUE(ours.Join("Ours"));
-    ASSERT_TRUE(original.Join("Orig"));
+    ASSERT_TRUE(StartJoined({"Ours", "Orig"}));
+    Peer &ours = Joined(0), &original = Joined(1);
     ASSERT_TRUE(ours.Send("hello&plans,zoom&"));
     EXPECT_TRUE(ours.Receives(QByteArray::fromStdString(GreetingMessage())));
     ours.Write("drawline&1&2&3&4&1&");
@@ -137,12 +106,8 @@ TEST_F(HostProcessTest, OnlyAParticipantThatGreetedIsGreetedBack) {
 // Relays read at once go out together; an answer among them keeps its place for the asker, and
 // every participant, greeted or not, gets them all in the order sent.
 TEST_F(HostProcessTest, RelaysOfOneReadKeepTheirOrder) {
-    const quint16 port = Start();
-    ASSERT_NE(port, 0);
-    Peer op(port), ours(port), original(port);
-    ASSERT_TRUE(op.Join("Op"));
-    ASSERT_TRUE(ours.Join("Ours"));
-    ASSERT_TRUE(original.Join("Orig"));
+    ASSERT_TRUE(StartJoined({"Op", "Ours", "Orig"}));
+    Peer &op = Joined(0), &ours = Joined(1), &original = Joined(2);
     ASSERT_TRUE(ours.Send("hello&plans&"));
     ASSERT_TRUE(ours.Receives(QByteArray::fromStdString(GreetingMessage())));
     QByteArray before, after;
@@ -156,12 +121,8 @@ TEST_F(HostProcessTest, RelaysOfOneReadKeepTheirOrder) {
 }
 
 TEST_F(HostProcessTest, KickThenLeave) {
-    const quint16 port = Start();
-    ASSERT_NE(port, 0);
-    Peer op(port), bob(port), cleo(port);
-    ASSERT_TRUE(op.Join("Op"));
-    ASSERT_TRUE(bob.Join("Bob"));
-    ASSERT_TRUE(cleo.Join("Cleo"));
+    ASSERT_TRUE(StartJoined({"Op", "Bob", "Cleo"}));
+    Peer &op = Joined(0), &bob = Joined(1), &cleo = Joined(2);
     cleo.Forget();
     op.Write("kick&Bob");
     EXPECT_TRUE(bob.Receives(" ** Op hat Bob gekickt.&Bob&"));
@@ -178,7 +139,7 @@ TEST_F(HostProcessTest, KickThenLeave) {
 }
 
 TEST_F(HostProcessTest, JoinedAndSplitWrites) {
-    const quint16 port = Start();
+    const quint16 port = process_.Start();
     ASSERT_NE(port, 0);
     Peer joined(port);
     ASSERT_TRUE(joined.Receives("auth_beta4&"));
@@ -202,7 +163,7 @@ TEST_F(HostProcessTest, JoinedAndSplitWrites) {
 // A line end between messages is dropped, one inside a field is a byte of it: names are then
 // cleaned of it like of any control character.
 TEST_F(HostProcessTest, LineBreaksInsideANameAreCleanedFromIt) {
-    const quint16 port = Start();
+    const quint16 port = process_.Start();
     ASSERT_NE(port, 0);
     Peer peer(port);
     ASSERT_TRUE(peer.Receives("auth_beta4&"));
@@ -215,11 +176,8 @@ TEST_F(HostProcessTest, LineBreaksInsideANameAreCleanedFromIt) {
 }
 
 TEST_F(HostProcessTest, OversizedInputCutsOnlyThatPeerOff) {
-    const quint16 port = Start();
-    ASSERT_NE(port, 0);
-    Peer op(port), flooder(port);
-    ASSERT_TRUE(op.Join("Op"));
-    ASSERT_TRUE(flooder.Join("Flood"));
+    ASSERT_TRUE(StartJoined({"Op", "Flood"}));
+    Peer &op = Joined(0), &flooder = Joined(1);
     flooder.Write("chat&Flood&" + QByteArray(1 << 20, 'x'));
     EXPECT_TRUE(flooder.IsClosed());
     op.Write("get_userlist&");
@@ -228,20 +186,17 @@ TEST_F(HostProcessTest, OversizedInputCutsOnlyThatPeerOff) {
 }
 
 TEST_F(HostProcessTest, ConnectionsBeyondTheCapAreRefused) {
-    const quint16 port = Start({QStringLiteral("--max-connections"), QStringLiteral("2")});
-    ASSERT_NE(port, 0);
-    Peer first(port), second(port);
-    ASSERT_TRUE(first.Join("A"));
-    ASSERT_TRUE(second.Join("B"));
-    Peer third(port);
+    ASSERT_TRUE(
+        StartJoined({"A", "B"}, {QStringLiteral("--max-connections"), QStringLiteral("2")}));
+    Peer third(Port());
     EXPECT_TRUE(third.IsClosed());
     EXPECT_TRUE(third.Received().isEmpty());
-    first.Write("get_userlist&");
-    EXPECT_TRUE(first.Receives("send_userlist&@A&B&"));
+    Joined(0).Write("get_userlist&");
+    EXPECT_TRUE(Joined(0).Receives("send_userlist&@A&B&"));
 }
 
 TEST_F(HostProcessTest, HugeNamesComeBackCut) {
-    const quint16 port = Start();
+    const quint16 port = process_.Start();
     ASSERT_NE(port, 0);
     const QByteArray name64(64, 'n');
     Peer peer(port), other(port);
@@ -260,11 +215,8 @@ TEST_F(HostProcessTest, HugeNamesComeBackCut) {
 }
 
 TEST_F(HostProcessTest, HugeTextMarkersAreStoredCut) {
-    const quint16 port = Start();
-    ASSERT_NE(port, 0);
-    Peer op(port), bob(port);
-    ASSERT_TRUE(op.Join("Op"));
-    ASSERT_TRUE(bob.Join("Bob"));
+    ASSERT_TRUE(StartJoined({"Op", "Bob"}));
+    Peer& op = Joined(0);
     const QByteArray huge = "drawtext&" + QByteArray(60000, 't') + "&1&2&3&4&1&";
     for (int i = 0; i < 400; ++i)
         op.Write(huge);
@@ -276,11 +228,8 @@ TEST_F(HostProcessTest, HugeTextMarkersAreStoredCut) {
 }
 
 TEST_F(HostProcessTest, TheLineAfterTwentyThousandIsRefused) {
-    const quint16 port = Start();
-    ASSERT_NE(port, 0);
-    Peer op(port), bob(port);
-    ASSERT_TRUE(op.Join("Op"));
-    ASSERT_TRUE(bob.Join("Bob"));
+    ASSERT_TRUE(StartJoined({"Op", "Bob"}));
+    Peer &op = Joined(0), &bob = Joined(1);
     QByteArray lines, stored = "send_lineslist&";
     for (int i = 0; i < 20000; ++i) {
         lines += "drawline&1&2&3&4&1&";
@@ -298,7 +247,8 @@ TEST_F(HostProcessTest, TheLineAfterTwentyThousandIsRefused) {
 
 // One address that never logs in holds at most 16 places; everybody else still gets in.
 TEST_F(HostProcessTest, AFloodFromOneAddressLeavesRoomForOthers) {
-    const quint16 port = Start({QStringLiteral("--max-connections"), QStringLiteral("100")});
+    const quint16 port =
+        process_.Start({QStringLiteral("--max-connections"), QStringLiteral("100")});
     ASSERT_NE(port, 0);
     const QHostAddress attacker(QStringLiteral("127.0.0.2"));
     std::vector<std::unique_ptr<Peer>> flood;
@@ -321,11 +271,8 @@ TEST_F(HostProcessTest, AFloodFromOneAddressLeavesRoomForOthers) {
 }
 
 TEST_F(HostProcessTest, SigtermStopsWithoutLeaveLines) {
-    const quint16 port = Start();
-    ASSERT_NE(port, 0);
-    Peer op(port), bob(port);
-    ASSERT_TRUE(op.Join("Op"));
-    ASSERT_TRUE(bob.Join("Bob"));
+    ASSERT_TRUE(StartJoined({"Op", "Bob"}));
+    Peer &op = Joined(0), &bob = Joined(1);
     process_.terminate();
     ASSERT_TRUE(process_.waitForFinished(5000));
     EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit);
@@ -337,7 +284,7 @@ TEST_F(HostProcessTest, SigtermStopsWithoutLeaveLines) {
 
 // The line after the port names the link to pass on, with the address chosen by --bind.
 TEST_F(HostProcessTest, TellsItsLinkAfterThePort) {
-    const quint16 port = Start();
+    const quint16 port = process_.Start();
     ASSERT_NE(port, 0);
     ASSERT_TRUE(WaitFor([&] { return process_.canReadLine(); }));
     EXPECT_EQ(process_.readLine().trimmed(),
@@ -369,19 +316,18 @@ TEST_F(HostProcessTest, BadOptionsExitWithTwo) {
     };
     for (const auto& arguments : bad) {
         QProcess host;
-        host.start(qEnvironmentVariable("KARTOPLAN_BUILD_DIR") + "/kartoplan-host", arguments);
+        host.start(test::HostProgram(), arguments);
         ASSERT_TRUE(host.waitForFinished(5000));
         EXPECT_EQ(host.exitCode(), 2) << arguments.join(' ').toStdString();
         EXPECT_EQ(host.readAllStandardError().count('\n'), 1);
     }
 
     // A port already taken.
-    const quint16 port = Start();
+    const quint16 port = process_.Start();
     ASSERT_NE(port, 0);
     QProcess second;
-    second.start(qEnvironmentVariable("KARTOPLAN_BUILD_DIR") + "/kartoplan-host",
-                 {QStringLiteral("--port"), QString::number(port), QStringLiteral("--bind"),
-                  QStringLiteral("127.0.0.1")});
+    second.start(test::HostProgram(), {QStringLiteral("--port"), QString::number(port),
+                                       QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
     ASSERT_TRUE(second.waitForFinished(5000));
     EXPECT_EQ(second.exitCode(), 2);
 }
@@ -459,10 +405,9 @@ QByteArray LeaveLine(const QByteArray& name) {
 // Many participants that never read ask for the same big line list again and again: the host
 // keeps one copy for all of them, so a budget far below the copies' sum cuts nobody off.
 TEST_F(HostProcessTest, NeverReadingAskersOfOneListShareOneCopy) {
-    const quint16 port = Start({QStringLiteral("--max-output-mib"), QStringLiteral("8")});
-    ASSERT_NE(port, 0);
-    Peer op(port);
-    ASSERT_TRUE(op.Join("Op"));
+    ASSERT_TRUE(StartJoined({"Op"}, {QStringLiteral("--max-output-mib"), QStringLiteral("8")}));
+    const quint16 port = Port();
+    Peer& op = Joined(0);
     const QByteArray lines = DrawLines(20000);
     op.Write(lines);
     ASSERT_TRUE(WaitFor([&] { return op.Received().endsWith(lines.right(40)); }, 20000));
@@ -491,10 +436,9 @@ TEST_F(HostProcessTest, NeverReadingAskersOfOneListShareOneCopy) {
 // list, never read) is cut off first with its leave announced; one that never reads but holds
 // little stays, and a participant that reads is served throughout.
 TEST_F(HostProcessTest, TheOutputBudgetCutsTheBiggestHolderFirst) {
-    const quint16 port = Start({QStringLiteral("--max-output-mib"), QStringLiteral("8")});
-    ASSERT_NE(port, 0);
-    Peer op(port);
-    ASSERT_TRUE(op.Join("Op"));
+    ASSERT_TRUE(StartJoined({"Op"}, {QStringLiteral("--max-output-mib"), QStringLiteral("8")}));
+    const quint16 port = Port();
+    Peer& op = Joined(0);
     // Room for one more line a round.
     const QByteArray lines = DrawLines(19950);
     op.Write(lines);
@@ -534,10 +478,8 @@ TEST_F(HostProcessTest, TheOutputBudgetCutsTheBiggestHolderFirst) {
 // An editor stores 400 text markers of 60,000 bytes: they are kept cut, and the text list reaches
 // every late joiner whole, each of them staying.
 TEST_F(HostProcessTest, LateJoinersGetATextListBeyondTheOutputLimitWhole) {
-    const quint16 port = Start();
-    ASSERT_NE(port, 0);
-    Peer op(port);
-    ASSERT_TRUE(op.Join("Op"));
+    ASSERT_TRUE(StartJoined({"Op"}));
+    Peer& op = Joined(0);
     // In batches, each relayed back before the next, as an editor's client would send them.
     QByteArray markers;
     for (int batch = 0; batch < 20; ++batch) {
@@ -556,7 +498,7 @@ TEST_F(HostProcessTest, LateJoinersGetATextListBeyondTheOutputLimitWhole) {
 
     std::vector<std::unique_ptr<Peer>> joiners;
     for (int i = 0; i < 3; ++i) {
-        joiners.push_back(std::make_unique<Peer>(port));
+        joiners.push_back(std::make_unique<Peer>(Port()));
         ASSERT_TRUE(joiners.back()->Join("Spaet" + QByteArray::number(i)));
     }
     for (const auto& joiner : joiners) {

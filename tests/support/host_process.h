@@ -3,7 +3,9 @@
 // choosing, for the host-process tests.
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
+#include <utility>
 
 #include "support/wait.h"
 
@@ -31,6 +33,30 @@ inline quint16 StartHost(QProcess& process, QStringList arguments) {
         return 0;
     return static_cast<quint16>(line.mid(18).toUInt());
 }
+
+// A kartoplan-host for one test case: it runs without the session password of the test's own
+// environment, and is killed when the case ends. The rest of QProcess is the test's to use.
+class HostProcess : public QProcess {
+  public:
+    HostProcess() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("KARTOPLAN_SESSION_PASSWORD"));
+        setProcessEnvironment(environment);
+    }
+    ~HostProcess() override { Stop(); }
+    HostProcess(const HostProcess&) = delete;
+    HostProcess& operator=(const HostProcess&) = delete;
+
+    // As StartHost: the port it listens on, or 0.
+    quint16 Start(QStringList arguments = {}) { return StartHost(*this, std::move(arguments)); }
+    // Kills it, if it runs, and waits for its end: a host started again may take its port.
+    void Stop() {
+        if (state() != QProcess::NotRunning) {
+            kill();
+            waitForFinished(5000);
+        }
+    }
+};
 
 // What a host process writes on standard error (its log), gathered as it comes.
 class HostErrorLog {

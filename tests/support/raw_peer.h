@@ -72,10 +72,14 @@ class RawPeer {
         return WaitFor([this] { return HasClosed(); }, timeoutMs);
     }
     bool HasClosed() const { return socket_->state() == QAbstractSocket::UnconnectedState; }
+    // Waits for the host's prompt and sends the login, and waits for no answer: for a login
+    // that is to fail, or one whose answer the test reads itself.
+    bool SendLogin(const QByteArray& name, const QByteArray& password = {}) {
+        return Receives("auth_beta4&") && Send("auth_beta4&" + name + "&" + password + "&");
+    }
     // Logs in and enters; true once the host has announced the entry.
     bool Join(const QByteArray& name, const QByteArray& password = {}) {
-        return Receives("auth_beta4&") && Send("auth_beta4&" + name + "&" + password + "&") &&
-               Receives("session&") && Send("enter&") &&
+        return SendLogin(name, password) && Receives("session&") && Send("enter&") &&
                Receives(name + " hat die Session betreten.");
     }
     const QByteArray& Received() const { return received_; }
