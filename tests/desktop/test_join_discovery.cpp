@@ -110,25 +110,19 @@ class JoinDiscovery : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { InstallUiFonts(); }
     void SetUp() override { ASSERT_NE(discoveryPort_, 0); }
-    void TearDown() override {
-        if (host_.state() != QProcess::NotRunning) {
-            host_.kill();
-            host_.waitForFinished(5000);
-        }
-    }
 
     test::ReservedPort discovery_{test::ReservedPort::Protocol::Udp};
     quint16 discoveryPort_ = discovery_.Port();
-    QProcess host_;
+    test::HostProcess host_;
 };
 
 TEST_F(JoinDiscovery, TheDialogListsTheHeadlessHostAndAChoiceFillsInTheAddress) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = host_.processEnvironment();
     environment.insert(QStringLiteral("KARTOPLAN_SESSION_PASSWORD"), QStringLiteral("geheim"));
     host_.setProcessEnvironment(environment);
-    const quint16 port = test::StartHost(
-        host_, {QStringLiteral("--session"), QStringLiteral("Abend"),
-                QStringLiteral("--discovery-port"), QString::number(discoveryPort_)});
+    const quint16 port =
+        host_.Start({QStringLiteral("--session"), QStringLiteral("Abend"),
+                     QStringLiteral("--discovery-port"), QString::number(discoveryPort_)});
     ASSERT_NE(port, 0);
 
     FinderDialog finder(discoveryPort_);
@@ -164,10 +158,10 @@ TEST_F(JoinDiscovery, TheDialogListsTheHeadlessHostAndAChoiceFillsInTheAddress) 
 
 TEST_F(JoinDiscovery, AnEncryptedSessionIsListedSoAndChoosingItTicksVerschluesselt) {
     QTemporaryDir state;
-    const quint16 port = test::StartHost(
-        host_, {QStringLiteral("--session"), QStringLiteral("Geheim"),
-                QStringLiteral("--discovery-port"), QString::number(discoveryPort_),
-                QStringLiteral("--tls-self-signed"), QStringLiteral("--state-dir"), state.path()});
+    const quint16 port = host_.Start(
+        {QStringLiteral("--session"), QStringLiteral("Geheim"), QStringLiteral("--discovery-port"),
+         QString::number(discoveryPort_), QStringLiteral("--tls-self-signed"),
+         QStringLiteral("--state-dir"), state.path()});
     ASSERT_NE(port, 0);
 
     FinderDialog finder(discoveryPort_);

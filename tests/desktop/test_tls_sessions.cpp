@@ -51,11 +51,10 @@ class TlsSessionTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { InstallUiFonts(); }
     void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
-    void TearDown() override { StopHost(); }
 
     // A kartoplan-host with the arguments; its fingerprint, when it prints one, in fingerprint_.
     quint16 StartHost(const QStringList& arguments) {
-        const quint16 port = test::StartHost(host_, arguments);
+        const quint16 port = host_.Start(arguments);
         fingerprint_.clear();
         if (WaitFor([&] { return host_.canReadLine(); }, 2000)) {
             const QByteArray line = host_.readLine().trimmed();
@@ -69,12 +68,6 @@ class TlsSessionTest : public ::testing::Test {
         if (port != 0)
             arguments << "--port" << QString::number(port);
         return StartHost(arguments);
-    }
-    void StopHost() {
-        if (host_.state() != QProcess::NotRunning) {
-            host_.kill();
-            host_.waitForFinished(5000);
-        }
     }
     static void Join(Copy& copy, quint16 port, bool encrypted, const std::string& link = {}) {
         copy.session.JoinWith({QStringLiteral("localhost"),
@@ -103,7 +96,7 @@ class TlsSessionTest : public ::testing::Test {
     }
 
     QTemporaryDir folder_;
-    QProcess host_;
+    test::HostProcess host_;
     std::string fingerprint_;
 };
 
@@ -232,7 +225,7 @@ TEST_F(TlsSessionTest, ALinksFingerprintIsCheckedAndAChangedCertificateOnlyRepla
     ASSERT_TRUE(WaitFor([&] { return !bert.session.ClientActive(); }));
 
     // The same address with another certificate: refused, naming both, until the user agrees.
-    StopHost();
+    host_.Stop();
     ASSERT_EQ(StartSelfSigned("second", port), port);
     const std::string second = fingerprint_;
     ASSERT_NE(second, first);
@@ -288,7 +281,7 @@ TEST_F(TlsSessionTest, ACertificateAnAuthorityVouchesForIsTakenForItsNameOnly) {
         }
         EXPECT_TRUE(bert.boxes->warnings.empty());
         EXPECT_EQ(Pinned(bert), "");  // the authority vouches; nothing to pin
-        StopHost();
+        host_.Stop();
     }
     QSslConfiguration::setDefaultConfiguration(before);
 }
@@ -321,7 +314,7 @@ TEST_F(TlsSessionTest, PlainAndTlsMeetWithOneClearLineWithinTheBoundedWait) {
         test::RawPeer anna(port, QHostAddress::LocalHost,
                            c.hostTls ? test::PeerTls::Encrypted : test::PeerTls::None);
         EXPECT_TRUE(anna.Join("Anna"));
-        StopHost();
+        host_.Stop();
     }
 }
 

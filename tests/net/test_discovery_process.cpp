@@ -58,30 +58,22 @@ int UdpSocketsOf(const QProcess& process) {
 class DiscoveryProcessTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_NE(discoveryPort_, 0); }
-    void TearDown() override {
-        for (auto& host : hosts_) {
-            if (host->state() != QProcess::NotRunning) {
-                host->kill();
-                host->waitForFinished(5000);
-            }
-        }
-    }
 
     // Starts a host answering on the test's discovery port; returns its TCP port, or 0.
     quint16 StartHost(QStringList arguments = {}, const QByteArray& password = {}) {
-        auto& host = hosts_.emplace_back(std::make_unique<QProcess>());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        auto& host = hosts_.emplace_back(std::make_unique<test::HostProcess>());
+        QProcessEnvironment environment = host->processEnvironment();
         environment.insert(QStringLiteral("KARTOPLAN_SESSION_PASSWORD"),
                            QString::fromLatin1(password));
         host->setProcessEnvironment(environment);
         if (!arguments.contains(QStringLiteral("--no-discovery")))
             arguments << QStringLiteral("--discovery-port") << QString::number(discoveryPort_);
-        return test::StartHost(*host, arguments);
+        return host->Start(arguments);
     }
 
     test::ReservedPort discovery_{test::ReservedPort::Protocol::Udp};
     quint16 discoveryPort_ = discovery_.Port();
-    std::vector<std::unique_ptr<QProcess>> hosts_;
+    std::vector<std::unique_ptr<test::HostProcess>> hosts_;
 };
 
 TEST_F(DiscoveryProcessTest, AnswersWithTheSessionAsItIs) {

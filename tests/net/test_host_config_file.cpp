@@ -21,13 +21,6 @@ using test::WaitFor;
 
 class HostConfigFileTest : public ::testing::Test {
   protected:
-    void TearDown() override {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-
     QString PathOf(const QString& name) const { return folder_.filePath(name); }
     QString Write(const QString& name, const QByteArray& content) const {
         QFile file(PathOf(name));
@@ -65,7 +58,7 @@ class HostConfigFileTest : public ::testing::Test {
 
     QTemporaryDir folder_;
     test::ReservedPort filePort_{test::ReservedPort::Protocol::Tcp};  // the port the file names
-    QProcess process_;
+    test::HostProcess process_;
 };
 
 TEST_F(HostConfigFileTest, TheFileGivesTheOptions) {
@@ -74,8 +67,7 @@ TEST_F(HostConfigFileTest, TheFileGivesTheOptions) {
     ASSERT_EQ(Start({QStringLiteral("--config"), config}), port);
 
     test::RawPeer wrong(port);
-    ASSERT_TRUE(wrong.Receives("auth_beta4&"));
-    wrong.Write("auth_beta4&Anna&falsch&");
+    ASSERT_TRUE(wrong.SendLogin("Anna", "falsch"));
     EXPECT_TRUE(wrong.Receives("error&["));
     EXPECT_TRUE(wrong.IsClosed());
     test::RawPeer anna(port);

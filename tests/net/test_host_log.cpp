@@ -29,15 +29,6 @@ class HostLogTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         passwordFile_ = folder_.filePath(QStringLiteral("password"));
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("KARTOPLAN_SESSION_PASSWORD"));
-        process_.setProcessEnvironment(environment);
-    }
-    void TearDown() override {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
     }
 
     void WritePassword(const QByteArray& contents) {
@@ -47,7 +38,7 @@ class HostLogTest : public ::testing::Test {
     }
     quint16 Start(QStringList arguments) {
         arguments << QStringLiteral("--password-file") << passwordFile_;
-        return test::StartHost(process_, arguments);
+        return process_.Start(arguments);
     }
     // Waits for a log line holding text; the lines read so far stay in Log().
     bool Logs(const QByteArray& text, int timeoutMs = 5000) { return log_.Shows(text, timeoutMs); }
@@ -56,7 +47,7 @@ class HostLogTest : public ::testing::Test {
 
     QTemporaryDir folder_;
     QString passwordFile_;
-    QProcess process_;
+    test::HostProcess process_;
     test::HostErrorLog log_{process_};
 };
 
@@ -87,8 +78,7 @@ TEST_F(HostLogTest, EachEventGivesOneLine) {
         {"wrong password",
          [&] {
              Peer& eve = connect();
-             ASSERT_TRUE(eve.Receives("auth_beta4&"));
-             eve.Write("auth_beta4&Eve&falsch123&");
+             ASSERT_TRUE(eve.SendLogin("Eve", "falsch123"));
              ASSERT_TRUE(eve.IsClosed());
          },
          "kartoplan-host: #2 from 127.0.0.1: wrong password (as Eve)"},
@@ -160,8 +150,7 @@ TEST_F(HostLogTest, QuietKeepsOnlyProblems) {
     ASSERT_NE(port, 0);
     Peer op(port), eve(port);
     ASSERT_TRUE(op.Join("Op", "geheim"));
-    ASSERT_TRUE(eve.Receives("auth_beta4&"));
-    eve.Write("auth_beta4&Eve&falsch&");
+    ASSERT_TRUE(eve.SendLogin("Eve", "falsch"));
     ASSERT_TRUE(Logs("wrong password (as Eve)"));
     EXPECT_EQ(Log().count('\n'), 1) << Log().toStdString();
 }
@@ -201,8 +190,7 @@ TEST_F(HostLogTest, SighupReadsThePasswordFileAgain) {
         EXPECT_TRUE(right.Join("R", row.works)) << row.line.toStdString();
         if (!row.fails.isEmpty()) {
             Peer wrong(port);
-            ASSERT_TRUE(wrong.Receives("auth_beta4&"));
-            wrong.Write("auth_beta4&W&" + row.fails + "&");
+            ASSERT_TRUE(wrong.SendLogin("W", row.fails));
             EXPECT_TRUE(wrong.IsClosed());
         }
     }

@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <memory>
 #include <string>
 
 #include "protocol/greeting.h"
-#include "support/host_process.h"
+#include "support/host_process_case.h"
 #include "support/older_copy.h"
-#include "support/raw_peer.h"
 #include "support/wait.h"
 
 namespace kartoplan {
@@ -33,16 +31,11 @@ std::string Texts(const ClientScene& scene) {
     return texts;
 }
 
-class HostProcessEditsTest : public ::testing::Test {
+class HostProcessEditsTest : public test::HostProcessCase {
   protected:
     void SetUp() override {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("KARTOPLAN_SESSION_PASSWORD"));
-        process_.setProcessEnvironment(environment);
-        port_ = test::StartHost(process_, {});
-        ASSERT_NE(port_, 0);
-        op_ = std::make_unique<test::RawPeer>(port_);
-        ASSERT_TRUE(op_->Join("Op"));
+        ASSERT_TRUE(StartJoined({"Op"}));
+        op_ = &Joined(0);
         ASSERT_TRUE(op_->Send("hello&plans,pictures,edit&"));
         ASSERT_TRUE(op_->Receives(QByteArray::fromStdString(GreetingMessage())));
         op_->Write("set_scene&de_dust");
@@ -52,13 +45,9 @@ class HostProcessEditsTest : public ::testing::Test {
                                  "drawtext&Flash&700&100&760&120&5&", "set_pointer&1&1&"})
             op_->Write(plan);
         ASSERT_TRUE(op_->Receives("set_pointer&1&1&"));
-        older_ = std::make_unique<test::OlderCopy>(port_, "Cleo");
+        older_ = std::make_unique<test::OlderCopy>(Port(), "Cleo");
         ASSERT_TRUE(WaitFor([&] { return older_->state.scene.Pointer().has_value(); }));
         ASSERT_EQ(Texts(older_->state.scene), "Rauch&400&400&460&380&3&Flash&700&100&760&120&5&");
-    }
-    void TearDown() override {
-        process_.kill();
-        process_.waitForFinished(5000);
     }
     // The host's lists, as the operator asks for them.
     std::string HostList(const char* ask, const QByteArray& answer) {
@@ -75,9 +64,7 @@ class HostProcessEditsTest : public ::testing::Test {
         });
     }
 
-    QProcess process_;
-    quint16 port_ = 0;
-    std::unique_ptr<test::RawPeer> op_;
+    test::RawPeer* op_ = nullptr;
     std::unique_ptr<test::OlderCopy> older_;
 };
 
@@ -115,7 +102,7 @@ TEST_F(HostProcessEditsTest, AnOlderCopyEndsWithTheSameBoardAfterASequenceOfEdit
 // What a raw peer sends that names nothing, lies out of range, names a changed entry, floods,
 // or comes without the edit right: ignored, lists intact, every board alike.
 TEST_F(HostProcessEditsTest, BadEditsLeaveEveryBoardAsItWas) {
-    test::RawPeer guest(port_);
+    test::RawPeer guest(Port());
     ASSERT_TRUE(guest.Join("Gast"));
     ASSERT_TRUE(guest.Send("delete_line&0&100&100&300&120&1&"));  // Role none
     QByteArray flood;

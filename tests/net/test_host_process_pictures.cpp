@@ -13,9 +13,8 @@
 
 #include "pictures/picture_transfer.h"
 #include "protocol/greeting.h"
-#include "support/host_process.h"
+#include "support/host_process_case.h"
 #include "support/progressive_jpeg.h"
-#include "support/raw_peer.h"
 
 namespace kartoplan {
 namespace {
@@ -46,16 +45,8 @@ QByteArray PictureIn(const QByteArray& received, const QByteArray& name) {
     return QByteArray::fromStdString(*file);
 }
 
-class HostPicturesProcessTest : public ::testing::Test {
+class HostPicturesProcessTest : public test::HostProcessCase {
   protected:
-    void TearDown() override {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-
-    QProcess process_;
     const QByteArray dust_ = ReadDust();
 };
 
@@ -66,13 +57,9 @@ TEST_F(HostPicturesProcessTest, ServesAPictureOfItsScenarioFoldersByteForByte) {
     QFile copy(folder.filePath(QStringLiteral("de_dust.jpg")));
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(dust_) == dust_.size());
     copy.close();
-    const quint16 port = test::StartHost(process_, {QStringLiteral("--scenarios"), empty.path(),
-                                                    QStringLiteral("--scenarios"), folder.path()});
-    ASSERT_NE(port, 0);
-
-    Peer asker(port), original(port);
-    ASSERT_TRUE(asker.Join("Anna"));
-    ASSERT_TRUE(original.Join("Bob"));
+    ASSERT_TRUE(StartJoined({"Anna", "Bob"}, {QStringLiteral("--scenarios"), empty.path(),
+                                              QStringLiteral("--scenarios"), folder.path()}));
+    Peer &asker = Joined(0), &original = Joined(1);
     ASSERT_TRUE(asker.Send("get_picture&de_dust&"));
     const std::string file = dust_.toStdString();
     ASSERT_TRUE(asker.ReceivesLast(
@@ -89,12 +76,11 @@ TEST_F(HostPicturesProcessTest, ServesAPictureOfItsScenarioFoldersByteForByte) {
 
 TEST_F(HostPicturesProcessTest, OperatorUploadIsServedToAnotherParticipant) {
     ASSERT_FALSE(dust_.isEmpty());
-    const quint16 port = test::StartHost(process_, {});
-    ASSERT_NE(port, 0);
-    Peer operatorPeer(port), joiner(port);
-    ASSERT_TRUE(operatorPeer.Join("Op"));
+    ASSERT_TRUE(StartJoined({"Op"}));
+    Peer& operatorPeer = Joined(0);
     ASSERT_TRUE(operatorPeer.Send(Bytes(GreetingMessage())));
     ASSERT_TRUE(operatorPeer.Receives("hello&"));
+    Peer joiner(Port());
     ASSERT_TRUE(joiner.Join("Jo"));
     ASSERT_TRUE(joiner.Send("get_picture&Mein Platz&"));
     ASSERT_TRUE(joiner.ReceivesLast("send_picture&Mein Platz&&&"));
@@ -116,7 +102,7 @@ TEST_F(HostPicturesProcessTest, OperatorUploadIsServedToAnotherParticipant) {
     }
 
     // The same participant asked before and is not answered again; a newcomer is.
-    Peer newcomer(port);
+    Peer newcomer(Port());
     ASSERT_TRUE(newcomer.Join("Neu"));
     ASSERT_TRUE(newcomer.Send("get_picture&Mein Platz&"));
     ASSERT_TRUE(
@@ -156,14 +142,11 @@ TEST_F(HostPicturesProcessTest, ServesNothingButPicturesBeneathItsFolders) {
     const QStringList names = {"env", "outside", "text", "empty", "large", "bomb", "slow"};
     for (const QString& name : names)
         ASSERT_TRUE(write(root.filePath("later/" + name + ".jpg"), dust_));
-    const quint16 port = test::StartHost(
-        process_, {QStringLiteral("--scenarios"), shared, QStringLiteral("--scenarios"),
-                   root.filePath(QStringLiteral("later"))});
-    ASSERT_NE(port, 0);
     test::HostErrorLog log(process_);
-
-    Peer asker(port);
-    ASSERT_TRUE(asker.Join("Anna"));
+    ASSERT_TRUE(
+        StartJoined({"Anna"}, {QStringLiteral("--scenarios"), shared, QStringLiteral("--scenarios"),
+                               root.filePath(QStringLiteral("later"))}));
+    Peer& asker = Joined(0);
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray wire = name.toUtf8();
@@ -175,12 +158,11 @@ TEST_F(HostPicturesProcessTest, ServesNothingButPicturesBeneathItsFolders) {
 
 // An operator's upload of a picture too costly to decode is bad, and nobody is served it.
 TEST_F(HostPicturesProcessTest, RefusesAnUploadedBomb) {
-    const quint16 port = test::StartHost(process_, {});
-    ASSERT_NE(port, 0);
-    Peer operatorPeer(port), joiner(port);
-    ASSERT_TRUE(operatorPeer.Join("Op"));
+    ASSERT_TRUE(StartJoined({"Op"}));
+    Peer& operatorPeer = Joined(0);
     ASSERT_TRUE(operatorPeer.Send(Bytes(GreetingMessage())));
     ASSERT_TRUE(operatorPeer.Receives("hello&"));
+    Peer joiner(Port());
     ASSERT_TRUE(joiner.Join("Jo"));
 
     const auto bomb = test::ProgressiveJpeg(4096, 4096, 500);

@@ -38,22 +38,17 @@ class HostProcessTlsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("KARTOPLAN_SESSION_PASSWORD"));
+        auto environment = process_.processEnvironment();
         environment.remove(QStringLiteral("STATE_DIRECTORY"));
         environment.insert(QStringLiteral("XDG_STATE_HOME"), folder_.filePath("xdg-state"));
         process_.setProcessEnvironment(environment);
     }
-    void TearDown() override { Stop(); }
     void Stop() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
+        process_.Stop();
         log_.Clear();
     }
 
-    quint16 Start(const QStringList& arguments) { return test::StartHost(process_, arguments); }
+    quint16 Start(const QStringList& arguments) { return process_.Start(arguments); }
     quint16 StartSelfSigned() {
         return Start({"--tls-self-signed", "--state-dir", folder_.filePath("state")});
     }
@@ -69,7 +64,7 @@ class HostProcessTlsTest : public ::testing::Test {
     bool Logs(const QByteArray& text, int timeoutMs = 5000) { return log_.Shows(text, timeoutMs); }
 
     QTemporaryDir folder_;
-    QProcess process_;
+    test::HostProcess process_;
     test::HostErrorLog log_{process_};
 };
 

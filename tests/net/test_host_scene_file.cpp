@@ -38,21 +38,14 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 
 class HostSceneFileTest : public ::testing::Test {
   protected:
-    void TearDown() override { Kill(); }
-    void Kill() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-    quint16 Start() { return test::StartHost(process_, {QStringLiteral("--scene-file"), path_}); }
+    quint16 Start() { return process_.Start({QStringLiteral("--scene-file"), path_}); }
     bool FileHolds(const QByteArray& bytes) {
         return WaitFor([&] { return ReadFile(path_) == bytes; });
     }
 
     QTemporaryDir dir_;
     QString path_ = dir_.filePath(QStringLiteral("training.kplan"));
-    QProcess process_;
+    test::HostProcess process_;
 };
 
 const QByteArray kBoard =
@@ -80,7 +73,7 @@ TEST_F(HostSceneFileTest, AKilledHostComesBackWithTheWholeScene) {
         ASSERT_TRUE(op.Receives("set_pointer&400&300&"));
         ASSERT_TRUE(FileHolds(kBoard));
     }
-    Kill();
+    process_.Stop();
 
     const quint16 again = Start();
     ASSERT_NE(again, 0);
@@ -178,7 +171,7 @@ TEST_F(HostSceneFileTest, ATeamOtherThanCTIsKeptAsTheTerrorists) {
         ASSERT_TRUE(op.Receives("&120&340&Alpha&XX&"));
         EXPECT_TRUE(FileHolds("KARTOPLAN-PLAN 1\r\nposition 120&340&Alpha&TT&\r\n"));
     }
-    Kill();
+    process_.Stop();
 
     WriteFile(path_, "KARTOPLAN-PLAN 1\r\nposition 120&340&Alpha&XX&\r\n");
     const quint16 again = Start();
