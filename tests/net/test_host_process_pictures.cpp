@@ -47,6 +47,13 @@ QByteArray PictureIn(const QByteArray& received, const QByteArray& name) {
 
 class HostPicturesProcessTest : public test::HostProcessCase {
   protected:
+    // Starts the host with the operator "Op", who greeted as a copy of this program does, and
+    // "Jo", who never greets.
+    bool StartWithGreetedOperator() {
+        return StartJoined({"Op", "Jo"}) && Joined(0).Send(Bytes(GreetingMessage())) &&
+               Joined(0).Receives("hello&");
+    }
+
     const QByteArray dust_ = ReadDust();
 };
 
@@ -76,12 +83,8 @@ TEST_F(HostPicturesProcessTest, ServesAPictureOfItsScenarioFoldersByteForByte) {
 
 TEST_F(HostPicturesProcessTest, OperatorUploadIsServedToAnotherParticipant) {
     ASSERT_FALSE(dust_.isEmpty());
-    ASSERT_TRUE(StartJoined({"Op"}));
-    Peer& operatorPeer = Joined(0);
-    ASSERT_TRUE(operatorPeer.Send(Bytes(GreetingMessage())));
-    ASSERT_TRUE(operatorPeer.Receives("hello&"));
-    Peer joiner(Port());
-    ASSERT_TRUE(joiner.Join("Jo"));
+    ASSERT_TRUE(StartWithGreetedOperator());
+    Peer &operatorPeer = Joined(0), &joiner = Joined(1);
     ASSERT_TRUE(joiner.Send("get_picture&Mein Platz&"));
     ASSERT_TRUE(joiner.ReceivesLast("send_picture&Mein Platz&&&"));
 
@@ -158,12 +161,8 @@ TEST_F(HostPicturesProcessTest, ServesNothingButPicturesBeneathItsFolders) {
 
 // An operator's upload of a picture too costly to decode is bad, and nobody is served it.
 TEST_F(HostPicturesProcessTest, RefusesAnUploadedBomb) {
-    ASSERT_TRUE(StartJoined({"Op"}));
-    Peer& operatorPeer = Joined(0);
-    ASSERT_TRUE(operatorPeer.Send(Bytes(GreetingMessage())));
-    ASSERT_TRUE(operatorPeer.Receives("hello&"));
-    Peer joiner(Port());
-    ASSERT_TRUE(joiner.Join("Jo"));
+    ASSERT_TRUE(StartWithGreetedOperator());
+    Peer &operatorPeer = Joined(0), &joiner = Joined(1);
 
     const auto bomb = test::ProgressiveJpeg(4096, 4096, 500);
     const std::string file(bomb.begin(), bomb.end());

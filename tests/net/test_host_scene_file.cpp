@@ -15,8 +15,7 @@
 #include <cstring>
 #include <utility>
 
-#include "support/host_process.h"
-#include "support/raw_peer.h"
+#include "support/host_process_case.h"
 #include "support/wait.h"
 
 namespace kartoplan {
@@ -36,16 +35,18 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-class HostSceneFileTest : public ::testing::Test {
+class HostSceneFileTest : public test::HostProcessCase {
   protected:
-    quint16 Start() { return process_.Start({QStringLiteral("--scene-file"), path_}); }
+    // Starts the host on the scene file with one participant, its operator.
+    bool StartOnFile(const QByteArray& name) {
+        return StartJoined({name}, {QStringLiteral("--scene-file"), path_});
+    }
     bool FileHolds(const QByteArray& bytes) {
         return WaitFor([&] { return ReadFile(path_) == bytes; });
     }
 
     QTemporaryDir dir_;
     QString path_ = dir_.filePath(QStringLiteral("training.kplan"));
-    test::HostProcess process_;
 };
 
 const QByteArray kBoard =
@@ -58,12 +59,10 @@ const QByteArray kBoard =
     "pointer 400&300&\r\n";
 
 TEST_F(HostSceneFileTest, AKilledHostComesBackWithTheWholeScene) {
-    const quint16 port = Start();
-    ASSERT_NE(port, 0);
+    ASSERT_TRUE(StartOnFile("Op"));
     EXPECT_FALSE(QFileInfo::exists(path_)) << "made at the first change";
     {
-        Peer op(port);
-        ASSERT_TRUE(op.Join("Op"));
+        Peer& op = Joined(0);
         op.Write("set_scene&de_dust");
         ASSERT_TRUE(op.Receives("set_scene&de_dust"));
         op.Write(
@@ -75,10 +74,8 @@ TEST_F(HostSceneFileTest, AKilledHostComesBackWithTheWholeScene) {
     }
     process_.Stop();
 
-    const quint16 again = Start();
-    ASSERT_NE(again, 0);
-    Peer late(again);
-    ASSERT_TRUE(late.Join("Late"));
+    ASSERT_TRUE(StartOnFile("Late"));
+    Peer& late = Joined(0);
     late.Write("get_scene&get_objectlist&get_lineslist&get_textlist&get_pointer&");
     ASSERT_TRUE(late.Receives("set_pointer&400&300&"));
     const QByteArray& got = late.Received();
@@ -97,10 +94,8 @@ TEST_F(HostSceneFileTest, AKilledHostComesBackWithTheWholeScene) {
 }
 
 TEST_F(HostSceneFileTest, TheStopWritesTheLastState) {
-    const quint16 port = Start();
-    ASSERT_NE(port, 0);
-    Peer op(port);
-    ASSERT_TRUE(op.Join("Op"));
+    ASSERT_TRUE(StartOnFile("Op"));
+    Peer& op = Joined(0);
     // The second line comes within the interval after the first one's write.
     op.Write("drawline&1&2&3&4&1&");
     op.Write("drawline&5&6&7&8&2&");
@@ -115,10 +110,8 @@ TEST_F(HostSceneFileTest, AFailedWriteIsToldAndTheNextChangeTriesAgain) {
     const QString folder = dir_.filePath(QStringLiteral("board"));
     ASSERT_TRUE(QDir().mkdir(folder));
     path_ = folder + QStringLiteral("/scene.kplan");
-    const quint16 port = Start();
-    ASSERT_NE(port, 0);
-    Peer op(port);
-    ASSERT_TRUE(op.Join("Op"));
+    ASSERT_TRUE(StartOnFile("Op"));
+    Peer& op = Joined(0);
     ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral("-gone")));
     op.Write("drawline&1&2&3&4&1&");
     QByteArray errors;
@@ -146,10 +139,8 @@ TEST_F(HostSceneFileTest, AWrittenFileKeepsItsModeAndGroup) {
     // Only root can give it a group it is not in.
     const gid_t group = geteuid() == 0 ? 4321 : getegid();
     ASSERT_EQ(chown(file.constData(), static_cast<uid_t>(-1), group), 0);
-    const quint16 port = Start();
-    ASSERT_NE(port, 0);
-    Peer op(port);
-    ASSERT_TRUE(op.Join("Op"));
+    ASSERT_TRUE(StartOnFile("Op"));
+    Peer& op = Joined(0);
     op.Write("remove_lines&");
     ASSERT_TRUE(op.Receives("remove_lines&"));
     ASSERT_TRUE(WaitFor([&] { return !ReadFile(path_).contains("line "); }));
@@ -162,11 +153,9 @@ TEST_F(HostSceneFileTest, AWrittenFileKeepsItsModeAndGroup) {
 // Every client shows a team other than "CT" as the terrorists, and the host relays any word:
 // the file keeps it as "TT", and a file holding another word loads.
 TEST_F(HostSceneFileTest, ATeamOtherThanCTIsKeptAsTheTerrorists) {
-    const quint16 port = Start();
-    ASSERT_NE(port, 0);
+    ASSERT_TRUE(StartOnFile("Op"));
     {
-        Peer op(port);
-        ASSERT_TRUE(op.Join("Op"));
+        Peer& op = Joined(0);
         op.Write("add_object&120&340&Alpha&XX&");
         ASSERT_TRUE(op.Receives("&120&340&Alpha&XX&"));
         EXPECT_TRUE(FileHolds("KARTOPLAN-PLAN 1\r\nposition 120&340&Alpha&TT&\r\n"));
@@ -174,10 +163,8 @@ TEST_F(HostSceneFileTest, ATeamOtherThanCTIsKeptAsTheTerrorists) {
     process_.Stop();
 
     WriteFile(path_, "KARTOPLAN-PLAN 1\r\nposition 120&340&Alpha&XX&\r\n");
-    const quint16 again = Start();
-    ASSERT_NE(again, 0);
-    Peer late(again);
-    ASSERT_TRUE(late.Join("Late"));
+    ASSERT_TRUE(StartOnFile("Late"));
+    Peer& late = Joined(0);
     late.Write("get_objectlist&");
     EXPECT_TRUE(late.Receives("&120&340&Alpha&TT&"));
 }

@@ -18,9 +18,10 @@ namespace kartoplan::test {
 class HostProcessCase : public ::testing::Test {
   protected:
     // Starts the host with the arguments and joins a participant under each name, in order:
-    // the first becomes the operator. False when the host does not start or one does not get
-    // in.
+    // the first becomes the operator. The participants of an earlier start are let go first.
+    // False when the host does not start or one does not get in.
     bool StartJoined(std::initializer_list<QByteArray> names, QStringList arguments = {}) {
+        peers_.clear();
         port_ = process_.Start(std::move(arguments));
         if (port_ == 0)
             return false;
@@ -30,6 +31,11 @@ class HostProcessCase : public ::testing::Test {
         }
         return true;
     }
+    // The host ends before the case's own members, its folders among them, go.
+    void TearDown() override {
+        peers_.clear();
+        process_.Stop();
+    }
     // The participant joined under the index-th name.
     RawPeer& Joined(std::size_t index) { return *peers_.at(index); }
     quint16 Port() const { return port_; }
@@ -38,7 +44,7 @@ class HostProcessCase : public ::testing::Test {
 
   private:
     quint16 port_ = 0;
-    std::vector<std::unique_ptr<RawPeer>> peers_;  // gone before the host
+    std::vector<std::unique_ptr<RawPeer>> peers_;
 };
 
 }  // namespace kartoplan::test
