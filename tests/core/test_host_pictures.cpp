@@ -88,6 +88,13 @@ struct PictureHost : test::HostedSession {
         host.OnMessage(1, "set_mode&P" + std::to_string(id) + "&operator&");
         transport.Forget();
     }
+    // Five operators, on connections 1 to 5.
+    void MakeFiveOperators() {
+        for (ConnectionId id : {4, 5})
+            Join(id);
+        for (ConnectionId id : {2, 3, 4, 5})
+            MakeOperator(id);
+    }
     // What connection id received in answer to message.
     Texts Ask(ConnectionId id, std::string_view message) {
         transport.Forget();
@@ -259,12 +266,7 @@ TEST(HostPictureUploadTest, BadUploadsAreRefusedAndStoreNothing) {
 }
 
 TEST_F(HostPicturesTest, FifthUploadAtOnceIsBusy) {
-    for (ConnectionId id : {4, 5}) {
-        Join(id);
-        MakeOperator(id);
-    }
-    MakeOperator(2);
-    MakeOperator(3);
+    MakeFiveOperators();
     const std::string sha = Sha256Hex(kOther);
     for (ConnectionId id : {1, 2, 3, 4}) {
         EXPECT_EQ(Ask(id, Offer("m", sha, kOther.size())), Texts{State("m", sha, "send")});
@@ -305,12 +307,7 @@ TEST_F(HostPicturesTest, StalledUploadIsDroppedAfterThirtySeconds) {
 // Parts of 3 bytes every 10 s keep an upload from ever being idle: it ends 5 minutes after its
 // offer all the same, and four of them no longer keep every other upload busy for good.
 TEST_F(HostPicturesTest, TrickledUploadsEndFiveMinutesAfterTheirOffer) {
-    for (ConnectionId id : {4, 5}) {
-        Join(id);
-        MakeOperator(id);
-    }
-    MakeOperator(2);
-    MakeOperator(3);
+    MakeFiveOperators();
     const std::string sha = Sha256Hex(kOther);
     const std::string data = EncodeBase64(kOther);
     const int64_t offered = clock.ms;

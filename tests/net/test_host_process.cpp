@@ -45,37 +45,48 @@ TEST_F(HostProcessTest, HandshakeAndUserList) {
     EXPECT_TRUE(second.Received().contains("session&Tactical Ops Server&(d)anna&"));
 }
 
+// The session's password, from a file or from the environment: a wrong one is answered and
+// closed, the right one gets in.
 TEST_F(HostProcessTest, WrongPasswordIsAnsweredAndClosed) {
     QTemporaryFile passwordFile;
     ASSERT_TRUE(passwordFile.open());
     passwordFile.write("geheim\n");
     passwordFile.flush();
-    const quint16 port = process_.Start(
-        {QStringLiteral("--password-file"), passwordFile.fileName(), "--session", "Abend"});
-    ASSERT_NE(port, 0);
+    const struct {
+        const char* from;
+        QStringList arguments;
+        QString environment;  // KARTOPLAN_SESSION_PASSWORD; none: not set
+        QByteArray wrong;
+        QByteArray session;
+    } cases[] = {
+        {"a file",
+         {QStringLiteral("--password-file"), passwordFile.fileName(), "--session", "Abend"},
+         {},
+         "falsch",
+         "Abend"},
+        {"the environment", {}, QStringLiteral("geheim"), "", "Tactical Ops Server"},
+    };
+    const QProcessEnvironment plain = process_.processEnvironment();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        QProcessEnvironment environment = plain;
+        if (!c.environment.isNull())
+            environment.insert(QStringLiteral("KARTOPLAN_SESSION_PASSWORD"), c.environment);
+        process_.Stop();
+        process_.setProcessEnvironment(environment);
+        const quint16 port = process_.Start(c.arguments);
+        ASSERT_NE(port, 0);
 
-    Peer wrong(port);
-    ASSERT_TRUE(wrong.SendLogin("Anna", "falsch"));
-    EXPECT_TRUE(wrong.Receives(" *** Das Passwort f\xFCr diese Session war nicht korrekt!"));
-    EXPECT_TRUE(wrong.Received().contains("error&["));
-    EXPECT_TRUE(wrong.IsClosed());
+        Peer wrong(port);
+        ASSERT_TRUE(wrong.SendLogin("Anna", c.wrong));
+        EXPECT_TRUE(wrong.Receives(" *** Das Passwort f\xFCr diese Session war nicht korrekt!"));
+        EXPECT_TRUE(wrong.Received().contains("error&["));
+        EXPECT_TRUE(wrong.IsClosed());
 
-    Peer right(port);
-    ASSERT_TRUE(right.SendLogin("Anna", "geheim"));
-    EXPECT_TRUE(right.Receives("session&Abend&Anna&"));
-}
-
-TEST_F(HostProcessTest, PasswordFromTheEnvironment) {
-    auto environment = process_.processEnvironment();
-    environment.insert(QStringLiteral("KARTOPLAN_SESSION_PASSWORD"), QStringLiteral("geheim"));
-    process_.setProcessEnvironment(environment);
-    const quint16 port = process_.Start();
-    ASSERT_NE(port, 0);
-    Peer wrong(port);
-    ASSERT_TRUE(wrong.SendLogin("Anna"));
-    EXPECT_TRUE(wrong.Receives("error&["));
-    Peer right(port);
-    EXPECT_TRUE(right.Join("Anna", "geheim"));
+        Peer right(port);
+        ASSERT_TRUE(right.Join("Anna", "geheim"));
+        EXPECT_TRUE(right.Received().contains("session&" + c.session + "&Anna&"));
+    }
 }
 
 TEST_F(HostProcessTest, RelayedChangeReachesEveryParticipant) {
