@@ -1004,6 +1004,17 @@ The recording has ended.</translation>
     </message>
 </context>
 <context>
+    <name>kartoplan::ExampleRoundEntry</name>
+    <message>
+        <source>Beispielrunde öffnen</source>
+        <translation>Open example round</translation>
+    </message>
+    <message>
+        <source>Eine Runde auf de_dust in vier Phasen, zum Ausprobieren</source>
+        <translation>A round on de_dust in four phases, to try out</translation>
+    </message>
+</context>
+<context>
     <name>kartoplan::LanguageMenu</name>
     <message>
         <source>Sprache</source>

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -425,6 +426,35 @@ TEST(PlanFile, WhatARoundFileCannotHoldIsLeftOut) {
     Round none;
     FitToPlanFile(none);
     EXPECT_EQ(none.phases.size(), 1u);
+}
+
+// The example round that ships with the program: four named phases with their times and notes
+// on de_dust, the positions moving between them by the same names, written as the writer would.
+TEST(PlanFile, TheExampleRoundIsFourPhasesOfDeDust) {
+    const std::string path = std::string(std::getenv("KARTOPLAN_SOURCE_DIR")) +
+                             "/data/Plans/de_dust_beispielrunde.kplan";
+    const RoundRead read = ReadRoundFile(path);
+    ASSERT_TRUE(read.Ok()) << read.problem().line << ": " << read.problem().detail;
+    const Round& round = read.value();
+    EXPECT_EQ(round.scenario, "de_dust");
+    ASSERT_EQ(round.phases.size(), 4u);
+    const std::pair<std::string, int> expected[] = {
+        {"Aufstellung", 115}, {"Granaten", 100}, {"Ausf\xFChrung", 85}, {"Nach dem Legen", 40}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Phase& phase = round.phases[i];
+        EXPECT_EQ(phase.name, expected[i].first);
+        EXPECT_EQ(phase.roundSeconds, expected[i].second);
+        EXPECT_FALSE(phase.note.empty());
+        EXPECT_FALSE(phase.board.lines.empty());
+        EXPECT_FALSE(phase.board.texts.empty());
+        if (i > 0) {
+            const PositionEntry& before = round.phases[i - 1].board.positions.front();
+            const PositionEntry& now = phase.board.positions.front();
+            EXPECT_EQ(now.name, before.name);
+            EXPECT_NE(std::pair(now.x, now.y), std::pair(before.x, before.y)) << "Alpha moves";
+        }
+    }
+    EXPECT_EQ(FormatRound(round), ReadBytes(path));
 }
 
 TEST(PlanFile, TheBoardIsWhatTheSceneShows) {
