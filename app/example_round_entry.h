@@ -14,7 +14,7 @@ namespace kartoplan {
 class ExampleRoundEntry : public QObject {
     Q_OBJECT
   public:
-    // The button ("exampleRound") is a child of `map`, centred on it.
+    // The button ("exampleRound") is a child of `map`.
     explicit ExampleRoundEntry(QWidget& map);
 
     // Shown while the window is empty.
