@@ -86,12 +86,12 @@ ImportPicture ReadImportPicture(const QString& path) {
                 .arg(size.height())
                 .arg(kMaxImportPixels / 1000000));
     if (reader.format() == "jpeg") {
-        const std::string work =
-            JpegWorkProblem({reinterpret_cast<const unsigned char*>(bytes.constData()),
-                             static_cast<std::size_t>(bytes.size())},
-                            {.maxPixels = kMaxImportPixels, .maxPixelScans = kMaxImportPixelScans});
-        if (!work.empty())
-            return Refused(FromWire(work));
+        const auto work =
+            CheckJpegWork({reinterpret_cast<const unsigned char*>(bytes.constData()),
+                           static_cast<std::size_t>(bytes.size())},
+                          {.maxPixels = kMaxImportPixels, .maxPixelScans = kMaxImportPixelScans});
+        if (!work.Ok())
+            return Refused(FromWire(work.problem()));
     }
     reader.setAutoTransform(true);
     QImage image = reader.read();

@@ -213,7 +213,7 @@ TEST_F(ScenarioImportTest, StoresAJpegInTheUsersPoolThatLoadsBack) {
     ScenarioPicture loaded = pool_.Load(
         "Eigene \xDC"
         "bung");
-    ASSERT_EQ(loaded.status, ScenarioStatus::Loaded) << loaded.picture.error;
+    ASSERT_EQ(loaded.status, ScenarioStatus::Loaded) << loaded.problem;
     EXPECT_EQ(loaded.picture.width, kMapWidth);
     EXPECT_EQ(loaded.picture.height, kMapHeight);
     EXPECT_TRUE(NearColor(QColor::fromRgb(loaded.picture.pixels[336 * kMapWidth + 100]), Qt::red));
