@@ -69,12 +69,12 @@ std::string ReadStartPassword(const QString& passwordFile) {
     if (passwordFile.isEmpty())
         return EncodeWindows1252(
             QString::fromLocal8Bit(qgetenv(kPasswordVariable)).toStdU16String());
-    PasswordRead read = ReadPasswordFile(passwordFile);
-    if (!read.password)
-        Fail(read.problem);
-    if (!read.note.isEmpty())
-        std::fprintf(stderr, "kartoplan-host: %s\n", read.note.toUtf8().constData());
-    return std::move(*read.password);
+    auto read = ReadPasswordFile(passwordFile);
+    if (!read.Ok())
+        Fail(read.problem());
+    if (!read.value().note.isEmpty())
+        std::fprintf(stderr, "kartoplan-host: %s\n", read.value().note.toUtf8().constData());
+    return std::move(read.value().password);
 }
 
 // Every option but --config, described once for --help and the configuration file.
@@ -224,10 +224,10 @@ GivenOptionValues ParseGivenOptions(const QCoreApplication& app) {
 
     GivenOptions given;
     if (parser.isSet(config)) {
-        ConfigRead read = ReadConfigFile(parser.value(config), descriptions);
-        if (!read.problem.isEmpty())
-            Fail(read.problem);
-        given = std::move(read.options);
+        auto read = ReadConfigFile(parser.value(config), descriptions);
+        if (!read.Ok())
+            Fail(read.problem());
+        given = std::move(read).value();
     }
     for (const HostOptionDescription& option : descriptions) {
         if (!parser.isSet(option.name))
@@ -370,20 +370,21 @@ void ReloadPassword(const QString& passwordFile, SessionHost& host, HostLogOutpu
         log.Say(true, "SIGHUP: no password file to read again; the password stays as it was");
         return;
     }
-    PasswordRead read = ReadPasswordFile(passwordFile);
-    if (!read.password) {
-        log.Say(true, (read.problem + QStringLiteral("; the password stays as it was"))
+    auto taken = ReadPasswordFile(passwordFile);
+    if (!taken.Ok()) {
+        log.Say(true, (taken.problem() + QStringLiteral("; the password stays as it was"))
                           .toUtf8()
                           .toStdString());
         return;
     }
+    PasswordTaken& read = taken.value();
     HostSettings settings = host.Settings();
     // Said either way: under systemd the file is a copy made at the start, which a changed
     // source file does not change until a restart.
-    const QString outcome = settings.password == *read.password
+    const QString outcome = settings.password == read.password
                                 ? QStringLiteral("the password is unchanged")
                                 : QStringLiteral("the password changed");
-    settings.password = std::move(*read.password);
+    settings.password = std::move(read.password);
     host.SetSettings(std::move(settings));
     const QString said =
         read.note.isEmpty()
