@@ -122,12 +122,11 @@ bool SessionController::Host(const std::string& sessionName, const std::string& 
     server_.Host().SetSettings({sessionName, password});
     server_.ServeTls(tls);
     hostFingerprint_ = tls != nullptr ? tls->Fingerprint() : std::string();
-    QString reason;
-    if (!server_.Listen(QHostAddress::AnyIPv4, port, &reason)) {
+    if (const auto listening = server_.Listen(QHostAddress::AnyIPv4, port); !listening.Ok()) {
         *error = tr("Die Session kann nicht eröffnet werden: Port %1 ist belegt oder "
                     "nicht verfügbar (%2).")
                      .arg(port)
-                     .arg(reason);
+                     .arg(listening.problem());
         return false;
     }
     state_.joinPassword = password;
@@ -140,15 +139,16 @@ bool SessionController::Host(const std::string& sessionName, const std::string& 
         hostFingerprint_.clear();
         return false;
     }
-    QString why;
     // Where the finders ask only loopback (as in tests), the session answers only there too.
     const QHostAddress answerOn = discoveryLoopbackOnly_ ? QHostAddress(QHostAddress::LocalHost)
                                                          : QHostAddress(QHostAddress::AnyIPv4);
-    if (discoveryPort_ != 0 && !discovery_.Start(answerOn, discoveryPort_, &why)) {
+    if (discoveryPort_ == 0)
+        return true;
+    if (const auto answering = discovery_.Start(answerOn, discoveryPort_); !answering.Ok()) {
         AddLine(tr("** Die Session wird im lokalen Netz nicht angezeigt: UDP-Port %1 ist nicht "
                    "verfügbar (%2).")
                     .arg(discoveryPort_)
-                    .arg(why));
+                    .arg(answering.problem()));
     }
     return true;
 }

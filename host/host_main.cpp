@@ -417,14 +417,15 @@ int main(int argc, char** argv) {
     server.SetEventSink([&log](const HostEvent& event) { log.Record(event); });
     std::optional<SceneFileWriter> sceneFile;
     if (!options.sceneFile.isEmpty()) {
-        const QString problem = LoadSceneFile(options.sceneFile, server.Host(), clock);
-        if (!problem.isEmpty())
-            Fail(problem);
+        if (const auto loaded = LoadSceneFile(options.sceneFile, server.Host(), clock);
+            !loaded.Ok())
+            Fail(loaded.problem());
         sceneFile.emplace(options.sceneFile, server.Host(), clock);
     }
-    QString error;
-    if (!server.Listen(options.address, options.port, &error)) {
-        Fail(QStringLiteral("cannot listen on port %1: %2").arg(options.port).arg(error));
+    if (const auto listening = server.Listen(options.address, options.port); !listening.Ok()) {
+        Fail(QStringLiteral("cannot listen on port %1: %2")
+                 .arg(options.port)
+                 .arg(listening.problem()));
     }
 
     // Not being listed on the local network is no reason to stop hosting.
@@ -433,12 +434,15 @@ int main(int argc, char** argv) {
     // A host bound to loopback is found only from this machine.
     const QHostAddress discoveryAddress =
         options.address.isLoopback() ? options.address : QHostAddress(QHostAddress::AnyIPv4);
-    if (options.discoveryPort != 0 &&
-        !discovery.Start(discoveryAddress, options.discoveryPort, &error)) {
-        std::fprintf(stderr,
-                     "kartoplan-host: cannot answer on discovery port %u (%s); the session is not "
-                     "listed on the local network\n",
-                     static_cast<unsigned>(options.discoveryPort), qPrintable(error));
+    if (options.discoveryPort != 0) {
+        if (const auto answering = discovery.Start(discoveryAddress, options.discoveryPort);
+            !answering.Ok()) {
+            std::fprintf(stderr,
+                         "kartoplan-host: cannot answer on discovery port %u (%s); the session is "
+                         "not listed on the local network\n",
+                         static_cast<unsigned>(options.discoveryPort),
+                         qPrintable(answering.problem()));
+        }
     }
 
     QSocketNotifier signalNotifier(gSignalFds[1], QSocketNotifier::Read);
