@@ -204,11 +204,12 @@ void SessionWindow::HostOnPort(const HostChoice& choice, quint16 port) {
     QString error;
     std::optional<TlsIdentity> identity;
     if (choice.encrypted) {
-        identity = HostingIdentity(&error);
-        if (!identity) {
-            ShowError(error);
+        auto made = HostingIdentity();
+        if (!made.Ok()) {
+            ShowError(made.problem());
             return;
         }
+        identity = std::move(made).value();
     }
     if (!session_.Host(ToWire(choice.sessionName), ToWire(choice.password), port,
                        identity ? &*identity : nullptr, &error)) {

@@ -313,23 +313,24 @@ HostOptions ParseOptions(const QCoreApplication& app) {
                            "--tls-self-signed"));
     if (given.IsSet("tls-cert")) {
         TlsIdentityRead read = ReadTlsIdentity(given.Value("tls-cert"), given.Value("tls-key"));
-        if (!read.identity)
-            Fail(DescribeTlsProblem(read));
-        options.tls = std::move(read.identity);
+        if (!read.Ok())
+            Fail(DescribeTlsProblem(read.problem()));
+        options.tls = std::move(read).value();
         options.tlsSource = QStringLiteral("certificate in %1").arg(given.Value("tls-cert"));
     } else if (given.IsSet("tls-self-signed")) {
         const QString folder = HostStateFolder(given.Value("state-dir"));
         bool made = false;
         TlsIdentityRead read = SelfSignedIdentity(folder, &made);
-        if (!read.identity) {
+        if (!read.Ok()) {
             // Never replaced unasked: participants pinned its fingerprint.
-            Fail(read.problem == TlsFileProblem::CannotStore
-                     ? DescribeTlsProblem(read)
-                     : DescribeTlsProblem(read) +
+            const TlsFileFailure& failure = read.problem();
+            Fail(failure.kind == TlsFileProblem::CannotStore
+                     ? DescribeTlsProblem(failure)
+                     : DescribeTlsProblem(failure) +
                            QStringLiteral("; remove it to make a new one (whose fingerprint "
                                           "differs)"));
         }
-        options.tls = std::move(read.identity);
+        options.tls = std::move(read).value();
         options.tlsSource =
             QStringLiteral("%1self-signed certificate in %2")
                 .arg(made ? QStringLiteral("new ") : QString(),

@@ -153,11 +153,7 @@ TlsIdentityRead SelfSignedIdentity(const QString& folder, bool* made) {
         bool ours = false;
         const std::optional<QByteArray> pem = MakePem(&problem);
         if (!pem || !MakePrivateFolder(folder, &problem) || !Store(path, *pem, &ours, &problem)) {
-            TlsIdentityRead read;
-            read.problem = TlsFileProblem::CannotStore;
-            read.file = path;
-            read.detail = problem;
-            return read;
+            return Failed{TlsFileFailure{TlsFileProblem::CannotStore, path, problem}};
         }
         if (made != nullptr)
             *made = ours;
