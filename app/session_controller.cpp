@@ -38,16 +38,16 @@ QString Grouped(const std::string& fingerprint) {
 
 }  // namespace
 
-PortParse ParsePortText(const QString& text) {
+Result<quint16, QString> ParsePortText(const QString& text) {
     if (text.isEmpty())
-        return {0, SessionController::tr("Es ist keine Portnummer angegeben.")};
+        return Failed{SessionController::tr("Es ist keine Portnummer angegeben.")};
     const auto number = ParseNumber(ToWire(text));
     if (!number)
-        return {0, SessionController::tr("\"%1\" ist keine gültige Portnummer.").arg(text)};
+        return Failed{SessionController::tr("\"%1\" ist keine gültige Portnummer.").arg(text)};
     if (*number < 1 || *number > 65535)
-        return {
-            0, SessionController::tr("Der Port %1 liegt nicht zwischen 1 und 65535.").arg(*number)};
-    return {static_cast<quint16>(*number), {}};
+        return Failed{
+            SessionController::tr("Der Port %1 liegt nicht zwischen 1 und 65535.").arg(*number)};
+    return static_cast<quint16>(*number);
 }
 
 QString ConnectFailureLine(QAbstractSocket::SocketError error, const QString& text,
@@ -155,12 +155,12 @@ bool SessionController::Host(const std::string& sessionName, const std::string& 
 
 bool SessionController::Join(const QString& hostAddress, const QString& portText,
                              const JoinSecurity& security, QString* error) {
-    const PortParse parsed = ParsePortText(portText);
-    if (!parsed.error.isEmpty()) {
-        *error = parsed.error;
+    const auto parsed = ParsePortText(portText);
+    if (!parsed.Ok()) {
+        *error = parsed.problem();
         return false;
     }
-    Target target{hostAddress, parsed.port, std::nullopt, false};
+    Target target{hostAddress, parsed.value(), std::nullopt, false};
     if (security.encrypted)
         target.tls = security;
     return Connect(target, error);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/result.h"
 #include "map/scenario_pool.h"
 #include "platform/net/client_connection.h"
 #include "platform/net/discovery_responder.h"
@@ -25,11 +26,7 @@
 namespace kartoplan {
 
 // A port text as the dialogs give it: a whole number from 1 to 65535, or the reason.
-struct PortParse {
-    quint16 port = 0;
-    QString error;
-};
-PortParse ParsePortText(const QString& text);
+Result<quint16, QString> ParsePortText(const QString& text);
 
 // The line after "*** Error during transfer!" that says why a connect to host:port failed, from
 // Qt's error; text is Qt's own (English) words, named where no line of ours fits.

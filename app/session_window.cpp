@@ -188,12 +188,12 @@ void SessionWindow::HostSession() {
 }
 
 void SessionWindow::HostWith(const HostChoice& choice) {
-    const PortParse port = ParsePortText(choice.portText);
-    if (!port.error.isEmpty()) {
-        ShowError(port.error);
+    const auto port = ParsePortText(choice.portText);
+    if (!port.Ok()) {
+        ShowError(port.problem());
         return;
     }
-    HostOnPort(choice, port.port);
+    HostOnPort(choice, port.value());
 }
 
 void SessionWindow::HostOnPort(const HostChoice& choice, quint16 port) {
