@@ -201,7 +201,6 @@ void SessionWindow::HostOnPort(const HostChoice& choice, quint16 port) {
     state_.myName = ToWire(choice.userName);
     const AppSettings settings(window_.SettingsKey());
     session_.SetDiscovery(settings.DiscoveryPort(), settings.FinderTarget().address.isLoopback());
-    QString error;
     std::optional<TlsIdentity> identity;
     if (choice.encrypted) {
         auto made = HostingIdentity();
@@ -211,9 +210,10 @@ void SessionWindow::HostOnPort(const HostChoice& choice, quint16 port) {
         }
         identity = std::move(made).value();
     }
-    if (!session_.Host(ToWire(choice.sessionName), ToWire(choice.password), port,
-                       identity ? &*identity : nullptr, &error)) {
-        ShowError(error);
+    if (const auto hosting = session_.Host(ToWire(choice.sessionName), ToWire(choice.password),
+                                           port, identity ? &*identity : nullptr);
+        !hosting.Ok()) {
+        ShowError(hosting.problem());
         return;
     }
     if (identity) {
@@ -240,10 +240,10 @@ void SessionWindow::JoinWith(const JoinChoice& choice) {
     plans_->EndOfflineBoard();
     state_.myName = ToWire(choice.userName);
     state_.joinPassword = ToWire(choice.password);
-    QString error;
-    if (!session_.Join(choice.hostAddress, choice.portText,
-                       {choice.encrypted, choice.linkFingerprint}, &error)) {
-        ShowError(error);
+    if (const auto joining = session_.Join(choice.hostAddress, choice.portText,
+                                           {choice.encrypted, choice.linkFingerprint});
+        !joining.Ok()) {
+        ShowError(joining.problem());
     }
 }
 
