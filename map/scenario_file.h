@@ -28,7 +28,7 @@ struct ScenarioPicture {
 // message), not hidden as a dot file, and short enough to type and show.
 enum class ScenarioNameProblem { None, Empty, TooLong, RefusedCharacter, LeadingDot };
 inline constexpr std::size_t kMaxNewScenarioNameBytes = 64;
-ScenarioNameProblem CheckNewScenarioName(std::string_view name);
+[[nodiscard]] ScenarioNameProblem CheckNewScenarioName(std::string_view name);
 
 // `name` is Windows-1252 as it travels; the path is in the file system's encoding.
 std::filesystem::path ScenarioPath(const std::filesystem::path& scenarioFolder,
