@@ -50,7 +50,7 @@ int ExportBoardPicture(const QString& picturePath, const QString& boardPath) {
             return Fail(QCoreApplication::translate(
                             "BoardExport",
                             "Das Bild des Szenarios \"%1\" ist kein lesbares JPEG-Bild (%2): %3")
-                            .arg(FromWire(plan.scenario), FromWire(scenario.picture.error),
+                            .arg(FromWire(plan.scenario), FromWire(scenario.problem),
                                  LookedAt(scenarios, plan.scenario)));
         if (scenario.status != ScenarioStatus::Loaded)
             return Fail(

@@ -4,13 +4,13 @@
 // self_signed_identity.h), and why it cannot be used, in the window's language.
 
 #include <QString>
-#include <optional>
 
+#include "base/result.h"
 #include "platform/net/tls_identity.h"
 
 namespace kartoplan {
 
-// The identity, or nothing with the reason in error.
-std::optional<TlsIdentity> HostingIdentity(QString* error);
+// The identity, or why it cannot be used.
+Result<TlsIdentity, QString> HostingIdentity();
 
 }  // namespace kartoplan

@@ -13,8 +13,8 @@ QString Megabytes(std::size_t bytes) {
     return QLocale().toString(static_cast<double>(bytes) / 1e6, 'f', 1) + QStringLiteral(" MB");
 }
 
-QString ProblemText(const PictureReport& report) {
-    switch (report.problem) {
+QString ProblemText(const PictureRefusal& refusal) {
+    switch (refusal.problem) {
         case PictureProblem::TooLarge:
             return PictureNotices::tr("größer als 4 MiB");
         case PictureProblem::BadEncoding:
@@ -22,9 +22,7 @@ QString ProblemText(const PictureReport& report) {
         case PictureProblem::HashMismatch:
             return PictureNotices::tr("die Prüfsumme stimmt nicht");
         case PictureProblem::NotAJpeg:
-            return PictureNotices::tr("kein lesbares JPEG (%1)").arg(FromWire(report.reason));
-        case PictureProblem::None:
-            break;
+            return PictureNotices::tr("kein lesbares JPEG (%1)").arg(FromWire(refusal.reason));
     }
     return {};
 }
@@ -76,7 +74,7 @@ QString PictureNotices::Report(const PictureReport& report) {
             return tr("*** Der Host hat kein Bild des Szenarios \"%1\".").arg(name);
         case PictureEvent::Refused:
             return tr("*** Das Bild des Szenarios \"%1\" vom Host ist abgelehnt: %2")
-                .arg(name, ProblemText(report));
+                .arg(name, report.refusal ? ProblemText(*report.refusal) : QString());
         case PictureEvent::Shown:
             return tr("** Szenario \"%1\" aus der Aufzeichnung gezeigt (nur für diese Wiedergabe).")
                 .arg(name);

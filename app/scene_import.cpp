@@ -48,11 +48,11 @@ void SceneImport::Import() {
 
 std::optional<std::string> SceneImport::ImportFile(const QString& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ImportPicture read = ReadImportPicture(path);
+    const auto read = ReadImportPicture(path);
     QApplication::restoreOverrideCursor();
-    if (!read.error.isEmpty()) {
+    if (!read.Ok()) {
         ShowError(tr("Das Bild \"%1\" kann nicht als Szenario importiert werden: %2.")
-                      .arg(QDir::toNativeSeparators(path), read.error));
+                      .arg(QDir::toNativeSeparators(path), read.problem()));
         return std::nullopt;
     }
     const std::optional<QString> chosen =
@@ -70,11 +70,11 @@ std::optional<std::string> SceneImport::ImportFile(const QString& path) {
             Answer::No)
         return std::nullopt;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<QString> failed = StoreScenarioPicture(pool_, name, FitIntoMap(read.image));
+    const auto stored = StoreScenarioPicture(pool_, name, FitIntoMap(read.value()));
     QApplication::restoreOverrideCursor();
-    if (failed) {
-        ShowError(
-            tr("Das Szenario \"%1\" kann nicht gespeichert werden: %2.").arg(*chosen, *failed));
+    if (!stored.Ok()) {
+        ShowError(tr("Das Szenario \"%1\" kann nicht gespeichert werden: %2.")
+                      .arg(*chosen, stored.problem()));
         return std::nullopt;
     }
     view_.AddChatLine(ToWire(tr("** Szenario \"%1\" importiert.").arg(*chosen)), false);

@@ -38,16 +38,16 @@ QString Grouped(const std::string& fingerprint) {
 
 }  // namespace
 
-PortParse ParsePortText(const QString& text) {
+Result<quint16, QString> ParsePortText(const QString& text) {
     if (text.isEmpty())
-        return {0, SessionController::tr("Es ist keine Portnummer angegeben.")};
+        return Failed{SessionController::tr("Es ist keine Portnummer angegeben.")};
     const auto number = ParseNumber(ToWire(text));
     if (!number)
-        return {0, SessionController::tr("\"%1\" ist keine gültige Portnummer.").arg(text)};
+        return Failed{SessionController::tr("\"%1\" ist keine gültige Portnummer.").arg(text)};
     if (*number < 1 || *number > 65535)
-        return {
-            0, SessionController::tr("Der Port %1 liegt nicht zwischen 1 und 65535.").arg(*number)};
-    return {static_cast<quint16>(*number), {}};
+        return Failed{
+            SessionController::tr("Der Port %1 liegt nicht zwischen 1 und 65535.").arg(*number)};
+    return static_cast<quint16>(*number);
 }
 
 QString ConnectFailureLine(QAbstractSocket::SocketError error, const QString& text,
@@ -117,56 +117,54 @@ SessionController::SessionController(ClientState& state, ClientView& view,
 
 SessionController::~SessionController() = default;
 
-bool SessionController::Host(const std::string& sessionName, const std::string& password,
-                             quint16 port, const TlsIdentity* tls, QString* error) {
+Result<void, QString> SessionController::Host(const std::string& sessionName,
+                                              const std::string& password, quint16 port,
+                                              const TlsIdentity* tls) {
     server_.Host().SetSettings({sessionName, password});
     server_.ServeTls(tls);
     hostFingerprint_ = tls != nullptr ? tls->Fingerprint() : std::string();
-    QString reason;
-    if (!server_.Listen(QHostAddress::AnyIPv4, port, &reason)) {
-        *error = tr("Die Session kann nicht eröffnet werden: Port %1 ist belegt oder "
-                    "nicht verfügbar (%2).")
-                     .arg(port)
-                     .arg(reason);
-        return false;
+    if (const auto listening = server_.Listen(QHostAddress::AnyIPv4, port); !listening.Ok()) {
+        return Failed{tr("Die Session kann nicht eröffnet werden: Port %1 ist belegt oder "
+                         "nicht verfügbar (%2).")
+                          .arg(port)
+                          .arg(listening.problem())};
     }
     state_.joinPassword = password;
     // The own join knows the certificate: nothing to pin, nothing to ask.
     Target own{QStringLiteral("localhost"), server_.Port(), std::nullopt, true};
     if (tls != nullptr)
         own.tls = JoinSecurity{true, hostFingerprint_};
-    if (!Connect(own, error)) {
+    if (auto connecting = Connect(own); !connecting.Ok()) {
         server_.Stop();
         hostFingerprint_.clear();
-        return false;
+        return connecting;
     }
-    QString why;
     // Where the finders ask only loopback (as in tests), the session answers only there too.
     const QHostAddress answerOn = discoveryLoopbackOnly_ ? QHostAddress(QHostAddress::LocalHost)
                                                          : QHostAddress(QHostAddress::AnyIPv4);
-    if (discoveryPort_ != 0 && !discovery_.Start(answerOn, discoveryPort_, &why)) {
+    if (discoveryPort_ == 0)
+        return {};
+    if (const auto answering = discovery_.Start(answerOn, discoveryPort_); !answering.Ok()) {
         AddLine(tr("** Die Session wird im lokalen Netz nicht angezeigt: UDP-Port %1 ist nicht "
                    "verfügbar (%2).")
                     .arg(discoveryPort_)
-                    .arg(why));
+                    .arg(answering.problem()));
     }
-    return true;
+    return {};
 }
 
-bool SessionController::Join(const QString& hostAddress, const QString& portText,
-                             const JoinSecurity& security, QString* error) {
-    const PortParse parsed = ParsePortText(portText);
-    if (!parsed.error.isEmpty()) {
-        *error = parsed.error;
-        return false;
-    }
-    Target target{hostAddress, parsed.port, std::nullopt, false};
+Result<void, QString> SessionController::Join(const QString& hostAddress, const QString& portText,
+                                              const JoinSecurity& security) {
+    const auto parsed = ParsePortText(portText);
+    if (!parsed.Ok())
+        return Failed{parsed.problem()};
+    Target target{hostAddress, parsed.value(), std::nullopt, false};
     if (security.encrypted)
         target.tls = security;
-    return Connect(target, error);
+    return Connect(target);
 }
 
-bool SessionController::Connect(const Target& target, QString* error) {
+Result<void, QString> SessionController::Connect(const Target& target) {
     // A join still waiting for its host gives way to the new one.
     if (pending_)
         EndPendingJoin(tr("*** Verbindungsaufbau abgebrochen."));
@@ -176,10 +174,8 @@ bool SessionController::Connect(const Target& target, QString* error) {
                                                        ? pins_->Find(target.host, target.port)
                                                        : std::string()};
     }
-    if (!client_.Connect(target.host, target.port, tls)) {
-        *error = tr("Es besteht schon eine Verbindung zu einem Host.");
-        return false;
-    }
+    if (!client_.Connect(target.host, target.port, tls))
+        return Failed{tr("Es besteht schon eine Verbindung zu einem Host.")};
     target_ = target;
     dispatcher_.Restart();
     pending_ = PendingJoin{target.Where(), clock_.MonotonicMs()};
@@ -189,7 +185,7 @@ bool SessionController::Connect(const Target& target, QString* error) {
                        : tr("** Verbinde mit %1 ...").arg(pending_->where));
     // "Session verlassen" cancels the pending join.
     view_.UpdateCommandState();
-    return true;
+    return {};
 }
 
 void SessionController::Quit() {
@@ -311,9 +307,10 @@ void SessionController::OnTlsRefused(const TlsRefusal& refusal) {
             again = RefusedCertificate(refusal);
             break;
     }
-    QString error;
-    if (again && !Connect(target_, &error))
-        AddLine(QStringLiteral("*** ") + error);
+    if (!again)
+        return;
+    if (const auto connecting = Connect(target_); !connecting.Ok())
+        AddLine(QStringLiteral("*** ") + connecting.problem());
 }
 
 bool SessionController::RefusedCertificate(const TlsRefusal& refusal) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/result.h"
 #include "map/scenario_pool.h"
 #include "platform/net/client_connection.h"
 #include "platform/net/discovery_responder.h"
@@ -25,11 +26,7 @@
 namespace kartoplan {
 
 // A port text as the dialogs give it: a whole number from 1 to 65535, or the reason.
-struct PortParse {
-    quint16 port = 0;
-    QString error;
-};
-PortParse ParsePortText(const QString& text);
+Result<quint16, QString> ParsePortText(const QString& text);
 
 // The line after "*** Error during transfer!" that says why a connect to host:port failed, from
 // Qt's error; text is Qt's own (English) words, named where no line of ours fits.
@@ -64,9 +61,9 @@ class SessionController : public QObject {
     // mnHostSessionClick after the dialog, its port text checked with ParsePortText: listens on
     // every local IPv4 address, then joins through "localhost". Port 0 takes any free port
     // (Port() tells which). With tls, the port serves TLS only and the own join checks the
-    // certificate's fingerprint. Gives a German reason and starts nothing on failure.
-    bool Host(const std::string& sessionName, const std::string& password, quint16 port,
-              const TlsIdentity* tls, QString* error);
+    // certificate's fingerprint. Fails with a reason in the user's language and starts nothing.
+    Result<void, QString> Host(const std::string& sessionName, const std::string& password,
+                               quint16 port, const TlsIdentity* tls);
     // The UDP port the next hosting answers discovery queries on; 0: none. A port that cannot
     // be had only costs the listing, said so in the chat log.
     // The UDP port hosting answers discovery queries on (0: none), on loopback only or on
@@ -77,8 +74,8 @@ class SessionController : public QObject {
     }
     bool AnswersDiscovery() const { return discovery_.IsActive(); }
     // mnJoinSessionClick after the dialog.
-    bool Join(const QString& hostAddress, const QString& portText, const JoinSecurity& security,
-              QString* error);
+    Result<void, QString> Join(const QString& hostAddress, const QString& portText,
+                               const JoinSecurity& security);
     // Where joins over TLS keep the fingerprints of the certificates the user trusted, and how
     // they ask; without them a certificate nothing vouches for is refused.
     void SetCertificateTrust(PinnedCertificates* pins, CertificateQuestions questions) {
@@ -148,7 +145,7 @@ class SessionController : public QObject {
     void OnMessage(Command command, std::string_view message);
     void OnDisconnected();
     void OnConnectFailed();
-    bool Connect(const Target& target, QString* error);
+    Result<void, QString> Connect(const Target& target);
     void OnEncrypted(const TlsSession& session);
     void OnTlsRefused(const TlsRefusal& refusal);
     // The certificate refused, said; true when the user trusts it after all (pinned then).

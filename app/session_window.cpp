@@ -192,12 +192,12 @@ void SessionWindow::HostSession() {
 }
 
 void SessionWindow::HostWith(const HostChoice& choice) {
-    const PortParse port = ParsePortText(choice.portText);
-    if (!port.error.isEmpty()) {
-        ShowError(port.error);
+    const auto port = ParsePortText(choice.portText);
+    if (!port.Ok()) {
+        ShowError(port.problem());
         return;
     }
-    HostOnPort(choice, port.port);
+    HostOnPort(choice, port.value());
 }
 
 void SessionWindow::HostOnPort(const HostChoice& choice, quint16 port) {
@@ -205,18 +205,19 @@ void SessionWindow::HostOnPort(const HostChoice& choice, quint16 port) {
     state_.myName = ToWire(choice.userName);
     const AppSettings settings(window_.SettingsKey());
     session_.SetDiscovery(settings.DiscoveryPort(), settings.FinderTarget().address.isLoopback());
-    QString error;
     std::optional<TlsIdentity> identity;
     if (choice.encrypted) {
-        identity = HostingIdentity(&error);
-        if (!identity) {
-            ShowError(error);
+        auto made = HostingIdentity();
+        if (!made.Ok()) {
+            ShowError(made.problem());
             return;
         }
+        identity = std::move(made).value();
     }
-    if (!session_.Host(ToWire(choice.sessionName), ToWire(choice.password), port,
-                       identity ? &*identity : nullptr, &error)) {
-        ShowError(error);
+    if (const auto hosting = session_.Host(ToWire(choice.sessionName), ToWire(choice.password),
+                                           port, identity ? &*identity : nullptr);
+        !hosting.Ok()) {
+        ShowError(hosting.problem());
         return;
     }
     if (identity) {
@@ -243,10 +244,10 @@ void SessionWindow::JoinWith(const JoinChoice& choice) {
     plans_->EndOfflineBoard();
     state_.myName = ToWire(choice.userName);
     state_.joinPassword = ToWire(choice.password);
-    QString error;
-    if (!session_.Join(choice.hostAddress, choice.portText,
-                       {choice.encrypted, choice.linkFingerprint}, &error)) {
-        ShowError(error);
+    if (const auto joining = session_.Join(choice.hostAddress, choice.portText,
+                                           {choice.encrypted, choice.linkFingerprint});
+        !joining.Ok()) {
+        ShowError(joining.problem());
     }
 }
 

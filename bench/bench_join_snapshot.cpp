@@ -95,7 +95,7 @@ constexpr std::size_t kPictureBytes = 1024 * 1024;
 // size.
 const std::vector<unsigned char>& NoisePicture() {
     static const std::vector<unsigned char> picture = [] {
-        DecodedPicture noise{896, 672, std::vector<uint32_t>(896 * 672), {}};
+        DecodedPicture noise{896, 672, std::vector<uint32_t>(896 * 672)};
         std::mt19937 random(7);
         for (uint32_t& pixel : noise.pixels)
             pixel = 0xFF000000u | (random() & 0xFFFFFFu);
@@ -246,10 +246,10 @@ BENCHMARK(JoinPictureAtHand)
 void DecodeNoisePicture(benchmark::State& state) {
     const std::vector<unsigned char>& jpeg = NoisePicture();
     for (auto _ : state) {
-        DecodedPicture picture = DecodeJpeg(jpeg);
-        if (!picture.Ok())
-            bench::Fail(picture.error);
-        benchmark::DoNotOptimize(picture.pixels.data());
+        const DecodedJpeg decoded = DecodeJpeg(jpeg);
+        if (!decoded.Ok())
+            bench::Fail(decoded.problem());
+        benchmark::DoNotOptimize(decoded.value().pixels.data());
     }
 }
 BENCHMARK(DecodeNoisePicture)->Unit(benchmark::kMillisecond);
@@ -271,10 +271,10 @@ constexpr int kChainRoundTrips = 9;
 void DecodeDeDust(benchmark::State& state) {
     const QString path = AppFolder() + QStringLiteral("Szenarios/de_dust.jpg");
     for (auto _ : state) {
-        DecodedPicture picture = DecodeJpegFile(path.toStdString());
-        if (!picture.Ok())
-            bench::Fail(picture.error);
-        benchmark::DoNotOptimize(picture.pixels.data());
+        const DecodedJpeg decoded = DecodeJpegFile(path.toStdString());
+        if (!decoded.Ok())
+            bench::Fail(decoded.problem());
+        benchmark::DoNotOptimize(decoded.value().pixels.data());
     }
 }
 BENCHMARK(DecodeDeDust)->Unit(benchmark::kMillisecond);

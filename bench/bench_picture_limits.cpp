@@ -23,10 +23,10 @@ std::vector<unsigned char> gDust;
 void Decode(benchmark::State& state, const std::vector<unsigned char>& bytes,
             const JpegLimits& limits, bool refused) {
     for (auto _ : state) {
-        const DecodedPicture picture = DecodeJpeg(bytes, limits);
-        if (picture.Ok() == refused)
+        const DecodedJpeg decoded = DecodeJpeg(bytes, limits);
+        if (decoded.Ok() == refused)
             state.SkipWithError("unexpected outcome");
-        benchmark::DoNotOptimize(picture.pixels.data());
+        benchmark::DoNotOptimize(decoded);
     }
     state.SetLabel(std::to_string(bytes.size()) + " bytes");
 }

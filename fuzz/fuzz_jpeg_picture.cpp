@@ -8,9 +8,12 @@
 #include "pictures/jpeg_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const kartoplan::DecodedPicture picture = kartoplan::DecodeJpeg({data, size});
-    if (picture.Ok() && picture.pixels.size() != static_cast<size_t>(picture.width) *
-                                                     static_cast<size_t>(picture.height)) {
+    const kartoplan::DecodedJpeg decoded = kartoplan::DecodeJpeg({data, size});
+    if (!decoded.Ok())
+        return 0;
+    const kartoplan::DecodedPicture& picture = decoded.value();
+    if (picture.pixels.size() !=
+        static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
         std::abort();
     }
     return 0;

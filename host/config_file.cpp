@@ -12,19 +12,15 @@ namespace {
 
 constexpr qint64 kMaxConfigFileBytes = 64 * 1024;
 
-ConfigRead Refused(const QString& problem) {
-    return {.options = {}, .problem = problem};
-}
-
 bool HasControlCharacter(const QString& line) {
     return std::any_of(line.begin(), line.end(), [](QChar c) {
         return c != QLatin1Char('\t') && (c.unicode() < 0x20 || c.unicode() == 0x7f);
     });
 }
 
-// The value a line gives its option, or the problem with it.
-QString TakeValue(const HostOptionDescription& option, const QString& value, GivenOptions& options,
-                  const QString& origin) {
+// Takes the value a line gives its option, or fails with the problem with it.
+Result<void, QString> TakeValue(const HostOptionDescription& option, const QString& value,
+                                GivenOptions& options, const QString& origin) {
     if (!option.valueName.isEmpty()) {
         options[option.name].push_back({value, origin});
         return {};
@@ -32,24 +28,24 @@ QString TakeValue(const HostOptionDescription& option, const QString& value, Giv
     if (value == QLatin1String("true"))
         options[option.name].push_back({QString(), origin});
     else if (value != QLatin1String("false"))
-        return QStringLiteral("%1 takes true or false, not \"%2\"").arg(option.name, value);
+        return Failed{QStringLiteral("%1 takes true or false, not \"%2\"").arg(option.name, value)};
     return {};
 }
 
 }  // namespace
 
-ConfigRead ReadConfigFile(const QString& path, const std::vector<HostOptionDescription>& known) {
-    const SmallFileRead file = ReadSmallTextFile(path, QStringLiteral("configuration file"),
-                                                 kMaxConfigFileBytes, QStringLiteral("64 KiB"));
-    if (!file.problem.isEmpty())
-        return Refused(file.problem);
-    const QByteArray& bytes = file.bytes;
+Result<GivenOptions, QString> ReadConfigFile(const QString& path,
+                                             const std::vector<HostOptionDescription>& known) {
+    const auto file = ReadSmallTextFile(path, QStringLiteral("configuration file"),
+                                        kMaxConfigFileBytes, QStringLiteral("64 KiB"));
+    if (!file.Ok())
+        return Failed{file.problem()};
     QStringDecoder decode(QStringDecoder::Utf8);
-    const QString text = decode(bytes);
+    const QString text = decode(file.value());
     if (decode.hasError())
-        return Refused(QStringLiteral("configuration file %1 is no UTF-8 text").arg(path));
+        return Failed{QStringLiteral("configuration file %1 is no UTF-8 text").arg(path)};
 
-    ConfigRead read;
+    GivenOptions options;
     std::map<QString, int> firstLines;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int index = 0; index < lines.size(); ++index) {
@@ -59,7 +55,7 @@ ConfigRead ReadConfigFile(const QString& path, const std::vector<HostOptionDescr
         const int number = index + 1;
         const QString origin = QStringLiteral("%1 line %2").arg(path).arg(number);
         const auto refuse = [&origin](const QString& problem) {
-            return Refused(origin + QStringLiteral(": ") + problem);
+            return Failed{origin + QStringLiteral(": ") + problem};
         };
         if (HasControlCharacter(line))
             return refuse(QStringLiteral("a control character"));
@@ -85,11 +81,10 @@ ConfigRead ReadConfigFile(const QString& path, const std::vector<HostOptionDescr
             return refuse(
                 QStringLiteral("%1 is given again (first on line %2)").arg(key).arg(first->second));
         }
-        const QString problem = TakeValue(*option, value, read.options, origin);
-        if (!problem.isEmpty())
-            return refuse(problem);
+        if (const auto taken = TakeValue(*option, value, options, origin); !taken.Ok())
+            return refuse(taken.problem());
     }
-    return read;
+    return options;
 }
 
 }  // namespace kartoplan

@@ -10,6 +10,8 @@
 #include <map>
 #include <vector>
 
+#include "base/result.h"
+
 namespace kartoplan {
 
 struct HostOptionDescription {
@@ -29,11 +31,8 @@ struct GivenValue {
 // The options given, by name; a switch that is on holds one empty value.
 using GivenOptions = std::map<QString, std::vector<GivenValue>>;
 
-struct ConfigRead {
-    GivenOptions options;
-    QString problem;  // why the file is refused; empty when it was read
-};
-
-ConfigRead ReadConfigFile(const QString& path, const std::vector<HostOptionDescription>& known);
+// The options the file gives, or why it is refused.
+Result<GivenOptions, QString> ReadConfigFile(const QString& path,
+                                             const std::vector<HostOptionDescription>& known);
 
 }  // namespace kartoplan

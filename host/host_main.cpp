@@ -69,12 +69,12 @@ std::string ReadStartPassword(const QString& passwordFile) {
     if (passwordFile.isEmpty())
         return EncodeWindows1252(
             QString::fromLocal8Bit(qgetenv(kPasswordVariable)).toStdU16String());
-    PasswordRead read = ReadPasswordFile(passwordFile);
-    if (!read.password)
-        Fail(read.problem);
-    if (!read.note.isEmpty())
-        std::fprintf(stderr, "kartoplan-host: %s\n", read.note.toUtf8().constData());
-    return std::move(*read.password);
+    auto read = ReadPasswordFile(passwordFile);
+    if (!read.Ok())
+        Fail(read.problem());
+    if (!read.value().note.isEmpty())
+        std::fprintf(stderr, "kartoplan-host: %s\n", read.value().note.toUtf8().constData());
+    return std::move(read.value().password);
 }
 
 // Every option but --config, described once for --help and the configuration file.
@@ -224,10 +224,10 @@ GivenOptionValues ParseGivenOptions(const QCoreApplication& app) {
 
     GivenOptions given;
     if (parser.isSet(config)) {
-        ConfigRead read = ReadConfigFile(parser.value(config), descriptions);
-        if (!read.problem.isEmpty())
-            Fail(read.problem);
-        given = std::move(read.options);
+        auto read = ReadConfigFile(parser.value(config), descriptions);
+        if (!read.Ok())
+            Fail(read.problem());
+        given = std::move(read).value();
     }
     for (const HostOptionDescription& option : descriptions) {
         if (!parser.isSet(option.name))
@@ -313,23 +313,24 @@ HostOptions ParseOptions(const QCoreApplication& app) {
                            "--tls-self-signed"));
     if (given.IsSet("tls-cert")) {
         TlsIdentityRead read = ReadTlsIdentity(given.Value("tls-cert"), given.Value("tls-key"));
-        if (!read.identity)
-            Fail(DescribeTlsProblem(read));
-        options.tls = std::move(read.identity);
+        if (!read.Ok())
+            Fail(DescribeTlsProblem(read.problem()));
+        options.tls = std::move(read).value();
         options.tlsSource = QStringLiteral("certificate in %1").arg(given.Value("tls-cert"));
     } else if (given.IsSet("tls-self-signed")) {
         const QString folder = HostStateFolder(given.Value("state-dir"));
         bool made = false;
         TlsIdentityRead read = SelfSignedIdentity(folder, &made);
-        if (!read.identity) {
+        if (!read.Ok()) {
             // Never replaced unasked: participants pinned its fingerprint.
-            Fail(read.problem == TlsFileProblem::CannotStore
-                     ? DescribeTlsProblem(read)
-                     : DescribeTlsProblem(read) +
+            const TlsFileFailure& failure = read.problem();
+            Fail(failure.kind == TlsFileProblem::CannotStore
+                     ? DescribeTlsProblem(failure)
+                     : DescribeTlsProblem(failure) +
                            QStringLiteral("; remove it to make a new one (whose fingerprint "
                                           "differs)"));
         }
-        options.tls = std::move(read.identity);
+        options.tls = std::move(read).value();
         options.tlsSource =
             QStringLiteral("%1self-signed certificate in %2")
                 .arg(made ? QStringLiteral("new ") : QString(),
@@ -370,20 +371,21 @@ void ReloadPassword(const QString& passwordFile, SessionHost& host, HostLogOutpu
         log.Say(true, "SIGHUP: no password file to read again; the password stays as it was");
         return;
     }
-    PasswordRead read = ReadPasswordFile(passwordFile);
-    if (!read.password) {
-        log.Say(true, (read.problem + QStringLiteral("; the password stays as it was"))
+    auto taken = ReadPasswordFile(passwordFile);
+    if (!taken.Ok()) {
+        log.Say(true, (taken.problem() + QStringLiteral("; the password stays as it was"))
                           .toUtf8()
                           .toStdString());
         return;
     }
+    PasswordTaken& read = taken.value();
     HostSettings settings = host.Settings();
     // Said either way: under systemd the file is a copy made at the start, which a changed
     // source file does not change until a restart.
-    const QString outcome = settings.password == *read.password
+    const QString outcome = settings.password == read.password
                                 ? QStringLiteral("the password is unchanged")
                                 : QStringLiteral("the password changed");
-    settings.password = std::move(*read.password);
+    settings.password = std::move(read.password);
     host.SetSettings(std::move(settings));
     const QString said =
         read.note.isEmpty()
@@ -416,14 +418,15 @@ int main(int argc, char** argv) {
     server.SetEventSink([&log](const HostEvent& event) { log.Record(event); });
     std::optional<SceneFileWriter> sceneFile;
     if (!options.sceneFile.isEmpty()) {
-        const QString problem = LoadSceneFile(options.sceneFile, server.Host(), clock);
-        if (!problem.isEmpty())
-            Fail(problem);
+        if (const auto loaded = LoadSceneFile(options.sceneFile, server.Host(), clock);
+            !loaded.Ok())
+            Fail(loaded.problem());
         sceneFile.emplace(options.sceneFile, server.Host(), clock);
     }
-    QString error;
-    if (!server.Listen(options.address, options.port, &error)) {
-        Fail(QStringLiteral("cannot listen on port %1: %2").arg(options.port).arg(error));
+    if (const auto listening = server.Listen(options.address, options.port); !listening.Ok()) {
+        Fail(QStringLiteral("cannot listen on port %1: %2")
+                 .arg(options.port)
+                 .arg(listening.problem()));
     }
 
     // Not being listed on the local network is no reason to stop hosting.
@@ -432,12 +435,15 @@ int main(int argc, char** argv) {
     // A host bound to loopback is found only from this machine.
     const QHostAddress discoveryAddress =
         options.address.isLoopback() ? options.address : QHostAddress(QHostAddress::AnyIPv4);
-    if (options.discoveryPort != 0 &&
-        !discovery.Start(discoveryAddress, options.discoveryPort, &error)) {
-        std::fprintf(stderr,
-                     "kartoplan-host: cannot answer on discovery port %u (%s); the session is not "
-                     "listed on the local network\n",
-                     static_cast<unsigned>(options.discoveryPort), qPrintable(error));
+    if (options.discoveryPort != 0) {
+        if (const auto answering = discovery.Start(discoveryAddress, options.discoveryPort);
+            !answering.Ok()) {
+            std::fprintf(stderr,
+                         "kartoplan-host: cannot answer on discovery port %u (%s); the session is "
+                         "not listed on the local network\n",
+                         static_cast<unsigned>(options.discoveryPort),
+                         qPrintable(answering.problem()));
+        }
     }
 
     QSocketNotifier signalNotifier(gSignalFds[1], QSocketNotifier::Read);

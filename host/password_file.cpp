@@ -10,27 +10,23 @@ namespace {
 
 constexpr qint64 kMaxPasswordFileBytes = 4096;
 
-PasswordRead Refused(const QString& problem) {
-    return {.password = std::nullopt, .problem = problem, .note = {}};
-}
-
 }  // namespace
 
-PasswordRead ReadPasswordFile(const QString& path) {
-    const SmallFileRead file = ReadSmallTextFile(path, QStringLiteral("password file"),
-                                                 kMaxPasswordFileBytes, QStringLiteral("4 KiB"));
-    if (!file.problem.isEmpty())
-        return Refused(file.problem);
-    const QByteArray& bytes = file.bytes;
+Result<PasswordTaken, QString> ReadPasswordFile(const QString& path) {
+    const auto file = ReadSmallTextFile(path, QStringLiteral("password file"),
+                                        kMaxPasswordFileBytes, QStringLiteral("4 KiB"));
+    if (!file.Ok())
+        return Failed{file.problem()};
+    const QByteArray& bytes = file.value();
 
     const qsizetype end = bytes.indexOf('\n');
     QByteArray line = end < 0 ? bytes : bytes.left(end);
     if (line.endsWith('\r'))
         line.chop(1);
     if (line.isEmpty()) {
-        return Refused(QStringLiteral("password file %1 has an empty first line").arg(path));
+        return Failed{QStringLiteral("password file %1 has an empty first line").arg(path)};
     }
-    PasswordRead read;
+    PasswordTaken read;
     read.password = EncodeWindows1252(QString::fromUtf8(line).toStdU16String());
     // Line ends after the password are no further lines; anything else is.
     const QByteArray rest = end < 0 ? QByteArray() : bytes.mid(end + 1);

@@ -5,17 +5,18 @@
 // emptied file never opens the session to any password.
 
 #include <QString>
-#include <optional>
 #include <string>
+
+#include "base/result.h"
 
 namespace kartoplan {
 
-struct PasswordRead {
-    std::optional<std::string> password;  // Windows-1252; nothing when the file is refused
-    QString problem;                      // why it is refused
-    QString note;                         // said about a password taken: further lines ignored
+struct PasswordTaken {
+    std::string password;  // Windows-1252
+    QString note;          // said about it: further lines ignored
 };
 
-PasswordRead ReadPasswordFile(const QString& path);
+// The password the file gives, or why the file is refused.
+Result<PasswordTaken, QString> ReadPasswordFile(const QString& path);
 
 }  // namespace kartoplan

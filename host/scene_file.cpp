@@ -59,26 +59,27 @@ QString ProblemText(const QString& path, const PlanProblem& problem) {
 
 }  // namespace
 
-QString LoadSceneFile(const QString& path, SessionHost& host, const Clock& clock) {
+Result<void, QString> LoadSceneFile(const QString& path, SessionHost& host, const Clock& clock) {
     const std::string file = QFile::encodeName(path).toStdString();
     RemoveStaleTemporaries(file);
     const QFileInfo info(path);
     std::optional<Plan> plan;
     if (!info.exists()) {
         if (!info.absoluteDir().exists()) {
-            return QStringLiteral("cannot keep scene file %1: there is no folder %2")
-                .arg(path, info.absolutePath());
+            return Failed{QStringLiteral("cannot keep scene file %1: there is no folder %2")
+                              .arg(path, info.absolutePath())};
         }
     } else {
         PlanRead read = ReadPlanFile(file);
         if (!read.Ok())
-            return ProblemText(path, read.problem());
+            return Failed{ProblemText(path, read.problem())};
         plan = std::move(read).value();
     }
     // Found now rather than at the first change, which would be lost.
     if (const auto target = ChooseWriteTarget(file); !target.Ok()) {
-        return QStringLiteral("cannot keep scene file %1: %2")
-            .arg(path, QString::fromStdString(WriteFailureInEnglish(target.problem())));
+        return Failed{
+            QStringLiteral("cannot keep scene file %1: %2")
+                .arg(path, QString::fromStdString(WriteFailureInEnglish(target.problem())))};
     }
     if (plan)
         host.RestoreScene(HostSceneOfPlan(*plan, clock.Now()));

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "base/result.h"
 #include "protocol/clock.h"
 #include "session/scene_file_keeper.h"
 #include "session/session_host.h"
@@ -13,9 +14,9 @@
 namespace kartoplan {
 
 // Puts the plan file at path into the host's scene. A file that is not there is an empty scene,
-// provided its folder is there to write it in. Gives the one line that stops the start (the
-// file, the line and what is wrong), or an empty text.
-QString LoadSceneFile(const QString& path, SessionHost& host, const Clock& clock);
+// provided its folder is there to write it in. Fails with the one line that stops the start
+// (the file, the line and what is wrong).
+Result<void, QString> LoadSceneFile(const QString& path, SessionHost& host, const Clock& clock);
 
 class SceneFileWriter {
   public:

@@ -9,17 +9,17 @@
 
 namespace kartoplan {
 
-SmallFileRead ReadSmallTextFile(const QString& path, const QString& what, qint64 maxBytes,
-                                const QString& limitText) {
+Result<QByteArray, QString> ReadSmallTextFile(const QString& path, const QString& what,
+                                              qint64 maxBytes, const QString& limitText) {
     const auto opened = OpenRegularFile(QFile::encodeName(path).toStdString());
     if (!opened.Ok() && opened.problem().notRegular)
-        return {{}, QStringLiteral("%1 %2 is no regular file").arg(what, path)};
+        return Failed{QStringLiteral("%1 %2 is no regular file").arg(what, path)};
     if (!opened.Ok()) {
         const int errorCode = opened.problem().errorCode;
         const QString reason = errorCode == ENOENT
                                    ? QStringLiteral("it is not there")
                                    : QString::fromLocal8Bit(std::strerror(errorCode));
-        return {{}, QStringLiteral("cannot read %1 %2: %3").arg(what, path, reason)};
+        return Failed{QStringLiteral("cannot read %1 %2: %3").arg(what, path, reason)};
     }
     std::FILE* file = opened.value();
     QByteArray bytes(maxBytes + 1, Qt::Uninitialized);
@@ -29,14 +29,13 @@ SmallFileRead ReadSmallTextFile(const QString& path, const QString& what, qint64
     const int error = errno;
     std::fclose(file);
     if (failed) {
-        return {{},
-                QStringLiteral("cannot read %1 %2: %3")
-                    .arg(what, path, QString::fromLocal8Bit(std::strerror(error)))};
+        return Failed{QStringLiteral("cannot read %1 %2: %3")
+                          .arg(what, path, QString::fromLocal8Bit(std::strerror(error)))};
     }
     bytes.truncate(static_cast<qsizetype>(read));
     if (bytes.size() > maxBytes)
-        return {{}, QStringLiteral("%1 %2 is larger than %3").arg(what, path, limitText)};
-    return {bytes, {}};
+        return Failed{QStringLiteral("%1 %2 is larger than %3").arg(what, path, limitText)};
+    return bytes;
 }
 
 }  // namespace kartoplan

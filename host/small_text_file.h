@@ -6,15 +6,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include "base/result.h"
+
 namespace kartoplan {
 
-struct SmallFileRead {
-    QByteArray bytes;
-    QString problem;  // why the file is refused, naming `what` and the path; empty when read
-};
-
-// `what` names the file in a problem ("password file"); `limitText` the limit ("4 KiB").
-SmallFileRead ReadSmallTextFile(const QString& path, const QString& what, qint64 maxBytes,
-                                const QString& limitText);
+// The file's bytes, or why it is refused: `what` names the file there ("password file"),
+// with its path; `limitText` the limit ("4 KiB").
+Result<QByteArray, QString> ReadSmallTextFile(const QString& path, const QString& what,
+                                              qint64 maxBytes, const QString& limitText);
 
 }  // namespace kartoplan

@@ -23,11 +23,9 @@ QString HostStateFolder(const QString& stateDirOption) {
     return base + QStringLiteral("/kartoplan-host");
 }
 
-QString DescribeTlsProblem(const TlsIdentityRead& read) {
-    const QString& file = read.file;
-    switch (read.problem) {
-        case TlsFileProblem::None:
-            break;
+QString DescribeTlsProblem(const TlsFileFailure& failure) {
+    const QString& file = failure.file;
+    switch (failure.kind) {
         case TlsFileProblem::Missing:
             return QStringLiteral("TLS file %1 is not there").arg(file);
         case TlsFileProblem::NotAFile:
@@ -37,26 +35,26 @@ QString DescribeTlsProblem(const TlsIdentityRead& read) {
                 .arg(file)
                 .arg(kMaxTlsFileBytes / 1024);
         case TlsFileProblem::Unreadable:
-            return QStringLiteral("cannot read TLS file %1%2").arg(file, Because(read.detail));
+            return QStringLiteral("cannot read TLS file %1%2").arg(file, Because(failure.detail));
         case TlsFileProblem::NoCertificate:
             return QStringLiteral("TLS file %1 holds no PEM certificate%2")
-                .arg(file, Because(read.detail));
+                .arg(file, Because(failure.detail));
         case TlsFileProblem::NoKey:
             return QStringLiteral("TLS file %1 holds no PEM private key without a passphrase%2")
-                .arg(file, Because(read.detail));
+                .arg(file, Because(failure.detail));
         case TlsFileProblem::UnsupportedKey:
             return QStringLiteral("the key in %1 is no RSA, EC or DSA key").arg(file);
         case TlsFileProblem::KeyMismatch:
             return QStringLiteral("the key in %1 does not belong to the certificate").arg(file);
         case TlsFileProblem::Expired:
             return QStringLiteral("the certificate in %1 expired on %2")
-                .arg(file, read.when.toString(Qt::ISODate));
+                .arg(file, failure.when.toString(Qt::ISODate));
         case TlsFileProblem::NotYetValid:
             return QStringLiteral("the certificate in %1 is valid from %2 only")
-                .arg(file, read.when.toString(Qt::ISODate));
+                .arg(file, failure.when.toString(Qt::ISODate));
         case TlsFileProblem::CannotStore:
             return QStringLiteral("cannot make a self-signed certificate in %1%2")
-                .arg(file, Because(read.detail));
+                .arg(file, Because(failure.detail));
     }
     return {};
 }

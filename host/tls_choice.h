@@ -15,6 +15,6 @@ namespace kartoplan {
 QString HostStateFolder(const QString& stateDirOption);
 
 // The line that stops the start, for an identity that could not be read or made.
-QString DescribeTlsProblem(const TlsIdentityRead& read);
+QString DescribeTlsProblem(const TlsFileFailure& failure);
 
 }  // namespace kartoplan

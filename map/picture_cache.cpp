@@ -8,22 +8,21 @@
 
 namespace kartoplan {
 
-std::optional<WriteFailure> PictureCache::Store(std::string_view name,
-                                                std::string_view file) const {
+Result<void, WriteFailure> PictureCache::Store(std::string_view name, std::string_view file) const {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     if (error)
-        return WriteFailure{WriteFailure::Kind::Failed, error.value()};
+        return Failed{WriteFailure{WriteFailure::Kind::Failed, error.value()}};
     const std::filesystem::path path = ScenarioPath(folder_, name);
     RemoveStaleTemporaries(path.string());
     // A damaged picture of the cache is fetched again, never shown.
     if (const auto written = WriteFileAtomically(path.string(), file, Durability::Replaceable);
         !written.Ok())
-        return written.problem();
+        return written;
     for (const std::string& evicted :
          ChooseEvictions(Pictures(), kPictureCacheBound, path.filename().string()))
         std::filesystem::remove(folder_ / evicted, error);
-    return std::nullopt;
+    return {};
 }
 
 void PictureCache::Touch(const std::filesystem::path& file) const {

@@ -5,10 +5,10 @@
 // when it is stored, and again each time it is shown.
 
 #include <filesystem>
-#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "files/cache_eviction.h"
 #include "files/write_target.h"
 
@@ -24,9 +24,8 @@ class PictureCache {
     const std::filesystem::path& Folder() const { return folder_; }
 
     // Writes the picture file of `name` atomically, the folder made when missing, then removes
-    // the least recently used pictures beyond the bound, never this one. Nothing when kept.
-    [[nodiscard]] std::optional<WriteFailure> Store(std::string_view name,
-                                                    std::string_view file) const;
+    // the least recently used pictures beyond the bound, never this one.
+    Result<void, WriteFailure> Store(std::string_view name, std::string_view file) const;
     // Marks a picture file of the cache as just used, so that it goes last.
     void Touch(const std::filesystem::path& file) const;
 

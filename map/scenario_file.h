@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "files/write_target.h"
 #include "pictures/jpeg_picture.h"
 #include "pictures/picture_name.h"
@@ -19,7 +19,8 @@ enum class ScenarioStatus { Loaded, Missing, Undecodable };
 
 struct ScenarioPicture {
     ScenarioStatus status = ScenarioStatus::Missing;
-    DecodedPicture picture;  // decoded pixels when Loaded, the decoder's reason when Undecodable
+    DecodedPicture picture;    // decoded pixels when Loaded
+    std::string problem = {};  // the decoder's reason when Undecodable
 };
 
 // What a name given to a new scenario picture may not be. Stricter than IsScenarioNameSafe,
@@ -27,7 +28,7 @@ struct ScenarioPicture {
 // message), not hidden as a dot file, and short enough to type and show.
 enum class ScenarioNameProblem { None, Empty, TooLong, RefusedCharacter, LeadingDot };
 inline constexpr std::size_t kMaxNewScenarioNameBytes = 64;
-ScenarioNameProblem CheckNewScenarioName(std::string_view name);
+[[nodiscard]] ScenarioNameProblem CheckNewScenarioName(std::string_view name);
 
 // `name` is Windows-1252 as it travels; the path is in the file system's encoding.
 std::filesystem::path ScenarioPath(const std::filesystem::path& scenarioFolder,
@@ -38,13 +39,12 @@ class ScenarioSource {
   public:
     virtual ~ScenarioSource() = default;
     virtual ScenarioPicture Load(std::string_view name) = 0;
-    // Keeps a checked picture file that came from the host under `name`; nothing when kept.
-    // A source without a folder of its own keeps nothing.
-    [[nodiscard]] virtual std::optional<WriteFailure> Store(std::string_view name,
-                                                            std::string_view file) {
+    // Keeps a checked picture file that came from the host under `name`. A source without a
+    // folder of its own keeps nothing.
+    virtual Result<void, WriteFailure> Store(std::string_view name, std::string_view file) {
         (void)name;
         (void)file;
-        return WriteFailure{WriteFailure::Kind::Failed, EROFS};
+        return Failed{WriteFailure{WriteFailure::Kind::Failed, EROFS}};
     }
 };
 

@@ -36,25 +36,25 @@ bool ScenarioPool::Holds(std::string_view name, const std::filesystem::path& fil
 }
 
 ScenarioPicture ScenarioPool::Load(std::string_view name) {
-    ScenarioPicture result;
     const std::optional<std::filesystem::path> path = Find(name);
     if (!path)
-        return result;
-    result.picture = DecodeJpegFile(*path);
-    result.status = result.picture.Ok() ? ScenarioStatus::Loaded : ScenarioStatus::Undecodable;
+        return {};
+    DecodedJpeg decoded = DecodeJpegFile(*path);
     if (*path == ScenarioPath(cache_.Folder(), name)) {
         // A received picture that no longer decodes (damaged, or from a version with wider
         // limits) is asked for anew instead of shown as broken for good.
-        if (!result.picture.Ok())
+        if (!decoded.Ok())
             return {};
         cache_.Touch(*path);
     }
-    return result;
+    if (!decoded.Ok())
+        return {ScenarioStatus::Undecodable, {}, decoded.problem()};
+    return {ScenarioStatus::Loaded, std::move(decoded).value(), {}};
 }
 
-std::optional<WriteFailure> ScenarioPool::Store(std::string_view name, std::string_view file) {
+Result<void, WriteFailure> ScenarioPool::Store(std::string_view name, std::string_view file) {
     if (!IsPictureName(name))
-        return WriteFailure{WriteFailure::Kind::Failed, EINVAL};
+        return Failed{WriteFailure{WriteFailure::Kind::Failed, EINVAL}};
     return cache_.Store(name, file);
 }
 

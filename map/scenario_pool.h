@@ -39,8 +39,7 @@ class ScenarioPool final : public ScenarioSource {
     ScenarioPicture Load(std::string_view name) override;
     // Keeps a picture received from the host in the cache, never in the user's folder, which
     // holds only what the user imported. EINVAL for a name that may not travel.
-    [[nodiscard]] std::optional<WriteFailure> Store(std::string_view name,
-                                                    std::string_view file) override;
+    Result<void, WriteFailure> Store(std::string_view name, std::string_view file) override;
 
   private:
     std::array<std::filesystem::path, 3> folders_;

@@ -94,7 +94,7 @@ std::string ScansText(int64_t scans, int64_t width, int64_t height) {
                     {std::to_string(scans), std::to_string(width), std::to_string(height)});
 }
 
-// A second guard behind JpegWorkProblem: the scans as libjpeg meets them.
+// A second guard behind CheckJpegWork: the scans as libjpeg meets them.
 void OnProgress(j_common_ptr info) {
     if (!info->is_decompressor)
         return;
@@ -141,29 +141,24 @@ bool Decode(jpeg_decompress_struct& decoder, DecoderErrors& errors,
     return true;
 }
 
-DecodedPicture Failure(std::string reason) {
-    DecodedPicture picture;
-    picture.error = std::move(reason);
-    return picture;
-}
-
 }  // namespace
 
-std::string JpegWorkProblem(std::span<const unsigned char> bytes, const JpegLimits& limits) {
+Result<void, std::string> CheckJpegWork(std::span<const unsigned char> bytes,
+                                        const JpegLimits& limits) {
     const JpegOutline outline = OutlineJpeg(bytes);
     const int64_t pixels = outline.width * outline.height;
     if (pixels > limits.maxPixels)
-        return SizeText(outline.width, outline.height);
+        return Failed{SizeText(outline.width, outline.height)};
     if (pixels * outline.scans > limits.maxPixelScans)
-        return ScansText(outline.scans, outline.width, outline.height);
+        return Failed{ScansText(outline.scans, outline.width, outline.height)};
     return {};
 }
 
-DecodedPicture DecodeJpeg(std::span<const unsigned char> bytes, const JpegLimits& limits) {
+DecodedJpeg DecodeJpeg(std::span<const unsigned char> bytes, const JpegLimits& limits) {
     if (bytes.empty())
-        return Failure(LocalText("JpegPicture", "Datei ist leer"));
-    if (std::string problem = JpegWorkProblem(bytes, limits); !problem.empty())
-        return Failure(std::move(problem));
+        return Failed{LocalText("JpegPicture", "Datei ist leer")};
+    if (const auto work = CheckJpegWork(bytes, limits); !work.Ok())
+        return Failed{work.problem()};
 
     jpeg_decompress_struct decoder{};
     DecoderErrors errors{};
@@ -178,24 +173,24 @@ DecodedPicture DecodeJpeg(std::span<const unsigned char> bytes, const JpegLimits
     jpeg_destroy_decompress(&decoder);
     // Damage comes first: a truncated file often ends in a structural error as well.
     if (!errors.damage.empty())
-        return Failure(errors.damage);
+        return Failed{errors.damage};
     if (!decoded)
-        return Failure(errors.reason);
+        return Failed{errors.reason};
     return picture;
 }
 
-DecodedPicture DecodeJpegFile(const std::filesystem::path& path, const JpegLimits& limits) {
+DecodedJpeg DecodeJpegFile(const std::filesystem::path& path, const JpegLimits& limits) {
     const auto opened = OpenRegularFile(path.string());
     if (!opened.Ok())
-        return Failure(LocalText("JpegPicture", "Datei kann nicht geöffnet werden"));
+        return Failed{LocalText("JpegPicture", "Datei kann nicht geöffnet werden")};
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened.value(), std::fclose);
     // One byte past the limit, so that a file growing meanwhile is caught as well.
     std::vector<unsigned char> bytes(static_cast<std::size_t>(limits.maxFileBytes) + 1);
     const std::size_t length = std::fread(bytes.data(), 1, bytes.size(), file.get());
     if (std::ferror(file.get()))
-        return Failure(LocalText("JpegPicture", "Datei kann nicht gelesen werden"));
+        return Failed{LocalText("JpegPicture", "Datei kann nicht gelesen werden")};
     if (length > static_cast<std::size_t>(limits.maxFileBytes))
-        return Failure(LocalText("JpegPicture", "Datei ist zu groß"));
+        return Failed{LocalText("JpegPicture", "Datei ist zu groß")};
     bytes.resize(length);
     return DecodeJpeg(bytes, limits);
 }

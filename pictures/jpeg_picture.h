@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
+
 namespace kartoplan {
 
 // Pixels are 0xFFRRGGBB words, row by row from the top: the layout of an RGB32 image in Qt.
@@ -16,11 +18,11 @@ struct DecodedPicture {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
-    std::string
-        error;  // why decoding failed, in the user's language, Windows-1252; empty on success
-
-    bool Ok() const { return error.empty(); }
 };
+
+// The pixels of a picture, or why it could not be decoded (in the user's language,
+// Windows-1252).
+using DecodedJpeg = Result<DecodedPicture, std::string>;
 
 // The largest picture file that travels between copies or is served by a host.
 inline constexpr std::size_t kMaxPictureBytes = std::size_t{4} * 1024 * 1024;
@@ -37,16 +39,14 @@ struct JpegLimits {
     long maxDecoderMemory = 64L * 1024 * 1024;
 };
 
-// Why decoding `bytes` would go beyond the limits, from its markers alone; empty when it stays
-// within them or is no JPEG at all (which the decoder tells). In the user's language,
-// Windows-1252.
-[[nodiscard]] std::string JpegWorkProblem(std::span<const unsigned char> bytes,
-                                          const JpegLimits& limits);
+// Fails with why decoding `bytes` would go beyond the limits, from its markers alone; a file
+// within them, or no JPEG at all (which the decoder tells), passes. The reason is in the
+// user's language, Windows-1252.
+Result<void, std::string> CheckJpegWork(std::span<const unsigned char> bytes,
+                                        const JpegLimits& limits);
 
-[[nodiscard]] DecodedPicture DecodeJpeg(std::span<const unsigned char> bytes,
-                                        const JpegLimits& limits = {});
+DecodedJpeg DecodeJpeg(std::span<const unsigned char> bytes, const JpegLimits& limits = {});
 // Only a regular file is read, and no more of it than the limit allows.
-[[nodiscard]] DecodedPicture DecodeJpegFile(const std::filesystem::path& path,
-                                            const JpegLimits& limits = {});
+DecodedJpeg DecodeJpegFile(const std::filesystem::path& path, const JpegLimits& limits = {});
 
 }  // namespace kartoplan

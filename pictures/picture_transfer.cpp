@@ -12,31 +12,26 @@ bool IsPictureName(std::string_view name) {
            name.find('&') == std::string_view::npos;
 }
 
-CheckedPicture CheckPicture(std::string_view sha, std::string_view base64,
-                            const JpegLimits& limits) {
+PictureCheck CheckPicture(std::string_view sha, std::string_view base64, const JpegLimits& limits) {
     if (base64.size() > (kMaxPictureBytes + 2) / 3 * 4)
-        return {PictureProblem::TooLarge, {}, {}};
+        return Failed{PictureRefusal{PictureProblem::TooLarge, {}}};
     // Decoded a little past the limit, so that a file just over it is told as too large.
     auto file = DecodeBase64(base64, kMaxPictureBytes + 2);
     if (!file)
-        return {PictureProblem::BadEncoding, {}, {}};
+        return Failed{PictureRefusal{PictureProblem::BadEncoding, {}}};
     return CheckPictureFile(sha, std::move(*file), limits);
 }
 
-CheckedPicture CheckPictureFile(std::string_view sha, std::string file, const JpegLimits& limits) {
+PictureCheck CheckPictureFile(std::string_view sha, std::string file, const JpegLimits& limits) {
     if (file.size() > kMaxPictureBytes)
-        return {PictureProblem::TooLarge, {}, {}};
+        return Failed{PictureRefusal{PictureProblem::TooLarge, {}}};
     if (!IsSha256Hex(sha) || Sha256Hex(file) != sha)
-        return {PictureProblem::HashMismatch, {}, {}};
-    CheckedPicture checked;
-    checked.picture = DecodeJpeg(
+        return Failed{PictureRefusal{PictureProblem::HashMismatch, {}}};
+    DecodedJpeg decoded = DecodeJpeg(
         std::span(reinterpret_cast<const unsigned char*>(file.data()), file.size()), limits);
-    if (!checked.picture.Ok()) {
-        checked.problem = PictureProblem::NotAJpeg;
-        return checked;
-    }
-    checked.file = std::move(file);
-    return checked;
+    if (!decoded.Ok())
+        return Failed{PictureRefusal{PictureProblem::NotAJpeg, decoded.problem()}};
+    return CheckedPicture{std::move(file), std::move(decoded).value()};
 }
 
 std::string SendPictureMessage(std::string_view name, std::string_view sha,

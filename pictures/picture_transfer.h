@@ -5,10 +5,10 @@
 // what arrives the same way.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "pictures/jpeg_picture.h"
 #include "pictures/transfer_encoding.h"
 
@@ -22,20 +22,26 @@ inline constexpr std::size_t kPicturePartChars = 32768;
 // and fits a closed field (no "&").
 bool IsPictureName(std::string_view name);
 
-enum class PictureProblem { None, TooLarge, BadEncoding, HashMismatch, NotAJpeg };
+enum class PictureProblem { TooLarge, BadEncoding, HashMismatch, NotAJpeg };
 
-struct CheckedPicture {
-    PictureProblem problem = PictureProblem::None;
-    std::string file;        // the JPEG file's bytes when None
-    DecodedPicture picture;  // its pixels when None; the decoder's reason when NotAJpeg
+// Why a picture that arrived failed its checks.
+struct PictureRefusal {
+    PictureProblem problem;
+    std::string reason;  // the decoder's, for NotAJpeg (the user's language, Windows-1252)
 };
 
+struct CheckedPicture {
+    std::string file;        // the JPEG file's bytes
+    DecodedPicture picture;  // its pixels
+};
+using PictureCheck = Result<CheckedPicture, PictureRefusal>;
+
 // The Base64 text of a picture file checked against its hash, its size and the decoder.
-[[nodiscard]] CheckedPicture CheckPicture(std::string_view sha, std::string_view base64,
-                                          const JpegLimits& limits = {});
+PictureCheck CheckPicture(std::string_view sha, std::string_view base64,
+                          const JpegLimits& limits = {});
 // The same for a file's bytes already decoded from Base64.
-[[nodiscard]] CheckedPicture CheckPictureFile(std::string_view sha, std::string file,
-                                              const JpegLimits& limits = {});
+PictureCheck CheckPictureFile(std::string_view sha, std::string file,
+                              const JpegLimits& limits = {});
 
 // "send_picture&NAME&SHA&DATA&"; with an empty sha and data, the answer for a picture the
 // host does not have.

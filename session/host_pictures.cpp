@@ -95,10 +95,10 @@ std::string HostPictures::Part(ConnectionId id, std::string_view name, std::stri
 
     std::string file = std::move(upload->bytes);
     CloseUpload(upload);
-    CheckedPicture checked = CheckPictureFile(sha, std::move(file));
-    if (checked.problem != PictureProblem::None)
+    const PictureCheck checked = CheckPictureFile(sha, std::move(file));
+    if (!checked.Ok())
         return StateMessage(name, sha, kBad);
-    Keep(name, sha, checked.file);
+    Keep(name, sha, checked.value().file);
     return StateMessage(name, sha, kStored);
 }
 

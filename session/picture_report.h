@@ -17,7 +17,7 @@ enum class PictureEvent {
     Arriving,    // asked, or bytes of the answer arrived: `bytes` so far
     Stored,      // checked and shown; `storeFailure` when it could not be kept in the pool
     NotOnHost,   // the host has no picture of that name
-    Refused,     // the answer failed a check: `problem`, and the decoder's `reason` for NotAJpeg
+    Refused,     // the answer failed a check: `refusal`
     Unanswered,  // no answer in time: the host does not serve pictures
     Abandoned,   // another scenario was named before the answer came
     Shown,       // a replay showed the picture it recorded, for that replay only
@@ -40,8 +40,7 @@ struct PictureReport {
     std::string_view name;
     std::size_t bytes = 0;
     std::size_t total = 0;
-    PictureProblem problem = PictureProblem::None;
-    std::string_view reason;
+    std::optional<PictureRefusal> refusal;
     std::optional<WriteFailure> storeFailure;
 };
 

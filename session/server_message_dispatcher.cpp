@@ -303,7 +303,7 @@ void ServerMessageDispatcher::On<Command::SetScene>(Handling& h) {
             FollowUp(h, false);
             return;
         case ScenarioStatus::Undecodable:
-            view_.AddChatLine(ScenarioUndecodableLine(name, load.picture.error), false);
+            view_.AddChatLine(ScenarioUndecodableLine(name, load.problem), false);
             FollowUp(h, false);
             return;
         case ScenarioStatus::Loaded:
@@ -654,11 +654,11 @@ void ServerMessageDispatcher::On<Command::SendPicture>(Handling& h) {
         if (replayPicture_.empty() || name != replayPicture_)
             return;
         replayPicture_.clear();
-        CheckedPicture checked = CheckPicture(sha, data);
-        if (checked.problem != PictureProblem::None)
+        PictureCheck checked = CheckPicture(sha, data);
+        if (!checked.Ok())
             return;  // the missing line stands
-        view_.ReportPicture({PictureEvent::Shown, name, checked.file.size()});
-        state_.scene.ShowScenario(std::string(name), std::move(checked.picture));
+        view_.ReportPicture({PictureEvent::Shown, name, checked.value().file.size()});
+        state_.scene.ShowScenario(std::string(name), std::move(checked.value().picture));
         h.outcome.replayPause = true;
         return;
     }
@@ -670,20 +670,21 @@ void ServerMessageDispatcher::On<Command::SendPicture>(Handling& h) {
         PictureMissing();
         return;
     }
-    CheckedPicture checked = CheckPicture(sha, data);
-    if (checked.problem != PictureProblem::None) {
+    PictureCheck checked = CheckPicture(sha, data);
+    if (!checked.Ok()) {
         PictureReport refused(PictureEvent::Refused, name);
-        refused.problem = checked.problem;
-        refused.reason = checked.picture.error;
+        refused.refusal = checked.problem();
         view_.ReportPicture(refused);
         PictureMissing();
         return;
     }
     pictureWait_.reset();
-    PictureReport stored(PictureEvent::Stored, name, checked.file.size());
-    stored.storeFailure = scenarios_.Store(name, checked.file);
+    CheckedPicture& picture = checked.value();
+    PictureReport stored(PictureEvent::Stored, name, picture.file.size());
+    if (const auto kept = scenarios_.Store(name, picture.file); !kept.Ok())
+        stored.storeFailure = kept.problem();
     view_.ReportPicture(stored);
-    state_.scene.ShowScenario(std::string(name), std::move(checked.picture));
+    state_.scene.ShowScenario(std::string(name), std::move(picture.picture));
     view_.UpdateCommandState();
     // The join chain goes on as after a scenario that loaded.
     Send(RequestOf(*FollowUpOf(Command::SetScene)));

@@ -92,8 +92,7 @@ int Run(const QString& sourceFolder) {
 
     ScriptClock clock;
     TcpHostServer host(clock, HostSettings{"Taktik Abend", ""}, TcpHostServer::Limits{});
-    QString error;
-    Require(host.Listen(QHostAddress::LocalHost, 0, &error), "cannot listen");
+    Require(host.Listen(QHostAddress::LocalHost, 0).Ok(), "cannot listen");
 
     Peer anna(host.Port());
     anna.Join("Anna");

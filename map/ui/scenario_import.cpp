@@ -23,8 +23,8 @@ constexpr int kJpegQuality = 90;
 // Qt's own guard while decoding, above what kMaxImportPixels needs at 32 bits a pixel.
 constexpr int kDecoderAllocationMiB = 300;
 
-ImportPicture Refused(const QString& reason) {
-    return {QImage(), reason};
+Failed<QString> Refused(const QString& reason) {
+    return Failed{reason};
 }
 
 bool IsImportFormat(const QByteArray& format) {
@@ -51,7 +51,7 @@ DecodedPicture PixelsOf(const QImage& picture) {
 
 }  // namespace
 
-ImportPicture ReadImportPicture(const QString& path) {
+Result<QImage, QString> ReadImportPicture(const QString& path) {
     if (!QFileInfo(path).isFile())
         return Refused(QCoreApplication::translate("ScenarioImport", "keine Datei"));
     const QString tooLarge = QCoreApplication::translate("ScenarioImport", "größer als %1 MiB")
@@ -86,19 +86,19 @@ ImportPicture ReadImportPicture(const QString& path) {
                 .arg(size.height())
                 .arg(kMaxImportPixels / 1000000));
     if (reader.format() == "jpeg") {
-        const std::string work =
-            JpegWorkProblem({reinterpret_cast<const unsigned char*>(bytes.constData()),
-                             static_cast<std::size_t>(bytes.size())},
-                            {.maxPixels = kMaxImportPixels, .maxPixelScans = kMaxImportPixelScans});
-        if (!work.empty())
-            return Refused(FromWire(work));
+        const auto work =
+            CheckJpegWork({reinterpret_cast<const unsigned char*>(bytes.constData()),
+                           static_cast<std::size_t>(bytes.size())},
+                          {.maxPixels = kMaxImportPixels, .maxPixelScans = kMaxImportPixelScans});
+        if (!work.Ok())
+            return Refused(FromWire(work.problem()));
     }
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull())
         return Refused(QCoreApplication::translate("ScenarioImport", "nicht lesbar (%1)")
                            .arg(reader.errorString()));
-    return {std::move(image), QString()};
+    return image;
 }
 
 QImage FitIntoMap(const QImage& picture) {
@@ -114,28 +114,29 @@ QImage FitIntoMap(const QImage& picture) {
     return fitted;
 }
 
-std::optional<QString> StoreScenarioPicture(const ScenarioPool& pool, std::string_view name,
-                                            const QImage& fitted) {
+Result<void, QString> StoreScenarioPicture(const ScenarioPool& pool, std::string_view name,
+                                           const QImage& fitted) {
     if (CheckNewScenarioName(name) != ScenarioNameProblem::None)
-        return QCoreApplication::translate("ScenarioImport",
-                                           "der Name ist kein gültiger Szenarioname");
+        return Failed{QCoreApplication::translate("ScenarioImport",
+                                                  "der Name ist kein gültiger Szenarioname")};
     const EncodedJpeg jpeg = EncodeJpeg(PixelsOf(fitted), kJpegQuality);
     if (!jpeg.Ok())
-        return FromWire(jpeg.problem());
+        return Failed{FromWire(jpeg.problem())};
     std::error_code error;
     std::filesystem::create_directories(pool.UserFolder(), error);
     if (error)
-        return QCoreApplication::translate("ScenarioImport",
-                                           "der Ordner \"%1\" kann nicht angelegt werden (%2)")
-            .arg(QFile::decodeName(QByteArray::fromStdString(pool.UserFolder().string())),
-                 QString::fromLocal8Bit(error.message()));
+        return Failed{
+            QCoreApplication::translate("ScenarioImport",
+                                        "der Ordner \"%1\" kann nicht angelegt werden (%2)")
+                .arg(QFile::decodeName(QByteArray::fromStdString(pool.UserFolder().string())),
+                     QString::fromLocal8Bit(error.message()))};
     const std::string path = ScenarioPath(pool.UserFolder(), name).string();
     const auto written = WriteFileAtomically(
         path,
         std::string_view(reinterpret_cast<const char*>(jpeg.value().data()), jpeg.value().size()));
     if (!written.Ok())
-        return DescribeWriteFailure(written.problem());
-    return std::nullopt;
+        return Failed{DescribeWriteFailure(written.problem())};
+    return {};
 }
 
 }  // namespace kartoplan

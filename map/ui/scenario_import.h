@@ -5,9 +5,9 @@
 
 #include <QImage>
 #include <QString>
-#include <optional>
 #include <string_view>
 
+#include "base/result.h"
 #include "map/scenario_pool.h"
 
 namespace kartoplan {
@@ -20,22 +20,18 @@ inline constexpr qint64 kMaxImportPixels = qint64{8192} * 8192;
 // travels, as the user's own picture is read once and fitted into the map.
 inline constexpr qint64 kMaxImportPixelScans = kMaxImportPixels * 16;
 
-struct ImportPicture {
-    QImage image;
-    QString error;  // why the file is refused, German; empty when it was read
-};
-
-// The picture in the file at `path`, or why not. Outside input: the file may be anything.
-ImportPicture ReadImportPicture(const QString& path);
+// The picture in the file at `path`, or why the file is refused (in the user's language).
+// Outside input: the file may be anything.
+Result<QImage, QString> ReadImportPicture(const QString& path);
 
 // `picture` scaled smoothly to fill 896 x 672 in one direction, centred on black; what it
 // does not cover stays black, transparent parts show the black beneath.
 QImage FitIntoMap(const QImage& picture);
 
 // Writes `fitted` as the picture of `name` into the pool's user folder, made when missing,
-// replacing one there. Nothing is written for a name the rules refuse. The reason when it
-// could not be stored.
-std::optional<QString> StoreScenarioPicture(const ScenarioPool& pool, std::string_view name,
-                                            const QImage& fitted);
+// replacing one there. Nothing is written for a name the rules refuse. Fails with the reason
+// when it could not be stored.
+Result<void, QString> StoreScenarioPicture(const ScenarioPool& pool, std::string_view name,
+                                           const QImage& fitted);
 
 }  // namespace kartoplan

@@ -15,7 +15,7 @@ namespace kartoplan {
 inline constexpr QStringView kRefusedInScenarioNames = u"\\/:&";
 
 // Why `name` cannot name a new scenario picture, naming it; nothing when it can.
-std::optional<QString> ScenarioNameRefusal(const QString& name);
+[[nodiscard]] std::optional<QString> ScenarioNameRefusal(const QString& name);
 
 // A name made of a picture file's base name: what the rules refuse is left out, blanks and
 // leading dots trimmed, cut to the length. May come out empty.

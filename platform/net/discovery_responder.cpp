@@ -16,13 +16,11 @@ DiscoveryResponder::DiscoveryResponder(const Clock& clock, std::function<Session
     connect(&socket_, &QUdpSocket::readyRead, this, &DiscoveryResponder::ReadPending);
 }
 
-bool DiscoveryResponder::Start(const QHostAddress& address, quint16 port, QString* error) {
+Result<void, QString> DiscoveryResponder::Start(const QHostAddress& address, quint16 port) {
     socket_.close();
-    if (socket_.bind(address, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-        return true;
-    }
-    *error = socket_.errorString();
-    return false;
+    if (!socket_.bind(address, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+        return Failed{socket_.errorString()};
+    return {};
 }
 
 void DiscoveryResponder::ReadPending() {

@@ -8,6 +8,7 @@
 #include <QUdpSocket>
 #include <functional>
 
+#include "base/result.h"
 #include "protocol/clock.h"
 #include "session/discovery.h"
 #include "session/discovery_answerer.h"
@@ -22,9 +23,9 @@ class DiscoveryResponder final : public QObject {
                        QObject* parent = nullptr);
 
     // Binds the port on `address` (every local IPv4 address, or loopback for a host that only
-    // loopback reaches, which then answers no asker elsewhere); on failure gives the reason in
-    // error and stays inactive.
-    bool Start(const QHostAddress& address, quint16 port, QString* error);
+    // loopback reaches, which then answers no asker elsewhere); on failure stays inactive and
+    // gives the reason.
+    Result<void, QString> Start(const QHostAddress& address, quint16 port);
     void Stop() { socket_.close(); }
     bool IsActive() const { return socket_.state() == QAbstractSocket::BoundState; }
 

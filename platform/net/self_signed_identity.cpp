@@ -55,8 +55,8 @@ bool AddExtension(X509* certificate, int nid, const char* value) {
     return extension && X509_add_ext(certificate, extension.get(), -1) == 1;
 }
 
-// The key and the certificate as one PEM text, or nothing (problem set).
-std::optional<QByteArray> MakePem(QString* problem) {
+// The key and the certificate as one PEM text, or OpenSSL's reason.
+Result<QByteArray, QString> MakePem() {
     const Owned<EVP_PKEY> key(EVP_EC_gen("P-256"));
     const Owned<X509> certificate(X509_new());
     const Owned<BIGNUM> serial(BN_new());
@@ -83,10 +83,8 @@ std::optional<QByteArray> MakePem(QString* problem) {
            PEM_write_bio_PrivateKey(out.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) ==
                1 &&
            PEM_write_bio_X509(out.get(), certificate.get()) == 1;
-    if (!made) {
-        *problem = OpenSslReason();
-        return std::nullopt;
-    }
+    if (!made)
+        return Failed{OpenSslReason()};
     char* data = nullptr;
     const long size = BIO_get_mem_data(out.get(), &data);
     return QByteArray(data, static_cast<qsizetype>(size));
@@ -108,38 +106,39 @@ bool WriteAll(int fd, const QByteArray& bytes) {
 }
 
 // Written under a temporary name and linked into place: a reader never sees half a file, and
-// of two copies making one at once, both go on with the one linked first (ours: this one).
-bool Store(const QString& path, const QByteArray& pem, bool* ours, QString* problem) {
+// of two copies making one at once, both go on with the one linked first. Gives whether it is
+// ours, this one.
+Result<bool, QString> Store(const QString& path, const QByteArray& pem) {
     const QByteArray target = QFile::encodeName(path);
     const QByteArray temporary = target + ".tmp." + QByteArray::number(getpid());
     const int fd =
         ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *problem = SystemReason();
-        return false;
-    }
+    if (fd < 0)
+        return Failed{SystemReason()};
     const bool written = WriteAll(fd, pem) && ::fsync(fd) == 0;
+    QString problem;
     if (!written)
-        *problem = SystemReason();
+        problem = SystemReason();
     ::close(fd);
-    *ours = written && ::link(temporary.constData(), target.constData()) == 0;
-    const bool linked = *ours || (written && errno == EEXIST);
+    const bool ours = written && ::link(temporary.constData(), target.constData()) == 0;
+    const bool linked = ours || (written && errno == EEXIST);
     if (written && !linked)
-        *problem = SystemReason();
+        problem = SystemReason();
     ::unlink(temporary.constData());
-    return linked;
+    if (!linked)
+        return Failed{std::move(problem)};
+    return ours;
 }
 
-bool MakePrivateFolder(const QString& folder, QString* problem) {
+Result<void, QString> MakePrivateFolder(const QString& folder) {
     if (QFileInfo(folder).isDir())
-        return true;
+        return {};
     const QFileInfo info(folder);
     if (!QDir().mkpath(info.absolutePath()) ||
         (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)) {
-        *problem = SystemReason();
-        return false;
+        return Failed{SystemReason()};
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -149,18 +148,19 @@ TlsIdentityRead SelfSignedIdentity(const QString& folder, bool* made) {
     if (made != nullptr)
         *made = false;
     if (!QFileInfo::exists(path)) {
-        QString problem;
-        bool ours = false;
-        const std::optional<QByteArray> pem = MakePem(&problem);
-        if (!pem || !MakePrivateFolder(folder, &problem) || !Store(path, *pem, &ours, &problem)) {
-            TlsIdentityRead read;
-            read.problem = TlsFileProblem::CannotStore;
-            read.file = path;
-            read.detail = problem;
-            return read;
-        }
+        const auto cannotStore = [&path](const QString& problem) {
+            return Failed{TlsFileFailure{TlsFileProblem::CannotStore, path, problem}};
+        };
+        const auto pem = MakePem();
+        if (!pem.Ok())
+            return cannotStore(pem.problem());
+        if (const auto folderMade = MakePrivateFolder(folder); !folderMade.Ok())
+            return cannotStore(folderMade.problem());
+        const auto stored = Store(path, pem.value());
+        if (!stored.Ok())
+            return cannotStore(stored.problem());
         if (made != nullptr)
-            *made = ours;
+            *made = stored.value();
     }
     return ReadTlsIdentity(path, path);
 }

@@ -64,13 +64,11 @@ void TcpHostServer::ServeTls(const TlsIdentity* identity) {
         server_.tls = identity->ServerConfiguration();
 }
 
-bool TcpHostServer::Listen(const QHostAddress& address, quint16 port, QString* error) {
+Result<void, QString> TcpHostServer::Listen(const QHostAddress& address, quint16 port) {
     server_.setListenBacklogSize(kListenBacklog);
-    if (server_.listen(address, port))
-        return true;
-    if (error != nullptr)
-        *error = server_.errorString();
-    return false;
+    if (!server_.listen(address, port))
+        return Failed{server_.errorString()};
+    return {};
 }
 
 void TcpHostServer::Stop() {

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/net/framed_connection.h"
 #include "platform/net/output_budget.h"
 #include "platform/net/tls_identity.h"
@@ -69,8 +70,8 @@ class TcpHostServer final : public QObject, private HostTransport {
     // From the next Listen on, the port serves TLS only, with this identity; nullptr: plain TCP.
     void ServeTls(const TlsIdentity* identity);
     bool ServesTls() const { return server_.tls.has_value(); }
-    // Starts listening; on failure gives a one-line reason in error and stays inactive.
-    bool Listen(const QHostAddress& address, quint16 port, QString* error);
+    // Starts listening; on failure stays inactive and gives the one-line reason.
+    Result<void, QString> Listen(const QHostAddress& address, quint16 port);
     bool IsListening() const { return server_.isListening(); }
     quint16 Port() const { return server_.serverPort(); }
     // Stops listening and drops every connection at once, without the closed-connection

@@ -46,30 +46,28 @@ int NoPassphrase(char*, int, int, void*) {
     return 0;
 }
 
-struct FileBytes {
-    QByteArray bytes;
-    TlsFileProblem problem = TlsFileProblem::None;
-    QString detail;
-};
+Failed<TlsFileFailure> Problem(TlsFileProblem kind, const QString& file, QString detail = {}) {
+    return Failed{TlsFileFailure{kind, file, std::move(detail)}};
+}
 
-FileBytes ReadBounded(const QString& path) {
+Result<QByteArray, TlsFileFailure> ReadBounded(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
-        return {{}, TlsFileProblem::Missing, {}};
+        return Problem(TlsFileProblem::Missing, path);
     if (!info.isFile())
-        return {{}, TlsFileProblem::NotAFile, {}};
+        return Problem(TlsFileProblem::NotAFile, path);
     if (info.size() > kMaxTlsFileBytes)
-        return {{}, TlsFileProblem::TooLarge, {}};
+        return Problem(TlsFileProblem::TooLarge, path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, TlsFileProblem::Unreadable, file.errorString()};
+        return Problem(TlsFileProblem::Unreadable, path, file.errorString());
     // The size may have changed since it was looked at: read one byte more than allowed.
     QByteArray bytes = file.read(kMaxTlsFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return {{}, TlsFileProblem::Unreadable, file.errorString()};
+        return Problem(TlsFileProblem::Unreadable, path, file.errorString());
     if (bytes.size() > kMaxTlsFileBytes)
-        return {{}, TlsFileProblem::TooLarge, {}};
-    return {std::move(bytes), TlsFileProblem::None, {}};
+        return Problem(TlsFileProblem::TooLarge, path);
+    return bytes;
 }
 
 QDateTime AsDateTime(const ASN1_TIME* time) {
@@ -91,14 +89,6 @@ std::optional<QSsl::KeyAlgorithm> QtAlgorithm(const EVP_PKEY* key) {
         default:
             return std::nullopt;
     }
-}
-
-TlsIdentityRead Problem(TlsFileProblem problem, const QString& file, QString detail = {}) {
-    TlsIdentityRead read;
-    read.problem = problem;
-    read.file = file;
-    read.detail = std::move(detail);
-    return read;
 }
 
 // TLS 1.3 has no other kind of suite; of TLS 1.2 only an ephemeral key exchange with an
@@ -136,19 +126,21 @@ QSslConfiguration TlsIdentity::ServerConfiguration() const {
 }
 
 TlsIdentityRead ReadTlsIdentity(const QString& certificateFile, const QString& keyFile) {
-    const FileBytes certificateBytes = ReadBounded(certificateFile);
-    if (certificateBytes.problem != TlsFileProblem::None)
-        return Problem(certificateBytes.problem, certificateFile, certificateBytes.detail);
-    const FileBytes keyBytes = keyFile == certificateFile ? certificateBytes : ReadBounded(keyFile);
-    if (keyBytes.problem != TlsFileProblem::None)
-        return Problem(keyBytes.problem, keyFile, keyBytes.detail);
+    const auto certificateRead = ReadBounded(certificateFile);
+    if (!certificateRead.Ok())
+        return Failed{certificateRead.problem()};
+    const auto keyRead = keyFile == certificateFile ? certificateRead : ReadBounded(keyFile);
+    if (!keyRead.Ok())
+        return Failed{keyRead.problem()};
+    const QByteArray& certificateBytes = certificateRead.value();
+    const QByteArray& keyBytes = keyRead.value();
 
     ERR_clear_error();
-    const Bio certificates = MemoryBio(certificateBytes.bytes);
+    const Bio certificates = MemoryBio(certificateBytes);
     const Certificate leaf(PEM_read_bio_X509(certificates.get(), nullptr, NoPassphrase, nullptr));
     if (!leaf)
         return Problem(TlsFileProblem::NoCertificate, certificateFile, OpenSslReason());
-    const Bio keys = MemoryBio(keyBytes.bytes);
+    const Bio keys = MemoryBio(keyBytes);
     const Key key(PEM_read_bio_PrivateKey(keys.get(), nullptr, NoPassphrase, nullptr));
     if (!key)
         return Problem(TlsFileProblem::NoKey, keyFile, OpenSslReason());
@@ -158,14 +150,16 @@ TlsIdentityRead ReadTlsIdentity(const QString& certificateFile, const QString& k
     if (X509_check_private_key(leaf.get(), key.get()) != 1)
         return Problem(TlsFileProblem::KeyMismatch, keyFile, OpenSslReason());
     if (X509_cmp_current_time(X509_get0_notAfter(leaf.get())) < 0) {
-        TlsIdentityRead read = Problem(TlsFileProblem::Expired, certificateFile);
-        read.when = AsDateTime(X509_get0_notAfter(leaf.get()));
-        return read;
+        return Failed{TlsFileFailure{TlsFileProblem::Expired,
+                                     certificateFile,
+                                     {},
+                                     AsDateTime(X509_get0_notAfter(leaf.get()))}};
     }
     if (X509_cmp_current_time(X509_get0_notBefore(leaf.get())) > 0) {
-        TlsIdentityRead read = Problem(TlsFileProblem::NotYetValid, certificateFile);
-        read.when = AsDateTime(X509_get0_notBefore(leaf.get()));
-        return read;
+        return Failed{TlsFileFailure{TlsFileProblem::NotYetValid,
+                                     certificateFile,
+                                     {},
+                                     AsDateTime(X509_get0_notBefore(leaf.get()))}};
     }
 
     // Handed to Qt as PEM: the key in the PKCS #8 form that Qt reads for every algorithm.
@@ -179,14 +173,12 @@ TlsIdentityRead ReadTlsIdentity(const QString& certificateFile, const QString& k
     TlsIdentity identity;
     identity.key = QSslKey(QByteArray(keyPem, static_cast<qsizetype>(keyPemSize)), *algorithm,
                            QSsl::Pem, QSsl::PrivateKey);
-    identity.chain = QSslCertificate::fromData(certificateBytes.bytes, QSsl::Pem);
+    identity.chain = QSslCertificate::fromData(certificateBytes, QSsl::Pem);
     if (identity.key.isNull())
         return Problem(TlsFileProblem::UnsupportedKey, keyFile);
     if (identity.chain.isEmpty())
         return Problem(TlsFileProblem::NoCertificate, certificateFile);
-    TlsIdentityRead read;
-    read.identity = std::move(identity);
-    return read;
+    return identity;
 }
 
 QString TlsProtocolName(QSsl::SslProtocol protocol) {

@@ -11,8 +11,9 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QString>
-#include <optional>
 #include <string>
+
+#include "base/result.h"
 
 namespace kartoplan {
 
@@ -32,7 +33,6 @@ struct TlsIdentity {
 };
 
 enum class TlsFileProblem {
-    None,
     Missing,         // file: not there
     NotAFile,        // file: a folder or another thing that is no regular file
     TooLarge,        // file: larger than kMaxTlsFileBytes
@@ -46,13 +46,14 @@ enum class TlsFileProblem {
     CannotStore,     // file: a self-signed identity could not be made or written; detail: why
 };
 
-struct TlsIdentityRead {
-    std::optional<TlsIdentity> identity;
-    TlsFileProblem problem = TlsFileProblem::None;
-    QString file;    // the file the problem is about
-    QString detail;  // English, from the system or OpenSSL; may be empty
-    QDateTime when;  // for Expired and NotYetValid
+struct TlsFileFailure {
+    TlsFileProblem kind;
+    QString file;         // the file the problem is about
+    QString detail = {};  // English, from the system or OpenSSL; may be empty
+    QDateTime when = {};  // for Expired and NotYetValid
 };
+
+using TlsIdentityRead = Result<TlsIdentity, TlsFileFailure>;
 
 // The certificate (and any chain after it) from certificateFile, the key from keyFile; both may
 // be the same file.

@@ -40,8 +40,9 @@ TEST(JpegEncoder, DecodesBackToThePicture) {
         const DecodedPicture original = Quadrants(width, height);
         const EncodedJpeg jpeg = EncodeJpeg(original, 90);
         ASSERT_TRUE(jpeg.Ok()) << jpeg.problem();
-        const DecodedPicture back = DecodeJpeg(jpeg.value());
-        ASSERT_TRUE(back.Ok()) << back.error;
+        const DecodedJpeg decoded = DecodeJpeg(jpeg.value());
+        ASSERT_TRUE(decoded.Ok()) << decoded.problem();
+        const DecodedPicture& back = decoded.value();
         ASSERT_EQ(back.width, width);
         ASSERT_EQ(back.height, height);
         // The middles of the quadrants, away from the edges where the loss is largest.

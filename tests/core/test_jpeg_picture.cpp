@@ -11,12 +11,14 @@
 #include "pictures/jpeg_outline.h"
 #include "pictures/jpeg_picture.h"
 #include "support/jpeg_writer.h"
+#include "support/problem_of.h"
 #include "support/progressive_jpeg.h"
 
 namespace kartoplan {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+using test::ProblemOf;
 
 // Four flat quadrants, so compression loss stays small away from the edges.
 uint32_t Quadrants(int x, int y, int width, int height) {
@@ -44,9 +46,9 @@ bool Near(uint32_t actual, uint32_t expected) {
 TEST(JpegPicture, DecodesColourPicturesToOpaqueRgbWords) {
     for (const bool progressive : {false, true}) {
         SCOPED_TRACE(progressive ? "progressive" : "baseline");
-        const DecodedPicture picture =
-            DecodeJpeg(QuadrantJpeg(64, 48, {.progressive = progressive}));
-        ASSERT_TRUE(picture.Ok()) << picture.error;
+        const DecodedJpeg decoded = DecodeJpeg(QuadrantJpeg(64, 48, {.progressive = progressive}));
+        ASSERT_TRUE(decoded.Ok()) << decoded.problem();
+        const DecodedPicture& picture = decoded.value();
         ASSERT_EQ(picture.width, 64);
         ASSERT_EQ(picture.height, 48);
         ASSERT_EQ(picture.pixels.size(), 64u * 48u);
@@ -61,9 +63,9 @@ TEST(JpegPicture, DecodesColourPicturesToOpaqueRgbWords) {
 TEST(JpegPicture, DecodesGreyscalePicturesToGreyRgb) {
     const Bytes bytes =
         test::EncodeJpeg(16, 16, [](int, int) { return 0x808080u; }, {.grayscale = true});
-    const DecodedPicture picture = DecodeJpeg(bytes);
-    ASSERT_TRUE(picture.Ok()) << picture.error;
-    EXPECT_TRUE(Near(picture.pixels[5 * 16 + 5], 0x808080));
+    const DecodedJpeg decoded = DecodeJpeg(bytes);
+    ASSERT_TRUE(decoded.Ok()) << decoded.problem();
+    EXPECT_TRUE(Near(decoded.value().pixels[5 * 16 + 5], 0x808080));
 }
 
 // Offset of the height field of the first frame header (SOF0 or SOF2).
@@ -103,26 +105,25 @@ TEST(JpegPicture, BrokenInputsFailWithTheirReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DecodedPicture picture = DecodeJpeg(c.bytes);
-        EXPECT_FALSE(picture.Ok());
-        EXPECT_EQ(picture.error.substr(0, c.reason.size()), c.reason) << picture.error;
-        EXPECT_TRUE(picture.pixels.empty() || !picture.Ok());
+        const DecodedJpeg decoded = DecodeJpeg(c.bytes);
+        ASSERT_FALSE(decoded.Ok());
+        EXPECT_EQ(decoded.problem().substr(0, c.reason.size()), c.reason) << decoded.problem();
     }
 }
 
 TEST(JpegPicture, NoPrefixOfAPictureCrashesOrPassesAsWhole) {
     const Bytes good = QuadrantJpeg(24, 24, {.progressive = true});
     for (std::size_t length = 0; length < good.size(); ++length) {
-        const DecodedPicture picture = DecodeJpeg({good.data(), length});
-        EXPECT_FALSE(picture.Ok()) << "prefix of " << length << " bytes decoded";
+        EXPECT_FALSE(DecodeJpeg({good.data(), length}).Ok())
+            << "prefix of " << length << " bytes decoded";
     }
 }
 
 TEST(JpegPicture, LimitsRefuseBombs) {
     const Bytes progressive = QuadrantJpeg(64, 64, {.progressive = true});  // in 10 scans
-    EXPECT_EQ(DecodeJpeg(progressive, {.maxPixels = 63 * 64}).error,
+    EXPECT_EQ(ProblemOf(DecodeJpeg(progressive, {.maxPixels = 63 * 64})),
               "Bild zu gro\xDF (64 x 64 Pixel)");
-    EXPECT_EQ(DecodeJpeg(progressive, {.maxPixelScans = 64 * 64 * 9}).error,
+    EXPECT_EQ(ProblemOf(DecodeJpeg(progressive, {.maxPixelScans = 64 * 64 * 9})),
               "zu viele Bilddurchg\xE4nge (10 bei 64 x 64 Pixeln)");
     EXPECT_TRUE(
         DecodeJpeg(progressive, {.maxPixels = 64 * 64, .maxPixelScans = 64 * 64 * 10}).Ok());
@@ -153,13 +154,14 @@ TEST(JpegPicture, DefaultLimitsRefuseWhatCostsMoreThanAPictureMayBeforeDecoding)
         EXPECT_EQ(outline.width, c.width);
         EXPECT_EQ(outline.height, c.height);
         EXPECT_EQ(outline.scans, c.scans);
-        const DecodedPicture picture = DecodeJpeg(bytes);
+        const DecodedJpeg decoded = DecodeJpeg(bytes);
         if (c.refusal == nullptr) {
-            ASSERT_TRUE(picture.Ok()) << picture.error;
+            ASSERT_TRUE(decoded.Ok()) << decoded.problem();
+            const DecodedPicture& picture = decoded.value();
             EXPECT_EQ(picture.width, c.width);
             EXPECT_TRUE(Near(picture.pixels.back(), 0x808080)) << std::hex << picture.pixels.back();
         } else {
-            EXPECT_EQ(picture.error, c.refusal);
+            EXPECT_EQ(ProblemOf(decoded), c.refusal);
         }
     }
 }
@@ -179,13 +181,13 @@ TEST(JpegPicture, OutlineCountsTheScansTheDecoderReads) {
     const JpegOutline outline = OutlineJpeg(bytes);
     EXPECT_EQ(outline.width, 16);
     EXPECT_EQ(outline.scans, 3);
-    EXPECT_TRUE(DecodeJpeg(bytes).Ok()) << DecodeJpeg(bytes).error;
+    EXPECT_EQ(ProblemOf(DecodeJpeg(bytes)), std::nullopt);
 }
 
 TEST(JpegPicture, FilesThatCannotBeReadFail) {
-    const DecodedPicture missing = DecodeJpegFile("/nonexistent/folder/picture.jpg");
-    EXPECT_FALSE(missing.Ok());
-    EXPECT_FALSE(missing.error.empty());
+    const DecodedJpeg missing = DecodeJpegFile("/nonexistent/folder/picture.jpg");
+    ASSERT_FALSE(missing.Ok());
+    EXPECT_FALSE(missing.problem().empty());
 }
 
 }  // namespace

@@ -123,7 +123,9 @@ TEST_F(WithTranslator, ReasonsForMessageBoxesComeTranslated) {
     const PlanRead read = ParsePlan("KARTOPLAN-PLAN 1\r\nwall 1&2&\r\n");
     ASSERT_FALSE(read.Ok());
     EXPECT_EQ(read.problem().detail, "unknown entry \"wall\"");
-    EXPECT_EQ(DecodeJpeg(std::vector<unsigned char>{0xFF, 0xD8}).error, "file is incomplete");
+    const DecodedJpeg decoded = DecodeJpeg(std::vector<unsigned char>{0xFF, 0xD8});
+    ASSERT_FALSE(decoded.Ok());
+    EXPECT_EQ(decoded.problem(), "file is incomplete");
 }
 
 TEST_F(WithTranslator, WhatTheHostSendsStaysAsItIs) {

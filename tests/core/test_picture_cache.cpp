@@ -15,12 +15,14 @@
 
 #include "files/cache_eviction.h"
 #include "map/picture_cache.h"
+#include "support/problem_of.h"
 
 namespace kartoplan {
 namespace {
 
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
+using test::ProblemOf;
 
 TEST(CacheEviction, GivesUpTheLeastRecentlyUsedUntilTheRestFits) {
     // a is the oldest, c the newest; b and b2 were used at the same moment.
@@ -92,11 +94,11 @@ TEST_F(PictureCacheTest, StaysWithin256MiBTheLeastRecentlyUsedGoingFirst) {
     const PictureCache cache = Cache();
     cache.Touch(folder_ / "alt.jpg");  // shown again: now the most recently used
 
-    ASSERT_FALSE(cache.Store("de_aztec", "a picture"));
+    ASSERT_TRUE(cache.Store("de_aztec", "a picture").Ok());
     EXPECT_EQ(Files(), (std::set<std::string>{"alt.jpg", "neu.jpg", "de_aztec.jpg", "notiz.txt",
                                               "verweis.jpg", "ordner.jpg"}));
     // Within the bound again: nothing more goes.
-    ASSERT_FALSE(cache.Store("de_inferno", "another picture"));
+    ASSERT_TRUE(cache.Store("de_inferno", "another picture").Ok());
     EXPECT_EQ(Files().size(), 7u);
     EXPECT_EQ(fs::file_size(folder_ / "alt.jpg"), 128 * kMiB);
 }
@@ -104,7 +106,7 @@ TEST_F(PictureCacheTest, StaysWithin256MiBTheLeastRecentlyUsedGoingFirst) {
 TEST_F(PictureCacheTest, KeepsAtMost1024Pictures) {
     for (int i = 0; i < 1024; ++i)
         Place("p" + std::to_string(i) + ".jpg", 1, 2000 - i);  // p0 the oldest
-    ASSERT_FALSE(Cache().Store("neu", "x"));
+    ASSERT_TRUE(Cache().Store("neu", "x").Ok());
     const std::set<std::string> files = Files();
     EXPECT_EQ(files.size(), 1024u);
     EXPECT_FALSE(files.count("p0.jpg"));
@@ -114,11 +116,11 @@ TEST_F(PictureCacheTest, KeepsAtMost1024Pictures) {
 
 TEST_F(PictureCacheTest, MakesItsFolderOrSaysWhyNot) {
     fs::remove_all(root_ / "kartoplan");
-    ASSERT_FALSE(Cache().Store("de_aztec", "bytes"));
+    ASSERT_TRUE(Cache().Store("de_aztec", "bytes").Ok());
     EXPECT_EQ(Files(), std::set<std::string>{"de_aztec.jpg"});
     Place("blocked", 1, 0);
     folder_ /= "blocked";
-    EXPECT_EQ(Cache().Store("de_aztec", "bytes"),
+    EXPECT_EQ(ProblemOf(Cache().Store("de_aztec", "bytes")),
               (WriteFailure{WriteFailure::Kind::Failed, ENOTDIR}));
 }
 

@@ -12,6 +12,7 @@
 #include "support/fake_client_view.h"
 #include "support/fake_clock.h"
 #include "support/jpeg_writer.h"
+#include "support/problem_of.h"
 #include "support/progressive_jpeg.h"
 
 namespace kartoplan {
@@ -20,6 +21,7 @@ namespace {
 using Events = std::vector<std::string>;
 using test::FakeClientView;
 using test::FakeClock;
+using test::ProblemOf;
 
 // A fresh folder for the user's pool and picture cache, removed again.
 struct TempFolder {
@@ -160,22 +162,22 @@ TEST(PictureDownload, BadAnswersAreRefusedAndNothingIsStored) {
     const std::vector<Case> cases = {
         {"hash mismatch",
          SendPictureMessage("de_aztec", Sha256Hex("other"), EncodeBase64(jpeg)),
-         {"picture:refused,de_aztec,3", missing, greeting}},
+         {"picture:refused,de_aztec,hash-mismatch", missing, greeting}},
         {"not Base64",
          SendPictureMessage("de_aztec", Sha256Hex(jpeg), "%%%%"),
-         {"picture:refused,de_aztec,2", missing, greeting}},
+         {"picture:refused,de_aztec,bad-encoding", missing, greeting}},
         {"over 4 MiB",
          Answer("de_aztec", tooLarge),
-         {"picture:refused,de_aztec,1", missing, greeting}},
+         {"picture:refused,de_aztec,too-large", missing, greeting}},
         {"not a JPEG",
          Answer("de_aztec", "GIF89a"),
-         {"picture:refused,de_aztec,4", missing, greeting}},
+         {"picture:refused,de_aztec,not-a-jpeg", missing, greeting}},
         {"4096 x 4096 pixels in 500 scans",
          Answer("de_aztec", Bomb(4096, 4096, 500)),
-         {"picture:refused,de_aztec,4", missing, greeting}},
+         {"picture:refused,de_aztec,not-a-jpeg", missing, greeting}},
         {"the largest size in 33 scans",
          Answer("de_aztec", Bomb(1792, 1344, 33)),
-         {"picture:refused,de_aztec,4", missing, greeting}},
+         {"picture:refused,de_aztec,not-a-jpeg", missing, greeting}},
         {"the host has none",
          "send_picture&de_aztec&&&",
          {"picture:not-on-host,de_aztec", missing, greeting}},
@@ -269,23 +271,23 @@ TEST(ScenarioPool, StoresOnlyInsideTheCache) {
     TempFolder folder;
     ScenarioPool pool(folder.path / "pool", folder.path / "installed", folder.path / "cache");
     const WriteFailure refused{WriteFailure::Kind::Failed, EINVAL};
-    EXPECT_EQ(pool.Store("../de_aztec", "x"), refused);
-    EXPECT_EQ(pool.Store("a&b", "x"), refused);
-    EXPECT_EQ(pool.Store("", "x"), refused);
+    EXPECT_EQ(ProblemOf(pool.Store("../de_aztec", "x")), refused);
+    EXPECT_EQ(ProblemOf(pool.Store("a&b", "x")), refused);
+    EXPECT_EQ(ProblemOf(pool.Store("", "x")), refused);
     EXPECT_EQ(folder.Files(), std::vector<std::string>{});
-    EXPECT_FALSE(pool.Store("de_aztec", "new"));
+    EXPECT_TRUE(pool.Store("de_aztec", "new").Ok());
     EXPECT_EQ(pool.Find("de_aztec"), folder.path / "cache" / "de_aztec.jpg");
     // A pipe under the picture's name stays, as every writer leaves one.
     const std::filesystem::path pipe = folder.path / "cache" / "de_pipe.jpg";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_EQ(pool.Store("de_pipe", "x"), (WriteFailure{WriteFailure::Kind::Pipe, 0}));
+    EXPECT_EQ(ProblemOf(pool.Store("de_pipe", "x")), (WriteFailure{WriteFailure::Kind::Pipe, 0}));
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
     // A picture received by an earlier version into the pool stays there and comes first.
     std::filesystem::create_directories(folder.path / "pool");
     std::FILE* old = std::fopen((folder.path / "pool" / "de_aztec.jpg").c_str(), "wb");
     ASSERT_NE(old, nullptr);
     std::fclose(old);
-    EXPECT_FALSE(pool.Store("de_aztec", "newer"));
+    EXPECT_TRUE(pool.Store("de_aztec", "newer").Ok());
     EXPECT_EQ(pool.Find("de_aztec"), folder.path / "pool" / "de_aztec.jpg");
 }
 

@@ -91,7 +91,7 @@ TEST_F(ScenarioFileTest, LoadsOrTellsWhyNot) {
             EXPECT_EQ(result.picture.width, 40);
             EXPECT_EQ(result.picture.height, 30);
         } else if (c.status == ScenarioStatus::Undecodable) {
-            EXPECT_EQ(ScenarioUndecodableLine(c.name, result.picture.error), c.line);
+            EXPECT_EQ(ScenarioUndecodableLine(c.name, result.problem), c.line);
         }
     }
     const std::string withNul("de_dust\0x", 9);

@@ -30,7 +30,7 @@ struct Client {
         state.myName = "Anna";
         state.joinPassword = "geheim";
         view.scenarios["de_dust"] = {ScenarioStatus::Loaded, {}};
-        view.scenarios["kaputt"] = {ScenarioStatus::Undecodable, {0, 0, {}, "kein JPEG"}};
+        view.scenarios["kaputt"] = {ScenarioStatus::Undecodable, {}, "kein JPEG"};
     }
 
     DispatchOutcome Receive(std::string_view text) { return dispatcher.HandleServerMessage(text); }

@@ -211,8 +211,8 @@ TEST_F(LogTraceWindow, RecordsWhatTheClientReceivesAndKeepsRecordingIntoAReplay)
     clock.now = {2024, 5, 4, 20, 15, 30};
     auto host =
         std::make_unique<TcpHostServer>(clock, HostSettings{"Abend", ""}, TcpHostServer::Limits{});
-    QString error;
-    ASSERT_TRUE(host->Listen(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+    const auto listening = host->Listen(QHostAddress::LocalHost, 0);
+    ASSERT_TRUE(listening.Ok()) << listening.problem().toStdString();
     RawPeer anna(host->Port());
     ASSERT_TRUE(anna.Join("Anna"));
     anna.Send("set_scene&de_dust");

@@ -36,10 +36,9 @@ TEST(PictureNotices, EachEndHasItsLine) {
     PictureReport failedStore(PictureEvent::Stored, "de_aztec");
     failedStore.storeFailure = WriteFailure{WriteFailure::Kind::Failed, ENOSPC};
     PictureReport notAJpeg(PictureEvent::Refused, "de_aztec");
-    notAJpeg.problem = PictureProblem::NotAJpeg;
-    notAJpeg.reason = "kein JPEG";
+    notAJpeg.refusal = PictureRefusal{PictureProblem::NotAJpeg, "kein JPEG"};
     PictureReport hash(PictureEvent::Refused, "de_aztec");
-    hash.problem = PictureProblem::HashMismatch;
+    hash.refusal = PictureRefusal{PictureProblem::HashMismatch, {}};
     const std::vector<Case> cases = {
         {{PictureEvent::Stored, "de_aztec"}, "** Szenario \"de_aztec\" vom Host übernommen."},
         {failedStore, "*** Szenario \"de_aztec\" vom Host gezeigt, aber nicht gespeichert: " +

@@ -15,6 +15,7 @@
 #include "map/ui/board_picture.h"
 #include "map/ui/scenario_import.h"
 #include "platform/ui/ui_fonts.h"
+#include "support/problem_of.h"
 #include "support/progressive_jpeg.h"
 #include "support/user_data_folder.h"
 
@@ -184,7 +185,8 @@ TEST(ProgramStart, ExportPngFindsTheUsersOwnScenario) {
     QImage own(300, 300, QImage::Format_RGB32);
     own.fill(Qt::darkGreen);
     for (const char* name : {"eigenes", "de_dust"})
-        ASSERT_EQ(StoreScenarioPicture(ProgramScenarios(), name, FitIntoMap(own)), std::nullopt);
+        ASSERT_EQ(test::ProblemOf(StoreScenarioPicture(ProgramScenarios(), name, FitIntoMap(own))),
+                  std::nullopt);
     for (const char* name : {"eigenes", "de_dust"}) {
         SCOPED_TRACE(name);
         Plan plan;

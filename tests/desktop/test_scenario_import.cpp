@@ -23,6 +23,7 @@
 #include "map/ui/scenario_name_dialog.h"
 #include "support/halves_picture.h"
 #include "support/message_box_answerer.h"
+#include "support/problem_of.h"
 #include "support/progressive_jpeg.h"
 #include "support/qt_printers.h"
 #include "support/typing.h"
@@ -32,6 +33,7 @@ namespace {
 
 using test::Halves;
 using test::NearColor;
+using test::ProblemOf;
 
 QByteArray Encoded(const QImage& image, const char* format) {
     QByteArray bytes;
@@ -102,20 +104,20 @@ TEST_F(ScenarioImportTest, ReadsEachOfTheFourFormats) {
         // The content decides, not the file name.
         const QString path =
             Write(QStringLiteral("picture.%1").arg(format), Encoded(picture, format));
-        const ImportPicture read = ReadImportPicture(path);
-        ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
-        EXPECT_EQ(read.image.size(), QSize(120, 60));
-        EXPECT_TRUE(NearColor(read.image.pixelColor(10, 30), Qt::red));
-        EXPECT_TRUE(NearColor(read.image.pixelColor(110, 30), Qt::blue));
+        const auto read = ReadImportPicture(path);
+        ASSERT_TRUE(read.Ok()) << read.problem().toStdString();
+        const QImage& image = read.value();
+        EXPECT_EQ(image.size(), QSize(120, 60));
+        EXPECT_TRUE(NearColor(image.pixelColor(10, 30), Qt::red));
+        EXPECT_TRUE(NearColor(image.pixelColor(110, 30), Qt::blue));
     }
 }
 
 // Larger than what travels, in more scans than a transferred picture may have at that size.
 TEST_F(ScenarioImportTest, ReadsALargeProgressiveJpeg) {
-    const ImportPicture read =
-        ReadImportPicture(Write(QStringLiteral("large.jpg"), Jpeg(2400, 1800, 40)));
-    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
-    EXPECT_EQ(read.image.size(), QSize(2400, 1800));
+    const auto read = ReadImportPicture(Write(QStringLiteral("large.jpg"), Jpeg(2400, 1800, 40)));
+    ASSERT_TRUE(read.Ok()) << read.problem().toStdString();
+    EXPECT_EQ(read.value().size(), QSize(2400, 1800));
 }
 
 TEST_F(ScenarioImportTest, RefusesWhatIsNoPictureOrTooLarge) {
@@ -147,13 +149,16 @@ TEST_F(ScenarioImportTest, RefusesWhatIsNoPictureOrTooLarge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ImportPicture read = ReadImportPicture(c.path);
-        EXPECT_TRUE(read.image.isNull());
-        EXPECT_TRUE(read.error.startsWith(QString::fromUtf8(c.reason))) << read.error.toStdString();
+        const auto read = ReadImportPicture(c.path);
+        ASSERT_FALSE(read.Ok());
+        EXPECT_TRUE(read.problem().startsWith(QString::fromUtf8(c.reason)))
+            << read.problem().toStdString();
     }
     // Just within the pixel limit is only a matter of memory, not refused by the header.
-    EXPECT_FALSE(ReadImportPicture(Write(QStringLiteral("edge.png"), PngClaiming(8192, 8192)))
-                     .error.contains(QStringLiteral("zu groß")));
+    EXPECT_FALSE(
+        ProblemOf(ReadImportPicture(Write(QStringLiteral("edge.png"), PngClaiming(8192, 8192))))
+            .value_or(QString())
+            .contains(QStringLiteral("zu groß")));
 }
 
 TEST_F(ScenarioImportTest, FittingKeepsTheProportionsOnBlack) {
@@ -204,25 +209,25 @@ TEST_F(ScenarioImportTest, FittingKeepsTheProportionsOnBlack) {
 
 TEST_F(ScenarioImportTest, StoresAJpegInTheUsersPoolThatLoadsBack) {
     ASSERT_FALSE(QDir(userFolder_).exists());
-    ASSERT_EQ(StoreScenarioPicture(pool_,
-                                   "Eigene \xDC"
-                                   "bung",
-                                   FitIntoMap(Halves(400, 300))),
+    ASSERT_EQ(ProblemOf(StoreScenarioPicture(pool_,
+                                             "Eigene \xDC"
+                                             "bung",
+                                             FitIntoMap(Halves(400, 300)))),
               std::nullopt);
     EXPECT_EQ(PoolFiles(), QStringList{QStringLiteral("Eigene Übung.jpg")});
     ScenarioPicture loaded = pool_.Load(
         "Eigene \xDC"
         "bung");
-    ASSERT_EQ(loaded.status, ScenarioStatus::Loaded) << loaded.picture.error;
+    ASSERT_EQ(loaded.status, ScenarioStatus::Loaded) << loaded.problem;
     EXPECT_EQ(loaded.picture.width, kMapWidth);
     EXPECT_EQ(loaded.picture.height, kMapHeight);
     EXPECT_TRUE(NearColor(QColor::fromRgb(loaded.picture.pixels[336 * kMapWidth + 100]), Qt::red));
 
     // Stored again, the picture is replaced whole, with nothing left beside it.
-    ASSERT_EQ(StoreScenarioPicture(pool_,
-                                   "Eigene \xDC"
-                                   "bung",
-                                   FitIntoMap(Halves(2, 1))),
+    ASSERT_EQ(ProblemOf(StoreScenarioPicture(pool_,
+                                             "Eigene \xDC"
+                                             "bung",
+                                             FitIntoMap(Halves(2, 1)))),
               std::nullopt);
     EXPECT_EQ(PoolFiles(), QStringList{QStringLiteral("Eigene Übung.jpg")});
     loaded = pool_.Load(
@@ -234,7 +239,7 @@ TEST_F(ScenarioImportTest, StoresAJpegInTheUsersPoolThatLoadsBack) {
 TEST_F(ScenarioImportTest, StoresNothingUnderARefusedNameOrWhereNoFolderCanBe) {
     const QImage fitted = FitIntoMap(Halves(40, 30));
     for (const char* name : {"../outside", "a/b", "", ".hidden", "a&b"}) {
-        EXPECT_TRUE(StoreScenarioPicture(pool_, name, fitted)) << name;
+        EXPECT_FALSE(StoreScenarioPicture(pool_, name, fitted).Ok()) << name;
     }
     EXPECT_FALSE(QDir(userFolder_).exists());
     EXPECT_EQ(QDir(folder_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -243,14 +248,14 @@ TEST_F(ScenarioImportTest, StoresNothingUnderARefusedNameOrWhereNoFolderCanBe) {
     const QString file = Write(QStringLiteral("a file"), "x");
     const ScenarioPool blocked(Fs(file + QStringLiteral("/Szenarios")), Fs(installFolder_),
                                Fs(cacheFolder_));
-    const std::optional<QString> failed = StoreScenarioPicture(blocked, "gut", fitted);
+    const std::optional<QString> failed = ProblemOf(StoreScenarioPicture(blocked, "gut", fitted));
     ASSERT_TRUE(failed);
     EXPECT_TRUE(failed->contains(QStringLiteral("kann nicht angelegt werden")))
         << failed->toStdString();
 
     // A folder under the picture's name stays, as every writer leaves one.
     ASSERT_TRUE(QDir().mkpath(userFolder_ + QStringLiteral("/ordner.jpg")));
-    const std::optional<QString> refused = StoreScenarioPicture(pool_, "ordner", fitted);
+    const std::optional<QString> refused = ProblemOf(StoreScenarioPicture(pool_, "ordner", fitted));
     ASSERT_TRUE(refused);
     EXPECT_EQ(*refused, QStringLiteral("dort ist ein Ordner, keine gewöhnliche Datei; er bleibt, "
                                        "wie er ist"));

@@ -100,8 +100,8 @@ class FramedConnectionTest : public ::testing::Test {
     std::unique_ptr<Pair> ConnectTls(FramedConnection::OutputLimit output) {
         if (!tlsServer_.isListening()) {
             const TlsIdentityRead identity = SelfSignedIdentity(identityFolder_.path());
-            EXPECT_TRUE(identity.identity);
-            tlsServer_.tls = identity.identity->ServerConfiguration();
+            EXPECT_TRUE(identity.Ok());
+            tlsServer_.tls = identity.value().ServerConfiguration();
             EXPECT_TRUE(tlsServer_.listen(QHostAddress::LocalHost));
         }
         auto pair = std::make_unique<Pair>();

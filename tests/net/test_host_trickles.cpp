@@ -22,8 +22,8 @@ class HostTricklesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         server_.SetEventSink([this](const HostEvent& event) { events_.push_back(event.text); });
-        QString error;
-        ASSERT_TRUE(server_.Listen(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+        const auto listening = server_.Listen(QHostAddress::LocalHost, 0);
+        ASSERT_TRUE(listening.Ok()) << listening.problem().toStdString();
         watcher_ = std::make_unique<Peer>(server_.Port());
         ASSERT_TRUE(watcher_->Join("Watcher"));
     }

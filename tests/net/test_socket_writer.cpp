@@ -87,8 +87,8 @@ class SocketWriterTest : public ::testing::Test {
     // The writer on a host's TLS end as the host serves it; a client that takes any certificate.
     void ListenTls() {
         const TlsIdentityRead identity = SelfSignedIdentity(identityFolder_.path());
-        ASSERT_TRUE(identity.identity);
-        tlsServer_.tls = identity.identity->ServerConfiguration();
+        ASSERT_TRUE(identity.Ok());
+        tlsServer_.tls = identity.value().ServerConfiguration();
         ASSERT_TRUE(tlsServer_.listen(QHostAddress::LocalHost));
     }
     std::unique_ptr<End> ConnectTls() {

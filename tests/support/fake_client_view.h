@@ -25,8 +25,7 @@ class FakeClientView : public ClientView,
     explicit FakeClientView(ClientState& state) : state_(state) { state.scene.SetListener(this); }
 
     std::vector<std::string> events;
-    // Scenario files and their status; a name not listed is missing. An undecodable file's
-    // reason is the picture's error.
+    // Scenario files and their status; a name not listed is missing.
     std::map<std::string, ScenarioPicture, std::less<>> scenarios;
 
     void Send(std::string_view message) override { Add("send:", message); }
@@ -48,7 +47,8 @@ class FakeClientView : public ClientView,
     }
     void UpdateCommandState() override { events.emplace_back("update"); }
     void Disconnect() override { events.emplace_back("disconnect"); }
-    // "picture:EVENT,NAME" with the bytes, the problem and the errno where they are not 0.
+    // "picture:EVENT,NAME" with the bytes where they are not 0, the refusal's problem, and the
+    // errno of a store that failed.
     void ReportPicture(const PictureReport& report) override {
         static constexpr const char* kEvents[] = {
             "arriving",  "stored",         "not-on-host", "refused",    "unanswered",
@@ -56,11 +56,14 @@ class FakeClientView : public ClientView,
             "uploaded",  "upload-refused", "upload-busy", "upload-bad", "upload-unanswered"};
         std::string shown = std::string("picture:") + kEvents[static_cast<int>(report.event)] +
                             "," + std::string(report.name);
-        for (const std::size_t n :
-             {report.bytes, report.total, static_cast<std::size_t>(report.problem),
-              static_cast<std::size_t>(report.storeFailure ? report.storeFailure->errorCode : 0)}) {
+        static constexpr const char* kProblems[] = {"too-large", "bad-encoding", "hash-mismatch",
+                                                    "not-a-jpeg"};
+        for (const std::size_t n : {report.bytes, report.total})
             shown += n == 0 ? "" : "," + std::to_string(n);
-        }
+        if (report.refusal)
+            shown += std::string(",") + kProblems[static_cast<int>(report.refusal->problem)];
+        if (report.storeFailure && report.storeFailure->errorCode != 0)
+            shown += "," + std::to_string(report.storeFailure->errorCode);
         events.push_back(std::move(shown));
     }
     // Counted apart, so the timelines stay as they are.
@@ -76,11 +79,12 @@ class FakeClientView : public ClientView,
     // Pictures kept by Store, by name; storeFailure fails every Store.
     std::map<std::string, std::string, std::less<>> stored;
     std::optional<WriteFailure> storeFailure;
-    std::optional<WriteFailure> Store(std::string_view name, std::string_view file) override {
+    Result<void, WriteFailure> Store(std::string_view name, std::string_view file) override {
         Add("store:", name);
-        if (!storeFailure)
-            stored[std::string(name)] = std::string(file);
-        return storeFailure;
+        if (storeFailure)
+            return Failed{*storeFailure};
+        stored[std::string(name)] = std::string(file);
+        return {};
     }
 
     void SceneChanged(const SceneChange& change) override {
