@@ -35,6 +35,14 @@ enum class CommandId {
     ZoomOut,
     ZoomActual,
     FitWindow,
+    PhasePrevious,
+    PhaseNext,
+    PhaseAdd,
+    PhaseRename,
+    PhaseTime,
+    PhaseNote,
+    PhaseDelete,
+    PhasePlay,
     OpenLog,
     StartLog,
     StopLog,
@@ -49,6 +57,7 @@ enum class CommandId {
     ShowText,
     FollowPointer,
     KeepBoardAtEnd,
+    AnimatePhases,
     Help,
 };
 

@@ -166,6 +166,7 @@ void PlanCommands::ShowOffline(const Plan& plan, const QString& name) {
                         .arg(FromWire(plan.scenario)));
     }
     ShowPlan(plan, std::move(picture.picture), state_.scene);
+    state_.round.Collapse();
     state_.offlineBoard = true;
     AddLine(tr("** Plan \"%1\" ohne Session geöffnet. \"Plan schließen\" beendet ihn.").arg(name));
     view_.UpdateCommandState();
@@ -183,6 +184,7 @@ void PlanCommands::EndOfflineBoard() {
     if (!state_.offlineBoard)
         return;
     state_.offlineBoard = false;
+    state_.round.Collapse();
     state_.scene.Clear();
 }
 

@@ -124,6 +124,7 @@ void SessionWindow::ShowKeyPicture(bool shown) {
 void SessionWindow::TraceStateChanged() {
     ApplyTraceChange(enables_, ReadCommandInputs());
     window_.ShowCommandEnables(enables_);
+    ShowPhaseState();
 }
 
 ApplyMessage SessionWindow::BeginRebuild() {
