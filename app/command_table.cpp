@@ -74,8 +74,8 @@ constexpr CommandEntry kCommands[] = {
      "Alt+Right", "", nullptr, false, true},
     {PhaseAdd, "mnPhaseAdd", "Phasen", QT_TRANSLATE_NOOP("TfrmMain", "Phase hinzufügen"), "", "",
      nullptr, false, false},
-    {PhaseRename, "mnPhaseRename", "Phasen", QT_TRANSLATE_NOOP("TfrmMain", "Umbenennen..."), "",
-     "", nullptr, false, false},
+    {PhaseRename, "mnPhaseRename", "Phasen", QT_TRANSLATE_NOOP("TfrmMain", "Umbenennen..."), "", "",
+     nullptr, false, false},
     {PhaseTime, "mnPhaseTime", "Phasen", QT_TRANSLATE_NOOP("TfrmMain", "Rundenzeit..."), "", "",
      nullptr, false, false},
     {PhaseNote, "mnPhaseNote", "Phasen", QT_TRANSLATE_NOOP("TfrmMain", "Notiz..."), "", "", nullptr,
@@ -121,9 +121,9 @@ constexpr CommandEntry kCommands[] = {
 };
 
 constexpr const char* kMenuTitles[] = {
-    QT_TRANSLATE_NOOP("TfrmMain", "Session"), QT_TRANSLATE_NOOP("TfrmMain", "Ansicht"),
-    QT_TRANSLATE_NOOP("TfrmMain", "Phasen"),    QT_TRANSLATE_NOOP("TfrmMain", "LogTrace"), QT_TRANSLATE_NOOP("TfrmMain", "Einstellungen"),
-    QT_TRANSLATE_NOOP("TfrmMain", "Hilfe")};
+    QT_TRANSLATE_NOOP("TfrmMain", "Session"),       QT_TRANSLATE_NOOP("TfrmMain", "Ansicht"),
+    QT_TRANSLATE_NOOP("TfrmMain", "Phasen"),        QT_TRANSLATE_NOOP("TfrmMain", "LogTrace"),
+    QT_TRANSLATE_NOOP("TfrmMain", "Einstellungen"), QT_TRANSLATE_NOOP("TfrmMain", "Hilfe")};
 
 constexpr std::optional<CommandId> kToolBar[] = {
     HostSession,  LoadScene, std::nullopt, JoinSession,    std::nullopt,   OpenPlan,    SavePlan,

@@ -17,7 +17,8 @@ int HoldMs(const ClientRound& round, std::size_t index) {
 
 }  // namespace
 
-PhaseActions::PhaseActions(ClientRound& round, QObject* parent) : QObject(parent), round_(round) {
+PhaseActions::PhaseActions(ClientRound& round, QObject* parent)
+    : QObject(parent), round_(round), play_(this) {
     play_.setObjectName(QStringLiteral("phasePlay"));
     play_.setSingleShot(true);
     connect(&play_, &QTimer::timeout, this, &PhaseActions::PlayStep);
@@ -72,13 +73,15 @@ void PhaseActions::Play() {
         return;
     if (round_.Current() + 1 == round_.Count())
         round_.Show(0);
+    playing_ = true;
     HoldCurrent();
     emit PlayingChanged(true);
 }
 
 void PhaseActions::Stop() {
-    if (!play_.isActive())
+    if (!playing_)
         return;
+    playing_ = false;
     play_.stop();
     emit PlayingChanged(false);
 }
@@ -93,6 +96,7 @@ void PhaseActions::PlayStep() {
         HoldCurrent();
         return;
     }
+    playing_ = false;
     emit PlayingChanged(false);
 }
 

@@ -38,7 +38,7 @@ class PhaseActions final : public QObject {
     // either has none. Stop: also any command above, or the user's hand on the board.
     void Play();
     void Stop();
-    bool Playing() const { return play_.isActive(); }
+    bool Playing() const { return playing_; }
 
   signals:
     void PlayingChanged(bool playing);
@@ -49,6 +49,7 @@ class PhaseActions final : public QObject {
 
     ClientRound& round_;
     QTimer play_;
+    bool playing_ = false;
 };
 
 }  // namespace kartoplan

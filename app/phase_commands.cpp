@@ -20,8 +20,8 @@ QString TimeText(const Phase& phase) {
 
 }  // namespace
 
-std::optional<QString> PhaseQuestions::Ask(QWidget* parent, PhaseField field,
-                                           const QString& title, const QString& typed) {
+std::optional<QString> PhaseQuestions::Ask(QWidget* parent, PhaseField field, const QString& title,
+                                           const QString& typed) {
     QInputDialog dialog(parent);
     dialog.setWindowTitle(title);
     switch (field) {
@@ -31,8 +31,7 @@ std::optional<QString> PhaseQuestions::Ask(QWidget* parent, PhaseField field,
                                     .arg(kMaxPhaseNameChars));
             break;
         case PhaseField::Time:
-            dialog.setLabelText(
-                PhaseCommands::tr("Rundenzeit (m:ss, etwa 1:40; leer: keine):"));
+            dialog.setLabelText(PhaseCommands::tr("Rundenzeit (m:ss, etwa 1:40; leer: keine):"));
             break;
         case PhaseField::Note:
             dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
@@ -74,8 +73,8 @@ PhaseCommands::PhaseCommands(TfrmMain& window, PhaseActions& actions, PhaseStrip
     });
     connect(&strip_, &PhaseStrip::MoveChosen, this, [this](int from, int to) {
         // Refused or not, the strip shows the round again.
-        if (!editable_ || !actions_.Move(static_cast<std::size_t>(from),
-                                         static_cast<std::size_t>(to)))
+        if (!editable_ ||
+            !actions_.Move(static_cast<std::size_t>(from), static_cast<std::size_t>(to)))
             actions_.Show(actions_.Round().Current());
     });
     connect(&actions_, &PhaseActions::PlayingChanged, &strip_, &PhaseStrip::ShowPlaying);
@@ -105,8 +104,7 @@ bool PhaseCommands::Carry(CommandId command) {
             break;
         case CommandId::PhaseAdd:
             if (!actions_.Add())
-                window_.ReportError(
-                    tr("Eine Runde hat höchstens %1 Phasen.").arg(kMaxPhases));
+                window_.ReportError(tr("Eine Runde hat höchstens %1 Phasen.").arg(kMaxPhases));
             break;
         case CommandId::PhaseRename:
             Edit(current, PhaseField::Name);

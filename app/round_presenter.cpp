@@ -55,6 +55,9 @@ void RoundPresenter::SetBoardShown(bool shown) {
     boardShown_ = shown;
     strip_.setVisible(shown);
     refresh_.start();
+    // The board may have come before the strip showed; its picture follows once it is painted.
+    if (shown)
+        livePicture_.start();
 }
 
 void RoundPresenter::PhaseLeaving() {
@@ -123,9 +126,8 @@ void RoundPresenter::DrawNextPicture() {
         if (index >= round_.Count() || index == round_.Current())
             continue;
         const Plan board = round_.BoardOf(index);
-        strip_.ShowPicture(static_cast<int>(index),
-                           pictures_.Draw(PhasePictures::KeyOf(board), board, scene_.Picture(),
-                                          show_));
+        strip_.ShowPicture(static_cast<int>(index), pictures_.Draw(PhasePictures::KeyOf(board),
+                                                                   board, scene_.Picture(), show_));
         break;
     }
     if (!undrawn_.empty())

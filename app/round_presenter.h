@@ -24,8 +24,8 @@ class PhaseStrip;
 class RoundPresenter final : public QObject, public RoundListener {
     Q_OBJECT
   public:
-    RoundPresenter(const ClientRound& round, const ClientScene& scene, MapView& view,
-                   MapArea& area, PhaseStrip& strip, QObject* parent = nullptr);
+    RoundPresenter(const ClientRound& round, const ClientScene& scene, MapView& view, MapArea& area,
+                   PhaseStrip& strip, QObject* parent = nullptr);
 
     // "Phasen animieren".
     void SetAnimate(bool animate) { animate_ = animate; }

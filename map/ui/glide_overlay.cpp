@@ -23,8 +23,7 @@ GlideOverlay::GlideOverlay(const MapCanvas& canvas, const MapZoom& zoom, QWidget
     hide();
 }
 
-void GlideOverlay::Start(const Plan& from, const Plan& to, QImage fromPicture,
-                         bool showPositions) {
+void GlideOverlay::Start(const Plan& from, const Plan& to, QImage fromPicture, bool showPositions) {
     clock_.stop();
     glide_.emplace(from, to);
     fromPicture_ = std::move(fromPicture);
@@ -63,9 +62,9 @@ void GlideOverlay::PaintPicture(QPainter& painter, const QImage& picture,
     const double across = static_cast<double>(picture.width()) / width();
     const double down = static_cast<double>(picture.height()) / height();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, across > devicePixelRatioF());
-    painter.drawImage(area, picture,
-                      QRectF(area.x() * across, area.y() * down, area.width() * across,
-                             area.height() * down));
+    painter.drawImage(
+        area, picture,
+        QRectF(area.x() * across, area.y() * down, area.width() * across, area.height() * down));
 }
 
 void GlideOverlay::paintEvent(QPaintEvent* event) {
@@ -82,9 +81,9 @@ void GlideOverlay::paintEvent(QPaintEvent* event) {
     const GlideFrame frame = glide_->FrameAt(t);
     if (const auto& pointer = frame.pointer) {
         painter.setOpacity(pointer->opacity);
-        painter.drawImage(zoom_.ToView(QRect(pointer->entry.x, pointer->entry.y, kPointerSize,
-                                             kPointerSize)),
-                          PointerPicture());
+        painter.drawImage(
+            zoom_.ToView(QRect(pointer->entry.x, pointer->entry.y, kPointerSize, kPointerSize)),
+            PointerPicture());
     }
     if (!showPositions_)
         return;

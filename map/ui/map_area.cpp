@@ -63,7 +63,9 @@ class PointerArrow final : public QWidget {
 }  // namespace
 
 MapArea::MapArea(QWidget* parent)
-    : QScrollArea(parent), arrow_(new PointerArrow(viewport())), roundTime_(new QLabel(viewport())) {
+    : QScrollArea(parent),
+      arrow_(new PointerArrow(viewport())),
+      roundTime_(new QLabel(viewport())) {
     // White on a dark, half-transparent plate: readable on bright maps and on dark ones.
     roundTime_->setObjectName(QStringLiteral("roundTime"));
     roundTime_->setAttribute(Qt::WA_TransparentForMouseEvents);

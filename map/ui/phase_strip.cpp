@@ -1,6 +1,6 @@
 #include "map/ui/phase_strip.h"
 
-#include <QAbstractItemModel>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace kartoplan {
 namespace {
@@ -29,11 +30,32 @@ class ChipDelegate final : public QStyledItemDelegate {
     }
 };
 
+// A chip dropped on another takes its place; the list itself stays as it is until the strip is
+// told the new order.
+class ChipList final : public QListWidget {
+  public:
+    explicit ChipList(std::function<void(int, int)> moved) : moved_(std::move(moved)) {}
+
+  protected:
+    void dropEvent(QDropEvent* event) override {
+        const int from = currentRow();
+        const QModelIndex at = indexAt(event->position().toPoint());
+        const int to = at.isValid() ? at.row() : count() - 1;
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+        if (from >= 0 && from != to)
+            moved_(from, to);
+    }
+
+  private:
+    std::function<void(int, int)> moved_;
+};
+
 }  // namespace
 
 PhaseStrip::PhaseStrip(QWidget* parent)
     : QWidget(parent),
-      chips_(new QListWidget),
+      chips_(new ChipList([this](int from, int to) { emit MoveChosen(from, to); })),
       add_(new QPushButton(tr("Phase hinzufügen"))),
       play_(new QPushButton(tr("Abspielen"))),
       note_(new QLabel) {
@@ -54,12 +76,6 @@ PhaseStrip::PhaseStrip(QWidget* parent)
     connect(chips_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { emit ShowChosen(chips_->row(item)); });
     connect(chips_, &QListWidget::customContextMenuRequested, this, &PhaseStrip::PopupChipMenu);
-    // A drop moves the row in the list; the round follows, and the strip is refilled from it.
-    connect(chips_->model(), &QAbstractItemModel::rowsMoved, this,
-            [this](const QModelIndex&, int start, int, const QModelIndex&, int row) {
-                if (!refilling_)
-                    emit MoveChosen(start, row > start ? row - 1 : row);
-            });
 
     add_->setObjectName(QStringLiteral("btnPhaseAdd"));
     play_->setObjectName(QStringLiteral("btnPhasePlay"));
@@ -89,7 +105,6 @@ PhaseStrip::PhaseStrip(QWidget* parent)
 }
 
 void PhaseStrip::ShowPhases(const std::vector<PhaseChip>& chips, int current) {
-    refilling_ = true;
     while (chips_->count() > static_cast<int>(chips.size()))
         delete chips_->takeItem(chips_->count() - 1);
     for (std::size_t i = 0; i < chips.size(); ++i) {
@@ -100,13 +115,13 @@ void PhaseStrip::ShowPhases(const std::vector<PhaseChip>& chips, int current) {
         }
         const PhaseChip& chip = chips[i];
         QListWidgetItem* item = chips_->item(row);
-        item->setText(chip.time.isEmpty() ? chip.title : chip.title + QLatin1Char('\n') + chip.time);
+        item->setText(chip.time.isEmpty() ? chip.title
+                                          : chip.title + QLatin1Char('\n') + chip.time);
         item->setToolTip(item->text());
     }
     chips_->setCurrentRow(current);
     if (QListWidgetItem* shown = chips_->item(current))
         chips_->scrollToItem(shown);
-    refilling_ = false;
 }
 
 void PhaseStrip::ShowPicture(int index, const QImage& picture) {

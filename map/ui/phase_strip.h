@@ -55,7 +55,6 @@ class PhaseStrip final : public QWidget {
     QPushButton* play_;
     QLabel* note_;
     bool editable_ = true;
-    bool refilling_ = false;
 };
 
 }  // namespace kartoplan
