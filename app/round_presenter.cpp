@@ -61,8 +61,10 @@ void RoundPresenter::SetBoardShown(bool shown) {
 }
 
 void RoundPresenter::PhaseLeaving() {
+    // The strip's picture of the phase is up to date unless an edit waits for it.
+    const bool fresh = !livePicture_.isActive() && !liveSmall_.isNull();
     leaving_ = Leaving{round_.Current(), MarkersOf(scene_), view_.Canvas().Shown(),
-                       PhasePictures::Reduced(view_.PictureAtMapSize())};
+                       fresh ? liveSmall_ : PhasePictures::Reduced(view_.PictureAtMapSize())};
 }
 
 void RoundPresenter::RoundChanged() {
@@ -71,6 +73,8 @@ void RoundPresenter::RoundChanged() {
         pictures_.Keep(PhasePictures::KeyOf(round_.At(leaving_->index).board), leaving_->small);
         if (animate_)
             view_.StartGlide(leaving_->markers, MarkersOf(scene_), leaving_->picture);
+        if (round_.Current() < keys_.size())
+            arrived_ = keys_[round_.Current()];
     }
     leaving_.reset();
     refresh_.start();
@@ -89,6 +93,10 @@ void RoundPresenter::Refresh() {
     std::vector<PhaseChip> chips;
     QList<std::uint64_t> keys;
     undrawn_.clear();
+    keys_.assign(round_.Count(), 0);
+    // A phase that came from the strip brings its picture along.
+    const QImage arrived = arrived_ ? pictures_.Kept(*arrived_) : QImage();
+    arrived_.reset();
     for (std::size_t i = 0; i < round_.Count(); ++i)
         chips.push_back({FromWire(PhaseTitle(round_.At(i), i)), TimeOf(round_.At(i))});
     strip_.ShowPhases(chips, static_cast<int>(round_.Current()));
@@ -97,6 +105,7 @@ void RoundPresenter::Refresh() {
             continue;
         const std::uint64_t key = PhasePictures::KeyOf(round_.At(i).board);
         keys.push_back(key);
+        keys_[i] = key;
         const QImage kept = pictures_.Kept(key);
         if (kept.isNull())
             undrawn_.push_back(i);
@@ -104,7 +113,14 @@ void RoundPresenter::Refresh() {
             strip_.ShowPicture(static_cast<int>(i), kept);
     }
     pictures_.KeepOnly(keys);
-    TakeLivePicture();
+    if (arrived.isNull()) {
+        TakeLivePicture();
+    } else {
+        // The scene's changes of the phase change itself need no picture taken.
+        livePicture_.stop();
+        liveSmall_ = arrived;
+        strip_.ShowPicture(static_cast<int>(round_.Current()), arrived);
+    }
     strip_.ShowNote(FromWire(current.note));
     if (!undrawn_.empty())
         drawing_.start();
@@ -112,9 +128,10 @@ void RoundPresenter::Refresh() {
 
 void RoundPresenter::TakeLivePicture() {
     livePicture_.stop();
-    if (boardShown_)
-        strip_.ShowPicture(static_cast<int>(round_.Current()),
-                           PhasePictures::Reduced(view_.PictureAtMapSize()));
+    if (!boardShown_)
+        return;
+    liveSmall_ = PhasePictures::Reduced(view_.PictureAtMapSize());
+    strip_.ShowPicture(static_cast<int>(round_.Current()), liveSmall_);
 }
 
 // One picture per turn of the event loop, so the window answers while a round of large boards

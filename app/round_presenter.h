@@ -61,6 +61,11 @@ class RoundPresenter final : public QObject, public RoundListener {
         QImage small;
     };
     std::optional<Leaving> leaving_;
+    // The key of each phase's board at the last refresh (the current phase's unused), and of
+    // the phase that came in the change since: its kept picture stands for the view's.
+    std::vector<std::uint64_t> keys_;
+    std::optional<std::uint64_t> arrived_;
+    QImage liveSmall_;                  // the current phase's picture as last taken from the view
     std::vector<std::size_t> undrawn_;  // phases whose pictures are still to be drawn
     QTimer refresh_;
     QTimer livePicture_;

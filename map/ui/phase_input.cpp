@@ -9,10 +9,6 @@
 namespace kartoplan {
 namespace {
 
-QString Text(const char* source) {
-    return QCoreApplication::translate("PhaseInput", source);
-}
-
 // The first character no plan or message can hold: one Windows-1252 lacks, a control
 // character other than the allowed line break, or "&", which ends a field.
 std::optional<QString> Unfit(const QString& text, bool lineBreaks) {
@@ -28,8 +24,10 @@ std::optional<QString> Unfit(const QString& text, bool lineBreaks) {
 
 QString UnfitProblem(const QString& character) {
     const bool control = character.size() == 1 && character[0].category() == QChar::Other_Control;
-    return control ? Text("Steuerzeichen sind nicht erlaubt.")
-                   : Text("Das Zeichen \"%1\" ist nicht erlaubt.").arg(character);
+    return control
+               ? QCoreApplication::translate("PhaseInput", "Steuerzeichen sind nicht erlaubt.")
+               : QCoreApplication::translate("PhaseInput", "Das Zeichen \"%1\" ist nicht erlaubt.")
+                     .arg(character);
 }
 
 }  // namespace
@@ -39,9 +37,11 @@ PhaseInput<std::string> CheckPhaseName(const QString& typed) {
     if (const auto unfit = Unfit(name, false))
         return {std::nullopt, UnfitProblem(*unfit)};
     if (static_cast<std::size_t>(name.size()) > kMaxPhaseNameChars)
-        return {std::nullopt, Text("Der Name ist zu lang: höchstens %1 Zeichen, hier %2.")
-                                  .arg(kMaxPhaseNameChars)
-                                  .arg(name.size())};
+        return {std::nullopt,
+                QCoreApplication::translate("PhaseInput",
+                                            "Der Name ist zu lang: höchstens %1 Zeichen, hier %2.")
+                    .arg(kMaxPhaseNameChars)
+                    .arg(name.size())};
     return {ToWire(name), {}};
 }
 
@@ -52,7 +52,9 @@ PhaseInput<std::optional<int>> CheckRoundTime(const QString& typed) {
     if (const std::optional<int> seconds = ParseRoundTime(time.toStdString()))
         return {std::optional<std::optional<int>>(std::in_place, seconds), {}};
     return {std::nullopt,
-            Text("\"%1\" ist keine Rundenzeit: erwartet wird m:ss, von 0:00 bis 9:59, etwa 1:40.")
+            QCoreApplication::translate(
+                "PhaseInput",
+                "\"%1\" ist keine Rundenzeit: erwartet wird m:ss, von 0:00 bis 9:59, etwa 1:40.")
                 .arg(time)};
 }
 
@@ -64,9 +66,11 @@ PhaseInput<std::string> CheckPhaseNote(const QString& typed) {
         return {std::nullopt, UnfitProblem(*unfit)};
     std::string stored = ToWire(note);
     if (stored.size() > kMaxPhaseNoteBytes)
-        return {std::nullopt, Text("Die Notiz ist zu lang: höchstens %1 Zeichen, hier %2.")
-                                  .arg(kMaxPhaseNoteBytes)
-                                  .arg(stored.size())};
+        return {std::nullopt,
+                QCoreApplication::translate("PhaseInput",
+                                            "Die Notiz ist zu lang: höchstens %1 Zeichen, hier %2.")
+                    .arg(kMaxPhaseNoteBytes)
+                    .arg(stored.size())};
     return {std::move(stored), {}};
 }
 
