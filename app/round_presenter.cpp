@@ -40,6 +40,7 @@ RoundPresenter::RoundPresenter(const ClientRound& round, const ClientScene& scen
     drawing_.setSingleShot(true);
     drawing_.setInterval(0);
     connect(&drawing_, &QTimer::timeout, this, &RoundPresenter::DrawNextPicture);
+    connect(&view_, &MapView::PictureShownChanged, this, &RoundPresenter::BoardChanged);
     strip_.hide();
 }
 
@@ -128,7 +129,8 @@ void RoundPresenter::Refresh() {
 
 void RoundPresenter::TakeLivePicture() {
     livePicture_.stop();
-    if (!boardShown_)
+    // Until the scenario's picture shows, the view has none to give; it is taken when it does.
+    if (!boardShown_ || !view_.PictureShown())
         return;
     liveSmall_ = PhasePictures::Reduced(view_.PictureAtMapSize());
     strip_.ShowPicture(static_cast<int>(round_.Current()), liveSmall_);

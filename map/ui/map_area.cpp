@@ -206,7 +206,11 @@ void MapArea::EndPan() {
 bool MapArea::SpaceMayPan() const {
     if (!viewport()->underMouse() || !isEnabled())
         return false;
-    const auto* field = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+    // A dialog over the map keeps its keys, whatever field it has.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && focus->window() != window())
+        return false;
+    const auto* field = qobject_cast<const QLineEdit*>(focus);
     return field == nullptr || field->isReadOnly() || field->text().isEmpty();
 }
 
