@@ -130,7 +130,10 @@ void PhaseStrip::ShowPicture(int index, const QImage& picture) {
         QPixmap shown = QPixmap::fromImage(
             picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         shown.setDevicePixelRatio(devicePixelRatioF());
-        item->setIcon(QIcon(shown));
+        // The current chip is marked by its frame, its picture keeps its colours.
+        QIcon icon(shown);
+        icon.addPixmap(shown, QIcon::Selected);
+        item->setIcon(icon);
     }
 }
 
