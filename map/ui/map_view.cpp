@@ -120,6 +120,7 @@ void MapView::ShowPicture() {
 }
 
 void MapView::HidePicture() {
+    glide_->Stop();
     picture_->hide();
     emit PictureShownChanged();
 }
