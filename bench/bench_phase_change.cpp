@@ -85,7 +85,7 @@ void PhaseChangeFirstFrame(benchmark::State& state) {
     }
     // Every change glides (1 per change).
     state.counters["glides"] = benchmark::Counter(glides, benchmark::Counter::kAvgIterations);
-    copy.session.Map().EndGlide();
+    bench::Await([&] { return !copy.session.Map().Gliding(); });
 }
 BENCHMARK(PhaseChangeFirstFrame)->Unit(benchmark::kMillisecond);
 
@@ -111,7 +111,7 @@ void GlideFrame(benchmark::State& state) {
     }
     if (!gliding)
         state.SkipWithError("no glide");
-    map.EndGlide();
+    bench::Await([&] { return !map.Gliding(); });
 }
 BENCHMARK(GlideFrame)->Unit(benchmark::kMillisecond);
 

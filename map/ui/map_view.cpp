@@ -205,10 +205,6 @@ void MapView::StartGlide(const Plan& from, const Plan& to, QImage fromPicture) {
         glide_->Start(from, to, std::move(fromPicture), showPositions_);
 }
 
-void MapView::EndGlide() {
-    glide_->Stop();
-}
-
 bool MapView::Gliding() const {
     return glide_->Running();
 }

@@ -82,7 +82,6 @@ class MapView : public QWidget {
     // for it until now) to the one on the view now. A mouse press on the map, a zoom or the
     // next glide ends it early; either way the view then shows its own board.
     void StartGlide(const Plan& from, const Plan& to, QImage fromPicture);
-    void EndGlide();
     bool Gliding() const;
 
   signals:
