@@ -35,6 +35,7 @@ CommandEnables EnabledCommands(const CommandInputs& in) {
     on.userListAndChatInput = in.clientActive;
     on.savePlan = on.mapPicture = in.sceneShown || in.offlineBoard;
     on.closePlan = in.offlineBoard;
+    on.phases = in.offlineBoard;
     ApplyTraceChange(on, in);
     return on;
 }
@@ -46,7 +47,7 @@ void ApplyTraceChange(CommandEnables& on, const CommandInputs& in) {
     // Not while a connection is being made: the board is about to be the session's.
     on.openPlan = !in.replaying && (in.clientActive || !in.joinPending);
     if (in.replaying)
-        on.newSession = on.joinSession = on.openLog = false;
+        on.newSession = on.joinSession = on.openLog = on.phases = false;
 }
 
 CommandEnables UpdateCommandState(CommandStateWindow& window) {

@@ -49,6 +49,9 @@ struct CommandEnables {
     bool undo = false;             // "Rückgängig"
     bool redo = false;             // "Wiederholen"
     bool deleteSelection = false;  // "Auswahl löschen"
+    // The menu "Phasen" and the strip's commands: on a board of this copy's own. (In a
+    // session the host keeps the phases.)
+    bool phases = false;
 
     bool operator==(const CommandEnables&) const = default;
 };

@@ -68,6 +68,22 @@ constexpr CommandEntry kCommands[] = {
      "Ctrl+0", "", nullptr, true, false},
     {FitWindow, "mnFitWindow", "Ansicht", QT_TRANSLATE_NOOP("TfrmMain", "An Fenster anpassen"),
      "Ctrl+Shift+F", "", nullptr, true, false},
+    {PhasePrevious, "mnPhasePrevious", "Phasen", QT_TRANSLATE_NOOP("TfrmMain", "Vorherige Phase"),
+     "Alt+Left", "", nullptr, false, false},
+    {PhaseNext, "mnPhaseNext", "Phasen", QT_TRANSLATE_NOOP("TfrmMain", "Nächste Phase"),
+     "Alt+Right", "", nullptr, false, true},
+    {PhaseAdd, "mnPhaseAdd", "Phasen", QT_TRANSLATE_NOOP("TfrmMain", "Phase hinzufügen"), "", "",
+     nullptr, false, false},
+    {PhaseRename, "mnPhaseRename", "Phasen", QT_TRANSLATE_NOOP("TfrmMain", "Umbenennen..."), "", "",
+     nullptr, false, false},
+    {PhaseTime, "mnPhaseTime", "Phasen", QT_TRANSLATE_NOOP("TfrmMain", "Rundenzeit..."), "", "",
+     nullptr, false, false},
+    {PhaseNote, "mnPhaseNote", "Phasen", QT_TRANSLATE_NOOP("TfrmMain", "Notiz..."), "", "", nullptr,
+     false, false},
+    {PhaseDelete, "mnPhaseDelete", "Phasen", QT_TRANSLATE_NOOP("TfrmMain", "Löschen"), "", "",
+     nullptr, false, true},
+    {PhasePlay, "mnPhasePlay", "Phasen", QT_TRANSLATE_NOOP("TfrmMain", "Abspielen"), "", "",
+     nullptr, false, false},
     {OpenLog, "mnOpenLog", "LogTrace", QT_TRANSLATE_NOOP("TfrmMain", "LogTrace öffnen..."), "",
      QT_TRANSLATE_NOOP("TfrmMain", "LogTrace öffnen"), nullptr, true, true},
     {StartLog, "mnStartLog", "LogTrace", QT_TRANSLATE_NOOP("TfrmMain", "LogTrace starten"),
@@ -98,14 +114,16 @@ constexpr CommandEntry kCommands[] = {
     {KeepBoardAtEnd, "mnKeepBoardAtEnd", "Einstellungen",
      QT_TRANSLATE_NOOP("TfrmMain", "Karte am Ende behalten"), "", "", "KeepBoardAtEnd", true,
      false},
+    {AnimatePhases, "mnAnimatePhases", "Einstellungen",
+     QT_TRANSLATE_NOOP("TfrmMain", "Phasen animieren"), "", "", "AnimatePhases", true, false},
     {Help, "Hilfe2", "Hilfe", QT_TRANSLATE_NOOP("TfrmMain", "Hilfe"), "F1", "", nullptr, true,
      false},
 };
 
 constexpr const char* kMenuTitles[] = {
-    QT_TRANSLATE_NOOP("TfrmMain", "Session"), QT_TRANSLATE_NOOP("TfrmMain", "Ansicht"),
-    QT_TRANSLATE_NOOP("TfrmMain", "LogTrace"), QT_TRANSLATE_NOOP("TfrmMain", "Einstellungen"),
-    QT_TRANSLATE_NOOP("TfrmMain", "Hilfe")};
+    QT_TRANSLATE_NOOP("TfrmMain", "Session"),       QT_TRANSLATE_NOOP("TfrmMain", "Ansicht"),
+    QT_TRANSLATE_NOOP("TfrmMain", "Phasen"),        QT_TRANSLATE_NOOP("TfrmMain", "LogTrace"),
+    QT_TRANSLATE_NOOP("TfrmMain", "Einstellungen"), QT_TRANSLATE_NOOP("TfrmMain", "Hilfe")};
 
 constexpr std::optional<CommandId> kToolBar[] = {
     HostSession,  LoadScene, std::nullopt, JoinSession,    std::nullopt,   OpenPlan,    SavePlan,

@@ -35,6 +35,14 @@ enum class CommandId {
     ZoomOut,
     ZoomActual,
     FitWindow,
+    PhasePrevious,
+    PhaseNext,
+    PhaseAdd,
+    PhaseRename,
+    PhaseTime,
+    PhaseNote,
+    PhaseDelete,
+    PhasePlay,
     OpenLog,
     StartLog,
     StopLog,
@@ -49,6 +57,7 @@ enum class CommandId {
     ShowText,
     FollowPointer,
     KeepBoardAtEnd,
+    AnimatePhases,
     Help,
 };
 
@@ -62,8 +71,8 @@ struct CommandEntry {
     // Portable key sequence texts, "; " between several (QKeySequence::listFromString), "" for
     // none.
     const char* shortcut;
-    const char* hint;      // tool-button hint, "" when there is no tool button
-    const char* setting;   // value name of a toggle, nullptr for a plain command
+    const char* hint;     // tool-button hint, "" when there is no tool button
+    const char* setting;  // value name of a toggle, nullptr for a plain command
     bool startEnabled;
     bool separatorAfter;  // a separator line follows the entry in its menu
 };

@@ -426,6 +426,14 @@ void TfrmMain::ShowCommandEnables(const CommandEnables& on) {
         {CommandId::Undo, on.undo},
         {CommandId::Redo, on.redo},
         {CommandId::DeleteSelection, on.deleteSelection},
+        {CommandId::PhasePrevious, on.phases},
+        {CommandId::PhaseNext, on.phases},
+        {CommandId::PhaseAdd, on.phases},
+        {CommandId::PhaseRename, on.phases},
+        {CommandId::PhaseTime, on.phases},
+        {CommandId::PhaseNote, on.phases},
+        {CommandId::PhaseDelete, on.phases},
+        {CommandId::PhasePlay, on.phases},
     };
     for (const auto& [id, enabled] : commands)
         SetCommandEnabled(id, enabled);
@@ -536,6 +544,10 @@ void TfrmMain::TakeChatInput() {
 
 void TfrmMain::SetPlayerBar(QWidget* bar) {
     mapColumn_->addWidget(bar);
+}
+
+void TfrmMain::SetPhaseStrip(QWidget* strip) {
+    mapColumn_->insertWidget(1, strip);
 }
 
 void TfrmMain::ClearChat() {
@@ -681,6 +693,11 @@ void TfrmMain::mnFollowPointerClick() {
 
 void TfrmMain::mnKeepBoardAtEndClick() {
     StoreToggle(CommandId::KeepBoardAtEnd);
+    emit ShowSettingsChanged();
+}
+
+void TfrmMain::mnAnimatePhasesClick() {
+    StoreToggle(CommandId::AnimatePhases);
     emit ShowSettingsChanged();
 }
 

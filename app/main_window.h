@@ -99,6 +99,8 @@ class TfrmMain : public QMainWindow {
     void ShowRecentPlans(const QStringList& paths);
     // A LogTrace's player bar, placed under the map (shown only during a replay).
     void SetPlayerBar(QWidget* bar);
+    // The phase strip, under the map and above the player bar.
+    void SetPhaseStrip(QWidget* strip);
     // A seek shows the replay's chat again from its start.
     void ClearChat();
 
@@ -114,7 +116,8 @@ class TfrmMain : public QMainWindow {
     void ToolClicked();
     // A click on a colour button of the tool column (the LineKind 1 to 6), after ToolClicked.
     void LineKindClicked(int kind);
-    // "Linien anzeigen", "Positionen anzeigen" or "Textmarkierungen anzeigen" changed.
+    // "Linien anzeigen", "Positionen anzeigen", "Textmarkierungen anzeigen" or "Phasen
+    // animieren" changed.
     void ShowSettingsChanged();
     // Enter in the chat input; the input is empty again. Windows-1252.
     void ChatEntered(const std::string& text);
@@ -147,6 +150,14 @@ class TfrmMain : public QMainWindow {
     void mnRemoveLinesClick() { emit CommandChosen(CommandId::RemoveLines); }
     void mnRemoveTextClick() { emit CommandChosen(CommandId::RemoveText); }
     void mnRemoveAllClick() { emit CommandChosen(CommandId::RemoveAll); }
+    void mnPhasePreviousClick() { emit CommandChosen(CommandId::PhasePrevious); }
+    void mnPhaseNextClick() { emit CommandChosen(CommandId::PhaseNext); }
+    void mnPhaseAddClick() { emit CommandChosen(CommandId::PhaseAdd); }
+    void mnPhaseRenameClick() { emit CommandChosen(CommandId::PhaseRename); }
+    void mnPhaseTimeClick() { emit CommandChosen(CommandId::PhaseTime); }
+    void mnPhaseNoteClick() { emit CommandChosen(CommandId::PhaseNote); }
+    void mnPhaseDeleteClick() { emit CommandChosen(CommandId::PhaseDelete); }
+    void mnPhasePlayClick() { emit CommandChosen(CommandId::PhasePlay); }
     void mnOpenLogClick() { emit CommandChosen(CommandId::OpenLog); }
     void mnStartLogClick() { emit CommandChosen(CommandId::StartLog); }
     void mnStopLogClick() { emit CommandChosen(CommandId::StopLog); }
@@ -165,6 +176,7 @@ class TfrmMain : public QMainWindow {
     void mnFitWindowClick();
     void mnFollowPointerClick();
     void mnKeepBoardAtEndClick();
+    void mnAnimatePhasesClick();
     void Hilfe2Click();
     void tim2Timer();
     void pmOpClick() { emit ModerationChosen(Moderation::MakeOperator); }

@@ -13,8 +13,11 @@
 #include "app/board_edits.h"
 #include "app/example_round_entry.h"
 #include "app/hosting_identity.h"
+#include "app/phase_actions.h"
+#include "app/phase_commands.h"
 #include "app/plan_commands.h"
 #include "app/replay_rebuild.h"
+#include "app/round_presenter.h"
 #include "app/scenario_chooser.h"
 #include "app/scene_import.h"
 #include "chat/chat_input.h"
@@ -23,6 +26,8 @@
 #include "map/ui/item_editor.h"
 #include "map/ui/map_tools.h"
 #include "map/ui/map_view.h"
+#include "map/ui/phase_strip.h"
+#include "map/ui/position_marker.h"
 #include "map/ui/scenario_name.h"
 #include "map/ui/scene_presenter.h"
 #include "pictures/picture_transfer.h"
@@ -67,6 +72,7 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
         [this](const QString& line) { AddChatLine(ToWire(line), false); });
     state_.scene.SetListener(presenter_);
     CreateMapTools();
+    CreatePhaseStrip();
     keyPicture_ = new KeyPicture(window_.MapArea());
     CreatePlayerBar();
     session_.Dispatcher().SetRecordHook([this](std::string_view text) { trace_.Record(text); });
@@ -86,7 +92,10 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
     connect(&window_, &TfrmMain::ModerationChosen, this, &SessionWindow::Moderate);
     connect(&window_, &TfrmMain::ChatEntered, this, &SessionWindow::ChatEnter);
     connect(&window_, &TfrmMain::ShowSettingsChanged, this, &SessionWindow::ShowSettingChanged);
-    connect(&window_, &TfrmMain::CharacterTyped, this, [this] { trace_.KeyTyped(); });
+    connect(&window_, &TfrmMain::CharacterTyped, this, [this] {
+        trace_.KeyTyped();
+        phaseActions_->Stop();
+    });
     ShowSettingChanged();
     UpdateCommandState();
 }
@@ -179,7 +188,8 @@ void SessionWindow::Carry(CommandId command) {
             plans_->CopyMap();
             break;
         default:
-            break;  // the window's own: toggles, exit, help
+            phaseCommands_->Carry(command);
+            break;  // or the window's own: toggles, exit, help
     }
 }
 
@@ -395,6 +405,10 @@ void SessionWindow::ShowSettingChanged() {
     presenter_->SetShowItems(window_.IsChecked(CommandId::ShowLines),
                              window_.IsChecked(CommandId::ShowText));
     map_->SetShowPositions(window_.IsChecked(CommandId::ShowPos));
+    roundPresenter_->SetAnimate(window_.IsChecked(CommandId::AnimatePhases));
+    roundPresenter_->SetShowSettings({window_.IsChecked(CommandId::ShowLines),
+                                      window_.IsChecked(CommandId::ShowPos),
+                                      window_.IsChecked(CommandId::ShowText)});
     trace_.Player().keepAtEnd = KeepBoardAtEnd();
 }
 
@@ -422,6 +436,7 @@ void SessionWindow::UpdateCommandState() {
     enables_ = kartoplan::UpdateCommandState(*this);
     window_.ShowCommandEnables(enables_);
     exampleRound_->Follow(ReadCommandInputs());
+    ShowPhaseState();
     // A right lost takes the selection with it.
     edits_->Editor().SceneChanged();
 }
@@ -470,7 +485,30 @@ void SessionWindow::ClearHostLists() {
 
 void SessionWindow::ClearScene() {
     edits_->Reset();
+    state_.round.Collapse();
     state_.scene.Clear();
+}
+
+// --- phases ---
+
+void SessionWindow::CreatePhaseStrip() {
+    phaseStrip_ = new PhaseStrip;
+    window_.SetPhaseStrip(phaseStrip_);
+    phaseActions_ = new PhaseActions(state_.round, this);
+    phaseCommands_ = new PhaseCommands(window_, *phaseActions_, *phaseStrip_, this);
+    roundPresenter_ = new RoundPresenter(state_.round, state_.scene, *map_, *window_.MapArea(),
+                                         *phaseStrip_, this);
+    state_.round.SetListener(roundPresenter_);
+    connect(presenter_, &ScenePresenter::BoardChanged, roundPresenter_,
+            &RoundPresenter::BoardChanged);
+    // A hand on the board stops a play.
+    connect(map_, &MapView::PictureMousePressed, phaseActions_, &PhaseActions::Stop);
+    connect(map_, &MapView::MarkerMousePressed, phaseActions_, &PhaseActions::Stop);
+}
+
+void SessionWindow::ShowPhaseState() {
+    phaseCommands_->SetEditable(enables_.phases);
+    roundPresenter_->SetBoardShown(!state_.scene.Scenario().empty() || state_.offlineBoard);
 }
 
 }  // namespace kartoplan

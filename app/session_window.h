@@ -32,6 +32,10 @@
 namespace kartoplan {
 
 class BoardEdits;
+class PhaseActions;
+class PhaseCommands;
+class PhaseStrip;
+class RoundPresenter;
 class KeyPicture;
 class PlayerBar;
 class ReplayRebuild;
@@ -100,6 +104,8 @@ class SessionWindow final : public QObject,
     const ClientState& State() const { return state_; }
     SessionController& Session() { return session_; }
     PlanCommands& Plans() { return *plans_; }
+    PhaseActions& Phases() { return *phaseActions_; }
+    PhaseCommands& PhaseDialogs() { return *phaseCommands_; }
     SceneImport& Imports() { return *imports_; }
     // A file given on the command line: a LogTrace is replayed, anything else opened as a plan.
     void OpenFile(const QString& path);
@@ -170,6 +176,9 @@ class SessionWindow final : public QObject,
     // Goes to a chapter; the replay rebuilds the board at its next check.
     void SeekStep(std::size_t step);
     void ShowSettingChanged();
+    void CreatePhaseStrip();
+    // The strip and the phase commands as the enables say.
+    void ShowPhaseState();
     void ShowError(const QString& text);
     void CreateMapTools();
     std::string AppFolderUtf8() const;
@@ -195,6 +204,10 @@ class SessionWindow final : public QObject,
     LogTrace trace_;
     PlanCommands* plans_;
     ExampleRoundEntry* exampleRound_;
+    PhaseStrip* phaseStrip_ = nullptr;
+    PhaseActions* phaseActions_ = nullptr;
+    PhaseCommands* phaseCommands_ = nullptr;
+    RoundPresenter* roundPresenter_ = nullptr;
     std::unique_ptr<SceneImport> imports_;
     // The commands as the window shows them; UpdateCommandState sets them all, recording and
     // replaying their own.

@@ -127,6 +127,7 @@ void SessionWindow::TraceStateChanged() {
     ApplyTraceChange(enables_, in);
     window_.ShowCommandEnables(enables_);
     exampleRound_->Follow(in);
+    ShowPhaseState();
 }
 
 ApplyMessage SessionWindow::BeginRebuild() {

@@ -42,6 +42,8 @@ bool ClientRound::Show(std::size_t index) {
     if (index >= phases_.size())
         return false;
     if (index != current_) {
+        if (listener_)
+            listener_->PhaseLeaving();
         phases_[current_].board = PlanOf(scene_);
         current_ = index;
         ShowBoard(phases_[current_].board, scene_);

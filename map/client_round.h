@@ -18,6 +18,9 @@ class RoundListener {
     virtual ~RoundListener() = default;
     // The list of phases or their names, times or notes changed, or another phase is current.
     virtual void RoundChanged() = 0;
+    // Another phase is about to be shown; the scene still holds the one leaving (the window
+    // takes its board and picture for the glide to the next).
+    virtual void PhaseLeaving() {}
 };
 
 class ClientRound {

@@ -334,6 +334,29 @@
     </message>
 </context>
 <context>
+    <name>PhaseInput</name>
+    <message>
+        <source>Steuerzeichen sind nicht erlaubt.</source>
+        <translation>Control characters are not allowed.</translation>
+    </message>
+    <message>
+        <source>Das Zeichen &quot;%1&quot; ist nicht erlaubt.</source>
+        <translation>The character &quot;%1&quot; is not allowed.</translation>
+    </message>
+    <message>
+        <source>Der Name ist zu lang: höchstens %1 Zeichen, hier %2.</source>
+        <translation>The name is too long: at most %1 characters, here %2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist keine Rundenzeit: erwartet wird m:ss, von 0:00 bis 9:59, etwa 1:40.</source>
+        <translation>&quot;%1&quot; is no round time: expected is m:ss, from 0:00 to 9:59, such as 1:40.</translation>
+    </message>
+    <message>
+        <source>Die Notiz ist zu lang: höchstens %1 Zeichen, hier %2.</source>
+        <translation>The note is too long: at most %1 characters, here %2.</translation>
+    </message>
+</context>
+<context>
     <name>PlanFile</name>
     <message>
         <source>ein Feld ohne abschließendes &quot;&amp;&quot;</source>
@@ -927,6 +950,46 @@
         <source>Auswahl löschen</source>
         <translation>Delete selection</translation>
     </message>
+    <message>
+        <source>Vorherige Phase</source>
+        <translation>Previous phase</translation>
+    </message>
+    <message>
+        <source>Nächste Phase</source>
+        <translation>Next phase</translation>
+    </message>
+    <message>
+        <source>Phase hinzufügen</source>
+        <translation>Add phase</translation>
+    </message>
+    <message>
+        <source>Umbenennen...</source>
+        <translation>Rename...</translation>
+    </message>
+    <message>
+        <source>Rundenzeit...</source>
+        <translation>Round time...</translation>
+    </message>
+    <message>
+        <source>Notiz...</source>
+        <translation>Note...</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Abspielen</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Phasen animieren</source>
+        <translation>Animate phases</translation>
+    </message>
+    <message>
+        <source>Phasen</source>
+        <translation>Phases</translation>
+    </message>
 </context>
 <context>
     <name>TraceDialogs</name>
@@ -1031,6 +1094,72 @@ The recording has ended.</translation>
     <message>
         <source>** Die gewählte Sprache gilt ab dem nächsten Start des Programms.</source>
         <translation>** The chosen language applies from the next start of the program.</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::PhaseCommands</name>
+    <message>
+        <source>Name der Phase (höchstens %1 Zeichen; leer: &quot;Phase N&quot;):</source>
+        <translation>Name of the phase (at most %1 characters; empty: &quot;Phase N&quot;):</translation>
+    </message>
+    <message>
+        <source>Rundenzeit (m:ss, etwa 1:40; leer: keine):</source>
+        <translation>Round time (m:ss, such as 1:40; empty: none):</translation>
+    </message>
+    <message>
+        <source>Notiz (höchstens %1 Zeichen):</source>
+        <translation>Note (at most %1 characters):</translation>
+    </message>
+    <message>
+        <source>Eine Runde hat höchstens %1 Phasen.</source>
+        <translation>A round has at most %1 phases.</translation>
+    </message>
+    <message>
+        <source>Phase umbenennen: %1</source>
+        <translation>Rename phase: %1</translation>
+    </message>
+    <message>
+        <source>Rundenzeit: %1</source>
+        <translation>Round time: %1</translation>
+    </message>
+    <message>
+        <source>Notiz: %1</source>
+        <translation>Note: %1</translation>
+    </message>
+    <message>
+        <source>Phase &quot;%1&quot; löschen? Ihre Positionen, Linien, Textmarkierungen und ihre Notiz gehen verloren.</source>
+        <translation>Delete phase &quot;%1&quot;? Its positions, lines, text markers and its note are lost.</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::PhaseStrip</name>
+    <message>
+        <source>Phase hinzufügen</source>
+        <translation>Add phase</translation>
+    </message>
+    <message>
+        <source>Abspielen</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Anhalten</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Umbenennen...</source>
+        <translation>Rename...</translation>
+    </message>
+    <message>
+        <source>Rundenzeit...</source>
+        <translation>Round time...</translation>
+    </message>
+    <message>
+        <source>Notiz...</source>
+        <translation>Note...</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +19,7 @@ namespace {
 constexpr int kArrowSize = 24;
 constexpr int kArrowMargin = kArrowSize / 2;
 constexpr int kFollowMargin = 48;
+constexpr int kRoundTimeMargin = 6;
 
 // The yellow arrow of the pointer, turned to the pointer; it lets the mouse through.
 class PointerArrow final : public QWidget {
@@ -60,7 +62,19 @@ class PointerArrow final : public QWidget {
 
 }  // namespace
 
-MapArea::MapArea(QWidget* parent) : QScrollArea(parent), arrow_(new PointerArrow(viewport())) {
+MapArea::MapArea(QWidget* parent)
+    : QScrollArea(parent),
+      arrow_(new PointerArrow(viewport())),
+      roundTime_(new QLabel(viewport())) {
+    // White on a dark, half-transparent plate: readable on bright maps and on dark ones.
+    roundTime_->setObjectName(QStringLiteral("roundTime"));
+    roundTime_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    roundTime_->setStyleSheet(
+        QStringLiteral("QLabel { color: white; background: rgba(0, 0, 0, 170); "
+                       "border: 1px solid rgba(255, 255, 255, 120); border-radius: 3px; "
+                       "padding: 1px 6px; font-weight: bold; font-size: 14px; }"));
+    roundTime_->move(kRoundTimeMargin, kRoundTimeMargin);
+    roundTime_->hide();
     // Space is typed wherever the keyboard's focus is; the map hears of it here.
     qApp->installEventFilter(this);
 }
@@ -69,11 +83,18 @@ void MapArea::SetMapWidget(QWidget* widget) {
     map_ = qobject_cast<MapView*>(widget);
     setWidget(widget);
     arrow_->raise();
+    roundTime_->raise();
     if (map_ != nullptr) {
         connect(map_, &MapView::PictureShownChanged, this, &MapArea::FollowPicture);
         connect(map_, &MapView::PointerChanged, this, &MapArea::FollowPointer);
     }
     FollowPicture();
+}
+
+void MapArea::ShowRoundTime(const QString& time) {
+    roundTime_->setText(time);
+    roundTime_->adjustSize();
+    roundTime_->setVisible(!time.isEmpty());
 }
 
 void MapArea::ZoomIn() {
@@ -185,7 +206,11 @@ void MapArea::EndPan() {
 bool MapArea::SpaceMayPan() const {
     if (!viewport()->underMouse() || !isEnabled())
         return false;
-    const auto* field = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+    // A dialog over the map keeps its keys, whatever field it has.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && focus->window() != window())
+        return false;
+    const auto* field = qobject_cast<const QLineEdit*>(focus);
     return field == nullptr || field->isReadOnly() || field->text().isEmpty();
 }
 

@@ -10,6 +10,8 @@
 #include <QScrollArea>
 #include <optional>
 
+class QLabel;
+
 #include "map/ui/map_zoom.h"
 
 namespace kartoplan {
@@ -31,6 +33,9 @@ class MapArea final : public QScrollArea {
     // "An Fenster anpassen": the whole map inside the area.
     void Fit();
     void SetFollowPointer(bool follow);
+
+    // The round time of the phase shown, in the top corner over the map; empty: none.
+    void ShowRoundTime(const QString& time);
 
     // The visible part of the map, in map pixels.
     QRect VisibleMapRect() const;
@@ -64,6 +69,7 @@ class MapArea final : public QScrollArea {
 
     MapView* map_ = nullptr;
     QWidget* arrow_;
+    QLabel* roundTime_;
     bool zoomedByHand_ = false;
     bool follow_ = false;
     std::optional<QPoint> panFrom_;

@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <algorithm>
 
+#include "map/ui/glide_overlay.h"
 #include "map/ui/marker_pictures.h"
 #include "map/ui/picture_widget.h"
 #include "map/ui/pointer_widget.h"
@@ -32,7 +33,8 @@ QPoint MovedCorner(const PositionMarker& marker, QPoint at) {
 MapView::MapView(QWidget* parent)
     : QWidget(parent),
       picture_(new PictureWidget(canvas_, zoom_, this)),
-      pointer_(new PointerWidget(zoom_, this)) {
+      pointer_(new PointerWidget(zoom_, this)),
+      glide_(new GlideOverlay(canvas_, zoom_, this)) {
     setFixedSize(zoom_.ViewSize());
     setAutoFillBackground(true);
     QPalette black = palette();
@@ -44,12 +46,15 @@ MapView::MapView(QWidget* parent)
     connect(picture_, &PictureWidget::Pressed, this, &MapView::PictureMousePressed);
     connect(picture_, &PictureWidget::Moved, this, &MapView::PictureMouseMoved);
     connect(picture_, &PictureWidget::Released, this, &MapView::PictureMouseReleased);
+    connect(this, &MapView::PictureMousePressed, glide_, &GlideOverlay::Stop);
+    connect(this, &MapView::MarkerMousePressed, glide_, &GlideOverlay::Stop);
 }
 
 void MapView::SetZoom(MapZoom zoom) {
     if (zoom == zoom_)
         return;
     zoom_ = zoom;
+    glide_->Stop();
     setFixedSize(zoom_.ViewSize());
     picture_->FollowZoom();
     pointer_->FollowZoom();
@@ -115,6 +120,7 @@ void MapView::ShowPicture() {
 }
 
 void MapView::HidePicture() {
+    glide_->Stop();
     picture_->hide();
     emit PictureShownChanged();
 }
@@ -192,6 +198,15 @@ void MapView::PlacePointer(QPoint tip) {
 void MapView::HidePointer() {
     pointer_->Withdraw();
     emit PointerChanged();
+}
+
+void MapView::StartGlide(const Plan& from, const Plan& to, QImage fromPicture) {
+    if (PictureShown())
+        glide_->Start(from, to, std::move(fromPicture), showPositions_);
+}
+
+bool MapView::Gliding() const {
+    return glide_->Running();
 }
 
 void MapView::Repaint(QRect mapArea) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "map/plan.h"
 #include "map/ui/map_canvas.h"
 #include "map/ui/map_items.h"
 #include "map/ui/map_zoom.h"
@@ -17,6 +18,7 @@
 
 namespace kartoplan {
 
+class GlideOverlay;
 class PictureWidget;
 class PointerWidget;
 class PositionMarker;
@@ -76,6 +78,12 @@ class MapView : public QWidget {
     void PlacePointer(QPoint tip);
     void HidePointer();
 
+    // The glide from another phase's board (its positions and pointer, and the picture shown
+    // for it until now) to the one on the view now. A mouse press on the map, a zoom or the
+    // next glide ends it early; either way the view then shows its own board.
+    void StartGlide(const Plan& from, const Plan& to, QImage fromPicture);
+    bool Gliding() const;
+
   signals:
     void ScaleChanged();
     void PictureShownChanged();
@@ -99,6 +107,7 @@ class MapView : public QWidget {
     MapCanvas canvas_;
     PictureWidget* picture_;
     PointerWidget* pointer_;
+    GlideOverlay* glide_;
     std::vector<PositionMarker*> markers_;
     bool showPositions_ = true;
 };

@@ -89,6 +89,7 @@ void ScenePresenter::SceneChanged(const SceneChange& change) {
             }
             break;
     }
+    emit BoardChanged();
 }
 
 void ScenePresenter::SetShowItems(bool lines, bool texts) {

@@ -28,6 +28,10 @@ class ScenePresenter final : public QObject, public SceneListener {
     // "Linien anzeigen", "Textmarkierungen anzeigen": the picture is redrawn.
     void SetShowItems(bool lines, bool texts);
 
+  signals:
+    // Something on the board changed; the view shows it once control is back in the event loop.
+    void BoardChanged();
+
   private:
     // painted: entries of the item's layer on the picture; paintedAbove: of the layers above.
     void ChangeItems(const SceneChange& change, std::size_t painted, std::size_t paintedAbove);

@@ -66,7 +66,10 @@ TEST(CommandState, EnablesPerSituation) {
                   &E::openPlan, &E::savePlan, &E::mapPicture, &E::undo, &E::redo,
                   &E::deleteSelection})},
         {"joined editor at a host that edits, nothing to undo",
-         {.clientActive = true, .canEdit = true, .sceneShown = true, .hostEdits = true,
+         {.clientActive = true,
+          .canEdit = true,
+          .sceneShown = true,
+          .hostEdits = true,
           .canRedo = true},
          Enables({&E::quitSession, &E::startLog, &E::userListAndChatInput, &E::removeCommands,
                   &E::openPlan, &E::savePlan, &E::mapPicture, &E::redo})},
@@ -90,11 +93,15 @@ TEST(CommandState, EnablesPerSituation) {
         {"hosting, own client gone (kicked)",
          {.hostActive = true},
          Enables({&E::stopSession, &E::copyLink, &E::openPlan})},
-        // A plan shown without a session: saved, pictured and closed; nothing needs a session.
+        // A plan shown without a session: saved, pictured and closed, its phases this copy's
+        // own; nothing needs a session.
         {"an offline board",
          {.offlineBoard = true},
          Enables({&E::newSession, &E::joinSession, &E::openLog, &E::openPlan, &E::savePlan,
-                  &E::mapPicture, &E::closePlan})},
+                  &E::mapPicture, &E::closePlan, &E::phases})},
+        {"an offline board while a replay runs",
+         {.replaying = true, .offlineBoard = true},
+         Enables({&E::stopLog, &E::stepCommands, &E::savePlan, &E::mapPicture, &E::closePlan})},
         // While a join waits for its host, "Session verlassen" cancels it; nothing else changes.
         {"joining, not yet connected",
          {.joinPending = true},

@@ -222,8 +222,9 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
         titles << menu->text();
         menus.push_back(Entries(menu->menu()->actions()));
     }
-    EXPECT_EQ(titles, QStringList({"Session", "Ansicht", "LogTrace", "Einstellungen", "Hilfe"}));
-    ASSERT_EQ(menus.size(), 5u);
+    EXPECT_EQ(titles,
+              QStringList({"Session", "Ansicht", "Phasen", "LogTrace", "Einstellungen", "Hilfe"}));
+    ASSERT_EQ(menus.size(), 6u);
     EXPECT_EQ(menus[0], QStringList({"mnHostSession", "mnLoadScene", "mnImportScene", "mnCopyLink",
                                      "mnStopSession", "-", "mnJoinSession", "mnQuitSession", "-",
                                      "mnOpenPlan", "mnRecentPlans", "mnSavePlan", "mnClosePlan",
@@ -232,12 +233,15 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
                                      "mnRemoveLastLine", "mnRemoveLastText", "-", "mnRemoveLines",
                                      "mnRemoveText", "-", "mnRemoveAll", "-", "mnZoomIn",
                                      "mnZoomOut", "mnZoomActual", "mnFitWindow"}));
-    EXPECT_EQ(menus[2], QStringList({"mnOpenLog", "-", "mnStartLog", "mnStopLog", "-", "mnAutoPlay",
+    EXPECT_EQ(menus[2],
+              QStringList({"mnPhasePrevious", "mnPhaseNext", "-", "mnPhaseAdd", "mnPhaseRename",
+                           "mnPhaseTime", "mnPhaseNote", "mnPhaseDelete", "-", "mnPhasePlay"}));
+    EXPECT_EQ(menus[3], QStringList({"mnOpenLog", "-", "mnStartLog", "mnStopLog", "-", "mnAutoPlay",
                                      "-", "mnSaveStepPlan", "mnSaveStepPicture"}));
-    EXPECT_EQ(menus[3], QStringList({"mnChatSnd", "mnMapSnd", "mnChatAlert", "-", "mnShowLines",
+    EXPECT_EQ(menus[4], QStringList({"mnChatSnd", "mnMapSnd", "mnChatAlert", "-", "mnShowLines",
                                      "mnShowPos", "mnShowText", "-", "mnFollowPointer", "-",
-                                     "mnKeepBoardAtEnd", "-", "mnLanguage"}));
-    EXPECT_EQ(menus[4], QStringList({"Hilfe2"}));
+                                     "mnKeepBoardAtEnd", "mnAnimatePhases", "-", "mnLanguage"}));
+    EXPECT_EQ(menus[5], QStringList({"Hilfe2"}));
     EXPECT_EQ(Entries(test::Find<QToolBar>(*window_, "tbrMain")->actions()),
               QStringList({"mnHostSession", "mnLoadScene", "-", "mnJoinSession", "-", "mnOpenPlan",
                            "mnSavePlan", "-", "mnOpenLog", "-", "mnRemoveLastLine",

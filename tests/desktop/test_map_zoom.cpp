@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -254,6 +256,17 @@ TEST(MapArea, SpaceAndALeftDragPanWhereSpaceTypesNothing) {
     chat->setText(QStringLiteral("rauch"));
     QTest::keyClick(chat, ' ');
     EXPECT_EQ(chat->text(), "rauch ");
+
+    // A dialog's field keeps its spaces, even one that is no line field, with the mouse last
+    // over the map.
+    QDialog dialog(&window);
+    auto* note = new QPlainTextEdit(&dialog);
+    dialog.show();
+    note->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == note; }));
+    ASSERT_TRUE(area->viewport()->underMouse());
+    QTest::keyClick(note, ' ');
+    EXPECT_EQ(note->toPlainText(), " ");
 }
 
 }  // namespace

@@ -114,12 +114,12 @@ TEST(UiLanguage, MenusDialogsAndOwnLinesSpeakTheLanguageWhileTheHostsStayAsSent)
     };
     const Case cases[] = {
         {QLocale::German,
-         {"Session", "Ansicht", "LogTrace", "Einstellungen", "Hilfe"},
+         {"Session", "Ansicht", "Phasen", "LogTrace", "Einstellungen", "Hilfe"},
          "Neue Position",
          "*** Verbindung beendet",
          "** Anna hat die Session betreten."},
         {QLocale::English,
-         {"Session", "View", "LogTrace", "Settings", "Help"},
+         {"Session", "View", "Phases", "LogTrace", "Settings", "Help"},
          "New position",
          "*** Connection ended",
          "** Anna joined the session."},
