@@ -62,8 +62,8 @@ struct CommandEntry {
     // Portable key sequence texts, "; " between several (QKeySequence::listFromString), "" for
     // none.
     const char* shortcut;
-    const char* hint;      // tool-button hint, "" when there is no tool button
-    const char* setting;   // value name of a toggle, nullptr for a plain command
+    const char* hint;     // tool-button hint, "" when there is no tool button
+    const char* setting;  // value name of a toggle, nullptr for a plain command
     bool startEnabled;
     bool separatorAfter;  // a separator line follows the entry in its menu
 };

@@ -1,0 +1,40 @@
+#pragma once
+// The phases of a round and the glides between them as pictures at the map's own size, as the
+// map shows them: a phase is the BoardPicture of its board; a frame of a glide shows the lines
+// and text markers that stay, those that leave fading out and those that come fading in, and
+// the pointer and the positions where the glide has them. What the exports draw.
+
+#include <QImage>
+#include <cstddef>
+
+#include "map/phase_glide.h"
+#include "map/round.h"
+#include "pictures/jpeg_picture.h"
+
+namespace kartoplan {
+
+class RoundPictures {
+  public:
+    // Both are kept by reference. `backdrop` is the scenario's decoded picture; without one the
+    // map is black and shows the positions and the pointer only, as the window does.
+    RoundPictures(const Round& round, const DecodedPicture& backdrop);
+
+    std::size_t Count() const { return round_.phases.size(); }
+    // The scenario's picture without items, one object for every use, so that a PDF holds it once.
+    const QImage& Backdrop() const { return backdrop_; }
+    QImage Phase(std::size_t index) const;
+    // The change between two boards at t, 0 (the old board) to 1 (the new).
+    QImage Glide(const PhaseGlide& glide, double t) const;
+
+  private:
+    QImage WithItems(const std::vector<LineEntry>& staying, const std::vector<LineEntry>& moving,
+                     const std::vector<TextEntry>& stayingTexts,
+                     const std::vector<TextEntry>& movingTexts) const;
+
+    const Round& round_;
+    const DecodedPicture& picture_;
+    QImage backdrop_;  // black without a scenario picture
+    bool itemsShown_;
+};
+
+}  // namespace kartoplan
