@@ -16,6 +16,12 @@
 #include "map/ui/marker_pictures.h"
 #include "platform/text/qt_text.h"
 
+// The page's template lives in a static library; naming its resource keeps the linker from
+// dropping it.
+static void InitExportResources() {
+    Q_INIT_RESOURCE(export);
+}
+
 namespace kartoplan {
 namespace {
 
@@ -135,6 +141,7 @@ QJsonObject PhaseJson(const Phase& phase, std::size_t index, Labels& labels, Spr
 // The page's template with each @NAME@ of it replaced, in one pass over the template alone, so
 // a value that holds such a word stays as it is.
 QByteArray FilledTemplate(const std::map<QByteArray, QByteArray>& values) {
+    InitExportResources();
     QFile file(QStringLiteral(":/export/round_page.html"));
     file.open(QIODevice::ReadOnly);
     const QByteArray page = file.readAll();

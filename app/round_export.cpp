@@ -129,7 +129,7 @@ Result<void, QString> WriteExport(ExportKind kind, const QString& path, const Ro
 
 int ExportFromCommandLine(ExportKind kind, const QString& outPath, const QString& planPath,
                           const QString& phaseText) {
-    const RoundRead read = ReadRound(planPath);
+    const RoundOfFile read = ReadRoundOfFile(planPath);
     if (!read.round)
         return Fail(read.error);
     const Round& round = *read.round;

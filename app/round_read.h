@@ -10,11 +10,11 @@
 
 namespace kartoplan {
 
-struct RoundRead {
+struct RoundOfFile {
     std::optional<Round> round;
     QString error;  // when there is no round
 };
 
-RoundRead ReadRound(const QString& path);
+RoundOfFile ReadRoundOfFile(const QString& path);
 
 }  // namespace kartoplan
