@@ -11,6 +11,7 @@
 #include "app/app_folder.h"
 #include "app/app_settings.h"
 #include "app/board_edits.h"
+#include "app/export_command.h"
 #include "app/hosting_identity.h"
 #include "app/plan_commands.h"
 #include "app/replay_rebuild.h"
@@ -55,6 +56,7 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
       trace_(*this, state_.replay, clock_, SplitJoinedMessages),
       plans_(new PlanCommands(window, state_, *this, session_, scenarios_, *map_, clock_)),
       imports_(std::make_unique<SceneImport>(window, *this, scenarios_)),
+      exports_(new ExportCommand(window, state_, *this, scenarios_, this)),
       askReplayPath_([](QWidget* parent) {
           return AskReplayPath(parent, AppFolder() + QStringLiteral("LogTraces"));
       }) {
@@ -173,6 +175,9 @@ void SessionWindow::Carry(CommandId command) {
             break;
         case CommandId::CopyMap:
             plans_->CopyMap();
+            break;
+        case CommandId::ExportPlan:
+            exports_->Export();
             break;
         default:
             break;  // the window's own: toggles, exit, help

@@ -36,6 +36,7 @@ class KeyPicture;
 class PlayerBar;
 class ReplayRebuild;
 class MapTools;
+class ExportCommand;
 class PlanCommands;
 class SceneImport;
 class MapView;
@@ -100,6 +101,7 @@ class SessionWindow final : public QObject,
     SessionController& Session() { return session_; }
     PlanCommands& Plans() { return *plans_; }
     SceneImport& Imports() { return *imports_; }
+    ExportCommand& Exports() { return *exports_; }
     // A file given on the command line: a LogTrace is replayed, anything else opened as a plan.
     void OpenFile(const QString& path);
 
@@ -194,6 +196,7 @@ class SessionWindow final : public QObject,
     LogTrace trace_;
     PlanCommands* plans_;
     std::unique_ptr<SceneImport> imports_;
+    ExportCommand* exports_;
     // The commands as the window shows them; UpdateCommandState sets them all, recording and
     // replaying their own.
     CommandEnables enables_;
