@@ -31,26 +31,33 @@ constexpr ExportOption kExportOptions[] = {{"export-png", kartoplan::ExportKind:
 
 // Built after the translation is installed, so --help speaks the user's language.
 QList<QCommandLineOption> ExportOptions() {
-    const auto tr = [](const char* text) {
-        return QCoreApplication::translate("CommandLine", text);
-    };
     return {
         {QStringLiteral("export-png"),
-         tr("Schreibt die Karte von FILE (ein Plan oder eine LogTrace) als PNG-Bild und endet; "
-            "von einem Plan mit Phasen die Phase, die --phase nennt."),
+         QCoreApplication::translate(
+             "CommandLine",
+             "Schreibt die Karte von FILE (ein Plan oder eine LogTrace) als PNG-Bild und endet; "
+             "von einem Plan mit Phasen die Phase, die --phase nennt."),
          QStringLiteral("OUT.png")},
-        {QStringLiteral("phase"), tr("Die Phase N (ab 1) für --export-png; ohne: die erste."),
+        {QStringLiteral("phase"),
+         QCoreApplication::translate("CommandLine",
+                                     "Die Phase N (ab 1) für --export-png; ohne: die erste."),
          QStringLiteral("N")},
         {QStringLiteral("export-gif"),
-         tr("Schreibt die Phasen des Plans FILE als animiertes GIF-Bild und endet."),
+         QCoreApplication::translate(
+             "CommandLine",
+             "Schreibt die Phasen des Plans FILE als animiertes GIF-Bild und endet."),
          QStringLiteral("OUT.gif")},
         {QStringLiteral("export-pdf"),
-         tr("Schreibt die Phasen des Plans FILE als PDF-Dokument (A4 quer, ein Deckblatt und "
-            "eine Seite je Phase) und endet."),
+         QCoreApplication::translate(
+             "CommandLine",
+             "Schreibt die Phasen des Plans FILE als PDF-Dokument (A4 quer, ein Deckblatt und "
+             "eine Seite je Phase) und endet."),
          QStringLiteral("OUT.pdf")},
         {QStringLiteral("export-html"),
-         tr("Schreibt die Phasen des Plans FILE als eine Webseite, die alles in sich trägt, und "
-            "endet."),
+         QCoreApplication::translate(
+             "CommandLine",
+             "Schreibt die Phasen des Plans FILE als eine Webseite, die alles in sich trägt, und "
+             "endet."),
          QStringLiteral("OUT.html")},
     };
 }

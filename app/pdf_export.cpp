@@ -28,10 +28,6 @@ qreal Mm(qreal millimetres) {
     return millimetres * kResolution / 25.4;
 }
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("RoundPdf", text);
-}
-
 // The board drawn into `area` (of the map's proportions) of the page.
 class BoardPainter {
   public:
@@ -119,9 +115,11 @@ void Cover(QPainter& painter, const Round& round, const QRectF& page) {
                          Qt::AlignLeft | Qt::AlignVCenter, text);
         y += height;
     };
-    line(round.scenario.empty() ? Tr("Plan") : FromWire(round.scenario), Mm(14));
+    line(round.scenario.empty() ? QCoreApplication::translate("RoundPdf", "Plan")
+                                : FromWire(round.scenario),
+         Mm(14));
     painter.setFont(DocumentFont(12, false));
-    line(Tr("Phasen: %1").arg(round.phases.size()), Mm(10));
+    line(QCoreApplication::translate("RoundPdf", "Phasen: %1").arg(round.phases.size()), Mm(10));
     for (std::size_t i = 0; i < round.phases.size(); ++i)
         line(QStringLiteral("%1.  %2").arg(i + 1).arg(PhaseCaption(round.phases[i], i)), Mm(7));
 }
@@ -152,7 +150,8 @@ std::optional<QByteArray> RoundPdf(const Round& round, const RoundPictures& pict
     QPdfWriter writer(&buffer);
     writer.setResolution(kResolution);
     writer.setCreator(QStringLiteral("Kartoplan"));
-    writer.setTitle(round.scenario.empty() ? Tr("Plan") : FromWire(round.scenario));
+    writer.setTitle(round.scenario.empty() ? QCoreApplication::translate("RoundPdf", "Plan")
+                                           : FromWire(round.scenario));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                      QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
     QPainter painter;

@@ -22,10 +22,6 @@
 namespace kartoplan {
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("BoardExport", text);
-}
-
 QString PathText(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
@@ -90,8 +86,10 @@ Result<ExportScenario, QString> LoadExportScenario(const ScenarioPool& scenarios
         return ExportScenario{};
     const auto path = scenarios.Find(name);
     const auto missing = [&] {
-        return Failed{Tr("Das Bild des Szenarios \"%1\" fehlt oder ist nicht lesbar: %2")
-                          .arg(FromWire(name), LookedAt(scenarios, name))};
+        return Failed{
+            QCoreApplication::translate(
+                "BoardExport", "Das Bild des Szenarios \"%1\" fehlt oder ist nicht lesbar: %2")
+                .arg(FromWire(name), LookedAt(scenarios, name))};
     };
     if (!path)
         return missing();
@@ -105,8 +103,10 @@ Result<ExportScenario, QString> LoadExportScenario(const ScenarioPool& scenarios
     scenario.picture = DecodeJpeg(std::span(
         reinterpret_cast<const unsigned char*>(scenario.jpeg.data()), scenario.jpeg.size()));
     if (!scenario.picture.Ok() || !read.Ok())
-        return Failed{Tr("Das Bild des Szenarios \"%1\" ist kein lesbares JPEG-Bild (%2): %3")
-                          .arg(FromWire(name), FromWire(scenario.picture.error), PathText(*path))};
+        return Failed{
+            QCoreApplication::translate(
+                "BoardExport", "Das Bild des Szenarios \"%1\" ist kein lesbares JPEG-Bild (%2): %3")
+                .arg(FromWire(name), FromWire(scenario.picture.error), PathText(*path))};
     return scenario;
 }
 
@@ -114,11 +114,12 @@ Result<void, QString> WriteExport(ExportKind kind, const QString& path, const Ro
                                   const ExportScenario& scenario, std::size_t phase) {
     const std::optional<QByteArray> bytes = Made(kind, round, scenario, phase);
     const auto cannot = [&](const QString& reason) {
-        return Failed{Tr("Die Datei \"%1\" kann nicht gespeichert werden: %2")
+        return Failed{QCoreApplication::translate(
+                          "BoardExport", "Die Datei \"%1\" kann nicht gespeichert werden: %2")
                           .arg(QDir::toNativeSeparators(path), reason)};
     };
     if (!bytes)
-        return cannot(Tr("zu wenig Speicher"));
+        return cannot(QCoreApplication::translate("BoardExport", "zu wenig Speicher"));
     if (const auto written =
             WriteFileAtomically(QFile::encodeName(path).toStdString(),
                                 std::string_view(bytes->constData(), bytes->size()));
@@ -136,7 +137,8 @@ int ExportFromCommandLine(ExportKind kind, const QString& outPath, const QString
     bool number = true;
     const int phase = phaseText.isNull() ? 1 : phaseText.toInt(&number);
     if (!number || phase < 1 || static_cast<std::size_t>(phase) > round.phases.size())
-        return Fail(Tr("--phase %1: der Plan hat die Phasen 1 bis %2")
+        return Fail(QCoreApplication::translate("BoardExport",
+                                                "--phase %1: der Plan hat die Phasen 1 bis %2")
                         .arg(phaseText)
                         .arg(round.phases.size()));
     const auto scenario = LoadExportScenario(ProgramScenarios(), round.scenario);
