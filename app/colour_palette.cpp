@@ -8,11 +8,6 @@ namespace {
 
 constexpr std::size_t kBins = std::size_t{1} << 18;
 
-struct BinTotals {
-    uint64_t count = 0;
-    std::array<uint64_t, 3> sum{};  // of the 8-bit channels
-};
-
 int Channel(uint32_t bin, int channel) {
     return static_cast<int>(bin >> (12 - 6 * channel) & 0x3F);
 }
@@ -25,8 +20,9 @@ struct Box {
     int width;
 };
 
-Box Measure(const std::vector<uint32_t>& bins, const std::vector<BinTotals>& totals,
-            std::size_t begin, std::size_t end) {
+template <typename Totals>
+Box Measure(const std::vector<uint32_t>& bins, const Totals& totals, std::size_t begin,
+            std::size_t end) {
     std::array<int, 3> low{63, 63, 63}, high{0, 0, 0};
     uint64_t count = 0;
     for (std::size_t i = begin; i < end; ++i) {
@@ -48,24 +44,27 @@ Box Measure(const std::vector<uint32_t>& bins, const std::vector<BinTotals>& tot
 
 }  // namespace
 
-ColourPalette::ColourPalette(std::span<const uint32_t> pixels, std::span<const uint8_t> counted,
-                             int maxColours)
-    : indexOfBin_(kBins, 0) {
-    std::vector<BinTotals> totals(kBins);
+ColourPalette::ColourPalette() : totals_(kBins), indexOfBin_(kBins, 0) {}
+
+void ColourPalette::Make(std::span<const uint32_t> pixels, std::span<const uint8_t> counted,
+                         int maxColours) {
+    std::vector<BinTotals>& totals = totals_;
+    std::vector<uint32_t>& bins = bins_;
+    for (const uint32_t bin : bins)
+        totals[bin] = {};
+    bins.clear();
+    colours_.clear();
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         if (!counted.empty() && !counted[i])
             continue;
         const uint32_t pixel = pixels[i];
-        BinTotals& bin = totals[Bin(pixel)];
-        ++bin.count;
+        const uint32_t index = Bin(pixel);
+        BinTotals& bin = totals[index];
+        if (bin.count++ == 0)
+            bins.push_back(index);
         bin.sum[0] += pixel >> 16 & 0xFF;
         bin.sum[1] += pixel >> 8 & 0xFF;
         bin.sum[2] += pixel & 0xFF;
-    }
-    std::vector<uint32_t> bins;
-    for (uint32_t bin = 0; bin < kBins; ++bin) {
-        if (totals[bin].count > 0)
-            bins.push_back(bin);
     }
     std::vector<Box> boxes;
     if (!bins.empty())
@@ -96,7 +95,7 @@ ColourPalette::ColourPalette(std::span<const uint32_t> pixels, std::span<const u
         boxes.push_back(Measure(bins, totals, cut, box.end));
     }
     for (const Box& box : boxes) {
-        std::array<uint64_t, 3> sum{};
+        uint64_t sum[3] = {};
         for (std::size_t i = box.begin; i < box.end; ++i) {
             for (int c = 0; c < 3; ++c)
                 sum[c] += totals[bins[i]].sum[c];

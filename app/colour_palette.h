@@ -13,9 +13,11 @@ namespace kartoplan {
 
 class ColourPalette {
   public:
-    // `pixels` 0xFFRRGGBB; those where `counted` is false take no part (may be empty: all do).
-    ColourPalette(std::span<const uint32_t> pixels, std::span<const uint8_t> counted,
-                  int maxColours);
+    ColourPalette();
+
+    // Made anew for `pixels` (0xFFRRGGBB); those where `counted` is 0 take no part (may be
+    // empty: all do). The histogram is kept between calls, so each costs what its pixels do.
+    void Make(std::span<const uint32_t> pixels, std::span<const uint8_t> counted, int maxColours);
 
     // 0xRRGGBB, one per index.
     const std::vector<uint32_t>& Colours() const { return colours_; }
@@ -26,6 +28,12 @@ class ColourPalette {
         return (pixel >> 6 & 0x3F000) | (pixel >> 4 & 0xFC0) | (pixel >> 2 & 0x3F);
     }
 
+    struct BinTotals {
+        uint64_t count = 0;
+        uint64_t sum[3] = {};  // of the 8-bit channels
+    };
+    std::vector<BinTotals> totals_;  // all zero between calls
+    std::vector<uint32_t> bins_;     // those in use
     std::vector<uint32_t> colours_;
     std::vector<uint8_t> indexOfBin_;
 };

@@ -25,17 +25,16 @@ struct Closer {
     void operator()(GifFileType* gif) const { EGifCloseFile(gif, nullptr); }
 };
 
-// The map with the caption strip beneath it.
-QImage Captioned(const QImage& map, const QString& caption) {
-    QImage frame(kMapWidth, kMapHeight + kGifCaptionHeight, QImage::Format_RGB32);
-    frame.fill(Qt::black);
-    QPainter painter(&frame);
-    painter.drawImage(0, 0, map);
+// The caption strip beneath the map.
+QImage CaptionStrip(const QString& caption) {
+    QImage strip(kMapWidth, kGifCaptionHeight, QImage::Format_RGB32);
+    strip.fill(Qt::black);
+    QPainter painter(&strip);
     painter.setPen(Qt::white);
     painter.setFont(DocumentFont(11, true));
-    painter.drawText(QRect(8, kMapHeight, kMapWidth - 16, kGifCaptionHeight),
+    painter.drawText(QRect(8, 0, kMapWidth - 16, kGifCaptionHeight),
                      Qt::AlignVCenter | Qt::AlignLeft, caption);
-    return frame;
+    return strip;
 }
 
 class GifWriter {
@@ -54,72 +53,48 @@ class GifWriter {
               EGifPutExtensionTrailer(gif_.get()) == GIF_OK;
     }
 
-    // The frame shown for `centiseconds`, stored as what changed against the previous one.
-    void Add(const QImage& frame, int centiseconds) {
+    // The map above its caption, shown for `centiseconds`, stored as what changed against the
+    // frame before.
+    void Add(const QImage& map, const QImage& caption, int centiseconds) {
         if (!ok_)
             return;
-        const int width = frame.width();
-        const int height = frame.height();
-        QRect changed = previous_.isNull() ? frame.rect() : QRect();
-        std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * height);
-        for (int y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(frame.constScanLine(y));
-            std::copy(row, row + width, pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
-        }
-        std::vector<uint8_t> differs(pixels.size(), 1);
-        if (!previous_.isNull()) {
-            int left = width, top = height, right = -1, bottom = -1;
-            for (int y = 0; y < height; ++y) {
-                const auto* before = reinterpret_cast<const uint32_t*>(previous_.constScanLine(y));
-                for (int x = 0; x < width; ++x) {
-                    const std::size_t i = static_cast<std::size_t>(y) * width + x;
-                    differs[i] = ((pixels[i] ^ before[x]) & 0xFFFFFF) != 0;
-                    if (differs[i]) {
-                        left = std::min(left, x);
-                        right = std::max(right, x);
-                        top = std::min(top, y);
-                        bottom = std::max(bottom, y);
+        const bool first = previous_.empty();
+        Gather(map, caption);
+        QRect changed(0, 0, kWidth, kHeight);
+        if (!first) {
+            int left = kWidth, top = kHeight, right = -1, bottom = -1;
+            for (int y = 0; y < kHeight; ++y) {
+                const std::size_t row = static_cast<std::size_t>(y) * kWidth;
+                uint8_t* differs = differs_.data() + row;
+                const uint32_t* now = current_.data() + row;
+                const uint32_t* before = previous_.data() + row;
+                // Most rows of a glide's frame are those of the frame before.
+                if (std::equal(now, now + kWidth, before)) {
+                    std::fill(differs, differs + kWidth, uint8_t{0});
+                    continue;
+                }
+                int rowLeft = kWidth, rowRight = -1;
+                for (int x = 0; x < kWidth; ++x) {
+                    differs[x] = ((now[x] ^ before[x]) & 0xFFFFFF) != 0;
+                    if (differs[x]) {
+                        rowLeft = std::min(rowLeft, x);
+                        rowRight = x;
                     }
+                }
+                if (rowRight >= 0) {
+                    left = std::min(left, rowLeft);
+                    right = std::max(right, rowRight);
+                    top = std::min(top, y);
+                    bottom = y;
                 }
             }
             // A frame like the one before still holds its time: one transparent pixel.
             changed =
                 right < 0 ? QRect(0, 0, 1, 1) : QRect(QPoint(left, top), QPoint(right, bottom));
         }
-        const ColourPalette palette(pixels, differs, kTransparent);
-        ColorMapObject* map = GifMakeMapObject(256, nullptr);
-        if (!map) {
-            ok_ = false;
-            return;
-        }
-        for (int i = 0; i < 256; ++i) {
-            const uint32_t colour =
-                i < static_cast<int>(palette.Colours().size()) ? palette.Colours()[i] : 0;
-            map->Colors[i] = {static_cast<GifByteType>(colour >> 16),
-                              static_cast<GifByteType>(colour >> 8),
-                              static_cast<GifByteType>(colour)};
-        }
-        GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSE_DO_NOT;
-        control.DelayTime = centiseconds;
-        control.TransparentColor = previous_.isNull() ? NO_TRANSPARENT_COLOR : kTransparent;
-        GifByteType extension[4];
-        const auto length = EGifGCBToExtension(&control, extension);
-        ok_ = EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length),
-                               extension) == GIF_OK &&
-              EGifPutImageDesc(gif_.get(), changed.left(), changed.top(), changed.width(),
-                               changed.height(), false, map) == GIF_OK;
-        GifFreeMapObject(map);
-        std::vector<GifPixelType> line(static_cast<std::size_t>(changed.width()));
-        for (int y = changed.top(); ok_ && y <= changed.bottom(); ++y) {
-            for (int x = changed.left(); x <= changed.right(); ++x) {
-                const std::size_t i = static_cast<std::size_t>(y) * width + x;
-                line[static_cast<std::size_t>(x - changed.left())] =
-                    differs[i] ? palette.IndexOf(pixels[i]) : kTransparent;
-            }
-            ok_ = EGifPutLine(gif_.get(), line.data(), changed.width()) == GIF_OK;
-        }
-        previous_ = frame;
+        palette_.Make(current_, first ? std::span<const uint8_t>() : differs_, kTransparent);
+        Put(changed, first, centiseconds);
+        std::swap(previous_, current_);
     }
 
     bool Finish() {
@@ -130,8 +105,62 @@ class GifWriter {
     }
 
   private:
+    static constexpr int kWidth = kMapWidth;
+    static constexpr int kHeight = kMapHeight + kGifCaptionHeight;
+
+    void Gather(const QImage& map, const QImage& caption) {
+        current_.resize(static_cast<std::size_t>(kWidth) * kHeight);
+        differs_.resize(current_.size(), 1);
+        for (int y = 0; y < kHeight; ++y) {
+            const QImage& from = y < kMapHeight ? map : caption;
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                from.constScanLine(y < kMapHeight ? y : y - kMapHeight));
+            std::copy(row, row + kWidth,
+                      current_.begin() + static_cast<std::ptrdiff_t>(y) * kWidth);
+        }
+    }
+
+    void Put(const QRect& changed, bool first, int centiseconds) {
+        ColorMapObject* map = GifMakeMapObject(256, nullptr);
+        if (!map) {
+            ok_ = false;
+            return;
+        }
+        const std::vector<uint32_t>& colours = palette_.Colours();
+        for (int i = 0; i < 256; ++i) {
+            const uint32_t colour = i < static_cast<int>(colours.size()) ? colours[i] : 0;
+            map->Colors[i] = {static_cast<GifByteType>(colour >> 16),
+                              static_cast<GifByteType>(colour >> 8),
+                              static_cast<GifByteType>(colour)};
+        }
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSE_DO_NOT;
+        control.DelayTime = centiseconds;
+        control.TransparentColor = first ? NO_TRANSPARENT_COLOR : kTransparent;
+        GifByteType extension[4];
+        const auto length = EGifGCBToExtension(&control, extension);
+        ok_ = EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length),
+                               extension) == GIF_OK &&
+              EGifPutImageDesc(gif_.get(), changed.left(), changed.top(), changed.width(),
+                               changed.height(), false, map) == GIF_OK;
+        GifFreeMapObject(map);
+        std::vector<GifPixelType> line(static_cast<std::size_t>(changed.width()));
+        for (int y = changed.top(); ok_ && y <= changed.bottom(); ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * kWidth;
+            for (int x = changed.left(); x <= changed.right(); ++x) {
+                const std::size_t i = row + x;
+                line[static_cast<std::size_t>(x - changed.left())] =
+                    differs_[i] ? palette_.IndexOf(current_[i]) : kTransparent;
+            }
+            ok_ = EGifPutLine(gif_.get(), line.data(), changed.width()) == GIF_OK;
+        }
+    }
+
     std::unique_ptr<GifFileType, Closer> gif_;
-    QImage previous_;
+    std::vector<uint32_t> current_;
+    std::vector<uint32_t> previous_;  // empty before the first frame
+    std::vector<uint8_t> differs_;
+    ColourPalette palette_;
     bool ok_ = false;
 };
 
@@ -144,13 +173,15 @@ std::optional<QByteArray> RoundGif(const Round& round, const RoundPictures& pict
     // the rest of the last interval being the next hold's start.
     static constexpr int kGlideDelays[kGifGlideFrames] = {7, 7, 6, 7, 7, 6, 7};
     for (std::size_t i = 0; i < round.phases.size(); ++i) {
-        const QString caption = PhaseCaption(round.phases[i], i);
-        writer.Add(Captioned(pictures.Phase(i), caption), kGifHoldCentiseconds);
+        const QImage caption = CaptionStrip(PhaseCaption(round.phases[i], i));
+        writer.Add(pictures.Phase(i), caption, kGifHoldCentiseconds);
         if (i + 1 == round.phases.size())
             break;
-        const PhaseGlide glide(round.phases[i].board, round.phases[i + 1].board);
-        for (int k = 1; k <= kGifGlideFrames; ++k)
-            writer.Add(Captioned(pictures.Glide(glide, k / 7.5), caption), kGlideDelays[k - 1]);
+        const GlidePictures glide(pictures, round.phases[i].board, round.phases[i + 1].board);
+        for (int k = 1; k <= kGifGlideFrames; ++k) {
+            const double t = k / 7.5;
+            writer.Add(glide.At(t, t < 0.5 ? 0 : 1), caption, kGlideDelays[k - 1]);
+        }
     }
     if (!writer.Finish())
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "map/ui/round_pictures.h"
 
 #include <QPainter>
+#include <cmath>
 
 #include "map/ui/board_picture.h"
 #include "map/ui/kind_colors.h"
@@ -66,20 +67,37 @@ QImage RoundPictures::WithItems(const std::vector<LineEntry>& staying,
     return picture;
 }
 
-QImage RoundPictures::Glide(const PhaseGlide& glide, double t) const {
-    const double eased = EasedGlide(t);
-    QImage frame = WithItems(glide.StayingLines(), glide.LeavingLines(), glide.StayingTexts(),
-                             glide.LeavingTexts());
-    QPainter painter(&frame);
-    const bool changes = !glide.LeavingLines().empty() || !glide.EnteringLines().empty() ||
-                         !glide.LeavingTexts().empty() || !glide.EnteringTexts().empty();
-    if (changes && eased > 0) {
-        painter.setOpacity(eased);
-        painter.drawImage(0, 0,
-                          WithItems(glide.StayingLines(), glide.EnteringLines(),
-                                    glide.StayingTexts(), glide.EnteringTexts()));
+GlidePictures::GlidePictures(const RoundPictures& pictures, const Plan& from, const Plan& to)
+    : glide_(from, to),
+      leaving_(pictures.WithItems(glide_.StayingLines(), glide_.LeavingLines(),
+                                  glide_.StayingTexts(), glide_.LeavingTexts())),
+      entering_(pictures.WithItems(glide_.StayingLines(), glide_.EnteringLines(),
+                                   glide_.StayingTexts(), glide_.EnteringTexts())) {
+    const auto* a = reinterpret_cast<const QRgb*>(leaving_.constBits());
+    const auto* b = reinterpret_cast<const QRgb*>(entering_.constBits());
+    const auto count = static_cast<std::size_t>(leaving_.width()) * leaving_.height();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (a[i] != b[i])
+            differing_.push_back(i);
     }
-    const GlideFrame at = glide.FrameAt(t);
+}
+
+QImage GlidePictures::At(double t, double itemsT) const {
+    const auto weight = static_cast<int>(std::lround(EasedGlide(itemsT) * 256));
+    QImage frame = (weight < 256 ? leaving_ : entering_).copy();
+    auto* pixels = reinterpret_cast<QRgb*>(frame.bits());
+    const auto* to = reinterpret_cast<const QRgb*>(entering_.constBits());
+    const auto mix = [weight](int a, int b) { return a + (((b - a) * weight) >> 8); };
+    // Between the two sides only; at either end the side itself.
+    if (weight > 0 && weight < 256) {
+        for (const std::size_t i : differing_) {
+            pixels[i] =
+                qRgb(mix(qRed(pixels[i]), qRed(to[i])), mix(qGreen(pixels[i]), qGreen(to[i])),
+                     mix(qBlue(pixels[i]), qBlue(to[i])));
+        }
+    }
+    QPainter painter(&frame);
+    const GlideFrame at = glide_.FrameAt(t);
     if (at.pointer) {
         painter.setOpacity(at.pointer->opacity);
         painter.drawImage(QPoint(at.pointer->entry.x, at.pointer->entry.y), PointerPicture());

@@ -19,22 +19,40 @@ class RoundPictures {
     // map is black and shows the positions and the pointer only, as the window does.
     RoundPictures(const Round& round, const DecodedPicture& backdrop);
 
+    const Round& Of() const { return round_; }
     std::size_t Count() const { return round_.phases.size(); }
     // The scenario's picture without items, one object for every use, so that a PDF holds it once.
     const QImage& Backdrop() const { return backdrop_; }
     QImage Phase(std::size_t index) const;
-    // The change between two boards at t, 0 (the old board) to 1 (the new).
-    QImage Glide(const PhaseGlide& glide, double t) const;
-
-  private:
+    // The backdrop with these lines and text markers, in order; the backdrop alone while the
+    // map shows no items (no scenario picture).
     QImage WithItems(const std::vector<LineEntry>& staying, const std::vector<LineEntry>& moving,
                      const std::vector<TextEntry>& stayingTexts,
                      const std::vector<TextEntry>& movingTexts) const;
 
+  private:
     const Round& round_;
     const DecodedPicture& picture_;
     QImage backdrop_;  // black without a scenario picture
     bool itemsShown_;
+};
+
+// The frames of the change from one phase's board to another's. The items of each side are
+// drawn once; a frame mixes them where they differ and places the positions and the pointer.
+class GlidePictures {
+  public:
+    GlidePictures(const RoundPictures& pictures, const Plan& from, const Plan& to);
+
+    // The positions and the pointer at t, 0 (the old board) to 1 (the new), the lines and
+    // text markers mixed as at `itemsT` (an export may fade them in fewer steps than it moves
+    // the positions, so that most of its frames change the positions only).
+    QImage At(double t, double itemsT) const;
+
+  private:
+    PhaseGlide glide_;
+    QImage leaving_;                      // what stays and what leaves
+    QImage entering_;                     // what stays and what comes
+    std::vector<std::size_t> differing_;  // pixels where the two differ
 };
 
 }  // namespace kartoplan
