@@ -108,10 +108,55 @@ QJsonArray Numbers(std::initializer_list<qint64> values) {
     return array;
 }
 
-QJsonObject PhaseJson(const Phase& phase, std::size_t index, Labels& labels, Sprites& sprites) {
-    QJsonArray lines;
-    for (const LineEntry& l : phase.board.lines)
-        lines.append(Numbers({l.x1, l.y1, l.x2, l.y2, KindColor(l.kind) & 0xFFFFFF}));
+// The lines of every phase in one table, each line once however many phases hold it (a phase
+// is most often a copy of the one before); a phase names its lines as runs of the table.
+class LineTable {
+  public:
+    // [start, count, start, count ...] of the phase's lines, in their order.
+    QJsonArray Runs(const std::vector<LineEntry>& lines) {
+        QJsonArray runs;
+        qint64 start = -1, count = 0;
+        for (const LineEntry& line : lines) {
+            const auto [found, added] = index_.try_emplace(line.Format(), index_.size());
+            if (added) {
+                const auto colour = colours_.try_emplace(KindColor(line.kind), colours_.size());
+                for (const qint64 value : {qint64{line.x1}, qint64{line.y1}, qint64{line.x2},
+                                           qint64{line.y2}, qint64(colour.first->second)})
+                    table_.append(value);
+            }
+            const auto at = static_cast<qint64>(found->second);
+            if (count > 0 && at == start + count) {
+                ++count;
+                continue;
+            }
+            if (count > 0)
+                runs << start << count;
+            start = at;
+            count = 1;
+        }
+        if (count > 0)
+            runs << start << count;
+        return runs;
+    }
+    const QJsonArray& Table() const { return table_; }
+    QJsonArray Colours() const {
+        QJsonArray colours;
+        std::vector<QRgb> byIndex(colours_.size());
+        for (const auto& [colour, index] : colours_)
+            byIndex[index] = colour;
+        for (const QRgb colour : byIndex)
+            colours.append(static_cast<qint64>(colour & 0xFFFFFF));
+        return colours;
+    }
+
+  private:
+    std::map<std::string, std::size_t> index_;
+    std::map<QRgb, std::size_t> colours_;
+    QJsonArray table_;  // x1, y1, x2, y2, colour index; five numbers a line
+};
+
+QJsonObject PhaseJson(const Phase& phase, std::size_t index, LineTable& lineTable, Labels& labels,
+                      Sprites& sprites) {
     QJsonArray texts;
     for (const TextEntry& t : phase.board.texts) {
         const MapText marker{FromWire(t.text), QPoint(t.x1, t.y1), QPoint(t.x2, t.y2),
@@ -129,7 +174,7 @@ QJsonObject PhaseJson(const Phase& phase, std::size_t index, Labels& labels, Spr
     }
     QJsonObject json{{QStringLiteral("caption"), PhaseCaption(phase, index)},
                      {QStringLiteral("note"), FromWire(phase.note)},
-                     {QStringLiteral("lines"), lines},
+                     {QStringLiteral("lines"), lineTable.Runs(phase.board.lines)},
                      {QStringLiteral("texts"), texts},
                      {QStringLiteral("positions"), positions}};
     if (phase.board.pointer)
@@ -206,19 +251,22 @@ QByteArray ScriptSafeJson(const QByteArray& json) {
 }
 
 QByteArray RoundHtml(const Round& round, std::string_view jpeg) {
+    LineTable lines;
     Labels labels;
     Sprites sprites;
     QJsonArray phases;
     QString list;
     for (std::size_t i = 0; i < round.phases.size(); ++i) {
         const Phase& phase = round.phases[i];
-        phases.append(PhaseJson(phase, i, labels, sprites));
+        phases.append(PhaseJson(phase, i, lines, labels, sprites));
         const QString caption = EscapeHtml(PhaseCaption(phase, i));
         list += QStringLiteral("<li><button type=\"button\" title=\"%1\">%1</button></li>")
                     .arg(caption);
     }
     const QPoint corner = NewMarkerCorner(QPoint(0, 0));
     QJsonObject json{{QStringLiteral("phases"), phases},
+                     {QStringLiteral("lines"), lines.Table()},
+                     {QStringLiteral("colours"), lines.Colours()},
                      {QStringLiteral("masks"), labels.Masks()},
                      {QStringLiteral("labels"), labels.Texts()},
                      {QStringLiteral("sprites"), sprites.Urls()},
