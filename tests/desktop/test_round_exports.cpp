@@ -47,6 +47,16 @@ Round Briefing() {
     setup.board.lines = {{10, 20, 300, 400, "3"}, {700, 40, 650, 600, "1"}};
     setup.board.texts = {{"Smoke B", 500, 100, 560, 120, "6"}};
     setup.board.pointer = PointerPoint{400, 300};
+    // Enough lines and labels over the map that a fault in drawing them shows in a
+    // comparison that allows half a percent of the pixels to differ.
+    for (int i = 0; i < 40; ++i) {
+        setup.board.lines.push_back({(i * 97) % kMapWidth, (i * 53) % kMapHeight,
+                                     (i * 211 + 300) % kMapWidth, (i * 131 + 200) % kMapHeight,
+                                     std::to_string(1 + i % 6)});
+        setup.board.texts.push_back({"Punkt " + std::to_string(i), (i * 71) % kMapWidth,
+                                     (i * 37) % kMapHeight, (i * 71 + 40) % kMapWidth,
+                                     (i * 37 + 15) % kMapHeight, std::to_string(1 + i % 6)});
+    }
     Phase nades{"Granaten", 100, "", setup.board};
     nades.board.positions = {
         {0, 320, 360, "Alpha", "CT"}, {0, 250, 500, "Bravo", "TT"}, {0, 600, 200, "Charlie", "CT"}};
