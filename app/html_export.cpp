@@ -212,8 +212,7 @@ QByteArray FilledTemplate(const std::map<QByteArray, QByteArray>& values) {
     }
 }
 
-}  // namespace
-
+// For HTML text and attribute values in double or single quotes.
 QString EscapeHtml(const QString& text) {
     QString escaped;
     escaped.reserve(text.size());
@@ -241,6 +240,7 @@ QString EscapeHtml(const QString& text) {
     return escaped;
 }
 
+// A JSON document made safe to stand inside a <script> element.
 QByteArray ScriptSafeJson(const QByteArray& json) {
     // Outside its strings JSON has none of these characters, so each is replaced where it
     // stands; inside a string the escape means the same character.
@@ -249,6 +249,8 @@ QByteArray ScriptSafeJson(const QByteArray& json) {
     safe.replace("\xE2\x80\xA8", "\\u2028").replace("\xE2\x80\xA9", "\\u2029");
     return safe;
 }
+
+}  // namespace
 
 QByteArray RoundHtml(const Round& round, std::string_view jpeg) {
     LineTable lines;

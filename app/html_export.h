@@ -19,9 +19,4 @@ namespace kartoplan {
 // `jpeg`: the scenario picture's file; empty without one (a black map).
 QByteArray RoundHtml(const Round& round, std::string_view jpeg);
 
-// For HTML text and attribute values in double or single quotes.
-QString EscapeHtml(const QString& text);
-// A JSON document made safe to stand inside a <script> element.
-QByteArray ScriptSafeJson(const QByteArray& json);
-
 }  // namespace kartoplan
