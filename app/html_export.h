@@ -9,7 +9,6 @@
 // separators U+2028 and U+2029 as \u escapes), converted from Windows-1252 to UTF-8.
 
 #include <QByteArray>
-#include <QString>
 #include <string_view>
 
 #include "map/round.h"

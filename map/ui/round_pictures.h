@@ -19,7 +19,6 @@ class RoundPictures {
     // map is black and shows the positions and the pointer only, as the window does.
     RoundPictures(const Round& round, const DecodedPicture& backdrop);
 
-    std::size_t Count() const { return round_.phases.size(); }
     // The scenario's picture without items, one object for every use, so that a PDF holds it once.
     const QImage& Backdrop() const { return backdrop_; }
     QImage Phase(std::size_t index) const;
