@@ -33,6 +33,8 @@ constexpr CommandEntry kCommands[] = {
     {SaveMapPicture, "mnSaveMapPicture", "Session",
      QT_TRANSLATE_NOOP("TfrmMain", "Karte als Bild speichern..."), "Ctrl+Shift+P", "", nullptr,
      false, false},
+    {ExportPlan, "mnExportPlan", "Session", QT_TRANSLATE_NOOP("TfrmMain", "Plan exportieren..."),
+     "", "", nullptr, false, false},
     {CopyMap, "mnCopyMap", "Session", QT_TRANSLATE_NOOP("TfrmMain", "Karte kopieren"),
      "Ctrl+Shift+C", "", nullptr, false, true},
     {Exit, "mnExit", "Session", QT_TRANSLATE_NOOP("TfrmMain", "Programm beenden"), "", "", nullptr,

@@ -21,6 +21,7 @@ enum class CommandId {
     SavePlan,
     ClosePlan,
     SaveMapPicture,
+    ExportPlan,
     CopyMap,
     Exit,
     Undo,

@@ -3,11 +3,12 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <vector>
 
 #include "app/app_folder.h"
-#include "app/board_export.h"
 #include "app/link_handover.h"
 #include "app/main_window.h"
+#include "app/round_export.h"
 #include "app/session_window.h"
 #include "app/start_request.h"
 #include "app/ui_language.h"
@@ -19,14 +20,46 @@
 
 namespace {
 
+struct ExportOption {
+    const char* name;
+    kartoplan::ExportKind kind;
+};
+constexpr ExportOption kExportOptions[] = {{"export-png", kartoplan::ExportKind::Png},
+                                           {"export-gif", kartoplan::ExportKind::Gif},
+                                           {"export-pdf", kartoplan::ExportKind::Pdf},
+                                           {"export-html", kartoplan::ExportKind::Html}};
+
 // Built after the translation is installed, so --help speaks the user's language.
-QCommandLineOption ExportPngOption() {
-    return {QStringLiteral("export-png"),
-            QCoreApplication::translate(
-                "CommandLine",
-                "Schreibt die Karte von FILE (ein Plan oder eine LogTrace) als PNG-Bild und "
-                "endet."),
-            QStringLiteral("OUT.png")};
+QList<QCommandLineOption> ExportOptions() {
+    return {
+        {QStringLiteral("export-png"),
+         QCoreApplication::translate(
+             "CommandLine",
+             "Schreibt die Karte von FILE (ein Plan oder eine LogTrace) als PNG-Bild und endet; "
+             "von einem Plan mit Phasen die Phase, die --phase nennt."),
+         QStringLiteral("OUT.png")},
+        {QStringLiteral("phase"),
+         QCoreApplication::translate("CommandLine",
+                                     "Die Phase N (ab 1) für --export-png; ohne: die erste."),
+         QStringLiteral("N")},
+        {QStringLiteral("export-gif"),
+         QCoreApplication::translate(
+             "CommandLine",
+             "Schreibt die Phasen des Plans FILE als animiertes GIF-Bild und endet."),
+         QStringLiteral("OUT.gif")},
+        {QStringLiteral("export-pdf"),
+         QCoreApplication::translate(
+             "CommandLine",
+             "Schreibt die Phasen des Plans FILE als PDF-Dokument (A4 quer, ein Deckblatt und "
+             "eine Seite je Phase) und endet."),
+         QStringLiteral("OUT.pdf")},
+        {QStringLiteral("export-html"),
+         QCoreApplication::translate(
+             "CommandLine",
+             "Schreibt die Phasen des Plans FILE als eine Webseite, die alles in sich trägt, und "
+             "endet."),
+         QStringLiteral("OUT.html")},
+    };
 }
 
 QCommandLineOption JoinOption() {
@@ -47,7 +80,7 @@ void DescribeProgram(QCommandLineParser& parser) {
         "Textmarkierungen und einen Chat."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption(ExportPngOption());
+    parser.addOptions(ExportOptions());
     parser.addOption(JoinOption());
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
@@ -92,14 +125,40 @@ int RefuseLinkWithoutWindow(const QString& link) {
         "CommandLine", "--join braucht ein Fenstersystem (DISPLAY oder WAYLAND_DISPLAY)"));
 }
 
-// --export-png renders offscreen: no window system is needed.
+// The exports render offscreen: no window system is needed.
 bool ExportAsked(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
-        if (argument == "--export-png" || argument.startsWith("--export-png="))
-            return true;
+        for (const ExportOption& option : kExportOptions) {
+            const QByteArray name = QByteArray("--") + option.name;
+            if (argument == name || argument.startsWith(name + "="))
+                return true;
+        }
     }
     return false;
+}
+
+int Export(const QCommandLineParser& parser, const QString& file) {
+    std::vector<const ExportOption*> asked;
+    for (const ExportOption& option : kExportOptions) {
+        if (parser.isSet(QString::fromLatin1(option.name)))
+            asked.push_back(&option);
+    }
+    if (asked.size() != 1)
+        return Refuse(QCoreApplication::translate("CommandLine",
+                                                  "Nur eine Ausgabe auf einmal: --export-png, "
+                                                  "--export-gif, --export-pdf oder --export-html"));
+    const QString name = QString::fromLatin1(asked.front()->name);
+    if (file.isEmpty()) {
+        return Refuse(
+            QCoreApplication::translate(
+                "CommandLine", "--%1 braucht den Plan oder die LogTrace, die es zeigen soll")
+                .arg(name));
+    }
+    const QString phase =
+        parser.isSet(QStringLiteral("phase")) ? parser.value(QStringLiteral("phase")) : QString();
+    kartoplan::InstallUiFonts();
+    return kartoplan::ExportFromCommandLine(asked.front()->kind, parser.value(name), file, phase);
 }
 
 }  // namespace
@@ -140,16 +199,8 @@ int main(int argc, char** argv) {
     const kartoplan::StartRequest request = ReadRequest(parser);
     if (!request.error.isEmpty())
         return Refuse(request.error);
-    if (exporting) {
-        if (request.file.isEmpty()) {
-            return Refuse(QCoreApplication::translate(
-                "CommandLine",
-                "--export-png braucht den Plan oder die LogTrace, die es zeigen soll"));
-        }
-        kartoplan::InstallUiFonts();
-        return kartoplan::ExportBoardPicture(parser.value(QStringLiteral("export-png")),
-                                             request.file);
-    }
+    if (exporting)
+        return Export(parser, request.file);
     QString socketRefusal;
     const QString socketName = kartoplan::InstanceSocketName(&socketRefusal);
     if (!socketRefusal.isEmpty())

@@ -417,6 +417,7 @@ void TfrmMain::ShowCommandEnables(const CommandEnables& on) {
         {CommandId::SavePlan, on.savePlan},
         {CommandId::ClosePlan, on.closePlan},
         {CommandId::SaveMapPicture, on.mapPicture},
+        {CommandId::ExportPlan, on.mapPicture},
         {CommandId::CopyMap, on.mapPicture},
         {CommandId::RemoveLastLine, on.removeCommands},
         {CommandId::RemoveLastText, on.removeCommands},

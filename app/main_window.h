@@ -140,6 +140,7 @@ class TfrmMain : public QMainWindow {
     void mnSavePlanClick() { emit CommandChosen(CommandId::SavePlan); }
     void mnClosePlanClick() { emit CommandChosen(CommandId::ClosePlan); }
     void mnSaveMapPictureClick() { emit CommandChosen(CommandId::SaveMapPicture); }
+    void mnExportPlanClick() { emit CommandChosen(CommandId::ExportPlan); }
     void mnCopyMapClick() { emit CommandChosen(CommandId::CopyMap); }
     void mnExitClick();
     void mnUndoClick() { emit CommandChosen(CommandId::Undo); }

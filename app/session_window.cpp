@@ -12,6 +12,7 @@
 #include "app/app_settings.h"
 #include "app/board_edits.h"
 #include "app/example_round_entry.h"
+#include "app/export_command.h"
 #include "app/hosting_identity.h"
 #include "app/phase_actions.h"
 #include "app/phase_commands.h"
@@ -62,6 +63,7 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
       plans_(new PlanCommands(window, state_, *this, session_, scenarios_, *map_, clock_)),
       exampleRound_(new ExampleRoundEntry(*map_)),
       imports_(std::make_unique<SceneImport>(window, *this, scenarios_)),
+      exports_(new ExportCommand(window, state_, *this, scenarios_, this)),
       askReplayPath_([](QWidget* parent) {
           return AskReplayPath(parent, AppFolder() + QStringLiteral("LogTraces"));
       }) {
@@ -186,6 +188,9 @@ void SessionWindow::Carry(CommandId command) {
             break;
         case CommandId::CopyMap:
             plans_->CopyMap();
+            break;
+        case CommandId::ExportPlan:
+            exports_->Export();
             break;
         default:
             phaseCommands_->Carry(command);

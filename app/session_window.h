@@ -40,6 +40,7 @@ class KeyPicture;
 class PlayerBar;
 class ReplayRebuild;
 class MapTools;
+class ExportCommand;
 class PlanCommands;
 class ExampleRoundEntry;
 class SceneImport;
@@ -107,6 +108,7 @@ class SessionWindow final : public QObject,
     PhaseActions& Phases() { return *phaseActions_; }
     PhaseCommands& PhaseDialogs() { return *phaseCommands_; }
     SceneImport& Imports() { return *imports_; }
+    ExportCommand& Exports() { return *exports_; }
     // A file given on the command line: a LogTrace is replayed, anything else opened as a plan.
     void OpenFile(const QString& path);
 
@@ -209,6 +211,7 @@ class SessionWindow final : public QObject,
     PhaseCommands* phaseCommands_ = nullptr;
     RoundPresenter* roundPresenter_ = nullptr;
     std::unique_ptr<SceneImport> imports_;
+    ExportCommand* exports_;
     // The commands as the window shows them; UpdateCommandState sets them all, recording and
     // replaying their own.
     CommandEnables enables_;

@@ -8,9 +8,11 @@ packages=(
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libqt6multimedia6 qt6-image-formats-plugins
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     libjpeg62-turbo-dev libsodium-dev qtkeychain-qt6-dev
+    libgif-dev  # giflib: the animated GIF export
     libssl-dev  # OpenSSL's libcrypto: pictures' SHA-256 and Base64, the host's key and certificate
     qt6-tools-dev qt6-l10n-tools  # lupdate and lrelease for the translations
     libgtest-dev libgmock-dev libbenchmark-dev
+    poppler-utils chromium-headless-shell  # tests only: the PDF's pages, the web page in a browser
     fonts-wine fonts-dejavu-core fonts-liberation qt6-translations-l10n
     desktop-file-utils appstream shared-mime-info
     help2man systemd lintian  # manual pages; checks of the unit and the package

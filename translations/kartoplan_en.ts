@@ -8,12 +8,20 @@
         <translation>The picture of the scenario &quot;%1&quot; is missing or unreadable: %2</translation>
     </message>
     <message>
-        <source>Das Bild &quot;%1&quot; kann nicht gespeichert werden: %2</source>
-        <translation>The picture &quot;%1&quot; cannot be saved: %2</translation>
-    </message>
-    <message>
         <source>Das Bild des Szenarios &quot;%1&quot; ist kein lesbares JPEG-Bild (%2): %3</source>
         <translation>The picture of the scenario &quot;%1&quot; is no readable JPEG picture (%2): %3</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;%1&quot; kann nicht gespeichert werden: %2</source>
+        <translation>The file &quot;%1&quot; cannot be saved: %2</translation>
+    </message>
+    <message>
+        <source>zu wenig Speicher</source>
+        <translation>not enough memory</translation>
+    </message>
+    <message>
+        <source>--phase %1: der Plan hat die Phasen 1 bis %2</source>
+        <translation>--phase %1: the plan has the phases 1 to %2</translation>
     </message>
 </context>
 <context>
@@ -37,20 +45,12 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Schreibt die Karte von FILE (ein Plan oder eine LogTrace) als PNG-Bild und endet.</source>
-        <translation>Writes the board of FILE (a plan or a LogTrace) as a PNG picture and exits.</translation>
-    </message>
-    <message>
         <source>Kartoplan: Planungstafel für taktische Team-Sessions. Eröffnet eine Session über TCP oder tritt einer bei, zeigt die Szenario-Karte, Team-Positionen, Linien, Textmarkierungen und einen Chat.</source>
         <translation>Kartoplan: planning board for tactical team sessions. Hosts or joins a session over TCP, shows the scenario map, team positions, lines, text markers and a chat.</translation>
     </message>
     <message>
         <source>--join braucht ein Fenstersystem (DISPLAY oder WAYLAND_DISPLAY)</source>
         <translation>--join needs a window system (DISPLAY or WAYLAND_DISPLAY)</translation>
-    </message>
-    <message>
-        <source>--export-png braucht den Plan oder die LogTrace, die es zeigen soll</source>
-        <translation>--export-png needs the plan or LogTrace to render</translation>
     </message>
     <message>
         <source>höchstens eine Datei, nicht %1</source>
@@ -74,7 +74,35 @@
     </message>
     <message>
         <source>%1 ist kein Ordner nur dieses Benutzers (Modus 0700, kein Link): Links und Dateien gehen nicht an eine laufende Kopie, diese Kopie nimmt keine an</source>
-        <translation>%1 is no folder of this user's alone (mode 0700, no link): links and files do not go to a running copy, and this copy takes none</translation>
+        <translation>%1 is no folder of this user&apos;s alone (mode 0700, no link): links and files do not go to a running copy, and this copy takes none</translation>
+    </message>
+    <message>
+        <source>Nur eine Ausgabe auf einmal: --export-png, --export-gif, --export-pdf oder --export-html</source>
+        <translation>One output at a time: --export-png, --export-gif, --export-pdf or --export-html</translation>
+    </message>
+    <message>
+        <source>--%1 braucht den Plan oder die LogTrace, die es zeigen soll</source>
+        <translation>--%1 needs the plan or the LogTrace to show</translation>
+    </message>
+    <message>
+        <source>Schreibt die Karte von FILE (ein Plan oder eine LogTrace) als PNG-Bild und endet; von einem Plan mit Phasen die Phase, die --phase nennt.</source>
+        <translation>Writes the map of FILE (a plan or a LogTrace) as a PNG picture and exits; of a plan with phases, the phase --phase names.</translation>
+    </message>
+    <message>
+        <source>Die Phase N (ab 1) für --export-png; ohne: die erste.</source>
+        <translation>The phase N (from 1) for --export-png; without it: the first.</translation>
+    </message>
+    <message>
+        <source>Schreibt die Phasen des Plans FILE als animiertes GIF-Bild und endet.</source>
+        <translation>Writes the phases of the plan FILE as an animated GIF picture and exits.</translation>
+    </message>
+    <message>
+        <source>Schreibt die Phasen des Plans FILE als PDF-Dokument (A4 quer, ein Deckblatt und eine Seite je Phase) und endet.</source>
+        <translation>Writes the phases of the plan FILE as a PDF document (A4 landscape, a cover and a page per phase) and exits.</translation>
+    </message>
+    <message>
+        <source>Schreibt die Phasen des Plans FILE als eine Webseite, die alles in sich trägt, und endet.</source>
+        <translation>Writes the phases of the plan FILE as one self-contained web page and exits.</translation>
     </message>
 </context>
 <context>
@@ -515,6 +543,17 @@
     <message>
         <source>kein D-Bus</source>
         <translation>no D-Bus</translation>
+    </message>
+</context>
+<context>
+    <name>RoundPdf</name>
+    <message>
+        <source>Plan</source>
+        <translation>Plan</translation>
+    </message>
+    <message>
+        <source>Phasen: %1</source>
+        <translation>Phases: %1</translation>
     </message>
 </context>
 <context>
@@ -990,6 +1029,10 @@
         <source>Phasen</source>
         <translation>Phases</translation>
     </message>
+    <message>
+        <source>Plan exportieren...</source>
+        <translation>Export Plan...</translation>
+    </message>
 </context>
 <context>
     <name>TraceDialogs</name>
@@ -1075,6 +1118,37 @@ The recording has ended.</translation>
     <message>
         <source>Eine Runde auf de_dust in vier Phasen, zum Ausprobieren</source>
         <translation>A round on de_dust in four phases, to try out</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::ExportCommand</name>
+    <message>
+        <source>PNG-Bild der aktuellen Phase (*.png)</source>
+        <translation>PNG picture of the current phase (*.png)</translation>
+    </message>
+    <message>
+        <source>Animiertes GIF-Bild (*.gif)</source>
+        <translation>Animated GIF picture (*.gif)</translation>
+    </message>
+    <message>
+        <source>PDF-Dokument (*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Webseite (*.html *.htm)</source>
+        <translation>Web page (*.html *.htm)</translation>
+    </message>
+    <message>
+        <source>Plan exportieren</source>
+        <translation>Export Plan</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: die Endung sagt nicht, was geschrieben werden soll (.png, .gif, .pdf oder .html)</source>
+        <translation>&quot;%1&quot;: the extension does not say what to write (.png, .gif, .pdf or .html)</translation>
+    </message>
+    <message>
+        <source>** Plan exportiert: %1</source>
+        <translation>** Plan exported: %1</translation>
     </message>
 </context>
 <context>

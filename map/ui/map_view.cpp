@@ -22,13 +22,16 @@ QPoint Bounded(QPoint at) {
 
 // Where a marker's top-left corner goes for a map point, after a move or drag. Halving truncates
 // toward zero, as integer division does.
-QPoint MovedCorner(const PositionMarker& marker, QPoint at) {
+QPoint MovedCorner(QSize size, QPoint at) {
     const QPoint point = Bounded(at);
-    const QSize size = marker.MapSize();
     return {point.x() - size.width() / 2, point.y() - size.height() / 2 + 4};
 }
 
 }  // namespace
+
+QPoint NewMarkerCorner(QPoint at) {
+    return MovedCorner(QSize(kMarkerWidth, kMarkerHeight), at) + QPoint(1, 0);
+}
 
 MapView::MapView(QWidget* parent)
     : QWidget(parent),
@@ -156,7 +159,7 @@ void MapView::AddPositionMarker(int id, QPoint at, const QString& name, bool isC
                                 bool takesMouse) {
     auto* marker = new PositionMarker(id, name, isCT, zoom_, this);
     marker->SetTakesMouse(takesMouse);
-    marker->PlaceCorner(MovedCorner(*marker, at) + QPoint(1, 0));
+    marker->PlaceCorner(NewMarkerCorner(at));
     connect(marker, &PositionMarker::Pressed, this, &MapView::MarkerMousePressed);
     connect(marker, &PositionMarker::Moved, this, &MapView::MarkerMouseMoved);
     connect(marker, &PositionMarker::Released, this, &MapView::MarkerMouseReleased);
@@ -166,7 +169,7 @@ void MapView::AddPositionMarker(int id, QPoint at, const QString& name, bool isC
 }
 
 bool MapView::PlaceMarker(PositionMarker* marker, QPoint at) {
-    const QPoint corner = MovedCorner(*marker, at);
+    const QPoint corner = MovedCorner(marker->MapSize(), at);
     if (corner == marker->Corner())
         return false;
     marker->PlaceCorner(corner);

@@ -23,6 +23,10 @@ class PictureWidget;
 class PointerWidget;
 class PositionMarker;
 
+// Where a new position marker's top-left corner goes for its map point: its centre one pixel
+// right of where a move would put it.
+QPoint NewMarkerCorner(QPoint at);
+
 class MapView : public QWidget {
     Q_OBJECT
   public:

@@ -112,6 +112,12 @@ QFont FineSmallFont(int pointSize) {
     return font;
 }
 
+QFont DocumentFont(int pointSize, bool bold) {
+    QFont font = Face(kScalableSans.front(), pointSize, bold);
+    font.setFamilies(kScalableSans);
+    return font;
+}
+
 QFont TahomaFont(int pointSize, bool bold) {
     return Face(kTahoma, pointSize, bold);
 }

@@ -30,6 +30,9 @@ QFont SmallFont(int pointSize);
 // scales, else a scalable sans of its pixel size whose capitals and small letters are as high
 // as those of Wine's bitmap "Small Fonts"; smoothed.
 QFont FineSmallFont(int pointSize);
+// The scalable sans the window's stand-ins use (Liberation Sans, else DejaVu Sans), for the
+// captions and pages of exports, which leave the screen and must scale.
+QFont DocumentFont(int pointSize, bool bold);
 // "Tahoma" at the given point size and weight.
 QFont TahomaFont(int pointSize, bool bold);
 

@@ -225,10 +225,11 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
     EXPECT_EQ(titles,
               QStringList({"Session", "Ansicht", "Phasen", "LogTrace", "Einstellungen", "Hilfe"}));
     ASSERT_EQ(menus.size(), 6u);
-    EXPECT_EQ(menus[0], QStringList({"mnHostSession", "mnLoadScene", "mnImportScene", "mnCopyLink",
-                                     "mnStopSession", "-", "mnJoinSession", "mnQuitSession", "-",
-                                     "mnOpenPlan", "mnRecentPlans", "mnSavePlan", "mnClosePlan",
-                                     "-", "mnSaveMapPicture", "mnCopyMap", "-", "mnExit"}));
+    EXPECT_EQ(menus[0],
+              QStringList({"mnHostSession", "mnLoadScene", "mnImportScene", "mnCopyLink",
+                           "mnStopSession", "-", "mnJoinSession", "mnQuitSession", "-",
+                           "mnOpenPlan", "mnRecentPlans", "mnSavePlan", "mnClosePlan", "-",
+                           "mnSaveMapPicture", "mnExportPlan", "mnCopyMap", "-", "mnExit"}));
     EXPECT_EQ(menus[1], QStringList({"mnUndo", "mnRedo", "-", "mnDeleteSelection", "-",
                                      "mnRemoveLastLine", "mnRemoveLastText", "-", "mnRemoveLines",
                                      "mnRemoveText", "-", "mnRemoveAll", "-", "mnZoomIn",

@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "app/app_folder.h"
@@ -16,6 +14,7 @@
 #include "map/ui/scenario_import.h"
 #include "platform/ui/ui_fonts.h"
 #include "support/problem_of.h"
+#include "support/program_run.h"
 #include "support/progressive_jpeg.h"
 #include "support/user_data_folder.h"
 
@@ -23,25 +22,9 @@ namespace {
 
 using namespace kartoplan;
 
-struct ProgramRun {
-    int exitCode;
-    QString output;
-    QString errors;
-};
-
-ProgramRun Kartoplan(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("KARTOPLAN_BUILD_DIR") + QStringLiteral("/kartoplan"),
-                  arguments);
-    EXPECT_TRUE(process.waitForFinished(10000));
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
+using test::Kartoplan;
+using test::OwnLines;
+using test::ProgramRun;
 
 TEST(ProgramStart, HelpAndVersionAnswerWithoutAWindow) {
     const ProgramRun version = Kartoplan({QStringLiteral("--version")});
@@ -51,16 +34,6 @@ TEST(ProgramStart, HelpAndVersionAnswerWithoutAWindow) {
     const ProgramRun help = Kartoplan({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.output.contains(QStringLiteral("--version"))) << help.output.toStdString();
-}
-
-// The lines of standard error that are the program's own, not Qt's.
-QStringList OwnLines(const QString& errors) {
-    QStringList own;
-    for (const QString& line : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (line.startsWith(QStringLiteral("kartoplan: ")))
-            own << line;
-    }
-    return own;
 }
 
 TEST(ProgramStart, ExportPngRendersTheBoardOrNamesTheProblem) {

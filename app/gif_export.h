@@ -1,0 +1,24 @@
+#pragma once
+// A round as an animated GIF (--export-gif, "Plan exportieren..."): the map with a caption strip
+// beneath it naming the phase and its round time; each phase held 2 s, the glides between them
+// at 15 frames a second over half a second: the positions and the pointer glide, the lines and
+// text markers that come and go change in the glide's middle (a fade would change their pixels
+// in every frame, which costs a GIF most of its size); then it starts again. Every frame after the
+// first holds only the rectangle that changed, its unchanged pixels transparent, with a palette of
+// its own (median cut, ColourPalette) made from its changed pixels alone.
+
+#include <QByteArray>
+#include <optional>
+
+#include "map/ui/round_pictures.h"
+
+namespace kartoplan {
+
+inline constexpr int kGifHoldCentiseconds = 200;
+inline constexpr int kGifGlideFrames = 7;  // between two held phases: 0.5 s at 15 a second
+inline constexpr int kGifCaptionHeight = 24;
+
+// None when the encoder failed (out of memory).
+std::optional<QByteArray> RoundGif(const Round& round, const RoundPictures& pictures);
+
+}  // namespace kartoplan
