@@ -21,8 +21,9 @@ bool IsControl(char c, bool keepLineBreaks) {
 }
 
 std::string Cleaned(std::string_view text, std::size_t maxBytes, bool keepLineBreaks) {
-    std::string out(CutTo(text, maxBytes));
+    std::string out(text);
     std::erase_if(out, [keepLineBreaks](char c) { return IsControl(c, keepLineBreaks); });
+    out.resize(std::min(out.size(), maxBytes));
     return out;
 }
 
@@ -61,9 +62,9 @@ bool HostRound::Show(std::size_t index, HostScene& scene) {
 }
 
 void HostRound::AddCopy(const HostScene& scene) {
-    HostPhase copy;
-    copy.board = scene;
-    phases_.insert(phases_.begin() + static_cast<std::ptrdiff_t>(current_) + 1, std::move(copy));
+    // The phase copied keeps what the scene holds; the copy, now current, is the scene.
+    phases_[current_].board = scene;
+    phases_.insert(phases_.begin() + static_cast<std::ptrdiff_t>(current_) + 1, HostPhase{});
     ++current_;
 }
 

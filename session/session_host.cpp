@@ -32,7 +32,8 @@ constexpr std::string_view kTooManyRoundLines =
 constexpr std::string_view kTooManyRoundTexts =
     " *** Die Anzahl der Textmarkierungen aller Phasen ist auf 10000 beschr\xE4nkt.";
 constexpr std::string_view kTooManyPhaseRequests =
-    " *** H\xF6chstens 10 Phasen-Anfragen pro Sekunde; weitere wurden ignoriert.";
+    " *** H\xF6"
+    "chstens 10 Phasen-Anfragen pro Sekunde; weitere wurden ignoriert.";
 
 // Compares without an early exit, so the time taken tells nothing about where a guess went
 // wrong (only, at most, its length).
