@@ -286,9 +286,11 @@ void ServerMessageDispatcher::On<Command::SetScene>(Handling& h) {
         view_.ReportPicture({PictureEvent::Abandoned, pictureWait_->name});
     pictureWait_.reset();
     replayPicture_.clear();
-    // A scenario loaded is a board of one phase, on the host as here.
-    state_.round.Collapse();
     ClientScene& scene = state_.scene;
+    // Another scenario is a board of one phase, on the host as here. The same again (which
+    // the join chain asks for too) leaves the phases.
+    if (name != scene.Scenario())
+        state_.round.Collapse();
     if (name == scene.Scenario()) {
         // The chooser hid its picture when it asked for the scenario already shown; the
         // relay of that name shows it again. Nothing is fetched anew.

@@ -496,12 +496,14 @@ void SessionHost::Handle<Command::SetScene>(Connection& /*connection*/, std::siz
     const std::string_view name = CutTo(rest, kMaxScenarioNameBytes);
     // The same scenario again empties the lists, but clients that already show it do not fetch
     // them anew; tell them to empty theirs.
+    // Another scenario is a board of one phase; the same again empties the current phase.
     if (name == scene_.ServerScene()) {
         Begin(Command::RemoveAll);
         Broadcast();
+    } else {
+        round_.Collapse();
     }
     scene_.SetScenario(name);
-    round_.Collapse();
     Begin(Command::SetScene).append(name);
     Broadcast();
 }

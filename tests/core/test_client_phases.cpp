@@ -120,8 +120,12 @@ TEST(ClientPhases, TheHostsPhaseMessagesChangeTheRound) {
     EXPECT_EQ(c.state.round.Count(), 2u);
     EXPECT_EQ(c.state.round.Current(), 0u);
     EXPECT_EQ(c.state.scene.Positions().at(0).name, "Anna");
-    // A scenario loaded is one phase again.
+    // The scenario shown again, as the join chain asks for it, leaves the phases; another
+    // one is one phase again.
     c.Receive("set_scene&de_dust");
+    EXPECT_EQ(c.state.round.Count(), 2u);
+    c.view.scenarios["de_aztec"] = {ScenarioStatus::Loaded, {}};
+    c.Receive("set_scene&de_aztec");
     EXPECT_EQ(c.state.round.Count(), 1u);
 }
 

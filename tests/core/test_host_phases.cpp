@@ -299,6 +299,8 @@ TEST(HostPhases, ASceneLoadedLeavesOneEmptyPhase) {
     PhaseSession s;
     s.Send(1, "phase_add&");
     s.Send(1, "phase_name&0&A&");
+    s.Send(1, "set_scene&de_dust");  // the same again empties the current phase only
+    EXPECT_EQ(s.Phases(), "1:[A|||11][|||00]");
     s.Send(1, "set_scene&de_aztec");
     EXPECT_EQ(s.Phases(), "0:[|||00]");
 }
