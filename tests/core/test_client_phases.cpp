@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "protocol/greeting.h"
+#include "session/own_phase_view.h"
 #include "session/phase_messages.h"
 #include "session/server_message_dispatcher.h"
 #include "support/fake_client_view.h"
@@ -222,6 +223,33 @@ TEST(ClientPhases, RequestsGoOneAtATimeClearOfAnswersAndOpenTails) {
     // A host without the word gets none.
     c.state.host.words.clear();
     EXPECT_FALSE(c.dispatcher.QueuePhaseRequest(PhaseAddRequest()));
+}
+
+TEST(ClientPhases, AnOwnViewShowsAnotherPhaseWhileTheSceneStaysLive) {
+    Client c;
+    c.Receive(kRound);
+    OwnPhaseView view;
+    EXPECT_FALSE(view.LookAt(c.state.round, 1));  // the current phase is the live view
+    EXPECT_FALSE(view.LookAt(c.state.round, 2));
+    ASSERT_TRUE(view.LookAt(c.state.round, 0));
+    EXPECT_FALSE(view.EditsAllowed());
+    EXPECT_EQ(view.Board(c.state.round)->positions.at(0).name, "Anna");
+    // The session goes on in the scene meanwhile.
+    c.Receive("drawline&9&9&9&9&2&");
+    EXPECT_EQ(c.state.scene.Lines().size(), 2u);
+    EXPECT_EQ(view.Board(c.state.round)->lines.size(), 1u);
+    view.BackToLive();
+    EXPECT_TRUE(view.EditsAllowed());
+    EXPECT_FALSE(view.Board(c.state.round));
+    // The phase looked at becoming current, or going, ends the view.
+    ASSERT_TRUE(view.LookAt(c.state.round, 0));
+    c.Receive("phase_show&0&");
+    view.Follow(c.state.round);
+    EXPECT_FALSE(view.Looked());
+    ASSERT_TRUE(view.LookAt(c.state.round, 1));
+    c.Receive("phase_delete&1&");
+    view.Follow(c.state.round);
+    EXPECT_FALSE(view.Looked());
 }
 
 }  // namespace
