@@ -41,6 +41,10 @@ QString AppFolder() {
          QStringLiteral(KARTOPLAN_INSTALLED_DATA_DIR)});
 }
 
+QString ExampleRoundFile() {
+    return AppFolder() + QStringLiteral("Plans/de_dust_beispielrunde.kplan");
+}
+
 QString UserDataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/kartoplan");

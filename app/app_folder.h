@@ -22,6 +22,9 @@ QString ChooseAppFolder(const QString& executableFolder, const QStringList& inst
 // another prefix still works, then in the data folder of the configured prefix.
 QString AppFolder();
 
+// The example round that ships with the program, in AppFolder's "Plans".
+QString ExampleRoundFile();
+
 // The user's data folder of this program: "kartoplan" in $XDG_DATA_HOME (~/.local/share when
 // unset), without a trailing "/". Not made here.
 QString UserDataFolder();

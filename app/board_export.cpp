@@ -39,9 +39,9 @@ QString LookedAt(const ScenarioPool& scenarios, std::string_view name) {
 
 int ExportBoardPicture(const QString& picturePath, const QString& boardPath) {
     const BoardRead read = ReadBoardFile(boardPath);
-    if (!read.plan)
+    if (!read.round)
         return Fail(QString(read.error).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    const Plan& plan = *read.plan;
+    const Plan& plan = read.round->phases.front().board;
     ScenarioPicture scenario;
     if (!plan.scenario.empty()) {
         ScenarioPool scenarios = ProgramScenarios();

@@ -14,10 +14,10 @@ BoardRead ReadBoardFile(const QString& path) {
     if (path.endsWith(QStringLiteral(".ltr"), Qt::CaseInsensitive)) {
         TracePlan read = PlanOfTrace(file);
         if (read.Ok())
-            return {std::move(read).value(), {}};
+            return {RoundOfPlan(std::move(read).value()), {}};
         return {std::nullopt, DescribeTraceProblem(read.problem())};
     }
-    PlanRead read = ReadPlanFile(file);
+    RoundRead read = ReadRoundFile(file);
     if (read.Ok())
         return {std::move(read).value(), {}};
     return {std::nullopt, DescribePlanProblem(read.problem())};

@@ -1,5 +1,6 @@
 #include "app/help_window.h"
 
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -142,7 +143,8 @@ QWidget* TfrmHelp::MakeAboutPage() {
 QTextBrowser* TfrmHelp::MakeHtmlView(const QString& objectName, const QString& file) {
     auto* view = new QTextBrowser;
     view->setObjectName(objectName);
-    view->setOpenExternalLinks(true);
+    view->setOpenLinks(false);
+    connect(view, &QTextBrowser::anchorClicked, this, &TfrmHelp::FollowLink);
     const QStringList paths = PageCandidates(appFolder_, file);
     for (const QString& path : paths) {
         const QFileInfo info(path);
@@ -156,6 +158,15 @@ QTextBrowser* TfrmHelp::MakeHtmlView(const QString& objectName, const QString& f
     return view;
 }
 
+void TfrmHelp::FollowLink(const QUrl& target) {
+    if (target.scheme() == QLatin1String(kPlanLinkScheme)) {
+        chosenPlan_ = appFolder_ + target.path();
+        accept();
+        return;
+    }
+    QDesktopServices::openUrl(target);
+}
+
 void TfrmHelp::SelectPage(HelpPage page) {
     pco_->setCurrentIndex(static_cast<int>(page));
 }
@@ -164,10 +175,11 @@ HelpPage TfrmHelp::CurrentPage() const {
     return static_cast<HelpPage>(pco_->currentIndex());
 }
 
-void ShowHelpWindow(QWidget* parent, const QString& appFolder, HelpPage page) {
+std::optional<QString> ShowHelpWindow(QWidget* parent, const QString& appFolder, HelpPage page) {
     TfrmHelp window(appFolder, parent);
     window.SelectPage(page);
     window.exec();
+    return window.ChosenPlan();
 }
 
 }  // namespace kartoplan

@@ -687,7 +687,7 @@ void TfrmMain::mnKeepBoardAtEndClick() {
 void TfrmMain::Hilfe2Click() {
     // Opening the help before the What's-new notice fires cancels the notice.
     tim2_->stop();
-    ShowHelpWindow(this, AppFolder(), HelpPage::About);
+    ShowHelp(HelpPage::About);
 }
 
 void TfrmMain::tim2Timer() {
@@ -698,7 +698,12 @@ void TfrmMain::tim2Timer() {
         return;
     }
     tim2_->stop();
-    ShowHelpWindow(this, AppFolder(), HelpPage::WhatsNew);
+    ShowHelp(HelpPage::WhatsNew);
+}
+
+void TfrmMain::ShowHelp(HelpPage page) {
+    if (const auto plan = ShowHelpWindow(this, AppFolder(), page))
+        emit HelpPlanChosen(*plan);
 }
 
 }  // namespace kartoplan

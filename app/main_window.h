@@ -15,6 +15,7 @@
 #include "app/attention.h"
 #include "app/command_state.h"
 #include "app/command_table.h"
+#include "app/help_window.h"
 #include "app/message_boxes.h"
 #include "chat/ui/chat_log.h"
 #include "chat/user_list.h"
@@ -121,6 +122,8 @@ class TfrmMain : public QMainWindow {
     void CharacterTyped();
     // An entry of "Zuletzt verwendete Pläne".
     void RecentPlanChosen(const QString& path);
+    // A plan a help page links to (the example round).
+    void HelpPlanChosen(const QString& path);
 
   public slots:
     void mnHostSessionClick() { emit CommandChosen(CommandId::HostSession); }
@@ -180,6 +183,8 @@ class TfrmMain : public QMainWindow {
     QMenu* createPopupMenu() override { return nullptr; }
 
   private:
+    // The help window on `page`; a plan its link chose goes out as HelpPlanChosen.
+    void ShowHelp(HelpPage page);
     void CreateCommands();
     void CreateMenus();
     void CreateMainToolBar();

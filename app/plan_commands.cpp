@@ -77,6 +77,7 @@ PlanCommands::PlanCommands(TfrmMain& window, ClientState& state, ClientView& vie
     }
     window_.ShowRecentPlans(recent_);
     connect(&window_, &TfrmMain::RecentPlanChosen, this, &PlanCommands::OpenFile);
+    connect(&window_, &TfrmMain::HelpPlanChosen, this, &PlanCommands::OpenFile);
     rebuildWake_.setSingleShot(true);
     connect(&rebuildWake_, &QTimer::timeout, this, &PlanCommands::Pump);
 }
@@ -126,17 +127,19 @@ void PlanCommands::OpenFile(const QString& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const BoardRead read = ReadBoardFile(path);
     QApplication::restoreOverrideCursor();
-    if (!read.plan) {
+    if (!read.round) {
         ShowError(read.error);
         return;
     }
     RememberRecent(path);
-    const Plan& plan = *read.plan;
+    const Round& round = *read.round;
     const QString name = QFileInfo(path).completeBaseName();
     if (!session_.ClientActive()) {
-        ShowOffline(plan, name);
+        ShowOffline(round, name);
         return;
     }
+    // A session's board is rebuilt through requests: of a round, its first phase.
+    const Plan& plan = round.phases.front().board;
     // A live board is only changed through the host; without the edit right it stays as it is.
     if (!state_.CanEdit()) {
         ShowError(tr("Ohne Editierrecht kann ein Plan nur ohne Session geöffnet werden."));
@@ -152,20 +155,24 @@ void PlanCommands::OpenFile(const QString& path) {
     StartRebuild(plan, otherScenario, name);
 }
 
-void PlanCommands::ShowOffline(const Plan& plan, const QString& name) {
+void PlanCommands::ShowOffline(const Round& round, const QString& name) {
     ScenarioPicture picture;
     const ClientScene& shown = state_.scene;
-    if (!plan.scenario.empty() && plan.scenario == shown.Scenario() &&
-        !shown.Picture().pixels.empty()) {
+    const std::string& scenario = round.scenario;
+    if (!scenario.empty() && scenario == shown.Scenario() && !shown.Picture().pixels.empty()) {
         // Another plan of the map on the screen: its picture is decoded already.
         picture = {ScenarioStatus::Loaded, shown.Picture()};
-    } else if (!plan.scenario.empty()) {
-        picture = scenarios_.Load(plan.scenario);
+    } else if (!scenario.empty()) {
+        picture = scenarios_.Load(scenario);
         if (picture.status != ScenarioStatus::Loaded)
             AddLine(tr("*** Das Bild des Szenarios \"%1\" fehlt; der Plan wird ohne es gezeigt.")
-                        .arg(FromWire(plan.scenario)));
+                        .arg(FromWire(scenario)));
     }
-    ShowPlan(plan, std::move(picture.picture), state_.scene);
+    // The scenario first, then the round puts its first phase on it.
+    Plan scenarioAlone;
+    scenarioAlone.scenario = scenario;
+    ShowPlan(scenarioAlone, std::move(picture.picture), state_.scene);
+    state_.round.Reset(round, 0);
     state_.offlineBoard = true;
     AddLine(tr("** Plan \"%1\" ohne Session geöffnet. \"Plan schließen\" beendet ihn.").arg(name));
     view_.UpdateCommandState();
@@ -184,6 +191,7 @@ void PlanCommands::EndOfflineBoard() {
         return;
     state_.offlineBoard = false;
     state_.scene.Clear();
+    state_.round.Collapse();
 }
 
 // --- rebuilding in a session ---
@@ -257,10 +265,10 @@ void PlanCommands::Save() {
     if (!chosen)
         return;
     const auto path = WithSuffix(*chosen, QStringLiteral(".kplan"));
-    // A foreign host may have relayed what no plan file holds; that is left out.
-    Plan plan = PlanOf(state_.scene);
-    FitToPlanFile(plan);
-    if (const auto written = WritePlanFile(QFile::encodeName(path).toStdString(), plan);
+    // Every phase; a foreign host may have relayed what no plan file holds, which is left out.
+    Round round = state_.round.Whole();
+    FitToPlanFile(round);
+    if (const auto written = WriteRoundFile(QFile::encodeName(path).toStdString(), round);
         !written.Ok()) {
         ShowError(DescribePlanProblem(written.problem()));
         return;

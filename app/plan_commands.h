@@ -1,9 +1,10 @@
 #pragma once
-// The plan commands of the window: "Plan öffnen..." (a .kplan, or a .ltr as the board at its
-// end), the recent plans, "Plan speichern...", "Plan schließen", "Karte als Bild speichern..."
-// and "Karte kopieren". A plan opened with the edit right in a session is rebuilt there for
-// everyone (PlanRebuild); without a session it is an offline board, which stays until
-// "Plan schließen", hosting, joining or a replay.
+// The plan commands of the window: "Plan öffnen..." (a .kplan of one board or a round of
+// phases, or a .ltr as the board at its end), the recent plans and the plans the help links to,
+// "Plan speichern..." (every phase of the round), "Plan schließen", "Karte als Bild
+// speichern..." and "Karte kopieren". A plan opened with the edit right in a session is rebuilt
+// there for everyone (PlanRebuild), a round as its first phase; without a session it is an
+// offline round, which stays until "Plan schließen", hosting, joining or a replay.
 
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "map/plan.h"
+#include "map/round.h"
 #include "map/scenario_pool.h"
 #include "protocol/clock.h"
 #include "session/client_state.h"
@@ -55,7 +57,7 @@ class PlanCommands : public QObject {
     void Received(std::string_view message);
 
   private:
-    void ShowOffline(const Plan& plan, const QString& name);
+    void ShowOffline(const Round& round, const QString& name);
     void StartRebuild(const Plan& plan, bool setScenario, const QString& name);
     void Pump();
     void EndRebuild(const QString& line);

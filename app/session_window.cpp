@@ -11,6 +11,7 @@
 #include "app/app_folder.h"
 #include "app/app_settings.h"
 #include "app/board_edits.h"
+#include "app/example_round_entry.h"
 #include "app/hosting_identity.h"
 #include "app/plan_commands.h"
 #include "app/replay_rebuild.h"
@@ -54,11 +55,14 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
       session_(state_, *this, scenarios_, clock_),
       trace_(*this, state_.replay, clock_, SplitJoinedMessages),
       plans_(new PlanCommands(window, state_, *this, session_, scenarios_, *map_, clock_)),
+      exampleRound_(new ExampleRoundEntry(*map_)),
       imports_(std::make_unique<SceneImport>(window, *this, scenarios_)),
       askReplayPath_([](QWidget* parent) {
           return AskReplayPath(parent, AppFolder() + QStringLiteral("LogTraces"));
       }) {
     window_.SetMapWidget(map_);
+    connect(exampleRound_, &ExampleRoundEntry::Chosen, plans_,
+            [this] { plans_->OpenFile(ExampleRoundFile()); });
     passwords_.SetFileStoreNotice(
         [this](const QString& line) { AddChatLine(ToWire(line), false); });
     state_.scene.SetListener(presenter_);
@@ -416,6 +420,7 @@ void SessionWindow::RefillUserList() {
 void SessionWindow::UpdateCommandState() {
     enables_ = kartoplan::UpdateCommandState(*this);
     window_.ShowCommandEnables(enables_);
+    exampleRound_->Follow(ReadCommandInputs());
     // A right lost takes the selection with it.
     edits_->Editor().SceneChanged();
 }

@@ -37,6 +37,7 @@ class PlayerBar;
 class ReplayRebuild;
 class MapTools;
 class PlanCommands;
+class ExampleRoundEntry;
 class SceneImport;
 class MapView;
 class ScenePresenter;
@@ -193,6 +194,7 @@ class SessionWindow final : public QObject,
     SessionController session_;
     LogTrace trace_;
     PlanCommands* plans_;
+    ExampleRoundEntry* exampleRound_;
     std::unique_ptr<SceneImport> imports_;
     // The commands as the window shows them; UpdateCommandState sets them all, recording and
     // replaying their own.

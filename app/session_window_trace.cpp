@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "app/example_round_entry.h"
 #include "app/plan_commands.h"
 #include "app/replay_rebuild.h"
 #include "app/session_window.h"
@@ -122,8 +123,10 @@ void SessionWindow::ShowKeyPicture(bool shown) {
 }
 
 void SessionWindow::TraceStateChanged() {
-    ApplyTraceChange(enables_, ReadCommandInputs());
+    const CommandInputs in = ReadCommandInputs();
+    ApplyTraceChange(enables_, in);
     window_.ShowCommandEnables(enables_);
+    exampleRound_->Follow(in);
 }
 
 ApplyMessage SessionWindow::BeginRebuild() {

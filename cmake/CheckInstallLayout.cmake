@@ -19,6 +19,7 @@ set(expected
     share/kartoplan/help/en/license.htm
     share/kartoplan/help/en/help.htm
     share/kartoplan/LogTraces/de_dust_beispiel.ltr
+    share/kartoplan/Plans/de_dust_beispielrunde.kplan
     share/applications/${APP_ID}.desktop
     share/mime/packages/${APP_ID}.xml
     share/metainfo/${APP_ID}.metainfo.xml

@@ -24,6 +24,7 @@ foreach(expected
         ./usr/share/kartoplan/Szenarios/de_dust.jpg ./usr/share/kartoplan/help/help.htm
         ./usr/share/kartoplan/help/en/help.htm
         ./usr/share/kartoplan/sfx/ ./usr/share/kartoplan/LogTraces/
+        ./usr/share/kartoplan/Plans/de_dust_beispielrunde.kplan
         ./usr/share/applications/org.kartoplan.Kartoplan.desktop
         ./usr/share/metainfo/org.kartoplan.Kartoplan.metainfo.xml
         ./usr/share/mime/packages/org.kartoplan.Kartoplan.xml

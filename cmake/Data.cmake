@@ -1,6 +1,7 @@
-# Scenario pictures, sound cues, help pages (the English ones in help/en/) and example recordings
-# stand beside the executable in the build folder, and in the data folder of an installed program.
-set(KARTOPLAN_DATA_FOLDERS Szenarios sfx help LogTraces)
+# Scenario pictures, sound cues, help pages (the English ones in help/en/), example recordings and
+# the example round stand beside the executable in the build folder, and in the data folder of an
+# installed program.
+set(KARTOPLAN_DATA_FOLDERS Szenarios sfx help LogTraces Plans)
 foreach(folder IN LISTS KARTOPLAN_DATA_FOLDERS)
     file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/${folder}/*)
     foreach(source IN LISTS data_files)

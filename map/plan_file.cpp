@@ -1,5 +1,6 @@
 #include "map/plan_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -20,6 +21,12 @@ constexpr std::string_view kPosition = "position";
 constexpr std::string_view kLine = "line";
 constexpr std::string_view kText = "text";
 constexpr std::string_view kPointer = "pointer";
+constexpr std::string_view kPhase = "phase";
+constexpr std::string_view kNote = "note";
+// From version 2 on, a line whose keyword begins with this is an optional one a reader may skip.
+constexpr char kOptionalMark = '+';
+constexpr int kBoardVersion = 1;
+constexpr int kRoundVersion = 2;
 
 void AppendLine(std::string& out, std::string_view keyword, std::string_view value) {
     out.append(keyword).append(" ").append(value).append("\r\n");
@@ -72,7 +79,7 @@ bool IsCleanText(std::string_view value, std::size_t maxBytes) {
 
 // The text fields of a plan, each with its own sentences: translations cannot be pieced
 // together from a field's name.
-enum class TextField { ScenarioName, PositionName, MarkerText };
+enum class TextField { ScenarioName, PositionName, MarkerText, PhaseName, PhaseNote };
 
 std::string TooLongText(TextField field, std::size_t maxBytes) {
     const std::string most = std::to_string(maxBytes);
@@ -83,6 +90,10 @@ std::string TooLongText(TextField field, std::size_t maxBytes) {
         case TextField::PositionName:
             return FillText(LocalText("PlanFile", "ein Positionsname länger als %1 Zeichen"),
                             {most});
+        case TextField::PhaseName:
+            return FillText(LocalText("PlanFile", "ein Phasenname länger als %1 Zeichen"), {most});
+        case TextField::PhaseNote:
+            return FillText(LocalText("PlanFile", "eine Notiz länger als %1 Zeichen"), {most});
         case TextField::MarkerText:
             break;
     }
@@ -95,6 +106,10 @@ std::string ControlCharacterText(TextField field) {
             return LocalText("PlanFile", "ein Szenario-Name mit Steuerzeichen");
         case TextField::PositionName:
             return LocalText("PlanFile", "ein Positionsname mit Steuerzeichen");
+        case TextField::PhaseName:
+            return LocalText("PlanFile", "ein Phasenname mit Steuerzeichen");
+        case TextField::PhaseNote:
+            return LocalText("PlanFile", "eine Notiz mit Steuerzeichen");
         case TextField::MarkerText:
             break;
     }
@@ -127,7 +142,7 @@ Fault Numbers(const std::vector<std::string_view>& fields, std::initializer_list
 
 class PlanParser {
   public:
-    PlanRead Run(std::string_view bytes) {
+    RoundRead Run(std::string_view bytes) {
         std::string_view line;
         if (!NextLine(bytes, line) || !line.starts_with(kPlanMagic) ||
             line.size() <= kPlanMagic.size() || line[kPlanMagic.size()] != ' ') {
@@ -141,15 +156,23 @@ class PlanParser {
             return Failed{PlanProblem{
                 PlanProblem::Kind::NewerVersion, {}, 1, 0, std::to_string(*version), {}}};
         }
+        version_ = *version;
+        // A version 1 file is one board: its lines belong to one phase from the start.
+        if (version_ == kBoardVersion)
+            round_.phases.emplace_back();
         while (NextLine(bytes, line)) {
-            if (line.empty())
+            if (line.empty() || (version_ >= kRoundVersion && line.front() == kOptionalMark))
                 continue;
             if (auto fault = Take(line)) {
                 return Failed{
                     PlanProblem{PlanProblem::Kind::BadLine, {}, lineNumber_, 0, *fault, {}}};
             }
         }
-        return std::move(plan_);
+        if (round_.phases.empty())
+            round_.phases.emplace_back();
+        for (Phase& phase : round_.phases)
+            phase.board.scenario = round_.scenario;
+        return std::move(round_);
     }
 
   private:
@@ -176,6 +199,16 @@ class PlanParser {
             blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
         if (keyword == kScenario)
             return TakeScenario(value);
+        if (version_ >= kRoundVersion) {
+            if (keyword == kPhase)
+                return TakePhase(value);
+            if (keyword == kNote)
+                return TakeNote(value);
+        }
+        const bool boardLine =
+            keyword == kPosition || keyword == kLine || keyword == kText || keyword == kPointer;
+        if (boardLine && round_.phases.empty())
+            return LocalText("PlanFile", "ein Eintrag vor der ersten Phase");
         if (keyword == kPosition)
             return TakePosition(value);
         if (keyword == kLine)
@@ -188,20 +221,63 @@ class PlanParser {
                         {keyword.substr(0, 16)});
     }
 
+    Plan& Board() { return round_.phases.back().board; }
+
     Fault TakeScenario(std::string_view name) {
         if (seenScenario_)
             return LocalText("PlanFile", "ein zweites Szenario");
+        if (version_ >= kRoundVersion && !round_.phases.empty())
+            return LocalText("PlanFile", "ein Szenario nach der ersten Phase");
         seenScenario_ = true;
         if (auto fault = Text(name, kMaxScenarioNameBytes, TextField::ScenarioName))
             return fault;
         if (name.empty() || !IsScenarioNameSafe(name))
             return LocalText("PlanFile", "kein gültiger Szenario-Name");
-        plan_.scenario = std::string(name);
+        round_.scenario = std::string(name);
+        return std::nullopt;
+    }
+
+    Fault TakePhase(std::string_view value) {
+        if (round_.phases.size() >= kMaxPhases)
+            return FillText(LocalText("PlanFile", "mehr als %1 Phasen"),
+                            {std::to_string(kMaxPhases)});
+        if (auto fault = CutExactly(value, 2, fields_))
+            return fault;
+        if (auto fault = Text(fields_[0], kMaxPhaseNameChars, TextField::PhaseName))
+            return fault;
+        Phase phase;
+        phase.name = std::string(fields_[0]);
+        if (!fields_[1].empty()) {
+            phase.roundSeconds = ParseRoundTime(fields_[1]);
+            if (!phase.roundSeconds)
+                return FillText(LocalText("PlanFile", "\"%1\" ist keine Rundenzeit (m:ss)"),
+                                {fields_[1].substr(0, 16)});
+        }
+        round_.phases.push_back(std::move(phase));
+        noteLines_ = 0;
+        return std::nullopt;
+    }
+
+    // One line of the note of the phase above; the lines are joined by "\n".
+    Fault TakeNote(std::string_view value) {
+        if (round_.phases.empty())
+            return LocalText("PlanFile", "eine Notiz vor der ersten Phase");
+        if (auto fault = CutExactly(value, 1, fields_))
+            return fault;
+        std::string& note = round_.phases.back().note;
+        const std::size_t joined = note.size() + (noteLines_ > 0 ? 1 : 0) + fields_[0].size();
+        if (HasControlByte(fields_[0]))
+            return ControlCharacterText(TextField::PhaseNote);
+        if (joined > kMaxPhaseNoteBytes)
+            return TooLongText(TextField::PhaseNote, kMaxPhaseNoteBytes);
+        if (noteLines_++ > 0)
+            note.push_back('\n');
+        note.append(fields_[0]);
         return std::nullopt;
     }
 
     Fault TakePosition(std::string_view value) {
-        if (plan_.positions.size() >= kMaxScenePositions)
+        if (Board().positions.size() >= kMaxScenePositions)
             return FillText(LocalText("PlanFile", "mehr als %1 Positionen"),
                             {std::to_string(kMaxScenePositions)});
         if (auto fault = CutExactly(value, 4, fields_))
@@ -215,14 +291,17 @@ class PlanParser {
         // Every client shows a team other than "CT" as the terrorists, and a host relays any
         // word: a plan takes it as they do.
         p.team = fields_[3] == "CT" ? "CT" : "TT";
-        plan_.positions.push_back(std::move(p));
+        Board().positions.push_back(std::move(p));
         return std::nullopt;
     }
 
     Fault TakeLine(std::string_view value) {
-        if (plan_.lines.size() >= kMaxSceneLines)
+        if (Board().lines.size() >= kMaxSceneLines)
             return FillText(LocalText("PlanFile", "mehr als %1 Linien"),
                             {std::to_string(kMaxSceneLines)});
+        if (lines_ >= kMaxRoundLines)
+            return FillText(LocalText("PlanFile", "mehr als %1 Linien in allen Phasen"),
+                            {std::to_string(kMaxRoundLines)});
         if (auto fault = CutExactly(value, 5, fields_))
             return fault;
         LineEntry l;
@@ -231,14 +310,18 @@ class PlanParser {
         if (auto fault = Kind(fields_[4]))
             return fault;
         l.kind = std::string(fields_[4]);
-        plan_.lines.push_back(std::move(l));
+        Board().lines.push_back(std::move(l));
+        ++lines_;
         return std::nullopt;
     }
 
     Fault TakeText(std::string_view value) {
-        if (plan_.texts.size() >= kMaxSceneTexts)
+        if (Board().texts.size() >= kMaxSceneTexts)
             return FillText(LocalText("PlanFile", "mehr als %1 Textmarkierungen"),
                             {std::to_string(kMaxSceneTexts)});
+        if (texts_ >= kMaxRoundTexts)
+            return FillText(LocalText("PlanFile", "mehr als %1 Textmarkierungen in allen Phasen"),
+                            {std::to_string(kMaxRoundTexts)});
         if (auto fault = CutExactly(value, 6, fields_))
             return fault;
         TextEntry t;
@@ -250,63 +333,58 @@ class PlanParser {
             return fault;
         t.text = std::string(fields_[0]);
         t.kind = std::string(fields_[5]);
-        plan_.texts.push_back(std::move(t));
+        Board().texts.push_back(std::move(t));
+        ++texts_;
         return std::nullopt;
     }
 
     Fault TakePointer(std::string_view value) {
-        if (plan_.pointer)
+        if (Board().pointer)
             return LocalText("PlanFile", "ein zweiter Zeiger");
         if (auto fault = CutExactly(value, 2, fields_))
             return fault;
         PointerPoint point;
         if (auto fault = Numbers(fields_, {0, 1}, {&point.x, &point.y}))
             return fault;
-        plan_.pointer = point;
+        Board().pointer = point;
         return std::nullopt;
     }
 
-    Plan plan_;
+    Round round_;
+    int version_ = kBoardVersion;
     int lineNumber_ = 0;
     bool seenScenario_ = false;
+    std::size_t noteLines_ = 0;  // of the last phase
+    std::size_t lines_ = 0;      // over all phases
+    std::size_t texts_ = 0;
     std::vector<std::string_view> fields_;
 };
 
-// A name or text field a reader takes back as it is.
-bool FitsField(std::string_view field, std::size_t maxBytes) {
-    return IsCleanText(field, maxBytes) && field.find('&') == std::string_view::npos;
+void FitScenario(std::string& scenario) {
+    if (!scenario.empty() &&
+        (!IsCleanText(scenario, kMaxScenarioNameBytes) || !IsScenarioNameSafe(scenario))) {
+        scenario.clear();
+    }
 }
 
-}  // namespace
-
-void FitToPlanFile(Plan& plan) {
-    if (!plan.scenario.empty() && (!IsCleanText(plan.scenario, kMaxScenarioNameBytes) ||
-                                   !IsScenarioNameSafe(plan.scenario))) {
-        plan.scenario.clear();
-    }
-    std::erase_if(plan.positions,
-                  [](const PositionEntry& p) { return !FitsField(p.name, kMaxPositionNameBytes); });
-    for (PositionEntry& p : plan.positions) {
-        if (!p.IsCT())
-            p.team = "TT";
-    }
-    std::erase_if(plan.lines, [](const LineEntry& l) { return Kind(l.kind).has_value(); });
-    std::erase_if(plan.texts, [](const TextEntry& t) {
-        return Kind(t.kind) || !FitsField(t.text, kMaxTextMarkerBytes);
+// Without "&" and control characters (a note keeps its line breaks), cut to maxBytes: one byte
+// is one character in Windows-1252, so a cut never splits one.
+void CleanField(std::string& field, std::size_t maxBytes, bool keepLineBreaks) {
+    std::erase_if(field, [keepLineBreaks](char c) {
+        return c == '&' ||
+               (IsControlByte(static_cast<unsigned char>(c)) && !(keepLineBreaks && c == '\n'));
     });
-    if (plan.positions.size() > kMaxScenePositions)
-        plan.positions.resize(kMaxScenePositions);
-    if (plan.lines.size() > kMaxSceneLines)
-        plan.lines.resize(kMaxSceneLines);
-    if (plan.texts.size() > kMaxSceneTexts)
-        plan.texts.resize(kMaxSceneTexts);
+    if (field.size() > maxBytes)
+        field.resize(maxBytes);
 }
 
-std::string FormatPlan(const Plan& plan) {
-    std::string out;
-    AppendLine(out, kPlanMagic, std::to_string(kPlanVersion));
-    if (!plan.scenario.empty())
-        AppendLine(out, kScenario, plan.scenario);
+template <typename Entry>
+void KeepAtMost(std::vector<Entry>& entries, std::size_t& total, std::size_t bound) {
+    entries.resize(std::min(entries.size(), bound - std::min(total, bound)));
+    total += entries.size();
+}
+
+void AppendBoard(std::string& out, const Plan& plan) {
     for (const PositionEntry& p : plan.positions) {
         AppendLine(out, kPosition,
                    Fields({FormatNumber(p.x), FormatNumber(p.y), p.name, p.IsCT() ? "CT" : "TT"}));
@@ -318,14 +396,21 @@ std::string FormatPlan(const Plan& plan) {
     if (plan.pointer)
         AppendLine(out, kPointer,
                    Fields({FormatNumber(plan.pointer->x), FormatNumber(plan.pointer->y)}));
-    return out;
 }
 
-PlanRead ParsePlan(std::string_view bytes) {
-    return PlanParser().Run(bytes);
+void AppendHead(std::string& out, int version, const std::string& scenario) {
+    AppendLine(out, kPlanMagic, std::to_string(version));
+    if (!scenario.empty())
+        AppendLine(out, kScenario, scenario);
 }
 
-PlanRead ReadPlanFile(const std::string& path) {
+PlanRead FirstBoard(RoundRead read) {
+    if (!read.Ok())
+        return Failed{read.problem()};
+    return std::move(std::move(read).value().phases.front().board);
+}
+
+Result<std::string, PlanProblem> ReadBoundedFile(const std::string& path) {
     PlanProblem problem;
     problem.path = path;
     const auto opened = OpenRegularFile(path);
@@ -355,19 +440,128 @@ PlanRead ReadPlanFile(const std::string& path) {
         problem.errorCode = error;
         return Failed{std::move(problem)};
     }
-    PlanRead parsed = ParsePlan(bytes);
+    return bytes;
+}
+
+Result<void, PlanProblem> WriteBytes(const std::string& path, const std::string& bytes) {
+    const auto written = WriteFileAtomically(path, bytes);
+    if (written.Ok())
+        return {};
+    return Failed{PlanProblem{PlanProblem::Kind::WriteFailed, path, 0, 0, {}, written.problem()}};
+}
+
+// A name or text field a reader takes back as it is.
+bool FitsField(std::string_view field, std::size_t maxBytes) {
+    return IsCleanText(field, maxBytes) && field.find('&') == std::string_view::npos;
+}
+
+}  // namespace
+
+void FitToPlanFile(Plan& plan) {
+    FitScenario(plan.scenario);
+    std::erase_if(plan.positions,
+                  [](const PositionEntry& p) { return !FitsField(p.name, kMaxPositionNameBytes); });
+    for (PositionEntry& p : plan.positions) {
+        if (!p.IsCT())
+            p.team = "TT";
+    }
+    std::erase_if(plan.lines, [](const LineEntry& l) { return Kind(l.kind).has_value(); });
+    std::erase_if(plan.texts, [](const TextEntry& t) {
+        return Kind(t.kind) || !FitsField(t.text, kMaxTextMarkerBytes);
+    });
+    if (plan.positions.size() > kMaxScenePositions)
+        plan.positions.resize(kMaxScenePositions);
+    if (plan.lines.size() > kMaxSceneLines)
+        plan.lines.resize(kMaxSceneLines);
+    if (plan.texts.size() > kMaxSceneTexts)
+        plan.texts.resize(kMaxSceneTexts);
+}
+
+void FitToPlanFile(Round& round) {
+    FitScenario(round.scenario);
+    if (round.phases.empty())
+        round.phases.emplace_back();
+    if (round.phases.size() > kMaxPhases)
+        round.phases.resize(kMaxPhases);
+    std::size_t lines = 0;
+    std::size_t texts = 0;
+    for (Phase& phase : round.phases) {
+        CleanField(phase.name, kMaxPhaseNameChars, false);
+        CleanField(phase.note, kMaxPhaseNoteBytes, true);
+        if (phase.roundSeconds &&
+            (*phase.roundSeconds < 0 || *phase.roundSeconds > kMaxRoundSeconds))
+            phase.roundSeconds.reset();
+        phase.board.scenario = round.scenario;
+        FitToPlanFile(phase.board);
+        KeepAtMost(phase.board.lines, lines, kMaxRoundLines);
+        KeepAtMost(phase.board.texts, texts, kMaxRoundTexts);
+    }
+}
+
+std::string FormatPlan(const Plan& plan) {
+    std::string out;
+    AppendHead(out, kBoardVersion, plan.scenario);
+    AppendBoard(out, plan);
+    return out;
+}
+
+std::string FormatRound(const Round& round) {
+    std::string out;
+    if (round.phases.empty() || IsSingleBoard(round)) {
+        AppendHead(out, kBoardVersion, round.scenario);
+        if (!round.phases.empty())
+            AppendBoard(out, round.phases.front().board);
+        return out;
+    }
+    AppendHead(out, kRoundVersion, round.scenario);
+    for (const Phase& phase : round.phases) {
+        AppendLine(
+            out, kPhase,
+            Fields({phase.name, phase.roundSeconds ? FormatRoundTime(*phase.roundSeconds) : ""}));
+        // One line each, an empty one too; no note, no line.
+        const std::string_view note = phase.note;
+        for (std::size_t begin = 0; !note.empty();) {
+            const auto end = note.find('\n', begin);
+            AppendLine(out, kNote, Fields({note.substr(begin, end - begin)}));
+            if (end == std::string_view::npos)
+                break;
+            begin = end + 1;
+        }
+        AppendBoard(out, phase.board);
+    }
+    return out;
+}
+
+PlanRead ParsePlan(std::string_view bytes) {
+    return FirstBoard(ParseRound(bytes));
+}
+
+RoundRead ParseRound(std::string_view bytes) {
+    return PlanParser().Run(bytes);
+}
+
+PlanRead ReadPlanFile(const std::string& path) {
+    return FirstBoard(ReadRoundFile(path));
+}
+
+RoundRead ReadRoundFile(const std::string& path) {
+    auto bytes = ReadBoundedFile(path);
+    if (!bytes.Ok())
+        return Failed{bytes.problem()};
+    RoundRead parsed = ParseRound(bytes.value());
     if (parsed.Ok())
         return parsed;
-    problem = parsed.problem();
+    PlanProblem problem = parsed.problem();
     problem.path = path;
     return Failed{std::move(problem)};
 }
 
 Result<void, PlanProblem> WritePlanFile(const std::string& path, const Plan& plan) {
-    const auto written = WriteFileAtomically(path, FormatPlan(plan));
-    if (written.Ok())
-        return {};
-    return Failed{PlanProblem{PlanProblem::Kind::WriteFailed, path, 0, 0, {}, written.problem()}};
+    return WriteBytes(path, FormatPlan(plan));
+}
+
+Result<void, PlanProblem> WriteRoundFile(const std::string& path, const Round& round) {
+    return WriteBytes(path, FormatRound(round));
 }
 
 }  // namespace kartoplan

@@ -403,6 +403,50 @@
         <source>ein zweiter Zeiger</source>
         <translation>a second pointer</translation>
     </message>
+    <message>
+        <source>ein Phasenname länger als %1 Zeichen</source>
+        <translation>a phase name longer than %1 characters</translation>
+    </message>
+    <message>
+        <source>eine Notiz länger als %1 Zeichen</source>
+        <translation>a note longer than %1 characters</translation>
+    </message>
+    <message>
+        <source>ein Phasenname mit Steuerzeichen</source>
+        <translation>a phase name with control characters</translation>
+    </message>
+    <message>
+        <source>eine Notiz mit Steuerzeichen</source>
+        <translation>a note with control characters</translation>
+    </message>
+    <message>
+        <source>ein Eintrag vor der ersten Phase</source>
+        <translation>an entry before the first phase</translation>
+    </message>
+    <message>
+        <source>ein Szenario nach der ersten Phase</source>
+        <translation>a scenario after the first phase</translation>
+    </message>
+    <message>
+        <source>mehr als %1 Phasen</source>
+        <translation>more than %1 phases</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist keine Rundenzeit (m:ss)</source>
+        <translation>&quot;%1&quot; is no round time (m:ss)</translation>
+    </message>
+    <message>
+        <source>eine Notiz vor der ersten Phase</source>
+        <translation>a note before the first phase</translation>
+    </message>
+    <message>
+        <source>mehr als %1 Linien in allen Phasen</source>
+        <translation>more than %1 lines in all phases</translation>
+    </message>
+    <message>
+        <source>mehr als %1 Textmarkierungen in allen Phasen</source>
+        <translation>more than %1 text markers in all phases</translation>
+    </message>
 </context>
 <context>
     <name>PlanProblem</name>
@@ -957,6 +1001,17 @@ The recording has ended.</translation>
     <message>
         <source>dort ist ein symbolischer Link eines anderen Benutzers; er bleibt, wie er ist</source>
         <translation>there is a symbolic link of another user; it is left as it is</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::ExampleRoundEntry</name>
+    <message>
+        <source>Beispielrunde öffnen</source>
+        <translation>Open example round</translation>
+    </message>
+    <message>
+        <source>Eine Runde auf de_dust in vier Phasen, zum Ausprobieren</source>
+        <translation>A round on de_dust in four phases, to try out</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,8 @@
 // Plans through the window: saved from a live board and opened again offline, opened into a
 // session through the real host so that a second copy sees the same board, refused where the
 // Role does not allow it, damaged files named with their problem, a LogTrace opened as a plan,
-// the map as a PNG and on the clipboard, the recent plans, and a host that never relays.
+// a round of phases opened and saved whole offline and as its first phase into a session, the
+// map as a PNG and on the clipboard, the recent plans, and a host that never relays.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -40,6 +41,28 @@ Plan TrainingPlan() {
     plan.texts = {{"Smoke B", 500, 100, 560, 120, "4"}};
     plan.pointer = PointerPoint{400, 300};
     return plan;
+}
+
+// Three phases on "training": named, timed and noted, one without; the positions move.
+Round TrainingRound() {
+    Round round;
+    round.scenario = "training";
+    Phase setup;
+    setup.name = "Aufstellung";
+    setup.roundSeconds = 115;
+    setup.note = "Alle am Spawn.\nDann B.";
+    setup.board = TrainingPlan();
+    Phase plain;
+    plain.board.scenario = "training";
+    plain.board.positions = {{0, 300, 340, "Alpha", "CT"}, {0, 610, 250, "Bravo", "TT"}};
+    plain.board.lines = {{300, 340, 500, 340, "2"}};
+    Phase late;
+    late.name = "Nach dem Legen";
+    late.roundSeconds = 40;
+    late.board.scenario = "training";
+    late.board.positions = {{0, 700, 340, "Alpha", "CT"}};
+    round.phases = {setup, plain, late};
+    return round;
 }
 
 // The board without the ids the host gave.
@@ -166,6 +189,56 @@ TEST_F(PlanWindowTest, ABoardSavedInASessionOpensOfflineAsItWasAndCloses) {
     Host();
     EXPECT_TRUE(host.session.State().scene.Scenario().empty());
     EXPECT_FALSE(host.session.State().offlineBoard);
+}
+
+// Without a session a round opens whole: its first phase on the map, the others kept; saved,
+// every phase goes into the file, byte for byte as read. Its end leaves one phase again.
+TEST_F(PlanWindowTest, ARoundOpensWholeOfflineAndIsSavedWhole) {
+    const std::string bytes = FormatRound(TrainingRound());
+    Write(QStringLiteral("runde.kplan"), QByteArray::fromStdString(bytes));
+    openPath = PathOf(QStringLiteral("runde.kplan"));
+    Choose(host, CommandId::OpenPlan);
+    const ClientRound& round = host.session.State().round;
+    ASSERT_EQ(round.Count(), 3u);
+    EXPECT_EQ(round.Current(), 0u);
+    EXPECT_EQ(round.At(0).name, "Aufstellung");
+    EXPECT_EQ(round.At(2).roundSeconds, 40);
+    EXPECT_EQ(Shown(host), TrainingPlan());
+    EXPECT_TRUE(test::WaitFor([&] { return test::PictureShown(host.session.Map()); }));
+    EXPECT_TRUE(host.Logged(QStringLiteral("** Plan \"runde\" ohne Session geöffnet.")));
+
+    // Saved: every phase goes into the file, which is the round as it was read.
+    savePath = PathOf(QStringLiteral("wieder"));
+    Choose(host, CommandId::SavePlan);
+    QFile saved(PathOf(QStringLiteral("wieder.kplan")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(), bytes);
+
+    Choose(host, CommandId::ClosePlan);
+    EXPECT_EQ(round.Count(), 1u);
+    EXPECT_TRUE(host.session.State().scene.Scenario().empty());
+
+    // A single board is saved as version 1, as before.
+    WritePlan(QStringLiteral("brett.kplan"), TrainingPlan());
+    openPath = PathOf(QStringLiteral("brett.kplan"));
+    Choose(host, CommandId::OpenPlan);
+    EXPECT_EQ(round.Count(), 1u);
+    savePath = PathOf(QStringLiteral("brett-wieder.kplan"));
+    Choose(host, CommandId::SavePlan);
+    QFile board(PathOf(QStringLiteral("brett-wieder.kplan")));
+    ASSERT_TRUE(board.open(QIODevice::ReadOnly));
+    EXPECT_EQ(board.readAll().toStdString(), FormatPlan(TrainingPlan()));
+}
+
+// Into a session a round goes as its first phase, rebuilt through the host as a plan.
+TEST_F(PlanWindowTest, ARoundOpenedInASessionRebuildsItsFirstPhase) {
+    Host();
+    Write(QStringLiteral("runde.kplan"), QByteArray::fromStdString(FormatRound(TrainingRound())));
+    openPath = PathOf(QStringLiteral("runde.kplan"));
+    Choose(host, CommandId::OpenPlan);
+    ASSERT_TRUE(test::WaitFor([&] { return Shown(host) == TrainingPlan(); }));
+    EXPECT_TRUE(test::WaitFor(
+        [&] { return host.Logged(QStringLiteral("** Plan \"runde\" übertragen.")); }));
 }
 
 TEST_F(PlanWindowTest, AnOperatorsPlanReachesEveryParticipant) {

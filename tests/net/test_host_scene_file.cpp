@@ -209,8 +209,8 @@ TEST_F(HostSceneFileTest, ADamagedFileStopsTheStartAndStaysAsItWas) {
     };
     const Case cases[] = {
         {"not a plan", "<html>\r\n", "scene file %1, line 1: not a Kartoplan plan"},
-        {"a newer version", "KARTOPLAN-PLAN 2\r\nwall 1&2&\r\n",
-         "scene file %1, line 1: plan version 2, newer than this program reads (1)"},
+        {"a newer version", "KARTOPLAN-PLAN 3\r\nwall 1&2&\r\n",
+         "scene file %1, line 1: plan version 3, newer than this program reads (2)"},
         {"a bad line", "KARTOPLAN-PLAN 1\r\nscenario de_dust\r\nline 1&2&3&x&1&\r\n",
          "scene file %1, line 3: \"x\" ist keine Zahl"},
         {"too large", "KARTOPLAN-PLAN 1\r\n" + QByteArray(9 << 20, '\n'),
