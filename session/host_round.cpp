@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "map/round.h"
 #include "protocol/field_limits.h"
@@ -38,6 +39,11 @@ void AppendEntries(std::string& out, std::string_view head, const EntryList& lis
 
 }  // namespace
 
+HostRound::HostRound(std::vector<HostPhase> phases) : phases_(std::move(phases)) {
+    if (phases_.empty())
+        phases_.resize(1);
+}
+
 std::size_t HostRound::LineCount(const HostScene& scene) const {
     std::size_t count = scene.SceneLines().Size();
     for (std::size_t i = 0; i < phases_.size(); ++i)
@@ -58,6 +64,7 @@ bool HostRound::Show(std::size_t index, HostScene& scene) {
     scene.SwapBoard(phases_[current_].board);
     scene.SwapBoard(phases_[index].board);
     current_ = index;
+    ++revision_;
     return true;
 }
 
@@ -66,6 +73,7 @@ void HostRound::AddCopy(const HostScene& scene) {
     phases_[current_].board = scene;
     phases_.insert(phases_.begin() + static_cast<std::ptrdiff_t>(current_) + 1, HostPhase{});
     ++current_;
+    ++revision_;
 }
 
 bool HostRound::Remove(std::size_t index, HostScene& scene) {
@@ -77,6 +85,7 @@ bool HostRound::Remove(std::size_t index, HostScene& scene) {
         --current_;
     if (wasCurrent)
         scene.SwapBoard(phases_[current_].board);
+    ++revision_;
     return true;
 }
 
@@ -90,6 +99,7 @@ bool HostRound::Reorder(const std::vector<std::size_t>& order) {
     current_ =
         static_cast<std::size_t>(std::find(order.begin(), order.end(), current_) - order.begin());
     phases_ = std::move(reordered);
+    ++revision_;
     return true;
 }
 
@@ -97,6 +107,7 @@ bool HostRound::Rename(std::size_t index, std::string_view name) {
     if (index >= phases_.size())
         return false;
     phases_[index].name = Cleaned(name, kMaxPhaseNameBytes, false);
+    ++revision_;
     return true;
 }
 
@@ -105,12 +116,14 @@ bool HostRound::SetTime(std::size_t index, std::string_view time) {
         return false;
     if (time.empty()) {
         phases_[index].time.clear();
+        ++revision_;
         return true;
     }
     const std::optional<int> seconds = ParseRoundTime(time);
     if (!seconds)
         return false;
     phases_[index].time = FormatRoundTime(*seconds);
+    ++revision_;
     return true;
 }
 
@@ -118,12 +131,14 @@ bool HostRound::SetNote(std::size_t index, std::string_view note) {
     if (index >= phases_.size())
         return false;
     phases_[index].note = Cleaned(note, kMaxPhaseNoteFieldBytes, true);
+    ++revision_;
     return true;
 }
 
 void HostRound::Collapse() {
     phases_.assign(1, HostPhase{});
     current_ = 0;
+    ++revision_;
 }
 
 std::string HostRound::SnapshotEntries() const {

@@ -5,6 +5,7 @@
 // nothing when the request is against the rules.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +24,16 @@ struct HostPhase {
 class HostRound {
   public:
     HostRound() : phases_(1) {}
+    // The phases as kept elsewhere, the first one current (its board the scene's); none is
+    // one empty phase.
+    explicit HostRound(std::vector<HostPhase> phases);
 
     std::size_t Count() const { return phases_.size(); }
     std::size_t Current() const { return current_; }
     const HostPhase& At(std::size_t index) const { return phases_[index]; }
+    // Grows with every change of the phases, their names, times or notes (boards are the
+    // scene's revision): whoever keeps a copy elsewhere compares it.
+    uint64_t Revision() const { return revision_; }
     // Over every phase, the current one's as the scene holds it.
     std::size_t LineCount(const HostScene& scene) const;
     std::size_t TextCount(const HostScene& scene) const;
@@ -60,6 +67,7 @@ class HostRound {
   private:
     std::vector<HostPhase> phases_;
     std::size_t current_ = 0;
+    uint64_t revision_ = 0;
 };
 
 // A phase's place as a request names it, or Count() when it names none.

@@ -727,7 +727,7 @@ void SessionHost::RelayPhase(bool boardChanged) {
     }
     if (!holding_)
         StepRebuilds();
-    if (boardChanged && sceneChanged_)
+    if (sceneChanged_)
         sceneChanged_();
 }
 

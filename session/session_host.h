@@ -103,9 +103,9 @@ class SessionHost {
     void ResetLists();
 
     // Told once after each participant's request that reached what Scene() holds (a scenario,
-    // position, line, text marker or pointer stored, moved or removed); a request refused for a
-    // full list, or naming nothing to move or remove, tells nothing. Empty: nobody. For a host
-    // that keeps its scene elsewhere.
+    // position, line, text marker or pointer stored, moved or removed) or changed the phases
+    // of Round(); a request refused for a full list, or naming nothing to move or remove,
+    // tells nothing. Empty: nobody. For a host that keeps its scene elsewhere.
     void SetSceneChangedHandler(std::function<void()> changed) {
         sceneChanged_ = std::move(changed);
     }
@@ -115,6 +115,11 @@ class SessionHost {
     // The scene to start from, before any connection: a kept scene taken up again. Nobody is
     // told.
     void RestoreScene(HostScene scene) { scene_ = std::move(scene); }
+    // The same for a round of phases, its current phase's board the scene.
+    void RestoreRound(HostRound round, HostScene scene) {
+        round_ = std::move(round);
+        scene_ = std::move(scene);
+    }
 
     // Read-only views, index-parallel where the names say so.
     const std::vector<std::string>& Users() const { return users_; }
