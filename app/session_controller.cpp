@@ -96,6 +96,7 @@ SessionController::SessionController(ClientState& state, ClientView& view,
     connect(&greetingWatch_, &QTimer::timeout, this, [this] {
         dispatcher_.CheckPictureWait(client_.UndeliveredInput());
         dispatcher_.CheckGreeting();
+        dispatcher_.CheckPhaseRequests();
         WatchGreeting();
     });
     client_.SetHandlers({
@@ -229,9 +230,17 @@ void SessionController::LoadScenario(std::string_view name, const ScenarioPool& 
     WatchGreeting();
 }
 
+bool SessionController::SendPhaseRequest(std::string message) {
+    if (!client_.IsActive() || !dispatcher_.QueuePhaseRequest(std::move(message)))
+        return false;
+    WatchGreeting();
+    return true;
+}
+
 void SessionController::WatchGreeting() {
     if (!client_.IsActive() ||
-        (dispatcher_.GreetingDeadlineMs() < 0 && dispatcher_.PictureDeadlineMs() < 0)) {
+        (dispatcher_.GreetingDeadlineMs() < 0 && dispatcher_.PictureDeadlineMs() < 0 &&
+         dispatcher_.PhaseRequestDeadlineMs() < 0)) {
         greetingWatch_.stop();
     } else if (!greetingWatch_.isActive()) {
         greetingWatch_.start();

@@ -115,6 +115,9 @@ class SessionController : public QObject {
     // one, is offered to a host that serves pictures first (ServerMessageDispatcher::
     // LoadScenario).
     void LoadScenario(std::string_view name, const ScenarioPool& pool);
+    // A request of the feature "phases", paced by the dispatcher (QueuePhaseRequest); false
+    // when it cannot go.
+    bool SendPhaseRequest(std::string message);
 
   private:
     // The dispatcher's own way out, straight to the client connection.

@@ -88,8 +88,9 @@ BENCHMARK(WriteTheBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseReal
 // What the host's event loop spends on one write: the keeper's plan, format and atomic write.
 void KeeperWrite(benchmark::State& state) {
     HostScene scene = Scene(state.range(0));
+    const HostRound round;
     SystemClock clock;
-    SceneFileKeeper keeper((gFolder / "scene.kplan").string(), scene, clock,
+    SceneFileKeeper keeper((gFolder / "scene.kplan").string(), scene, round, clock,
                            [&](std::string_view line) { state.SkipWithError(line.data()); });
     int x = 0;
     for (auto _ : state) {

@@ -2,7 +2,8 @@
 // of connects, closes, byte chunks for one peer, clock steps and quiet-time flushes. Checks
 // that the user list and the scene keep their shape whatever arrives, that the host greets
 // only a connection that greeted it, once, that it sends picture answers only to a connection
-// that asked for pictures, and edits of single items only to one that greeted with "edit".
+// that asked for pictures, edits of single items only to one that greeted with "edit", phase
+// messages only to one that greeted with "phases", and that the phases keep their bounds.
 
 #include <algorithm>
 #include <cstddef>
@@ -63,12 +64,14 @@ class ScriptTransport final : public HostTransport {
         const std::string_view start = head.empty() ? rest : head;
         if (start.starts_with("send_picture&") || start.starts_with("picture_state&"))
             pictureAnswered.insert(id);
-        // An edit relay only to a connection that greeted with "edit", asked as it goes out.
+        // An edit relay only to a connection that greeted with "edit", a phase message only to
+        // one that greeted with "phases", asked as it goes out.
         if (const auto command = FindCommand(start.substr(0, start.find('&')));
-            command && IsEditCommand(*command)) {
+            command && (IsEditCommand(*command) || IsPhaseCommand(*command))) {
             const auto* features = host->PeerFeatures(id);
+            const std::string_view word = IsEditCommand(*command) ? kEditFeature : kPhasesFeature;
             if (features == nullptr ||
-                std::find(features->begin(), features->end(), kEditFeature) == features->end())
+                std::find(features->begin(), features->end(), word) == features->end())
                 std::abort();
         }
     }
@@ -156,6 +159,17 @@ void CheckInvariants(const SessionHost& host) {
     }
     for (std::size_t i = 0; i < scene.SceneTexts().Size(); ++i) {
         if (CountFields(scene.SceneTexts().Entry(i)) != kTextEntryFields)
+            std::abort();
+    }
+    const HostRound& round = host.Round();
+    if (round.Count() == 0 || round.Count() > kMaxRoundPhases || round.Current() >= round.Count() ||
+        round.LineCount(scene) > kMaxRoundLineCount || round.TextCount(scene) > kMaxRoundTextCount)
+        std::abort();
+    for (std::size_t i = 0; i < round.Count(); ++i) {
+        const HostPhase& phase = round.At(i);
+        if (phase.name.size() > kMaxPhaseNameBytes || phase.note.size() > kMaxPhaseNoteFieldBytes ||
+            (!phase.time.empty() && phase.time.size() != 4) ||
+            phase.name.find_first_of("&\n") != std::string::npos)
             std::abort();
     }
 }

@@ -63,17 +63,17 @@ Result<void, QString> LoadSceneFile(const QString& path, SessionHost& host, cons
     const std::string file = QFile::encodeName(path).toStdString();
     RemoveStaleTemporaries(file);
     const QFileInfo info(path);
-    std::optional<Plan> plan;
+    std::optional<Round> round;
     if (!info.exists()) {
         if (!info.absoluteDir().exists()) {
             return Failed{QStringLiteral("cannot keep scene file %1: there is no folder %2")
                               .arg(path, info.absolutePath())};
         }
     } else {
-        PlanRead read = ReadPlanFile(file);
+        RoundRead read = ReadRoundFile(file);
         if (!read.Ok())
             return Failed{ProblemText(path, read.problem())};
-        plan = std::move(read).value();
+        round = std::move(read).value();
     }
     // Found now rather than at the first change, which would be lost.
     if (const auto target = ChooseWriteTarget(file); !target.Ok()) {
@@ -81,15 +81,17 @@ Result<void, QString> LoadSceneFile(const QString& path, SessionHost& host, cons
             QStringLiteral("cannot keep scene file %1: %2")
                 .arg(path, QString::fromStdString(WriteFailureInEnglish(target.problem())))};
     }
-    if (plan)
-        host.RestoreScene(HostSceneOfPlan(*plan, clock.Now()));
+    if (round) {
+        HostRoundOfPlan kept = HostRoundOf(*round, clock.Now());
+        host.RestoreRound(std::move(kept.round), std::move(kept.scene));
+    }
     return {};
 }
 
 SceneFileWriter::SceneFileWriter(const QString& path, SessionHost& host, const Clock& clock)
     : host_(host),
       clock_(clock),
-      keeper_(QFile::encodeName(path).toStdString(), host.Scene(), clock,
+      keeper_(QFile::encodeName(path).toStdString(), host.Scene(), host.Round(), clock,
               [](std::string_view line) {
                   std::fprintf(stderr, "kartoplan-host: %.*s\n", static_cast<int>(line.size()),
                                line.data());

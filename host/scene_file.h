@@ -13,9 +13,9 @@
 
 namespace kartoplan {
 
-// Puts the plan file at path into the host's scene. A file that is not there is an empty scene,
-// provided its folder is there to write it in. Fails with the one line that stops the start
-// (the file, the line and what is wrong).
+// Puts the plan file at path into the host's scene and round, its first phase current. A file
+// that is not there is an empty scene, provided its folder is there to write it in. Fails with
+// the one line that stops the start (the file, the line and what is wrong).
 Result<void, QString> LoadSceneFile(const QString& path, SessionHost& host, const Clock& clock);
 
 class SceneFileWriter {

@@ -8,13 +8,14 @@ namespace kartoplan {
 
 namespace {
 
-// "chat&[20.12.2026 20:15:30]&Anna&..." and announcements whose text begins with a stamp.
+// "chat&[20.12.2026 20:15:30]&Anna&..." and announcements whose text begins with a stamp (a
+// recorded phase change's heading among them, "msg&[...] ** Phase 2").
 std::optional<std::string_view> StampOf(std::string_view message) {
     const auto amp = message.find('&');
     if (amp == std::string_view::npos)
         return std::nullopt;
     const std::string_view word = message.substr(0, amp);
-    if (word != "chat" && word != "enter" && word != "leave" && word != "set_mode")
+    if (word != "chat" && word != "enter" && word != "leave" && word != "set_mode" && word != "msg")
         return std::nullopt;
     std::string_view rest = message.substr(amp + 1);
     if (!rest.starts_with('['))

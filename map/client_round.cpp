@@ -28,7 +28,7 @@ void ClientRound::Reset(Round round, std::size_t current) {
     if (phases_.empty())
         phases_.resize(1);
     current_ = std::min(current, phases_.size() - 1);
-    ShowBoard(phases_[current_].board, scene_);
+    ShowBoard(phases_[current_].board, scene_, ids_);
     Changed();
 }
 
@@ -46,7 +46,7 @@ bool ClientRound::Show(std::size_t index) {
             listener_->PhaseLeaving();
         phases_[current_].board = PlanOf(scene_);
         current_ = index;
-        ShowBoard(phases_[current_].board, scene_);
+        ShowBoard(phases_[current_].board, scene_, ids_);
     }
     Changed();
     return true;
@@ -72,7 +72,7 @@ bool ClientRound::Remove(std::size_t index) {
     if (index < current_ || current_ == phases_.size())
         --current_;
     if (wasCurrent)
-        ShowBoard(phases_[current_].board, scene_);
+        ShowBoard(phases_[current_].board, scene_, ids_);
     Changed();
     return true;
 }
@@ -93,6 +93,20 @@ bool ClientRound::Move(std::size_t from, std::size_t to) {
         --current_;
     else if (to <= current_ && current_ < from)
         ++current_;
+    Changed();
+    return true;
+}
+
+bool ClientRound::Reorder(const std::vector<std::size_t>& order) {
+    if (order.size() != phases_.size() || std::is_sorted(order.begin(), order.end()))
+        return false;
+    std::vector<Phase> reordered;
+    reordered.reserve(order.size());
+    for (const std::size_t place : order)
+        reordered.push_back(std::move(phases_.at(place)));
+    current_ =
+        static_cast<std::size_t>(std::find(order.begin(), order.end(), current_) - order.begin());
+    phases_ = std::move(reordered);
     Changed();
     return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "map/client_scene.h"
+#include "map/plan.h"
 #include "map/round.h"
 
 namespace kartoplan {
@@ -28,6 +29,9 @@ class ClientRound {
     explicit ClientRound(ClientScene& scene);
 
     void SetListener(RoundListener* listener) { listener_ = listener; }
+    // How the boards put on the scene keep their positions' ids (ShowBoard): the host's in a
+    // live session, numbered from 1 otherwise.
+    void SetBoardIds(BoardIds ids) { ids_ = ids; }
 
     std::size_t Count() const { return phases_.size(); }
     std::size_t Current() const { return current_; }
@@ -52,6 +56,9 @@ class ClientRound {
     bool InsertCopyOfCurrent();
     bool Remove(std::size_t index);
     bool Move(std::size_t from, std::size_t to);
+    // order: every phase's place before, in its new order (ParsePhaseOrder); the current
+    // phase stays current. False for another count, or for the order as it is.
+    bool Reorder(const std::vector<std::size_t>& order);
     bool Rename(std::size_t index, std::string name);
     bool SetTime(std::size_t index, std::optional<int> roundSeconds);
     bool SetNote(std::size_t index, std::string note);
@@ -63,6 +70,7 @@ class ClientRound {
     RoundListener* listener_ = nullptr;
     std::vector<Phase> phases_;  // the current one's board is stale while shown
     std::size_t current_ = 0;
+    BoardIds ids_ = BoardIds::Renumbered;
 };
 
 }  // namespace kartoplan

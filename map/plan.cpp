@@ -25,11 +25,13 @@ void ShowPlan(const Plan& plan, DecodedPicture picture, ClientScene& scene) {
     ShowBoard(plan, scene);
 }
 
-void ShowBoard(const Plan& plan, ClientScene& scene) {
+void ShowBoard(const Plan& plan, ClientScene& scene, BoardIds ids) {
     scene.ClearPositions();
     int id = 0;
     for (PositionEntry position : plan.positions) {
-        position.id = ++id;
+        ++id;
+        if (ids == BoardIds::Renumbered)
+            position.id = id;
         scene.AddPosition(std::move(position));
     }
     std::vector<SceneLine> lines;

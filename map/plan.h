@@ -27,8 +27,11 @@ Plan PlanOf(const ClientScene& scene);
 // Puts the plan on a scene that belongs to no session: whatever it held goes, the scenario is
 // shown with its picture, the positions are numbered from 1 in their order.
 void ShowPlan(const Plan& plan, DecodedPicture picture, ClientScene& scene);
-// Puts another board of the same scenario on the scene, its picture kept as shown: positions
-// numbered from 1, lines, text markers and the pointer (none when the board has none).
-void ShowBoard(const Plan& plan, ClientScene& scene);
+// How a board shown keeps its positions' ids: numbered from 1, or as the plan holds them (the
+// host's, in a live session, whose requests name positions by them).
+enum class BoardIds : bool { Renumbered, Kept };
+// Puts another board of the same scenario on the scene, its picture kept as shown: positions,
+// lines, text markers and the pointer (none when the board has none).
+void ShowBoard(const Plan& plan, ClientScene& scene, BoardIds ids = BoardIds::Renumbered);
 
 }  // namespace kartoplan

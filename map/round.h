@@ -50,6 +50,12 @@ std::optional<int> ParseRoundTime(std::string_view text);
 // The name to show: the phase's own, or "Phase N" (1-based) while it has none.
 std::string PhaseTitle(const Phase& phase, std::size_t index);
 
+// The order of a reorder, "2,0,1": every phase's place before (0-based, decimal) in its new
+// order, each exactly once, separated by commas; nullopt for anything else.
+std::optional<std::vector<std::size_t>> ParsePhaseOrder(std::string_view text, std::size_t count);
+// The order as ParsePhaseOrder reads it.
+std::string FormatPhaseOrder(const std::vector<std::size_t>& order);
+
 // A copy of phase `index` put in after it, without name, time or note, its positions keeping
 // their names and teams (which the glides between phases follow). False at kMaxPhases.
 bool CopyPhase(Round& round, std::size_t index);

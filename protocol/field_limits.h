@@ -25,6 +25,13 @@ inline constexpr std::size_t kMaxScenePositions = 16;
 inline constexpr std::size_t kMaxSceneLines = 20000;
 inline constexpr std::size_t kMaxSceneTexts = 2000;
 
+// The feature "phases": a phase's name and note, and the most phases and items of a round.
+inline constexpr std::size_t kMaxPhaseNameBytes = 32;
+inline constexpr std::size_t kMaxPhaseNoteFieldBytes = 1024;
+inline constexpr std::size_t kMaxRoundPhases = 64;
+inline constexpr std::size_t kMaxRoundLineCount = 100000;
+inline constexpr std::size_t kMaxRoundTextCount = 10000;
+
 inline std::string_view CutTo(std::string_view text, std::size_t maxBytes) {
     return text.substr(0, maxBytes);
 }

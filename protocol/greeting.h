@@ -16,10 +16,13 @@ inline constexpr std::size_t kMaxFeaturesBytes = 256;
 inline constexpr std::size_t kMaxFeatureWords = 16;
 
 // What this program offers, host and client alike.
-inline constexpr std::string_view kOwnFeatures = "plans,pictures,edit";
+inline constexpr std::string_view kOwnFeatures = "plans,pictures,edit,phases";
 // Any line or text marker changed, deleted or put back by its place in its list (the edit
 // commands of the catalogue). A host relays them only to connections that greeted with it.
 inline constexpr std::string_view kEditFeature = "edit";
+// A round of phases kept by the host, the current one its scene (the phase commands of the
+// catalogue). A host sends them only to connections that greeted with it.
+inline constexpr std::string_view kPhasesFeature = "phases";
 
 // "hello&" + features + "&".
 std::string GreetingMessage(std::string_view features = kOwnFeatures);

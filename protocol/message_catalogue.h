@@ -26,6 +26,10 @@ namespace kartoplan {
 inline constexpr int kPositionEntryFields = 5;  // id, x, y, name, team
 inline constexpr int kLineEntryFields = 5;      // x1, y1, x2, y2, kind
 inline constexpr int kTextEntryFields = 6;      // text, x1, y1, x2, y2, kind
+// An entry of a round's snapshot (phase_round): the phase, what the entry is, six fields.
+inline constexpr int kPhaseEntryFields = 8;
+// phase_order's field: the places of every phase, "0,2,1", at most kMaxRoundPhases of them.
+inline constexpr std::size_t kPhaseOrderBytes = 3 * kMaxRoundPhases;
 
 enum class Direction : uint8_t { ToHost, ToClient };
 
@@ -258,7 +262,22 @@ inline constexpr FieldLimits kTextLimits =
       Editor, Board, none, none, Edit(Text, Remove), Joined({kPlaceLimit, kTextLimits}))           \
     X(InsertText, "insert_text", Closed(7, Bits({0, 2, 3, 4, 5})),                                 \
       Closed(7, Bits({0, 2, 3, 4, 5})), Editor, Board, none, none, Edit(Text, Insert),             \
-      Joined({kPlaceLimit, kTextLimits}))
+      Joined({kPlaceLimit, kTextLimits}))                                                          \
+    X(PhaseRound, "phase_round", NotSent(), List(kPhaseEntryFields, Bits({0})), None, NoScene,     \
+      none, none, NoEdit(), NoLimits())                                                            \
+    X(PhaseShow, "phase_show", Closed(1, Bits({0})), Closed(1, Bits({0})), Operator, NoScene,      \
+      none, none, NoEdit(), Limits({Number}))                                                      \
+    X(PhaseAdd, "phase_add", Empty(), Empty(), Editor, NoScene, none, none, NoEdit(), NoLimits())  \
+    X(PhaseDelete, "phase_delete", Closed(1, Bits({0})), Closed(1, Bits({0})), Editor, NoScene,    \
+      none, none, NoEdit(), Limits({Number}))                                                      \
+    X(PhaseOrder, "phase_order", Closed(1), Closed(1), Editor, NoScene, none, none, NoEdit(),      \
+      Limits({kPhaseOrderBytes}))                                                                  \
+    X(PhaseName, "phase_name", Closed(2, Bits({0})), Closed(2, Bits({0})), Editor, NoScene, none,  \
+      none, NoEdit(), Limits({Number, kMaxPhaseNameBytes}))                                        \
+    X(PhaseTime, "phase_time", Closed(2, Bits({0})), Closed(2, Bits({0})), Editor, NoScene, none,  \
+      none, NoEdit(), Limits({Number, Number}))                                                    \
+    X(PhaseNote, "phase_note", Closed(2, Bits({0})), Closed(2, Bits({0})), Editor, NoScene, none,  \
+      none, NoEdit(), Limits({Number, kMaxPhaseNoteFieldBytes}))
 // clang-format on
 
 #define KARTOPLAN_COMMAND_ENUMERATOR(name, ...) name,
@@ -293,7 +312,7 @@ inline constexpr auto kCommandRows = [] {
 
 inline constexpr std::size_t kCommandCount = kCommandRows.size();
 inline constexpr std::size_t kOriginalCommandCount = 32;
-static_assert(kCommandCount == 44);
+static_assert(kCommandCount == 52);
 static_assert(
     [] {
         for (const auto& row : kCommandRows)
@@ -363,6 +382,10 @@ constexpr std::optional<EditForm> EditFormOf(Command command) {
 }
 constexpr bool IsEditCommand(Command command) {
     return EditFormOf(command).has_value();
+}
+// The requests and relays of the feature "phases" (phase_round ... phase_note), the last rows.
+constexpr bool IsPhaseCommand(Command command) {
+    return command >= Command::PhaseRound;
 }
 
 }  // namespace kartoplan

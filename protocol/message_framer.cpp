@@ -63,7 +63,8 @@
 // greeting, when it ends an open tail or a list as the other words do. Elsewhere it is text.
 // Our client sends its greeting so that it arrives at such a boundary. A peer whose first
 // greeting names "edit" is ours: its messages hold no "&" inside a tail, so from then on the
-// edit words begin a message anywhere, as the original words do.
+// edit words begin a message anywhere, as the original words do; so do the phase words once it
+// names "phases".
 //
 // Memory. One message may hold maxBuffered bytes; more cuts the peer off. Garbage
 // is dropped as it comes, keeping only the last bytes that may begin a command word.
@@ -583,10 +584,13 @@ void MessageFramer::NoteGreeting(std::string_view message) {
     if (!features)
         return;
     greetingSeen_ = true;
-    if (std::find(features->begin(), features->end(), kEditFeature) == features->end())
-        return;
+    const auto names = [&features](std::string_view word) {
+        return std::find(features->begin(), features->end(), word) != features->end();
+    };
+    const bool edit = names(kEditFeature);
+    const bool phases = names(kPhasesFeature);
     for (const Command c : AllCommands()) {
-        if (IsEditCommand(c) && lexicon_.Shape(c).sent)
+        if (((edit && IsEditCommand(c)) || (phases && IsPhaseCommand(c))) && lexicon_.Shape(c).sent)
             admitted_ |= Bit(c);
     }
     UpdateWords();

@@ -17,7 +17,8 @@
 //   missing, a list entry cut in its middle), then is delivered as it is.
 // - A command word of our own extension begins a message only at a certain boundary, or
 //   anywhere while it is the awaited answer to this side's own greeting. Once the peer's
-//   first greeting names the feature "edit", the edit words begin a message anywhere.
+//   first greeting names the feature "edit", the edit words begin a message anywhere (the
+//   phase words likewise for "phases").
 // - More than maxBuffered bytes for one unfinished message cut the peer off.
 
 #include <array>

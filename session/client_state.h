@@ -22,7 +22,7 @@ struct ClientState {
     ReplayState replay;        // a LogTrace replay feeds the dispatcher; nothing is sent
     UserList users;
     ClientScene scene;
-    ClientRound round{scene};  // the phases; the current one's board is the scene
+    ClientRound round{scene};   // the phases; the current one's board is the scene
     HostFeatures host;          // from the greeting; reset at every new connection
     bool offlineBoard = false;  // the scene shows a plan opened without a session
 

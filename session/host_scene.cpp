@@ -1,5 +1,7 @@
 #include "session/host_scene.h"
 
+#include <utility>
+
 #include "protocol/message_codec.h"
 
 namespace kartoplan {
@@ -98,6 +100,16 @@ void HostScene::RemoveAll() {
     sceneLines_.Clear();
     sceneTexts_.Clear();
     ++revision_;
+}
+
+void HostScene::SwapBoard(HostScene& other) {
+    std::swap(sceneObjects_, other.sceneObjects_);
+    std::swap(sceneLines_, other.sceneLines_);
+    std::swap(sceneTexts_, other.sceneTexts_);
+    std::swap(pointerX_, other.pointerX_);
+    std::swap(pointerY_, other.pointerY_);
+    ++revision_;
+    ++other.revision_;
 }
 
 void HostScene::Reset() {

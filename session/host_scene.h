@@ -80,6 +80,9 @@ class HostScene {
     void InsertItem(ItemList list, std::size_t index, std::string_view entry);
     // Positions, lines and text markers; scenario and pointer stay.
     void RemoveAll();
+    // Positions, lines, text markers and pointer exchanged with other's, the scenarios kept:
+    // another phase's board on the scene. Both count the change.
+    void SwapBoard(HostScene& other);
 
     // The end of hosting: everything but the pointer, which lasts for the program run.
     void Reset();

@@ -70,4 +70,38 @@ HostScene HostSceneOfPlan(const Plan& plan, const LocalDateTime& now) {
     return scene;
 }
 
+Round RoundOfHost(const HostRound& round, const HostScene& scene) {
+    Round out;
+    out.scenario = scene.ServerScene();
+    for (std::size_t i = 0; i < round.Count(); ++i) {
+        const HostPhase& kept = round.At(i);
+        Phase phase;
+        phase.name = kept.name;
+        phase.roundSeconds = ParseRoundTime(kept.time);
+        phase.note = kept.note;
+        phase.board = PlanOfHostScene(i == round.Current() ? scene : kept.board);
+        out.phases.push_back(std::move(phase));
+    }
+    FitToPlanFile(out);
+    return out;
+}
+
+HostRoundOfPlan HostRoundOf(const Round& round, const LocalDateTime& now) {
+    std::vector<HostPhase> phases;
+    for (const Phase& phase : round.phases) {
+        HostPhase kept;
+        kept.name = phase.name;
+        kept.time = phase.roundSeconds ? FormatRoundTime(*phase.roundSeconds) : std::string();
+        kept.note = phase.note;
+        kept.board = HostSceneOfPlan(phase.board, now);
+        phases.push_back(std::move(kept));
+    }
+    HostScene scene;
+    if (phases.empty())
+        scene.SetScenario(round.scenario);
+    else
+        scene = phases.front().board;  // every board names the round's scenario
+    return {HostRound(std::move(phases)), std::move(scene)};
+}
+
 }  // namespace kartoplan

@@ -2,7 +2,9 @@
 // The host's scene as a plan and back, for a host that keeps its scene in a plan file.
 
 #include "map/plan.h"
+#include "map/round.h"
 #include "protocol/message_codec.h"
+#include "session/host_round.h"
 #include "session/host_scene.h"
 
 namespace kartoplan {
@@ -16,5 +18,17 @@ Plan PlanOfHostScene(const HostScene& scene);
 // requests at `now`: the positions get fresh ids from that second of the day onward. A plan as
 // ParsePlan reads it always fits the scene's bounds and field limits, so nothing is left out.
 HostScene HostSceneOfPlan(const Plan& plan, const LocalDateTime& now);
+
+// Every phase as far as a plan file can hold it, the current one's board as the scene holds
+// it. The file keeps no current phase: the round is read back with its first one current.
+Round RoundOfHost(const HostRound& round, const HostScene& scene);
+
+// A round from a plan file as the host keeps it: its first phase current, on the scene; each
+// board's positions with fresh ids as HostSceneOfPlan gives them.
+struct HostRoundOfPlan {
+    HostRound round;
+    HostScene scene;
+};
+HostRoundOfPlan HostRoundOf(const Round& round, const LocalDateTime& now);
 
 }  // namespace kartoplan

@@ -10,6 +10,11 @@
 // would be read as the first alone. So the host lets kPauseMs pass after each of them, also
 // before the first of a rebuild that follows another; edits meanwhile join the rebuild on its
 // way, whose list goes out as it stands then.
+//
+// A change of the current phase (the feature "phases") is the whole board anew: remove_all,
+// then an unasked send_objectlist, after which the original client asks for the lines, the
+// text markers and the pointer itself. It supersedes the lists owed, and changes in quick
+// succession collapse into one: the positions go out as they stand when they are due.
 
 #include <cstdint>
 #include <optional>
@@ -22,11 +27,17 @@ class ListRebuild {
   public:
     static constexpr int64_t kPauseMs = 100;
 
-    enum class Message : uint8_t { RemoveText, RemoveLines, Lines, Texts };
+    enum class Message : uint8_t { RemoveText, RemoveLines, Lines, Texts, RemoveAll, Positions };
 
-    // An edit of that list the connection did not hear of.
-    void Owe(ItemList list) { (list == ItemList::Lines ? lines_ : texts_) = true; }
-    bool Owes() const { return lines_ || texts_; }
+    // An edit of that list the connection did not hear of; nothing while the board is owed,
+    // whose lists the client asks for anew.
+    void Owe(ItemList list) {
+        if (!board_)
+            (list == ItemList::Lines ? lines_ : texts_) = true;
+    }
+    // Another board is the current phase's.
+    void OweBoard();
+    bool Owes() const { return lines_ || texts_ || board_; }
     // When the next message may go out (monotonic time); only while Owes().
     int64_t DueMs() const { return nextMs_; }
     // The message to send now, once the pause before it is over; none while it is not, or when
@@ -38,6 +49,8 @@ class ListRebuild {
     bool texts_ = false;
     bool linesRemoved_ = false;
     bool textsRemoved_ = false;
+    bool board_ = false;
+    bool boardRemoved_ = false;
     int64_t nextMs_ = 0;
 };
 

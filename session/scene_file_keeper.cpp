@@ -7,13 +7,15 @@
 
 namespace kartoplan {
 
-SceneFileKeeper::SceneFileKeeper(std::string path, const HostScene& scene, const Clock& clock,
+SceneFileKeeper::SceneFileKeeper(std::string path, const HostScene& scene, const HostRound& round,
+                                 const Clock& clock,
                                  std::function<void(std::string_view line)> report)
     : path_(std::move(path)),
       scene_(scene),
+      round_(round),
       clock_(clock),
       report_(std::move(report)),
-      writtenRevision_(scene.Revision()) {}
+      writtenRevision_(Revision()) {}
 
 void SceneFileKeeper::WriteIfDue() {
     const int64_t due = coalescer_.DueMs();
@@ -22,13 +24,13 @@ void SceneFileKeeper::WriteIfDue() {
 }
 
 void SceneFileKeeper::Flush() {
-    if (scene_.Revision() != writtenRevision_)
+    if (Revision() != writtenRevision_)
         Write();
 }
 
 void SceneFileKeeper::Write() {
-    const uint64_t revision = scene_.Revision();
-    const auto written = WritePlanFile(path_, PlanOfHostScene(scene_));
+    const uint64_t revision = Revision();
+    const auto written = WriteRoundFile(path_, RoundOfHost(round_, scene_));
     // Counted from the write's end, so that a slow disk cannot take more of the event loop.
     coalescer_.Wrote(clock_.MonotonicMs());
     if (!written.Ok()) {

@@ -1,9 +1,10 @@
 #pragma once
-// Keeps a host's scene in a plan file (kartoplan-host --scene-file). Told of each change of the
-// scene, it has the file written atomically through a WriteCoalescer of kWriteIntervalMs: a host
-// killed at any moment leaves the file of a state it had, at most one interval and one write
-// behind. A failed write is reported once per streak of failures and tried again at the next
-// change; the file written last stays as it was.
+// Keeps a host's scene, every phase of its round, in a plan file (kartoplan-host --scene-file):
+// version 1 while the round is a single board, else version 2. Told of each change, it has the file
+// written atomically through a WriteCoalescer of kWriteIntervalMs: a host killed at any moment
+// leaves the file of a state it had, at most one interval and one write behind. A failed write is
+// reported once per streak of failures and tried again at the next change; the file written last
+// stays as it was.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "protocol/clock.h"
+#include "session/host_round.h"
 #include "session/host_scene.h"
 #include "session/write_coalescer.h"
 
@@ -22,10 +24,11 @@ class SceneFileKeeper {
     // changes keeps the event loop busy for about one hundredth of its time.
     static constexpr int64_t kWriteIntervalMs = 250;
 
-    // path: in the file system's encoding. scene: as the file holds it now (loaded from it, or
-    // empty while the file is not there yet). report: English lines, the path as given.
-    SceneFileKeeper(std::string path, const HostScene& scene, const Clock& clock,
-                    std::function<void(std::string_view line)> report);
+    // path: in the file system's encoding. scene and round: as the file holds them now (loaded
+    // from it, or empty while the file is not there yet). report: English lines, the path as
+    // given.
+    SceneFileKeeper(std::string path, const HostScene& scene, const HostRound& round,
+                    const Clock& clock, std::function<void(std::string_view line)> report);
 
     void SceneChanged() { coalescer_.Changed(clock_.MonotonicMs()); }
     // When WriteIfDue will write (the clock's monotonic ms), or -1 while nothing waits.
@@ -38,11 +41,15 @@ class SceneFileKeeper {
     void Write();
 
     std::string path_;
+    // Both grow with every change: their sum tells what the file holds.
+    uint64_t Revision() const { return scene_.Revision() + round_.Revision(); }
+
     const HostScene& scene_;
+    const HostRound& round_;
     const Clock& clock_;
     std::function<void(std::string_view)> report_;
     WriteCoalescer coalescer_{kWriteIntervalMs};
-    uint64_t writtenRevision_;  // of the scene the file holds
+    uint64_t writtenRevision_;  // of the scene and round the file holds
     bool failing_ = false;      // the last write failed
 };
 

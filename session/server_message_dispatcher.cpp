@@ -13,6 +13,7 @@
 #include "protocol/greeting.h"
 #include "protocol/message_catalogue.h"
 #include "protocol/message_codec.h"
+#include "session/phase_messages.h"
 
 namespace kartoplan {
 namespace {
@@ -152,6 +153,9 @@ void ServerMessageDispatcher::Restart() {
     upload_.reset();
     uploadOut_.clear();
     heldChanges_.clear();
+    phaseOut_.clear();
+    phaseSentMs_.clear();
+    state_.round.SetBoardIds(BoardIds::Renumbered);
     state_.host = {};
 }
 
@@ -283,6 +287,10 @@ void ServerMessageDispatcher::On<Command::SetScene>(Handling& h) {
     pictureWait_.reset();
     replayPicture_.clear();
     ClientScene& scene = state_.scene;
+    // Another scenario is a board of one phase, on the host as here. The same again (which
+    // the join chain asks for too) leaves the phases.
+    if (name != scene.Scenario())
+        state_.round.Collapse();
     if (name == scene.Scenario()) {
         // The chooser hid its picture when it asked for the scenario already shown; the
         // relay of that name shows it again. Nothing is fetched anew.
@@ -793,6 +801,7 @@ void ServerMessageDispatcher::On<Command::SetMode>(Handling& h) {
 
 template <>
 void ServerMessageDispatcher::On<Command::Msg>(Handling& h) {
+    phaseBoardFollows_ = IsPhaseHeading(h.rest);
     view_.AddChatLine(ShownAnnouncement(h.rest), false);
     view_.TextArrived();
 }
@@ -817,11 +826,150 @@ void ServerMessageDispatcher::On<Command::RemoveLastText>(Handling& h) {
     OnRemoved(h, state_.scene.RemoveLastText());
 }
 
-// The edit relays share one handler: what each one does is its row's.
+// The edit relays share one handler, and so do the phase messages: what each one does is its
+// row's.
 template <Command C>
 void ServerMessageDispatcher::On(Handling& h) {
-    static_assert(IsEditCommand(C), "a command the client receives needs its own handler");
-    OnEdit(h);
+    static_assert(IsEditCommand(C) || IsPhaseCommand(C),
+                  "a command the client receives needs its own handler");
+    if constexpr (IsEditCommand(C))
+        OnEdit(h);
+    else
+        OnPhase(h);
+}
+
+void ServerMessageDispatcher::OnPhase(Handling& h) {
+    // Only a host that greeted with "phases" sends them; a replay takes none (a recording
+    // holds their boards instead).
+    if (state_.replay.replaying || !state_.host.Has(kPhasesFeature))
+        return;
+    ClientRound& round = state_.round;
+    const std::size_t before = round.Current();
+    const std::size_t count = round.Count();
+    std::string_view rest = h.rest;
+    const auto index = [&rest]() -> std::size_t {
+        const auto value = ParseNumber(NextField(rest));
+        return value && *value >= 0 ? static_cast<std::size_t>(*value) : kMaxPhases;
+    };
+    bool shown = false;  // another phase is current
+    switch (h.command) {
+        case Command::PhaseRound: {
+            auto snapshot = ParsePhaseSnapshot(rest);
+            if (!snapshot)
+                return;
+            snapshot->round.scenario = state_.scene.Scenario();
+            snapshot->round.phases[snapshot->current].board = PlanOf(state_.scene);
+            round.SetBoardIds(BoardIds::Kept);
+            round.Reset(std::move(snapshot->round), snapshot->current);
+            return;
+        }
+        case Command::PhaseShow:
+            shown = round.Show(index()) && round.Current() != before;
+            break;
+        case Command::PhaseAdd:
+            shown = round.InsertCopyOfCurrent();
+            break;
+        case Command::PhaseDelete: {
+            const std::size_t removed = index();
+            shown = round.Remove(removed) && removed == before;
+            break;
+        }
+        case Command::PhaseOrder:
+            if (const auto order = ParsePhaseOrder(NextField(rest), count))
+                round.Reorder(*order);
+            break;
+        case Command::PhaseName: {
+            const std::size_t phase = index();
+            round.Rename(phase, std::string(CutTo(NextField(rest), kMaxPhaseNameChars)));
+            break;
+        }
+        case Command::PhaseTime: {
+            const std::size_t phase = index();
+            const std::string_view time = NextField(rest);
+            if (time.empty())
+                round.SetTime(phase, std::nullopt);
+            else if (const auto seconds = ParseRoundTime(time))
+                round.SetTime(phase, seconds);
+            break;
+        }
+        case Command::PhaseNote: {
+            const std::size_t phase = index();
+            round.SetNote(phase, std::string(CutTo(NextField(rest), kMaxPhaseNoteBytes)));
+            break;
+        }
+        default:
+            return;
+    }
+    if (shown)
+        RecordPhaseBoard();
+}
+
+void ServerMessageDispatcher::RecordPhaseBoard() {
+    if (!record_)
+        return;
+    const ClientRound& round = state_.round;
+    record_(
+        PhaseHeadingMessage(NowStamp(clock_.Now()), round.At(round.Current()), round.Current()));
+    for (const std::string& message : BoardMessages(state_.scene))
+        record_(message);
+}
+
+void ServerMessageDispatcher::PauseAfterPhaseBoard(Command command, DispatchOutcome& outcome) {
+    if (!phaseBoardFollows_ || command == Command::Msg)
+        return;
+    switch (command) {
+        case Command::SetPointer:
+        case Command::RemoveAll:
+        case Command::SendObjectlist:
+        case Command::SendLineslist:
+            outcome.replayPause = false;
+            return;
+        case Command::SendTextlist:
+            outcome.replayPause = !outcome.failed;
+            break;
+        default:
+            break;
+    }
+    phaseBoardFollows_ = false;
+}
+
+bool ServerMessageDispatcher::OnlyOptionalAnswersAwaited() const {
+    return std::all_of(outstanding_.begin(), outstanding_.end(), [](Command answer) {
+        return answer == Command::SetPointer || answer == Command::SendPicture;
+    });
+}
+
+bool ServerMessageDispatcher::QueuePhaseRequest(std::string message) {
+    if (state_.replay.replaying || !state_.host.Has(kPhasesFeature) ||
+        phaseOut_.size() >= kMostPhaseRequests)
+        return false;
+    phaseOut_.push_back(std::move(message));
+    CheckPhaseRequests();
+    return true;
+}
+
+int64_t ServerMessageDispatcher::PhaseRequestDeadlineMs() const {
+    if (phaseOut_.empty() || !OnlyOptionalAnswersAwaited())
+        return -1;
+    int64_t due = OwnRequestDueMs();
+    if (phaseSentMs_.size() == kPhaseRequestsPerSecond)
+        due = std::max(due, phaseSentMs_.front() + 1000);
+    return due;
+}
+
+void ServerMessageDispatcher::CheckPhaseRequests() {
+    while (!phaseOut_.empty()) {
+        const int64_t due = PhaseRequestDeadlineMs();
+        const int64_t now = clock_.MonotonicMs();
+        if (due < 0 || now < due)
+            return;
+        if (phaseSentMs_.size() == kPhaseRequestsPerSecond)
+            phaseSentMs_.pop_front();
+        phaseSentMs_.push_back(now);
+        const std::string message = std::move(phaseOut_.front());
+        phaseOut_.pop_front();
+        Send(message);
+    }
 }
 
 DispatchOutcome ServerMessageDispatcher::HandleServerMessage(std::string_view text) {
@@ -858,7 +1006,9 @@ DispatchOutcome ServerMessageDispatcher::HandleServerMessage(Command command,
     // Shown only now, after the message, never from inside a handler.
     if (h.outcome.failed)
         ReportFailure(h.outcome);
+    PauseAfterPhaseBoard(command, h.outcome);
     GreetWhenDue();
+    CheckPhaseRequests();
     return h.outcome;
 }
 

@@ -100,6 +100,20 @@ class ServerMessageDispatcher {
     static constexpr int64_t kGreetingAnswerMs = 5000;
     static constexpr std::size_t kMostHeldChanges = 256;
 
+    // The requests of the feature "phases" (session/phase_messages.h), to a host that greeted
+    // with it: each in a write of its own, while no answer is awaited (but the pointer's or a
+    // picture's, which may never come), kAfterOpenTailMs clear of our last open tail, at
+    // most kPhaseRequestsPerSecond a second. At most kMostPhaseRequests wait; false for one
+    // more, or for a host without "phases", and nothing is sent.
+    bool QueuePhaseRequest(std::string message);
+    // Sends what is due of them.
+    void CheckPhaseRequests();
+    // When CheckPhaseRequests has something to do (monotonic time of the clock), or -1 while
+    // nothing waits or an answer is awaited (its arrival sends them).
+    int64_t PhaseRequestDeadlineMs() const;
+    static constexpr std::size_t kMostPhaseRequests = 64;
+    static constexpr std::size_t kPhaseRequestsPerSecond = 10;
+
     // Shows the count of failure lines held back once their window is over. Dispatching
     // calls it too; the window may call it on a timer so that a flood's count shows up
     // while the host is silent.
@@ -144,6 +158,15 @@ class ServerMessageDispatcher {
     template <typename Entry>
     bool ApplyEdit(Handling& h, EditForm form, std::size_t index);
     void RecordList(SceneItem item);
+    // The feature "phases": the round's change applied, then, when another phase became
+    // current, its heading and board recorded in original messages.
+    void OnPhase(Handling& h);
+    void RecordPhaseBoard();
+    // A recording's phase change is one step of the replay: a heading read, the board after
+    // it pauses only at its end, the text list.
+    void PauseAfterPhaseBoard(Command command, DispatchOutcome& outcome);
+    // Whether no answer but the pointer's or a picture's is awaited.
+    bool OnlyOptionalAnswersAwaited() const;
     // A removal of lines or text markers: heard and paused for when it removed something.
     void OnRemoved(Handling& h, bool removed);
     // Shows a position unless the map holds its most already; false when it was left out.
@@ -174,6 +197,10 @@ class ServerMessageDispatcher {
     };
     std::optional<PictureWait> pictureWait_;
     std::string replayPicture_;  // a replay's missing scenario, whose recorded picture may follow
+
+    std::deque<std::string> phaseOut_;  // phase requests not sent yet
+    std::deque<int64_t> phaseSentMs_;   // when the last ones went out, oldest first
+    bool phaseBoardFollows_ = false;    // a recorded phase heading came: its board follows
 
     std::optional<PictureUpload> upload_;
     std::deque<std::string> uploadOut_;    // its messages not sent yet, behind an open tail

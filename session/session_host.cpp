@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "map/round.h"
 #include "protocol/command_handlers.h"
 #include "protocol/field_limits.h"
 #include "protocol/greeting.h"
@@ -25,6 +26,14 @@ constexpr std::string_view kTooManyLines =
     " *** Die Anzahl der Linien ist auf 20000 beschr\xE4nkt.";
 constexpr std::string_view kTooManyTexts =
     " *** Die Anzahl der Textmarkierungen ist auf 2000 beschr\xE4nkt.";
+constexpr std::string_view kTooManyPhases = " *** Die Anzahl der Phasen ist auf 64 beschr\xE4nkt.";
+constexpr std::string_view kTooManyRoundLines =
+    " *** Die Anzahl der Linien aller Phasen ist auf 100000 beschr\xE4nkt.";
+constexpr std::string_view kTooManyRoundTexts =
+    " *** Die Anzahl der Textmarkierungen aller Phasen ist auf 10000 beschr\xE4nkt.";
+constexpr std::string_view kTooManyPhaseRequests =
+    " *** H\xF6"
+    "chstens 10 Phasen-Anfragen pro Sekunde; weitere wurden ignoriert.";
 
 // Compares without an early exit, so the time taken tells nothing about where a guess went
 // wrong (only, at most, its length).
@@ -237,6 +246,7 @@ void SessionHost::ResetLists() {
     rebuilding_ = false;
     UsersChanged();
     scene_.Reset();
+    round_.Collapse();
 }
 
 SessionHost::Connection* SessionHost::FindConnection(ConnectionId id) {
@@ -462,9 +472,14 @@ void SessionHost::Handle<Command::Hello>(Connection& connection, std::size_t /*u
     SendHeld();
     connection.greeted = true;
     connection.hearsEdits = std::find(words->begin(), words->end(), kEditFeature) != words->end();
+    connection.hearsPhases =
+        std::find(words->begin(), words->end(), kPhasesFeature) != words->end();
     connection.features = std::move(*words);
     Reply(connection.id, GreetingMessage());
     transport_.GatherWrites(connection.id);
+    // Every phase but the current one, whose board the join brought.
+    if (connection.hearsPhases)
+        Reply(connection.id, Begin(Command::PhaseRound).append(round_.SnapshotEntries()));
 }
 
 std::string_view SessionHost::BeginRelay(Command command, std::string_view rest) {
@@ -481,9 +496,12 @@ void SessionHost::Handle<Command::SetScene>(Connection& /*connection*/, std::siz
     const std::string_view name = CutTo(rest, kMaxScenarioNameBytes);
     // The same scenario again empties the lists, but clients that already show it do not fetch
     // them anew; tell them to empty theirs.
+    // Another scenario is a board of one phase; the same again empties the current phase.
     if (name == scene_.ServerScene()) {
         Begin(Command::RemoveAll);
         Broadcast();
+    } else {
+        round_.Collapse();
     }
     scene_.SetScenario(name);
     Begin(Command::SetScene).append(name);
@@ -522,7 +540,9 @@ void SessionHost::Handle<Command::SetPointer>(Connection& /*connection*/, std::s
 template <>
 void SessionHost::Handle<Command::Drawline>(Connection& connection, std::size_t /*user*/,
                                             std::string_view rest) {
-    if (RefuseWhenFull(connection.id, scene_.LinesFull(), kTooManyLines))
+    if (RefuseWhenFull(connection.id, scene_.LinesFull(), kTooManyLines) ||
+        RefuseWhenFull(connection.id, round_.LineCount(scene_) >= kMaxRoundLineCount,
+                       kTooManyRoundLines))
         return;
     scene_.AddLine(BeginRelay(Command::Drawline, rest));
     Broadcast();
@@ -531,7 +551,9 @@ void SessionHost::Handle<Command::Drawline>(Connection& connection, std::size_t 
 template <>
 void SessionHost::Handle<Command::Drawtext>(Connection& connection, std::size_t /*user*/,
                                             std::string_view rest) {
-    if (RefuseWhenFull(connection.id, scene_.TextsFull(), kTooManyTexts))
+    if (RefuseWhenFull(connection.id, scene_.TextsFull(), kTooManyTexts) ||
+        RefuseWhenFull(connection.id, round_.TextCount(scene_) >= kMaxRoundTextCount,
+                       kTooManyRoundTexts))
         return;
     scene_.AddText(BeginRelay(Command::Drawtext, rest));
     Broadcast();
@@ -603,6 +625,12 @@ void SessionHost::HandleEdit(Connection& connection, Command command, std::strin
             if (RefuseWhenFull(connection.id, scene_.ItemsFull(edit->list),
                                edit->list == ItemList::Lines ? kTooManyLines : kTooManyTexts))
                 return;
+            if (edit->list == ItemList::Lines
+                    ? RefuseWhenFull(connection.id, round_.LineCount(scene_) >= kMaxRoundLineCount,
+                                     kTooManyRoundLines)
+                    : RefuseWhenFull(connection.id, round_.TextCount(scene_) >= kMaxRoundTextCount,
+                                     kTooManyRoundTexts))
+                return;
             scene_.InsertItem(edit->list, edit->index, edit->entry);
             break;
     }
@@ -655,11 +683,142 @@ void SessionHost::StepRebuilds() {
                 case ListRebuild::Message::Texts:
                     send(connection.id, Command::SendTextlist, scene_.SceneTexts().Snapshot());
                     break;
+                case ListRebuild::Message::RemoveAll:
+                    send(connection.id, Command::RemoveAll);
+                    break;
+                case ListRebuild::Message::Positions:
+                    send(connection.id, Command::SendObjectlist, scene_.SceneObjects().Snapshot());
+                    break;
             }
         }
         rebuilding_ = rebuilding_ || connection.rebuild.Owes();
     }
     soonerDeadline_ = soonerDeadline_ || rebuilding_;
+}
+
+bool SessionHost::PassPhaseRequest(Connection& connection) {
+    const int64_t now = clock_.MonotonicMs();
+    if (connection.phaseRequests.Pass(now))
+        return true;
+    if (connection.phaseRefusals.Pass(now)) {
+        BeginAnnouncement(Command::Msg).append(kTooManyPhaseRequests);
+        Reply(connection.id, out_);
+    }
+    return false;
+}
+
+std::string& SessionHost::BeginPhase(Command command, std::size_t index) {
+    AppendField(Begin(command), std::to_string(index));
+    return out_;
+}
+
+void SessionHost::RelayPhase(bool boardChanged) {
+    SendHeld();
+    for (std::size_t i = 0; i < connections_.size(); ++i) {
+        Connection& connection = connections_[i];
+        if (!connection.authenticated)
+            continue;
+        if (connection.hearsPhases) {
+            transport_.Send(connection.id, out_);
+        } else if (boardChanged) {
+            connection.rebuild.OweBoard();
+            rebuilding_ = true;
+        }
+    }
+    if (!holding_)
+        StepRebuilds();
+    if (sceneChanged_)
+        sceneChanged_();
+}
+
+template <>
+void SessionHost::Handle<Command::PhaseShow>(Connection& connection, std::size_t /*user*/,
+                                             std::string_view rest) {
+    if (!PassPhaseRequest(connection))
+        return;
+    const std::size_t index = PhaseIndexOf(round_, NextField(rest));
+    if (!round_.Show(index, scene_))
+        return;
+    BeginPhase(Command::PhaseShow, index);
+    RelayPhase(true);
+}
+
+template <>
+void SessionHost::Handle<Command::PhaseAdd>(Connection& connection, std::size_t /*user*/,
+                                            std::string_view /*rest*/) {
+    if (!PassPhaseRequest(connection) ||
+        RefuseWhenFull(connection.id, round_.Count() >= kMaxRoundPhases, kTooManyPhases) ||
+        RefuseWhenFull(connection.id,
+                       round_.LineCount(scene_) + scene_.SceneLines().Size() > kMaxRoundLineCount,
+                       kTooManyRoundLines) ||
+        RefuseWhenFull(connection.id,
+                       round_.TextCount(scene_) + scene_.SceneTexts().Size() > kMaxRoundTextCount,
+                       kTooManyRoundTexts))
+        return;
+    round_.AddCopy(scene_);
+    Begin(Command::PhaseAdd);
+    RelayPhase(false);
+}
+
+template <>
+void SessionHost::Handle<Command::PhaseDelete>(Connection& connection, std::size_t /*user*/,
+                                               std::string_view rest) {
+    if (!PassPhaseRequest(connection))
+        return;
+    const std::size_t index = PhaseIndexOf(round_, NextField(rest));
+    const bool current = index == round_.Current();
+    if (!round_.Remove(index, scene_))
+        return;
+    BeginPhase(Command::PhaseDelete, index);
+    RelayPhase(current);
+}
+
+template <>
+void SessionHost::Handle<Command::PhaseOrder>(Connection& connection, std::size_t /*user*/,
+                                              std::string_view rest) {
+    if (!PassPhaseRequest(connection))
+        return;
+    const auto order = ParsePhaseOrder(NextField(rest), round_.Count());
+    if (!order || !round_.Reorder(*order))
+        return;
+    AppendField(Begin(Command::PhaseOrder), FormatPhaseOrder(*order));
+    RelayPhase(false);
+}
+
+template <>
+void SessionHost::Handle<Command::PhaseName>(Connection& connection, std::size_t /*user*/,
+                                             std::string_view rest) {
+    if (!PassPhaseRequest(connection))
+        return;
+    const std::size_t index = PhaseIndexOf(round_, NextField(rest));
+    if (!round_.Rename(index, NextField(rest)))
+        return;
+    AppendField(BeginPhase(Command::PhaseName, index), round_.At(index).name);
+    RelayPhase(false);
+}
+
+template <>
+void SessionHost::Handle<Command::PhaseTime>(Connection& connection, std::size_t /*user*/,
+                                             std::string_view rest) {
+    if (!PassPhaseRequest(connection))
+        return;
+    const std::size_t index = PhaseIndexOf(round_, NextField(rest));
+    if (!round_.SetTime(index, NextField(rest)))
+        return;
+    AppendField(BeginPhase(Command::PhaseTime, index), round_.At(index).time);
+    RelayPhase(false);
+}
+
+template <>
+void SessionHost::Handle<Command::PhaseNote>(Connection& connection, std::size_t /*user*/,
+                                             std::string_view rest) {
+    if (!PassPhaseRequest(connection))
+        return;
+    const std::size_t index = PhaseIndexOf(round_, NextField(rest));
+    if (!round_.SetNote(index, NextField(rest)))
+        return;
+    AppendField(BeginPhase(Command::PhaseNote, index), round_.At(index).note);
+    RelayPhase(false);
 }
 
 template <>

@@ -17,6 +17,7 @@
 #include "protocol/roles.h"
 #include "session/host_event.h"
 #include "session/host_pictures.h"
+#include "session/host_round.h"
 #include "session/host_scene.h"
 #include "session/host_transport.h"
 #include "session/line_rate_limiter.h"
@@ -102,9 +103,9 @@ class SessionHost {
     void ResetLists();
 
     // Told once after each participant's request that reached what Scene() holds (a scenario,
-    // position, line, text marker or pointer stored, moved or removed); a request refused for a
-    // full list, or naming nothing to move or remove, tells nothing. Empty: nobody. For a host
-    // that keeps its scene elsewhere.
+    // position, line, text marker or pointer stored, moved or removed) or changed the phases
+    // of Round(); a request refused for a full list, or naming nothing to move or remove,
+    // tells nothing. Empty: nobody. For a host that keeps its scene elsewhere.
     void SetSceneChangedHandler(std::function<void()> changed) {
         sceneChanged_ = std::move(changed);
     }
@@ -114,11 +115,18 @@ class SessionHost {
     // The scene to start from, before any connection: a kept scene taken up again. Nobody is
     // told.
     void RestoreScene(HostScene scene) { scene_ = std::move(scene); }
+    // The same for a round of phases, its current phase's board the scene.
+    void RestoreRound(HostRound round, HostScene scene) {
+        round_ = std::move(round);
+        scene_ = std::move(scene);
+    }
 
     // Read-only views, index-parallel where the names say so.
     const std::vector<std::string>& Users() const { return users_; }
     const std::vector<ConnectionId>& UserConnections() const { return userConnections_; }
     const HostScene& Scene() const { return scene_; }
+    // Every phase; the current one's board is Scene().
+    const HostRound& Round() const { return round_; }
     std::size_t ConnectionCount() const { return connections_.size(); }
     bool IsAuthenticated(ConnectionId id) const { return UserIndexOf(id) != kNone; }
     // The feature words a connection named in its greeting, or nullptr while it has not greeted:
@@ -128,6 +136,9 @@ class SessionHost {
     // Edit requests one connection may make; more in the same second are ignored, so that a
     // flood cannot make the host send the whole lists to every older copy again and again.
     static constexpr LineRateLimit kEditRate{64, 1000};
+    // Phase requests one connection may make; more in the same second are ignored, and the
+    // first of them is told so with a msg line.
+    static constexpr LineRateLimit kPhaseRate{10, 1000};
 
   private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -144,6 +155,9 @@ class SessionHost {
         bool hearsEdits = false;  // greeted with "edit": edits reach it as they are
         ListRebuild rebuild{};    // otherwise it gets the lists anew
         LineRateLimiter edits{kEditRate};
+        bool hearsPhases = false;  // greeted with "phases": phase messages reach it
+        LineRateLimiter phaseRequests{kPhaseRate};
+        LineRateLimiter phaseRefusals{{1, kPhaseRate.intervalMs}};
     };
 
     // Runs connection events one at a time: a close reported while a handler runs (a failing
@@ -175,6 +189,13 @@ class SessionHost {
     void RelayEdit(std::string_view relay, ItemList list);
     // The messages of the rebuilds that are due (ListRebuild).
     void StepRebuilds();
+    // Whether a phase request may go on within the rate; the first one past it is told so.
+    bool PassPhaseRequest(Connection& connection);
+    // The phase message in out_ to those who greeted with "phases"; when the current phase's
+    // board changed, the others get the board anew (ListRebuild::OweBoard).
+    void RelayPhase(bool boardChanged);
+    // Begins out_ with "command&INDEX&".
+    std::string& BeginPhase(Command command, std::size_t index);
     // The answer to an upload's offer or part, and a line in the log when it refused it.
     void AnswerUpload(ConnectionId id, std::string_view name, const std::string& answer);
     // Answers the sender alone with the refusal when the list is full; true then, and nothing
@@ -203,6 +224,7 @@ class SessionHost {
     std::vector<ConnectionId> userConnections_;  // UserConnections, index-parallel to users_
     mutable std::size_t lastUser_ = 0;           // index UserIndexOf found last
     HostScene scene_;
+    HostRound round_;
     HostPictures pictures_;
     std::function<void()> sceneChanged_;
     HostEventSink eventSink_;

@@ -48,6 +48,12 @@ TEST(ChapterIndex, ChaptersAreThePausesOfTheReplay) {
         {"a move of no marker is no pause", {"move_object&7&1&2&", "remove_lines&"}, {}, {}},
         {"remove_all always pauses", {"remove_all&", "remove_all&"}, {1, 2}, {"", ""}},
         {"a pointer only holds", {"set_pointer&1&2&"}, {}, {}},
+        {"a phase change is one chapter, once its board is shown",
+         {"msg&[1.1.2026 10:01:00] ** Phase 2 \"Execute\" 1:25", "set_pointer&1&2&", "remove_all&",
+          "send_objectlist&5&1&1&A&CT&", "send_lineslist&1&2&3&4&1&", "send_textlist&",
+          "drawline&1&2&3&4&1&"},
+         {6, 7},
+         {"1.1.2026 10:01:00", "1.1.2026 10:01:00"}},
     };
     TempFolder folder;
     for (const Case& c : cases) {

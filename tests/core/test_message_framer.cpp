@@ -530,7 +530,8 @@ TEST(MessageFramer, OurGreetingsWordIsTextWhereAnOriginalMessageMayGoOn) {
 
 // A peer whose first greeting names "edit" is ours, and our messages hold no "&" in a tail:
 // from then on an edit word ends a tail or a list wherever it follows, both ways. Before it, or
-// after a greeting without the feature, it is text of the message around it.
+// after a greeting without the feature, it is text of the message around it. The phase words
+// likewise, after a greeting naming "phases".
 TEST(MessageFramer, AGreetingWithEditAdmitsTheEditWordsAnywhere) {
     struct Case {
         const char* what;
@@ -578,6 +579,26 @@ TEST(MessageFramer, AGreetingWithEditAdmitsTheEditWordsAnywhere) {
          "hello&plans&hello&edit&",
          tailThenEdit,
          {"set_mode&[s] ** Anna macht Bob zum Editor.edit_line"}},
+        {"a phase word after a tail, to the client",
+         Direction::ToClient,
+         "hello&phases&",
+         "set_mode&[s] ** Anna macht Bob zum Editor.phase_show&1&",
+         {"set_mode&[s] ** Anna macht Bob zum Editor.", "phase_show&1&"}},
+        {"the round after a list, to the client",
+         Direction::ToClient,
+         "hello&edit,phases&",
+         "send_lineslist&1&2&3&4&1&phase_round&0&current&&&&&&&",
+         {"send_lineslist&1&2&3&4&1&", "phase_round&0&current&&&&&&&"}},
+        {"a phase word after a tail, to the host",
+         Direction::ToHost,
+         "hello&plans,pictures,edit,phases&",
+         "chat&Anna&ok&phase_add&",
+         {"chat&Anna&ok", "phase_add&"}},
+        {"edit admits no phase word",
+         Direction::ToClient,
+         "hello&edit&",
+         "set_mode&[s] ** Anna macht Bob zum Editor.phase_show&1&",
+         {"set_mode&[s] ** Anna macht Bob zum Editor.phase_show"}},
     };
     for (const Case& c : cases) {
         Receiver r(c.direction);

@@ -91,8 +91,9 @@ class SceneFileKeeperTest : public ::testing::Test {
     const std::string path = folderPath + "/scene.kplan";
     test::FakeClock clock;
     HostScene scene;
+    HostRound round;
     std::vector<std::string> reports;
-    SceneFileKeeper keeper{path, scene, clock,
+    SceneFileKeeper keeper{path, scene, round, clock,
                            [this](std::string_view line) { reports.emplace_back(line); }};
 };
 

@@ -141,6 +141,7 @@ TEST_F(SessionHostTest, NamesAreCleanedAndMadeUnique) {
         {{}, "Hello", "(d)Hello"},
         // The edit words too: an older copy's user list never holds one as a name.
         {{}, "delete_text", "(d)delete_text"},
+        {{}, "phase_show", "(d)phase_show"},
         {{}, "Edit_Line", "(d)Edit_Line"},
         {{"(d)enter"}, "enter", "(d)(d)enter"},
         {{}, "enterprise", "enterprise"},

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "app/app_folder.h"
+#include "app/live_phases.h"
 #include "app/main_window.h"
 #include "app/session_window.h"
 #include "chat/chat_log_rules.h"
@@ -468,8 +469,46 @@ TEST_F(SessionWindowTest, OurCopiesGreetEachOther) {
     for (const ConnectionId id : session.UserConnections()) {
         ASSERT_NE(session.PeerFeatures(id), nullptr);
         EXPECT_EQ(*session.PeerFeatures(id),
-                  (std::vector<std::string>{"plans", "pictures", "edit"}));
+                  (std::vector<std::string>{"plans", "pictures", "edit", "phases"}));
     }
+}
+
+// The strip's actions in a live session go through the host to every copy; the operator
+// changes the current phase for everyone, a participant without the right only looks at
+// another phase on its own and comes back.
+TEST_F(SessionWindowTest, LivePhasesReachEveryCopyThroughTheHost) {
+    HostAndJoin();
+    for (Copy* copy : {&host, &guest})
+        ASSERT_TRUE(test::WaitFor([&] { return copy->session.State().host.Has("phases"); }));
+    LivePhases presenter(host.session.Session(), host.session.State());
+    LivePhases viewer(guest.session.Session(), guest.session.State());
+    const ClientRound& round = guest.session.State().round;
+    EXPECT_TRUE(presenter.MayPresent());
+    EXPECT_FALSE(viewer.MayEdit());
+    EXPECT_FALSE(viewer.Add());
+    ASSERT_TRUE(presenter.Add());
+    // A phase is named once this copy has it, as the strip shows it.
+    EXPECT_FALSE(presenter.Rename(1, "Execute"));
+    ASSERT_TRUE(test::WaitFor([&] { return host.session.State().round.Count() == 2; }));
+    ASSERT_TRUE(presenter.Rename(1, "Execute"));
+    ASSERT_TRUE(presenter.SetTime(1, 85));
+    ASSERT_TRUE(test::WaitFor([&] {
+        return round.Count() == 2 && round.Current() == 1 && round.At(1).name == "Execute" &&
+               round.At(1).roundSeconds == 85;
+    }));
+    ASSERT_TRUE(presenter.Show(0));
+    ASSERT_TRUE(test::WaitFor([&] { return round.Current() == 0; }));
+    ASSERT_TRUE(viewer.Show(1));
+    EXPECT_EQ(viewer.LookedAt(), 1u);
+    EXPECT_FALSE(viewer.EditsAllowed());
+    EXPECT_TRUE(viewer.LookedAtBoard().has_value());
+    EXPECT_EQ(round.Current(), 0u);
+    viewer.BackToLive();
+    EXPECT_TRUE(viewer.EditsAllowed());
+    ASSERT_TRUE(presenter.Move(1, 0));
+    ASSERT_TRUE(
+        test::WaitFor([&] { return round.At(0).name == "Execute" && round.Current() == 1; }));
+    EXPECT_EQ(host.session.State().round.Current(), 1u);
 }
 
 // A host that never answers the greeting counts as one of the original program once the wait

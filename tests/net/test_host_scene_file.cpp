@@ -93,6 +93,35 @@ TEST_F(HostSceneFileTest, AKilledHostComesBackWithTheWholeScene) {
     EXPECT_TRUE(FileHolds(withoutLines));
 }
 
+TEST_F(HostSceneFileTest, EveryPhaseOutlivesTheHost) {
+    ASSERT_TRUE(StartOnFile("Op"));
+    {
+        Peer& op = Joined(0);
+        ASSERT_TRUE(op.Send("hello&phases&"));
+        ASSERT_TRUE(op.Receives("phase_round&"));
+        op.Write("set_scene&de_dust");
+        ASSERT_TRUE(op.Receives("set_scene&de_dust"));
+        op.Write(
+            "add_object&120&340&Alpha&CT&phase_add&phase_name&1&Execute&phase_time&1&1:25&"
+            "drawline&10&20&300&400&3&");
+        ASSERT_TRUE(op.Receives("drawline&10&20&300&400&3&"));
+        ASSERT_TRUE(WaitFor([&] {
+            return ReadFile(path_).endsWith(
+                "phase Execute&1:25&\r\nposition 120&340&Alpha&CT&\r\nline 10&20&300&400&3&\r\n");
+        })) << ReadFile(path_).toStdString();
+        EXPECT_TRUE(ReadFile(path_).startsWith("KARTOPLAN-PLAN 2\r\n"));
+    }
+    process_.Stop();
+
+    // Back with its first phase current, and every phase for a copy that greets.
+    ASSERT_TRUE(StartOnFile("Late"));
+    Peer& late = Joined(0);
+    ASSERT_TRUE(late.Send("hello&phases&"));
+    ASSERT_TRUE(late.Receives("1&phase&Execute&1:25&&&&&"));
+    EXPECT_TRUE(late.Received().contains("phase_round&0&current&"));
+    EXPECT_TRUE(late.Received().contains("1&line&10&20&300&400&3&&"));
+}
+
 TEST_F(HostSceneFileTest, TheStopWritesTheLastState) {
     ASSERT_TRUE(StartOnFile("Op"));
     Peer& op = Joined(0);
