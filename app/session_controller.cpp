@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_folder.h"
+#include "app/paint_hold.h"
 #include "platform/text/qt_text.h"
 #include "protocol/message_catalogue.h"
 #include "protocol/message_codec.h"
@@ -182,6 +183,8 @@ bool SessionController::Connect(const Target& target, QString* error) {
     }
     target_ = target;
     dispatcher_.Restart();
+    if (paintHold_ != nullptr)
+        paintHold_->Start();
     pending_ = PendingJoin{target.Where(), clock_.MonotonicMs()};
     pendingWatch_.start();
     failureFlush_.start();
@@ -263,6 +266,7 @@ void SessionController::OnMessage(Command command, std::string_view message) {
         pendingWatch_.stop();
     }
     WatchGreeting();
+    ReleasePaintsWhenJoined();
 }
 
 void SessionController::OnDisconnected() {
@@ -274,6 +278,7 @@ void SessionController::OnDisconnected() {
     view_.AddChatLine(ToWire(tr("*** Verbindung beendet")), false);
     view_.PlayCue("_disconnect");
     view_.UpdateCommandState();
+    ReleasePaintsWhenJoined();
 }
 
 void SessionController::OnConnectFailed() {
@@ -281,6 +286,7 @@ void SessionController::OnConnectFailed() {
     pending_.reset();
     pendingWatch_.stop();
     view_.UpdateCommandState();
+    ReleasePaintsWhenJoined();
 }
 
 void SessionController::OnEncrypted(const TlsSession& session) {
@@ -396,10 +402,16 @@ void SessionController::EndPendingJoin(const QString& line) {
     if (wasConnected)
         view_.PlayCue("_disconnect");
     view_.UpdateCommandState();
+    ReleasePaintsWhenJoined();
 }
 
 void SessionController::AddLine(const QString& line) {
     view_.AddChatLine(ToWire(line), false);
+}
+
+void SessionController::ReleasePaintsWhenJoined() {
+    if (paintHold_ != nullptr && !(client_.IsActive() && dispatcher_.ChainRunning()))
+        paintHold_->Release();
 }
 
 }  // namespace kartoplan
