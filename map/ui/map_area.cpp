@@ -82,7 +82,7 @@ class BandedScrollBarStyle final : public QProxyStyle {
     }
 
   private:
-    static constexpr int kBandRows = 64;
+    static constexpr int kBandRows = 95;
 };
 
 }  // namespace
