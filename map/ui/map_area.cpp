@@ -13,6 +13,7 @@
 
 #include "map/ui/edge_arrow.h"
 #include "map/ui/map_view.h"
+#include "platform/ui/banded_scroll_bar.h"
 
 namespace kartoplan {
 namespace {
@@ -60,38 +61,11 @@ class PointerArrow final : public QWidget {
     double angle_ = 0;
 };
 
-// Qt's raster engine hands a fill of 96 rows or more to its thread pool and waits for it,
-// which for a scroll bar's few pixels a row costs more than the fill: a millisecond for the
-// vertical bar's one paint, and as much again in the pool's threads. Painted in bands of
-// fewer rows, each clipped to its band, the bars look the same and stay in this thread.
-class BandedScrollBarStyle final : public QProxyStyle {
-  public:
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                            QPainter* painter, const QWidget* widget) const override {
-        if (control != CC_ScrollBar) {
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-            return;
-        }
-        const QRect bar = option->rect;
-        for (int top = bar.top(); top <= bar.bottom(); top += kBandRows) {
-            painter->save();
-            painter->setClipRect(QRect(bar.left(), top, bar.width(), kBandRows), Qt::IntersectClip);
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-            painter->restore();
-        }
-    }
-
-  private:
-    static constexpr int kBandRows = 95;
-};
-
 }  // namespace
 
 MapArea::MapArea(QWidget* parent) : QScrollArea(parent), arrow_(new PointerArrow(viewport())) {
-    auto* barStyle = new BandedScrollBarStyle;
-    barStyle->setParent(this);
-    horizontalScrollBar()->setStyle(barStyle);
-    verticalScrollBar()->setStyle(barStyle);
+    PaintInBands(*horizontalScrollBar());
+    PaintInBands(*verticalScrollBar());
     // Space is typed wherever the keyboard's focus is; the map hears of it here.
     qApp->installEventFilter(this);
 }
