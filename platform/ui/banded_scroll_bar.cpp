@@ -15,13 +15,12 @@ class BandedScrollBarStyle final : public QProxyStyle {
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget) const override {
         // Bands of a screen with a device pixel ratio above 1 would meet between its pixels.
-        if (control != CC_ScrollBar || option->rect.height() <= kBandRows ||
-            painter->device()->devicePixelRatioF() != 1.0) {
+        if (control != CC_ScrollBar || painter->device()->devicePixelRatioF() != 1.0) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);
             return;
         }
         // Each band is painted on an image of its own: a style that sets a clip of its own
-        // still reaches no other band.
+        // still reaches no other band. The band's clip keeps the engine's batches short.
         const QRect bar = option->rect;
         for (int top = bar.top(); top <= bar.bottom(); top += kBandRows) {
             const QRect band(bar.left(), top, bar.width(),
@@ -30,6 +29,7 @@ class BandedScrollBarStyle final : public QProxyStyle {
             image.fill(Qt::transparent);
             QPainter bandPainter(&image);
             bandPainter.translate(-band.topLeft());
+            bandPainter.setClipRect(band);
             bandPainter.setRenderHints(painter->renderHints());
             bandPainter.setPen(painter->pen());
             bandPainter.setBrush(painter->brush());
@@ -41,7 +41,7 @@ class BandedScrollBarStyle final : public QProxyStyle {
     }
 
   private:
-    // The most rows the engine fills in this thread.
+    // The most spans the engine fills in this thread in one batch.
     static constexpr int kBandRows = 95;
 };
 
