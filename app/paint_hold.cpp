@@ -13,6 +13,10 @@ PaintHold::PaintHold(QWidget& window) : window_(window) {
     window_.installEventFilter(this);
 }
 
+PaintHold::~PaintHold() {
+    Release();
+}
+
 void PaintHold::Start() {
     if (holding_)
         return;

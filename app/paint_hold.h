@@ -17,6 +17,8 @@ class PaintHold final : public QObject {
     static constexpr int kMostHoldMs = 50;
 
     explicit PaintHold(QWidget& window);
+    // Releases a hold still running: the window must not stay without paints.
+    ~PaintHold() override;
 
     // Holds the window's paints from now on; a hold already running keeps its end.
     void Start();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <optional>
 
 #include "app/paint_hold.h"
 
@@ -36,21 +37,21 @@ struct Shown {
             QCoreApplication::processEvents();
     }
     CountingWindow window;
-    PaintHold hold{window};
+    std::optional<PaintHold> hold{std::in_place, window};
     int painted = 0;
 };
 
 TEST(PaintHold, UpdatesWaitForTheReleaseAndPaintOnce) {
     Shown s;
-    s.hold.Start();
+    s.hold->Start();
     for (int change = 0; change < 3; ++change) {
         s.window.update(QRect(change * 10, 0, 10, 10));
         s.Turns();
     }
     EXPECT_EQ(s.window.paints, s.painted);
-    EXPECT_TRUE(s.hold.Holding());
-    s.hold.Release();
-    EXPECT_FALSE(s.hold.Holding());
+    EXPECT_TRUE(s.hold->Holding());
+    s.hold->Release();
+    EXPECT_FALSE(s.hold->Holding());
     s.Turns();
     EXPECT_EQ(s.window.paints, s.painted + 1);
 
@@ -58,18 +59,29 @@ TEST(PaintHold, UpdatesWaitForTheReleaseAndPaintOnce) {
     s.window.update();
     s.Turns();
     EXPECT_EQ(s.window.paints, s.painted + 2);
-    s.hold.Start();
-    s.hold.Release();
+    s.hold->Start();
+    s.hold->Release();
     s.Turns();
     EXPECT_EQ(s.window.paints, s.painted + 2);
 }
 
 TEST(PaintHold, EndsByItselfAtItsDeadline) {
     Shown s;
-    s.hold.Start();
+    s.hold->Start();
     s.window.update();
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.window.paints > s.painted; }, 5000));
-    EXPECT_FALSE(s.hold.Holding());
+    EXPECT_FALSE(s.hold->Holding());
+    EXPECT_EQ(s.window.paints, s.painted + 1);
+}
+
+TEST(PaintHold, EndsWithItsOwner) {
+    Shown s;
+    s.hold->Start();
+    s.window.update();
+    s.Turns();
+    EXPECT_EQ(s.window.paints, s.painted);
+    s.hold.reset();
+    s.Turns();
     EXPECT_EQ(s.window.paints, s.painted + 1);
 }
 
