@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_folder.h"
+#include "app/paint_hold.h"
 #include "platform/text/qt_text.h"
 #include "protocol/message_catalogue.h"
 #include "protocol/message_codec.h"
@@ -179,6 +180,8 @@ Result<void, QString> SessionController::Connect(const Target& target) {
         return Failed{tr("Es besteht schon eine Verbindung zu einem Host.")};
     target_ = target;
     dispatcher_.Restart();
+    if (paintHold_ != nullptr)
+        paintHold_->Start();
     pending_ = PendingJoin{target.Where(), clock_.MonotonicMs()};
     pendingWatch_.start();
     failureFlush_.start();
@@ -268,6 +271,7 @@ void SessionController::OnMessage(Command command, std::string_view message) {
         pendingWatch_.stop();
     }
     WatchGreeting();
+    ReleasePaintsWhenJoined();
 }
 
 void SessionController::OnDisconnected() {
@@ -279,6 +283,7 @@ void SessionController::OnDisconnected() {
     view_.AddChatLine(ToWire(tr("*** Verbindung beendet")), false);
     view_.PlayCue("_disconnect");
     view_.UpdateCommandState();
+    ReleasePaintsWhenJoined();
 }
 
 void SessionController::OnConnectFailed() {
@@ -286,6 +291,7 @@ void SessionController::OnConnectFailed() {
     pending_.reset();
     pendingWatch_.stop();
     view_.UpdateCommandState();
+    ReleasePaintsWhenJoined();
 }
 
 void SessionController::OnEncrypted(const TlsSession& session) {
@@ -402,10 +408,16 @@ void SessionController::EndPendingJoin(const QString& line) {
     if (wasConnected)
         view_.PlayCue("_disconnect");
     view_.UpdateCommandState();
+    ReleasePaintsWhenJoined();
 }
 
 void SessionController::AddLine(const QString& line) {
     view_.AddChatLine(ToWire(line), false);
+}
+
+void SessionController::ReleasePaintsWhenJoined() {
+    if (paintHold_ != nullptr && !(client_.IsActive() && dispatcher_.ChainRunning()))
+        paintHold_->Release();
 }
 
 }  // namespace kartoplan

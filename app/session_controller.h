@@ -25,6 +25,8 @@
 
 namespace kartoplan {
 
+class PaintHold;
+
 // A port text as the dialogs give it: a whole number from 1 to 65535, or the reason.
 Result<quint16, QString> ParsePortText(const QString& text);
 
@@ -107,6 +109,9 @@ class SessionController : public QObject {
     void SetAppliedHook(std::function<void(Command command, std::string_view message)> applied) {
         applied_ = std::move(applied);
     }
+    // Held from each connect until the join chain has run (ServerMessageDispatcher::
+    // ChainRunning) or the connection ended.
+    void SetPaintHold(PaintHold* hold) { paintHold_ = hold; }
     // The window's and LogTrace's messages: sent on the client connection, and told to the
     // dispatcher; nothing while none is active (as during a replay, which only runs without
     // one).
@@ -160,6 +165,8 @@ class SessionController : public QObject {
     // Ends a pending join at once with the line, then the local reset.
     void EndPendingJoin(const QString& line);
     void AddLine(const QString& line);
+    // Ends the paint hold once the join chain has run or the connection is gone.
+    void ReleasePaintsWhenJoined();
 
     ClientState& state_;
     ClientView& view_;
@@ -182,6 +189,7 @@ class SessionController : public QObject {
     std::string hostFingerprint_;
     PinnedCertificates* pins_ = nullptr;
     CertificateQuestions questions_;
+    PaintHold* paintHold_ = nullptr;
 };
 
 }  // namespace kartoplan

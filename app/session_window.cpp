@@ -58,6 +58,7 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
                                          SavedPasswords::EarlierKeyFolder(),
                                          {QStringLiteral("SessionPwd"), QStringLiteral("Pwd")}}),
       pins_(window_.SettingsKey()),
+      paintHold_(window_),
       session_(state_, *this, scenarios_, clock_),
       trace_(*this, state_.replay, clock_, SplitJoinedMessages),
       plans_(new PlanCommands(window, state_, *this, session_, scenarios_, *map_, clock_)),
@@ -70,6 +71,7 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
     window_.SetMapWidget(map_);
     connect(exampleRound_, &ExampleRoundEntry::Chosen, plans_,
             [this] { plans_->OpenFile(ExampleRoundFile()); });
+    session_.SetPaintHold(&paintHold_);
     passwords_.SetFileStoreNotice(
         [this](const QString& line) { AddChatLine(ToWire(line), false); });
     state_.scene.SetListener(presenter_);

@@ -15,6 +15,7 @@
 #include "app/command_state.h"
 #include "app/command_table.h"
 #include "app/main_window.h"
+#include "app/paint_hold.h"
 #include "app/picture_notices.h"
 #include "app/session_controller.h"
 #include "chat/sound_cues.h"
@@ -202,6 +203,7 @@ class SessionWindow final : public QObject,
     QtKeyring keyring_;
     SavedPasswords passwords_;
     PinnedCertificates pins_;
+    PaintHold paintHold_;
     SessionController session_;
     LogTrace trace_;
     PlanCommands* plans_;

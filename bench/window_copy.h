@@ -4,7 +4,9 @@
 // a condition and the scenario folder the copies read de_dust from.
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -57,10 +59,17 @@ struct Copy {
     SessionWindow session;
 };
 
+// Waits in the event loop as the program does: a turn with nothing to do sleeps until an event
+// comes, at the latest the wake-up every 5 ms for a condition no event tells of.
+// (QCoreApplication::processEvents with a time drops WaitForMoreEvents: it polled without
+// sleeping, and every wait for the host counted as CPU time.)
 template <typename Predicate>
 void Await(Predicate&& done) {
+    QEventLoop loop;
+    QTimer wakeUp;
+    wakeUp.start(5);
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // The copies read de_dust from a "Szenarios" folder beside the benchmark, as the program

@@ -198,6 +198,11 @@ int64_t ServerMessageDispatcher::GreetingDueMs() const {
     return std::max(*chainEndMs_ + (pointerAwaited ? kPointerAnswerWaitMs : 0), OwnRequestDueMs());
 }
 
+bool ServerMessageDispatcher::ChainRunning() const {
+    return !chainEndMs_ || std::any_of(outstanding_.begin(), outstanding_.end(),
+                                       [](Command answer) { return answer != Command::Hello; });
+}
+
 void ServerMessageDispatcher::GreetWhenDue() {
     if (state_.replay.replaying || greetedMs_ || !chainEndMs_)
         return;

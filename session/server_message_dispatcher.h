@@ -70,6 +70,10 @@ class ServerMessageDispatcher {
     void CheckGreeting();
     // When CheckGreeting has something to do (monotonic time of the clock), or -1.
     int64_t GreetingDeadlineMs() const;
+    // From a new connection until the join chain has ended and the answers it asked for came
+    // (the greeting's is none of them): the window shows the join once, as a whole. A host
+    // without a pointer, which never answers get_pointer, leaves it true.
+    bool ChainRunning() const;
 
     // The download of a scenario's picture (docs/protocol.md, "Our extension: pictures"): a
     // scenario named by the host that this copy lacks is asked for once, and waited for while

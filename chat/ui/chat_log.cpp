@@ -54,10 +54,14 @@ void AddChatLine(QTextEdit& log, std::string_view text, bool plain) {
 }
 
 void AddChatLines(QTextEdit& log, std::span<const ChatLogEntry> lines) {
+    // The caret goes to the end, out of any selection; where it is already, it stays put
+    // (setting it anew lays the caret's line out again).
     QTextCursor caret = log.textCursor();
-    caret.clearSelection();
-    caret.movePosition(QTextCursor::End);
-    log.setTextCursor(caret);
+    if (caret.hasSelection() || !caret.atEnd()) {
+        caret.clearSelection();
+        caret.movePosition(QTextCursor::End);
+        log.setTextCursor(caret);
+    }
     QTextCursor cursor(log.document());
     cursor.movePosition(QTextCursor::End);
     // Lines the log would drop at once are not laid out at all.

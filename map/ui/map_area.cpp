@@ -7,11 +7,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOptionComplex>
 #include <QWheelEvent>
 
 #include "map/ui/edge_arrow.h"
 #include "map/ui/map_view.h"
+#include "platform/ui/banded_scroll_bar.h"
 
 namespace kartoplan {
 namespace {
@@ -75,6 +78,8 @@ MapArea::MapArea(QWidget* parent)
                        "padding: 1px 6px; font-weight: bold; font-size: 14px; }"));
     roundTime_->move(kRoundTimeMargin, kRoundTimeMargin);
     roundTime_->hide();
+    PaintInBands(*horizontalScrollBar());
+    PaintInBands(*verticalScrollBar());
     // Space is typed wherever the keyboard's focus is; the map hears of it here.
     qApp->installEventFilter(this);
 }

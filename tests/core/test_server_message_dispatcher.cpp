@@ -652,6 +652,27 @@ TEST(JoinChain, AnAnswerAskedForTooEarlyIsDroppedWhenUnwanted) {
     EXPECT_EQ(c.state.scene.Texts().size(), 1U) << "only the one answer is dropped";
 }
 
+// The chain runs from a new connection until its last answer came, the greeting's being none
+// of its own; a host that leaves a request of it unanswered leaves it running.
+TEST(JoinChain, RunsUntilItsLastAnswerCame) {
+    struct Case {
+        std::string_view scenario;
+        std::string_view unanswered;
+        bool running;
+    };
+    for (const Case& k :
+         {Case{"de_dust", "", false}, Case{"", "", false}, Case{"de_dust", "get_pointer&", true},
+          Case{"de_dust", "get_lineslist&", true}}) {
+        SCOPED_TRACE(std::string(k.scenario) + " " + std::string(k.unanswered));
+        Client c;
+        EXPECT_TRUE(c.dispatcher.ChainRunning());
+        RunJoinChain(c, k.scenario, "auth_beta4&", false, k.unanswered);
+        EXPECT_EQ(c.dispatcher.ChainRunning(), k.running);
+        c.dispatcher.Restart();
+        EXPECT_TRUE(c.dispatcher.ChainRunning());
+    }
+}
+
 // While replaying, or for a scenario named while another is shown, nothing goes out early.
 TEST(JoinChain, NothingGoesOutEarlyWhereItCouldMatter) {
     Client replaying;
