@@ -23,6 +23,7 @@ int64_t Cell(int coordinate) {
     return static_cast<int64_t>(std::floor(static_cast<double>(coordinate) / kRouteJoinPixels));
 }
 
+// Of a cell, or of a spot itself.
 uint64_t CellKey(int64_t cx, int64_t cy) {
     return (static_cast<uint64_t>(cx) << 32) ^ static_cast<uint32_t>(cy);
 }
@@ -33,15 +34,26 @@ int64_t SquaredDistance(MapPoint a, MapPoint b) {
     return dx * dx + dy * dy;
 }
 
+// The route lines' ends, grouped by the spot they lie on, and the spots by grid cells of
+// kRouteJoinPixels: a cell and its eight neighbours hold every spot that can be near enough, and
+// those are at most (3 * kRouteJoinPixels)^2 whatever the lines, so each step of a chain costs
+// a bounded look however many lines end on one spot.
 class RouteEnds {
   public:
     explicit RouteEnds(std::span<const LineEntry> lines) : lines_(lines), used_(lines.size()) {
+        std::unordered_map<uint64_t, std::size_t> spotAt;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].kind != kRouteLineKind)
                 continue;
             for (const bool second : {false, true}) {
                 const MapPoint end = EndPoint(lines[i], second);
-                cells_[CellKey(Cell(end.x), Cell(end.y))].push_back({i, second});
+                const auto [found, isNew] =
+                    spotAt.try_emplace(CellKey(end.x, end.y), spots_.size());
+                if (isNew) {
+                    spots_.push_back({end, {}, 0});
+                    cells_[CellKey(Cell(end.x), Cell(end.y))].push_back(found->second);
+                }
+                spots_[found->second].ends.push_back({i, second});
             }
         }
     }
@@ -50,7 +62,7 @@ class RouteEnds {
 
     // The unused route line end nearest to `at` within kRouteJoinPixels; of equally near ones
     // the one of the line drawn first.
-    std::optional<LineEnd> Nearest(MapPoint at) const {
+    std::optional<LineEnd> Nearest(MapPoint at) {
         std::optional<LineEnd> best;
         int64_t bestDistance = int64_t{kRouteJoinPixels} * kRouteJoinPixels;
         for (int64_t cx = Cell(at.x) - 1; cx <= Cell(at.x) + 1; ++cx) {
@@ -58,15 +70,18 @@ class RouteEnds {
                 const auto cell = cells_.find(CellKey(cx, cy));
                 if (cell == cells_.end())
                     continue;
-                for (const LineEnd& end : cell->second) {
-                    if (used_[end.line])
+                for (const std::size_t index : cell->second) {
+                    Spot& spot = spots_[index];
+                    const int64_t distance = SquaredDistance(at, spot.point);
+                    if (distance > bestDistance)
                         continue;
-                    const int64_t distance =
-                        SquaredDistance(at, EndPoint(lines_[end.line], end.second));
-                    const bool better =
-                        distance < bestDistance ||
-                        (distance == bestDistance && (!best || end.line < best->line));
-                    if (better) {
+                    // The ends are in drawing order; those of used lines are passed for good.
+                    while (spot.next < spot.ends.size() && used_[spot.ends[spot.next].line])
+                        ++spot.next;
+                    if (spot.next == spot.ends.size())
+                        continue;
+                    const LineEnd& end = spot.ends[spot.next];
+                    if (distance < bestDistance || !best || end.line < best->line) {
                         best = end;
                         bestDistance = distance;
                     }
@@ -88,9 +103,16 @@ class RouteEnds {
     }
 
   private:
+    struct Spot {
+        MapPoint point;
+        std::vector<LineEnd> ends;
+        std::size_t next;  // the first of `ends` whose line may be unused
+    };
+
     std::span<const LineEntry> lines_;
     std::vector<bool> used_;
-    std::unordered_map<uint64_t, std::vector<LineEnd>> cells_;
+    std::vector<Spot> spots_;
+    std::unordered_map<uint64_t, std::vector<std::size_t>> cells_;  // spots by cell
 };
 
 }  // namespace
