@@ -22,10 +22,10 @@ struct RouteChain {
     double lengthPixels = 0;
 };
 
-// The chain through lines[selected], grown from both of its ends. Where several lines meet an
-// end, the chain follows the one whose end is nearest, and of equally near ones the one drawn
-// first; the others stay out of it. Nothing when lines[selected] is no route line. The ends are
-// looked up in a grid of kRouteJoinPixels cells, so the work grows with the lines ending near
+// The chain through lines[selected], grown from its start, then from its end. Where several lines
+// meet an end, the chain follows the one whose end is nearest, and of equally near ones the one
+// drawn first; the others stay out of it. Nothing when lines[selected] is no route line. The ends
+// are looked up in a grid of kRouteJoinPixels cells, so the work grows with the lines ending near
 // the chain, not with all lines of the board.
 std::optional<RouteChain> FindRouteChain(std::span<const LineEntry> lines, std::size_t selected);
 
