@@ -11,6 +11,8 @@ set(expected
     bin/kartoplan
     bin/kartoplan-host
     share/kartoplan/Szenarios/de_dust.jpg
+    share/kartoplan/Szenarios/de_dust.kmap
+    share/kartoplan/utility.txt
     share/kartoplan/sfx/_add.wav
     share/kartoplan/help/whatsnew.htm
     share/kartoplan/help/license.htm

@@ -12,6 +12,10 @@ foreach(folder IN LISTS KARTOPLAN_DATA_FOLDERS)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/kartoplan OPTIONAL)
 endforeach()
 
+# The utility kinds' icons and movement speeds (docs/map-facts.md), beside the data folders.
+configure_file(${CMAKE_SOURCE_DIR}/data/utility.txt ${CMAKE_BINARY_DIR}/utility.txt COPYONLY)
+install(FILES ${CMAKE_SOURCE_DIR}/data/utility.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/kartoplan)
+
 install(TARGETS kartoplan kartoplan-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 target_compile_definitions(kartoplan_app PUBLIC
     KARTOPLAN_INSTALLED_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/kartoplan")

@@ -595,6 +595,105 @@
     </message>
 </context>
 <context>
+    <name>ScenarioFacts</name>
+    <message>
+        <source>mehr als %1 Felder</source>
+        <translation>more than %1 fields</translation>
+    </message>
+    <message>
+        <source>ein Feld ohne abschließendes &quot;&amp;&quot;</source>
+        <translation>a field without a closing &quot;&amp;&quot;</translation>
+    </message>
+    <message>
+        <source>%1 Felder erwartet</source>
+        <translation>%1 fields expected</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist keine Zahl</source>
+        <translation>&quot;%1&quot; is not a number</translation>
+    </message>
+    <message>
+        <source>der Punkt %1, %2 liegt nicht auf der Karte</source>
+        <translation>the point %1, %2 is not on the map</translation>
+    </message>
+    <message>
+        <source>ein leerer Name</source>
+        <translation>an empty name</translation>
+    </message>
+    <message>
+        <source>ein Name länger als %1 Zeichen</source>
+        <translation>a name longer than %1 characters</translation>
+    </message>
+    <message>
+        <source>ein Name mit &quot;&amp;&quot; oder Steuerzeichen</source>
+        <translation>a name with &quot;&amp;&quot; or control characters</translation>
+    </message>
+    <message>
+        <source>ein Eintrag vor dem Bild-Hash</source>
+        <translation>an entry before the picture's hash</translation>
+    </message>
+    <message>
+        <source>kein Bild-Hash</source>
+        <translation>no picture hash</translation>
+    </message>
+    <message>
+        <source>unbekannter Eintrag &quot;%1&quot;</source>
+        <translation>unknown entry &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>ein zweiter Bild-Hash</source>
+        <translation>a second picture hash</translation>
+    </message>
+    <message>
+        <source>kein SHA-256 in Kleinbuchstaben-Hex</source>
+        <translation>no SHA-256 in lower-case hex</translation>
+    </message>
+    <message>
+        <source>ein zweiter Maßstab</source>
+        <translation>a second scale</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist kein Maßstab wie 4.4</source>
+        <translation>&quot;%1&quot; is no scale like 4.4</translation>
+    </message>
+    <message>
+        <source>ein Maßstab außerhalb von %1 bis %2</source>
+        <translation>a scale outside %1 to %2</translation>
+    </message>
+    <message>
+        <source>unbekannte Granatenart &quot;%1&quot;</source>
+        <translation>unknown utility kind &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>ein zweiter Radius derselben Art</source>
+        <translation>a second radius of the same kind</translation>
+    </message>
+    <message>
+        <source>ein Radius außerhalb von 0 bis %1</source>
+        <translation>a radius outside 0 to %1</translation>
+    </message>
+    <message>
+        <source>mehr als %1 Ortsnamen</source>
+        <translation>more than %1 callouts</translation>
+    </message>
+    <message>
+        <source>ein Ortsname braucht einen Punkt oder 3 bis %1</source>
+        <translation>a callout needs one point or 3 to %1</translation>
+    </message>
+    <message>
+        <source>mehr als %1 Lineups</source>
+        <translation>more than %1 lineups</translation>
+    </message>
+    <message>
+        <source>keine geworfene Granatenart &quot;%1&quot;</source>
+        <translation>no thrown utility kind &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>unbekannte Wurfart &quot;%1&quot;</source>
+        <translation>unknown way to throw &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
     <name>ScenarioImport</name>
     <message>
         <source>keine Datei</source>
@@ -1080,6 +1179,76 @@ The recording has ended.</translation>
     <message>
         <source>Die Wiedergabe von &quot;%1&quot; endet an einer fehlerhaften Zeile: %2</source>
         <translation>The replay of &quot;%1&quot; ends at a damaged line: %2</translation>
+    </message>
+</context>
+<context>
+    <name>UtilityData</name>
+    <message>
+        <source>Die Datei utility.txt ist fehlerhaft (%1), es gelten die mitgelieferten Werte.</source>
+        <translation>The file utility.txt is faulty (%1); the shipped values apply.</translation>
+    </message>
+    <message>
+        <source>Zeile %1: %2</source>
+        <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>größer als %1 Bytes</source>
+        <translation>larger than %1 bytes</translation>
+    </message>
+    <message>
+        <source>keine gültige Geschwindigkeit</source>
+        <translation>no valid speed</translation>
+    </message>
+    <message>
+        <source>ein zweites Mal</source>
+        <translation>given twice</translation>
+    </message>
+    <message>
+        <source>keine Granatenart</source>
+        <translation>no utility kind</translation>
+    </message>
+    <message>
+        <source>kein gültiger Dateiname</source>
+        <translation>no valid file name</translation>
+    </message>
+    <message>
+        <source>unbekannter Eintrag</source>
+        <translation>unknown entry</translation>
+    </message>
+    <message>
+        <source>nicht vorhanden</source>
+        <translation>missing</translation>
+    </message>
+    <message>
+        <source>nicht lesbar</source>
+        <translation>unreadable</translation>
+    </message>
+</context>
+<context>
+    <name>UtilityKind</name>
+    <message>
+        <source>Rauch</source>
+        <translation>Smoke</translation>
+    </message>
+    <message>
+        <source>Blend</source>
+        <translation>Flash</translation>
+    </message>
+    <message>
+        <source>HE</source>
+        <translation>HE</translation>
+    </message>
+    <message>
+        <source>Brand</source>
+        <translation>Fire</translation>
+    </message>
+    <message>
+        <source>Köder</source>
+        <translation>Decoy</translation>
+    </message>
+    <message>
+        <source>Bombe</source>
+        <translation>Bomb</translation>
     </message>
 </context>
 <context>
