@@ -3,12 +3,14 @@
 // list it reads its rights from, its copy of the scene, what it knows of its host, and whether
 // a LogTrace replay or an offline plan feeds it.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "chat/user_list.h"
 #include "map/client_round.h"
 #include "map/client_scene.h"
+#include "map/scenario_facts.h"
 #include "session/host_features.h"
 #include "session/replay_state.h"
 
