@@ -17,6 +17,7 @@
 
 #include "base/result.h"
 #include "files/write_target.h"
+#include "map/map_point.h"
 #include "map/utility_kind.h"
 
 namespace kartoplan {
@@ -35,13 +36,6 @@ inline constexpr int kMaxAreaRadiusUnits = 5000;
 // A point of the facts lies on the map picture, edges included.
 inline constexpr int kFactsMapWidth = 896;
 inline constexpr int kFactsMapHeight = 672;
-
-struct MapPoint {
-    int x = 0;  // map pixels, origin top left
-    int y = 0;
-
-    bool operator==(const MapPoint&) const = default;
-};
 
 struct Callout {
     std::string name;              // Windows-1252, 1 to 32 bytes, no "&", no control character

@@ -6,15 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "map/map_point.h"
 #include "map/scene_entries.h"
 #include "protocol/message_catalogue.h"
 
 namespace kartoplan {
-
-struct MapPoint {
-    int x = 0;
-    int y = 0;
-};
 
 std::string SetPointerMessage(MapPoint at);
 std::string AddObjectMessage(MapPoint at, std::string_view name, bool isCT);
