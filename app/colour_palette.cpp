@@ -46,11 +46,8 @@ Box Measure(const std::vector<uint32_t>& bins, const Totals& totals, std::size_t
 
 ColourPalette::ColourPalette() : totals_(kBins), indexOfBin_(kBins, 0) {}
 
-void ColourPalette::Count(std::span<const uint32_t> pixels, std::span<const uint8_t> counted) {
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        if (!counted.empty() && !counted[i])
-            continue;
-        const uint32_t pixel = pixels[i];
+void ColourPalette::Count(std::span<const uint32_t> pixels) {
+    for (const uint32_t pixel : pixels) {
         const uint32_t index = Bin(pixel);
         BinTotals& bin = totals_[index];
         if (bin.count++ == 0)

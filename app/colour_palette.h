@@ -15,9 +15,8 @@ class ColourPalette {
   public:
     ColourPalette();
 
-    // Counts `pixels` (0xFFRRGGBB) towards the next palette; those where `counted` is 0 take no
-    // part (may be empty: all do).
-    void Count(std::span<const uint32_t> pixels, std::span<const uint8_t> counted);
+    // Counts `pixels` (0xFFRRGGBB) towards the next palette.
+    void Count(std::span<const uint32_t> pixels);
     // Made anew from the pixels counted since the last one. The histogram is cleared by what
     // was counted, so each palette costs what its pixels do.
     void Make(int maxColours);

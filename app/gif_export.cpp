@@ -68,20 +68,10 @@ class GifWriter {
             return;
         changes_.resize(frames.size());
         for (std::size_t f = 0; f < frames.size(); ++f) {
-            Change& change = changes_[f];
-            const bool first = previous_.empty();
-            Gather(frames[f], change);
-            change.transparent = !first;
-            change.rect = first ? QRect(0, 0, kWidth, kHeight) : Compare(change);
-            const auto rows = std::span(change.pixels)
-                                  .subspan(static_cast<std::size_t>(change.rect.top()) * kWidth,
-                                           static_cast<std::size_t>(change.rect.height()) * kWidth);
-            palette_.Count(
-                rows, first ? std::span<const uint8_t>()
-                            : std::span(change.differs)
-                                  .subspan(static_cast<std::size_t>(change.rect.top()) * kWidth,
-                                           rows.size()));
-            previous_ = change.pixels;
+            Gather(frames[f]);
+            Compare(changes_[f]);
+            palette_.Count(changes_[f].colours);
+            std::swap(previous_, current_);
         }
         palette_.Make(kTransparent);
         for (std::size_t f = 0; ok_ && f < frames.size(); ++f)
@@ -100,54 +90,52 @@ class GifWriter {
     static constexpr int kHeight = kMapHeight + kGifCaptionHeight;
 
     struct Change {
-        std::vector<uint32_t> pixels;
-        std::vector<uint8_t> differs;  // against the frame before
-        QRect rect;
-        bool transparent = false;
+        std::vector<uint32_t> at;       // the pixels that differ from the frame before
+        std::vector<uint32_t> colours;  // theirs, in the same order
+        QRect rect;                     // around them
+        bool transparent = false;       // false for the first frame, which is whole
     };
 
-    static void Gather(const GifFrame& frame, Change& change) {
-        change.pixels.resize(static_cast<std::size_t>(kWidth) * kHeight);
-        change.differs.assign(change.pixels.size(), 1);
+    void Gather(const GifFrame& frame) {
+        current_.resize(static_cast<std::size_t>(kWidth) * kHeight);
         for (int y = 0; y < kHeight; ++y) {
             const auto* row = reinterpret_cast<const uint32_t*>(
                 y < kMapHeight ? frame.map.constScanLine(y)
                                : frame.caption->constScanLine(y - kMapHeight));
             std::copy(row, row + kWidth,
-                      change.pixels.begin() + static_cast<std::ptrdiff_t>(y) * kWidth);
+                      current_.begin() + static_cast<std::ptrdiff_t>(y) * kWidth);
         }
     }
 
-    // The bounding box of the pixels that differ from the frame before, marked in `differs`.
-    QRect Compare(Change& change) const {
+    void Compare(Change& change) const {
+        change.at.clear();
+        change.colours.clear();
+        change.transparent = !previous_.empty();
         int left = kWidth, top = kHeight, right = -1, bottom = -1;
         for (int y = 0; y < kHeight; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * kWidth;
-            uint8_t* differs = change.differs.data() + row;
-            const uint32_t* now = change.pixels.data() + row;
+            const uint32_t* now = current_.data() + row;
             const uint32_t* before = previous_.data() + row;
             // Most rows of a glide's frame are those of the frame before.
-            if (std::equal(now, now + kWidth, before)) {
-                std::fill(differs, differs + kWidth, uint8_t{0});
+            if (change.transparent && std::equal(now, now + kWidth, before))
                 continue;
-            }
-            int rowLeft = kWidth, rowRight = -1;
+            const std::size_t count = change.at.size();
             for (int x = 0; x < kWidth; ++x) {
-                differs[x] = ((now[x] ^ before[x]) & 0xFFFFFF) != 0;
-                if (differs[x]) {
-                    rowLeft = std::min(rowLeft, x);
-                    rowRight = x;
+                if (!change.transparent || ((now[x] ^ before[x]) & 0xFFFFFF) != 0) {
+                    change.at.push_back(static_cast<uint32_t>(row + x));
+                    change.colours.push_back(now[x]);
                 }
             }
-            if (rowRight >= 0) {
-                left = std::min(left, rowLeft);
-                right = std::max(right, rowRight);
+            if (change.at.size() > count) {
+                left = std::min(left, static_cast<int>(change.at[count] - row));
+                right = std::max(right, static_cast<int>(change.at.back() - row));
                 top = std::min(top, y);
                 bottom = y;
             }
         }
         // A frame like the one before still holds its time: one transparent pixel.
-        return right < 0 ? QRect(0, 0, 1, 1) : QRect(QPoint(left, top), QPoint(right, bottom));
+        change.rect =
+            right < 0 ? QRect(0, 0, 1, 1) : QRect(QPoint(left, top), QPoint(right, bottom));
     }
 
     void Put(const Change& change, int centiseconds) {
@@ -175,14 +163,12 @@ class GifWriter {
               EGifPutImageDesc(gif_.get(), r.left(), r.top(), r.width(), r.height(), false, map) ==
                   GIF_OK;
         GifFreeMapObject(map);
-        indices_.resize(static_cast<std::size_t>(r.width()) * r.height());
-        auto index = indices_.begin();
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const std::size_t row = static_cast<std::size_t>(y) * kWidth;
-            for (int x = r.left(); x <= r.right(); ++x) {
-                const std::size_t i = row + x;
-                *index++ = change.differs[i] ? palette_.IndexOf(change.pixels[i]) : kTransparent;
-            }
+        indices_.assign(static_cast<std::size_t>(r.width()) * r.height(), kTransparent);
+        for (std::size_t k = 0; k < change.at.size(); ++k) {
+            const auto x = static_cast<int>(change.at[k] % kWidth) - r.left();
+            const auto y = static_cast<int>(change.at[k] / kWidth) - r.top();
+            indices_[static_cast<std::size_t>(y) * r.width() + x] =
+                palette_.IndexOf(change.colours[k]);
         }
         const std::vector<uint8_t>& code = lzw_.Code(indices_);
         // Sub-blocks of at most 255 bytes, each after its length.
@@ -198,6 +184,7 @@ class GifWriter {
     }
 
     std::unique_ptr<GifFileType, Closer> gif_;
+    std::vector<uint32_t> current_;
     std::vector<uint32_t> previous_;  // empty before the first frame
     std::vector<Change> changes_;
     std::vector<uint8_t> indices_;
