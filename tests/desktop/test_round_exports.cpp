@@ -411,6 +411,8 @@ TEST_F(RoundExports, WebPageShowsMarkupAndScriptOfThePlanAsText) {
     EXPECT_TRUE(
         bytes.contains("Content-Security-Policy\" content=\"default-src 'none'; img-src data:"));
     EXPECT_TRUE(bytes.contains("Zäh „still“")) << "converted to UTF-8";
+    for (const char* drawnText : {"fillText", "strokeText", "<text"})
+        EXPECT_FALSE(bytes.contains(drawnText)) << "labels are outlines: " << drawnText;
 
     if (test::HeadlessBrowser::Program().isEmpty())
         GTEST_SKIP() << "chromium-headless-shell is not installed (scripts/install-deps.sh)";
@@ -445,6 +447,16 @@ TEST_F(RoundExports, WebPageShowsMarkupAndScriptOfThePlanAsText) {
         text(QStringLiteral("[...document.querySelectorAll('#labels li')].map(l => l.textContent)"))
             .toStringList(),
         labels);
+    // Each label once, as outlines of its characters in SVG path data (moves and lines only:
+    // the traced pixels of the bitmap face), every character's outline once.
+    EXPECT_TRUE(
+        text(QStringLiteral(
+                 "round.runs.length === round.labels.length &&"
+                 " new Set(round.labels).size === round.labels.length &&"
+                 " round.phases.every(p => p.texts.every(t => round.runs[t[5]].length > 0)) &&"
+                 " round.runs.every(r => r.every((v, k) => k % 2 || round.glyphs[v] !== '')) &&"
+                 " round.glyphs.every(d => /^(M-?\\d+ -?\\d+(L-?\\d+ -?\\d+)*)*$/.test(d))"))
+            .toBool());
     ASSERT_TRUE(page.browser.PressKey(QStringLiteral("ArrowRight"), 39));
     ASSERT_TRUE(page.browser.WaitFor(QStringLiteral("document.body.dataset.shown === '1'")));
     EXPECT_EQ(text(QStringLiteral("document.getElementById('note').textContent")).toString(),
