@@ -2,7 +2,7 @@
 // A round as an animated GIF (--export-gif, "Plan exportieren..."): the map with a caption strip
 // beneath it naming the phase and its round time; each phase held 2 s, the glides between them
 // at 15 frames a second over half a second: the positions and the pointer glide, the lines and
-// text markers that come and go fade as an ordered dissolve (GlidePictures), so that each of
+// text markers that come and go fade as a dissolve by rows (GlidePictures), so that each of
 // their pixels is stored once; then it starts again. Every frame after the first holds only the
 // rectangle that changed, its unchanged pixels transparent. The frames of one glide and the
 // phase it ends in share a palette (median cut, ColourPalette) made once from all their changed

@@ -76,18 +76,18 @@ GlidePictures::GlidePictures(const QImage& fromItems, const QImage& toItems, con
 }
 
 QImage GlidePictures::At(double t) const {
-    // Bayer's ordered pattern: neighbouring pixels turn at steps far apart, so each step is
-    // spread evenly over what changes.
-    static constexpr int kPattern[4][4] = {
-        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    const auto steps = static_cast<int>(std::lround(EasedGlide(t) * 16));
-    QImage frame = (steps < 16 ? from_ : to_).copy();
-    if (steps > 0 && steps < 16) {
+    // Rows turn in the order of their number's bits reversed, so each step is spread evenly
+    // over the map, and within a row what changes in one frame stays a run of pixels, which a
+    // GIF packs as well as a change made at once.
+    static constexpr int kRowStep[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    const auto steps = static_cast<int>(std::lround(EasedGlide(t) * 8));
+    QImage frame = (steps < 8 ? from_ : to_).copy();
+    if (steps > 0 && steps < 8) {
         auto* pixels = reinterpret_cast<QRgb*>(frame.bits());
         const auto* to = reinterpret_cast<const QRgb*>(to_.constBits());
         const auto width = static_cast<std::size_t>(frame.width());
         for (const std::size_t i : differing_) {
-            if (kPattern[i / width & 3][i % width & 3] < steps)
+            if (kRowStep[i / width & 7] < steps)
                 pixels[i] = to[i];
         }
     }

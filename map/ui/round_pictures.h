@@ -41,9 +41,9 @@ class GlidePictures {
     GlidePictures(const QImage& fromItems, const QImage& toItems, const Plan& from, const Plan& to);
 
     // The positions and the pointer at t, 0 (the old board) to 1 (the new). The items fade as
-    // an ordered dissolve: each pixel where the two sides differ turns from the old side to the
-    // new once, when the eased t passes its place in a 4 x 4 pattern of 16 steps, so that a
-    // GIF stores each changed pixel once over the whole fade, not in every frame.
+    // a dissolve by rows: each pixel where the two sides differ turns from the old side to the
+    // new once, its row's turn coming in 8 steps as the eased t passes them, so that a GIF
+    // stores each changed pixel once over the whole fade, not in every frame, and in runs.
     QImage At(double t) const;
 
   private:
