@@ -115,7 +115,7 @@ class GifWriter {
         for (int y = 0; y < kHeight; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * kWidth;
             const uint32_t* now = current_.data() + row;
-            const uint32_t* before = previous_.data() + row;
+            const uint32_t* before = change.transparent ? previous_.data() + row : now;
             // Most rows of a glide's frame are those of the frame before.
             if (change.transparent && std::equal(now, now + kWidth, before))
                 continue;
