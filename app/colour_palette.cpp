@@ -46,26 +46,22 @@ Box Measure(const std::vector<uint32_t>& bins, const Totals& totals, std::size_t
 
 ColourPalette::ColourPalette() : totals_(kBins), indexOfBin_(kBins, 0) {}
 
-void ColourPalette::Make(std::span<const uint32_t> pixels, std::span<const uint8_t> counted,
-                         int maxColours) {
-    std::vector<BinTotals>& totals = totals_;
-    std::vector<uint32_t>& bins = bins_;
-    for (const uint32_t bin : bins)
-        totals[bin] = {};
-    bins.clear();
-    colours_.clear();
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        if (!counted.empty() && !counted[i])
-            continue;
-        const uint32_t pixel = pixels[i];
+void ColourPalette::Count(std::span<const uint32_t> pixels) {
+    for (const uint32_t pixel : pixels) {
         const uint32_t index = Bin(pixel);
-        BinTotals& bin = totals[index];
+        BinTotals& bin = totals_[index];
         if (bin.count++ == 0)
-            bins.push_back(index);
+            bins_.push_back(index);
         bin.sum[0] += pixel >> 16 & 0xFF;
         bin.sum[1] += pixel >> 8 & 0xFF;
         bin.sum[2] += pixel & 0xFF;
     }
+}
+
+void ColourPalette::Make(int maxColours) {
+    std::vector<BinTotals>& totals = totals_;
+    std::vector<uint32_t>& bins = bins_;
+    colours_.clear();
     std::vector<Box> boxes;
     if (!bins.empty())
         boxes.push_back(Measure(bins, totals, 0, bins.size()));
@@ -104,6 +100,9 @@ void ColourPalette::Make(std::span<const uint32_t> pixels, std::span<const uint8
         const auto mean = [&](int c) { return static_cast<uint32_t>(sum[c] / box.count); };
         colours_.push_back(mean(0) << 16 | mean(1) << 8 | mean(2));
     }
+    for (const uint32_t bin : bins)
+        totals[bin] = {};
+    bins.clear();
 }
 
 }  // namespace kartoplan

@@ -1,5 +1,5 @@
 #pragma once
-// A palette of at most 255 colours for the pixels of one GIF frame, found by median cut over
+// A palette of at most 255 colours for the pixels of some GIF frames, found by median cut over
 // their histogram (each channel cut to 6 bits): the box of colours with the most pixels times
 // widest channel is split at its median along that channel until there are enough boxes; each
 // box's colour is the mean of the pixels in it. Each pixel's index is that of its box, so
@@ -15,9 +15,11 @@ class ColourPalette {
   public:
     ColourPalette();
 
-    // Made anew for `pixels` (0xFFRRGGBB); those where `counted` is 0 take no part (may be
-    // empty: all do). The histogram is kept between calls, so each costs what its pixels do.
-    void Make(std::span<const uint32_t> pixels, std::span<const uint8_t> counted, int maxColours);
+    // Counts `pixels` (0xFFRRGGBB) towards the next palette.
+    void Count(std::span<const uint32_t> pixels);
+    // Made anew from the pixels counted since the last one. The histogram is cleared by what
+    // was counted, so each palette costs what its pixels do.
+    void Make(int maxColours);
 
     // 0xRRGGBB, one per index.
     const std::vector<uint32_t>& Colours() const { return colours_; }

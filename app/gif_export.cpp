@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/colour_palette.h"
+#include "app/gif_lzw.h"
 #include "app/round_caption.h"
 #include "map/ui/map_items.h"
 #include "platform/ui/ui_fonts.h"
@@ -37,6 +38,13 @@ QImage CaptionStrip(const QString& caption) {
     return strip;
 }
 
+// One frame of a group, before it is stored.
+struct GifFrame {
+    QImage map;
+    const QImage* caption;
+    int centiseconds;
+};
+
 class GifWriter {
   public:
     explicit GifWriter(QByteArray& bytes) {
@@ -53,48 +61,21 @@ class GifWriter {
               EGifPutExtensionTrailer(gif_.get()) == GIF_OK;
     }
 
-    // The map above its caption, shown for `centiseconds`, stored as what changed against the
-    // frame before.
-    void Add(const QImage& map, const QImage& caption, int centiseconds) {
+    // Frames that share one palette (a glide and the phase it ends in), each stored as what
+    // changed against the frame before: the palette is made once from all their changed pixels.
+    void AddGroup(const std::vector<GifFrame>& frames) {
         if (!ok_)
             return;
-        const bool first = previous_.empty();
-        Gather(map, caption);
-        QRect changed(0, 0, kWidth, kHeight);
-        if (!first) {
-            int left = kWidth, top = kHeight, right = -1, bottom = -1;
-            for (int y = 0; y < kHeight; ++y) {
-                const std::size_t row = static_cast<std::size_t>(y) * kWidth;
-                uint8_t* differs = differs_.data() + row;
-                const uint32_t* now = current_.data() + row;
-                const uint32_t* before = previous_.data() + row;
-                // Most rows of a glide's frame are those of the frame before.
-                if (std::equal(now, now + kWidth, before)) {
-                    std::fill(differs, differs + kWidth, uint8_t{0});
-                    continue;
-                }
-                int rowLeft = kWidth, rowRight = -1;
-                for (int x = 0; x < kWidth; ++x) {
-                    differs[x] = ((now[x] ^ before[x]) & 0xFFFFFF) != 0;
-                    if (differs[x]) {
-                        rowLeft = std::min(rowLeft, x);
-                        rowRight = x;
-                    }
-                }
-                if (rowRight >= 0) {
-                    left = std::min(left, rowLeft);
-                    right = std::max(right, rowRight);
-                    top = std::min(top, y);
-                    bottom = y;
-                }
-            }
-            // A frame like the one before still holds its time: one transparent pixel.
-            changed =
-                right < 0 ? QRect(0, 0, 1, 1) : QRect(QPoint(left, top), QPoint(right, bottom));
+        changes_.resize(frames.size());
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            Gather(frames[f]);
+            Compare(changes_[f]);
+            palette_.Count(changes_[f].colours);
+            std::swap(previous_, current_);
         }
-        palette_.Make(current_, first ? std::span<const uint8_t>() : differs_, kTransparent);
-        Put(changed, first, centiseconds);
-        std::swap(previous_, current_);
+        palette_.Make(kTransparent);
+        for (std::size_t f = 0; ok_ && f < frames.size(); ++f)
+            Put(changes_[f], frames[f].centiseconds);
     }
 
     bool Finish() {
@@ -108,19 +89,56 @@ class GifWriter {
     static constexpr int kWidth = kMapWidth;
     static constexpr int kHeight = kMapHeight + kGifCaptionHeight;
 
-    void Gather(const QImage& map, const QImage& caption) {
+    struct Change {
+        std::vector<uint32_t> at;       // the pixels that differ from the frame before
+        std::vector<uint32_t> colours;  // theirs, in the same order
+        QRect rect;                     // around them
+        bool transparent = false;       // false for the first frame, which is whole
+    };
+
+    void Gather(const GifFrame& frame) {
         current_.resize(static_cast<std::size_t>(kWidth) * kHeight);
-        differs_.resize(current_.size(), 1);
         for (int y = 0; y < kHeight; ++y) {
-            const QImage& from = y < kMapHeight ? map : caption;
             const auto* row = reinterpret_cast<const uint32_t*>(
-                from.constScanLine(y < kMapHeight ? y : y - kMapHeight));
+                y < kMapHeight ? frame.map.constScanLine(y)
+                               : frame.caption->constScanLine(y - kMapHeight));
             std::copy(row, row + kWidth,
                       current_.begin() + static_cast<std::ptrdiff_t>(y) * kWidth);
         }
     }
 
-    void Put(const QRect& changed, bool first, int centiseconds) {
+    void Compare(Change& change) const {
+        change.at.clear();
+        change.colours.clear();
+        change.transparent = !previous_.empty();
+        int left = kWidth, top = kHeight, right = -1, bottom = -1;
+        for (int y = 0; y < kHeight; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * kWidth;
+            const uint32_t* now = current_.data() + row;
+            const uint32_t* before = change.transparent ? previous_.data() + row : now;
+            // Most rows of a glide's frame are those of the frame before.
+            if (change.transparent && std::equal(now, now + kWidth, before))
+                continue;
+            const std::size_t count = change.at.size();
+            for (int x = 0; x < kWidth; ++x) {
+                if (!change.transparent || ((now[x] ^ before[x]) & 0xFFFFFF) != 0) {
+                    change.at.push_back(static_cast<uint32_t>(row + x));
+                    change.colours.push_back(now[x]);
+                }
+            }
+            if (change.at.size() > count) {
+                left = std::min(left, static_cast<int>(change.at[count] - row));
+                right = std::max(right, static_cast<int>(change.at.back() - row));
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+        // A frame like the one before still holds its time: one transparent pixel.
+        change.rect =
+            right < 0 ? QRect(0, 0, 1, 1) : QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+
+    void Put(const Change& change, int centiseconds) {
         ColorMapObject* map = GifMakeMapObject(256, nullptr);
         if (!map) {
             ok_ = false;
@@ -136,31 +154,42 @@ class GifWriter {
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_DO_NOT;
         control.DelayTime = centiseconds;
-        control.TransparentColor = first ? NO_TRANSPARENT_COLOR : kTransparent;
+        control.TransparentColor = change.transparent ? kTransparent : NO_TRANSPARENT_COLOR;
         GifByteType extension[4];
         const auto length = EGifGCBToExtension(&control, extension);
+        const QRect& r = change.rect;
         ok_ = EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length),
                                extension) == GIF_OK &&
-              EGifPutImageDesc(gif_.get(), changed.left(), changed.top(), changed.width(),
-                               changed.height(), false, map) == GIF_OK;
+              EGifPutImageDesc(gif_.get(), r.left(), r.top(), r.width(), r.height(), false, map) ==
+                  GIF_OK;
         GifFreeMapObject(map);
-        std::vector<GifPixelType> line(static_cast<std::size_t>(changed.width()));
-        for (int y = changed.top(); ok_ && y <= changed.bottom(); ++y) {
-            const std::size_t row = static_cast<std::size_t>(y) * kWidth;
-            for (int x = changed.left(); x <= changed.right(); ++x) {
-                const std::size_t i = row + x;
-                line[static_cast<std::size_t>(x - changed.left())] =
-                    differs_[i] ? palette_.IndexOf(current_[i]) : kTransparent;
-            }
-            ok_ = EGifPutLine(gif_.get(), line.data(), changed.width()) == GIF_OK;
+        indices_.assign(static_cast<std::size_t>(r.width()) * r.height(), kTransparent);
+        for (std::size_t k = 0; k < change.at.size(); ++k) {
+            const auto x = static_cast<int>(change.at[k] % kWidth) - r.left();
+            const auto y = static_cast<int>(change.at[k] / kWidth) - r.top();
+            indices_[static_cast<std::size_t>(y) * r.width() + x] =
+                palette_.IndexOf(change.colours[k]);
         }
+        const std::vector<uint8_t>& code = lzw_.Code(indices_);
+        // Sub-blocks of at most 255 bytes, each after its length.
+        GifByteType block[256];
+        for (std::size_t at = 0; ok_ && at < code.size(); at += 255) {
+            const std::size_t size = std::min<std::size_t>(255, code.size() - at);
+            block[0] = static_cast<GifByteType>(size);
+            std::copy_n(code.begin() + static_cast<std::ptrdiff_t>(at), size, block + 1);
+            ok_ = (at == 0 ? EGifPutCode(gif_.get(), 8, block)
+                           : EGifPutCodeNext(gif_.get(), block)) == GIF_OK;
+        }
+        ok_ = ok_ && EGifPutCodeNext(gif_.get(), nullptr) == GIF_OK;
     }
 
     std::unique_ptr<GifFileType, Closer> gif_;
     std::vector<uint32_t> current_;
     std::vector<uint32_t> previous_;  // empty before the first frame
-    std::vector<uint8_t> differs_;
+    std::vector<Change> changes_;
+    std::vector<uint8_t> indices_;
     ColourPalette palette_;
+    GifLzw lzw_{kTransparent};
     bool ok_ = false;
 };
 
@@ -172,16 +201,23 @@ std::optional<QByteArray> RoundGif(const Round& round, const RoundPictures& pict
     // The glide's frames fall every 1/15 s after the hold; their delays round 0.5 s to 47 cs,
     // the rest of the last interval being the next hold's start.
     static constexpr int kGlideDelays[kGifGlideFrames] = {7, 7, 6, 7, 7, 6, 7};
-    for (std::size_t i = 0; i < round.phases.size(); ++i) {
-        const QImage caption = CaptionStrip(PhaseCaption(round.phases[i], i));
-        writer.Add(pictures.Phase(i), caption, kGifHoldCentiseconds);
-        if (i + 1 == round.phases.size())
-            break;
-        const GlidePictures glide(pictures, round.phases[i].board, round.phases[i + 1].board);
-        for (int k = 1; k <= kGifGlideFrames; ++k) {
-            const double t = k / 7.5;
-            writer.Add(glide.At(t, t < 0.5 ? 0 : 1), caption, kGlideDelays[k - 1]);
-        }
+    QImage items = pictures.Items(0);
+    QImage caption = CaptionStrip(PhaseCaption(round.phases[0], 0));
+    const Plan& first = round.phases[0].board;
+    writer.AddGroup(
+        {{GlidePictures(items, items, first, first).At(1), &caption, kGifHoldCentiseconds}});
+    for (std::size_t i = 1; i < round.phases.size(); ++i) {
+        const QImage nextItems = pictures.Items(i);
+        const QImage nextCaption = CaptionStrip(PhaseCaption(round.phases[i], i));
+        const GlidePictures glide(items, nextItems, round.phases[i - 1].board,
+                                  round.phases[i].board);
+        std::vector<GifFrame> frames;
+        for (int k = 1; k <= kGifGlideFrames; ++k)
+            frames.push_back({glide.At(k / 7.5), &caption, kGlideDelays[k - 1]});
+        frames.push_back({glide.At(1), &nextCaption, kGifHoldCentiseconds});
+        writer.AddGroup(frames);
+        items = nextItems;
+        caption = nextCaption;
     }
     if (!writer.Finish())
         return std::nullopt;

@@ -2,10 +2,11 @@
 // A round as an animated GIF (--export-gif, "Plan exportieren..."): the map with a caption strip
 // beneath it naming the phase and its round time; each phase held 2 s, the glides between them
 // at 15 frames a second over half a second: the positions and the pointer glide, the lines and
-// text markers that come and go change in the glide's middle (a fade would change their pixels
-// in every frame, which costs a GIF most of its size); then it starts again. Every frame after the
-// first holds only the rectangle that changed, its unchanged pixels transparent, with a palette of
-// its own (median cut, ColourPalette) made from its changed pixels alone.
+// text markers that come and go fade as a dissolve by rows (GlidePictures), so that each of
+// their pixels is stored once; then it starts again. Every frame after the first holds only the
+// rectangle that changed, its unchanged pixels transparent. The frames of one glide and the
+// phase it ends in share a palette (median cut, ColourPalette) made once from all their changed
+// pixels, each frame carrying it as its own.
 
 #include <QByteArray>
 #include <optional>

@@ -6,11 +6,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainterPath>
 #include <map>
 
 #include "app/round_caption.h"
 #include "map/ui/kind_colors.h"
 #include "map/ui/map_items.h"
+#include "map/ui/map_label_font.h"
 #include "map/ui/map_painter.h"
 #include "map/ui/map_view.h"
 #include "map/ui/marker_pictures.h"
@@ -33,54 +35,62 @@ QString PngUrl(const QImage& picture) {
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
 }
 
-// The pixels of a text marker's label as PaintTextMarkers sets them, one bit each, in the cell
-// around TextLabels::Of; the same for every marker of that text.
-struct LabelMask {
-    QRect cell;  // relative to the label's place
-    QJsonObject bits;
-};
+// A traced outline (MapLabelFont::Outline: corners on whole map pixels, no curves) as SVG
+// path data, which a canvas fills as Path2D (non-zero, as Qt fills it).
+QString PathData(const QPainterPath& path) {
+    QString data;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        data += QLatin1Char(e.isMoveTo() ? 'M' : 'L') + QString::number(qRound(e.x)) +
+                QLatin1Char(' ') + QString::number(qRound(e.y));
+    }
+    return data;
+}
 
+// The labels of the text markers as outlines of the map's label face, so the page needs no
+// font and its labels stay sharp when the browser zooms: each character's outline once, each
+// label once as its characters and their places on the baseline.
 class Labels {
   public:
-    // The index of the text's mask and the cell's top-left corner on the map.
+    // The index of the label and the left end of its baseline on the map.
     std::pair<int, QPoint> Of(const MapText& marker) {
-        const QRect cell = places_.Of(marker).adjusted(-2, -2, 2, 2);
-        auto [found, added] = index_.try_emplace(marker.text, static_cast<int>(masks_.size()));
+        const QRect place = places_.Of(marker);
+        const QPoint baseline(place.left(), place.top() + places_.Font().Metrics().ascent());
+        auto [found, added] = index_.try_emplace(marker.text, static_cast<int>(texts_.size()));
         if (added) {
-            masks_.append(Mask(marker, cell));
+            runs_.append(Run(marker.text));
             texts_.append(marker.text);
         }
-        return {found->second, cell.topLeft()};
+        return {found->second, baseline};
     }
-    const QJsonArray& Masks() const { return masks_; }
+    const QJsonArray& Glyphs() const { return glyphs_; }
+    const QJsonArray& Runs() const { return runs_; }
     const QJsonArray& Texts() const { return texts_; }
 
   private:
-    // The marker drawn in white on black, moved so that its label's cell is the whole picture;
-    // its spot and leader lie outside the cell.
-    static QJsonObject Mask(const MapText& marker, const QRect& cell) {
-        QImage picture(cell.size(), QImage::Format_RGB32);
-        picture.fill(Qt::black);
-        const bool toTheRight = marker.spot.x() < marker.end.x();
-        const QPoint end = marker.end - cell.topLeft();
-        const MapText moved{marker.text, end + QPoint(toTheRight ? -1 : 1, 0), end, 0xFFFFFFFF};
-        PaintTextMarkers(picture, std::span(&moved, 1));
-        QByteArray bits((cell.width() * cell.height() + 7) / 8, '\0');
-        for (int y = 0; y < cell.height(); ++y) {
-            for (int x = 0; x < cell.width(); ++x) {
-                const int bit = y * cell.width() + x;
-                if (qRed(picture.pixel(x, y)) >= 128)
-                    bits[bit >> 3] = static_cast<char>(bits[bit >> 3] | (1 << (bit & 7)));
+    // [glyph, x, glyph, x ...]: the characters with an outline, each where the layout puts it.
+    QJsonArray Run(const QString& text) {
+        const MapLabelFont& font = places_.Font();
+        QJsonArray run;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            auto [found, added] = glyphIndex_.try_emplace(text[i], glyphs_.size());
+            if (added) {
+                const QPainterPath outline = font.Outline(QString(text[i]));
+                glyphs_.append(outline.isEmpty() ? QString() : PathData(outline));
             }
+            if (glyphs_[found->second].toString().isEmpty())
+                continue;
+            run << static_cast<qint64>(found->second)
+                << font.Metrics().horizontalAdvance(text.left(i));
         }
-        return {{QStringLiteral("w"), cell.width()},
-                {QStringLiteral("h"), cell.height()},
-                {QStringLiteral("bits"), QString::fromLatin1(bits.toBase64())}};
+        return run;
     }
 
     TextLabels places_;
     std::map<QString, int> index_;
-    QJsonArray masks_;
+    std::map<QChar, qsizetype> glyphIndex_;
+    QJsonArray glyphs_;  // SVG path data, empty for a character without an outline
+    QJsonArray runs_;
     QJsonArray texts_;
 };
 
@@ -161,9 +171,9 @@ QJsonObject PhaseJson(const Phase& phase, std::size_t index, LineTable& lineTabl
     for (const TextEntry& t : phase.board.texts) {
         const MapText marker{FromWire(t.text), QPoint(t.x1, t.y1), QPoint(t.x2, t.y2),
                              KindColor(t.kind)};
-        const auto [mask, corner] = labels.Of(marker);
+        const auto [label, baseline] = labels.Of(marker);
         texts.append(Numbers(
-            {t.x1, t.y1, t.x2, t.y2, marker.color & 0xFFFFFF, mask, corner.x(), corner.y()}));
+            {t.x1, t.y1, t.x2, t.y2, marker.color & 0xFFFFFF, label, baseline.x(), baseline.y()}));
     }
     QJsonArray positions;
     for (const PositionEntry& p : phase.board.positions) {
@@ -269,7 +279,8 @@ QByteArray RoundHtml(const Round& round, std::string_view jpeg) {
     QJsonObject json{{QStringLiteral("phases"), phases},
                      {QStringLiteral("lines"), lines.Table()},
                      {QStringLiteral("colours"), lines.Colours()},
-                     {QStringLiteral("masks"), labels.Masks()},
+                     {QStringLiteral("glyphs"), labels.Glyphs()},
+                     {QStringLiteral("runs"), labels.Runs()},
                      {QStringLiteral("labels"), labels.Texts()},
                      {QStringLiteral("sprites"), sprites.Urls()},
                      {QStringLiteral("pointer"), PngUrl(PointerPicture())},

@@ -1,15 +1,18 @@
 // The exports of a 10-phase round on de_dust, side by side with one RedrawMap of a phase's
 // board: the GIF (each phase held, the glides between them) and the PDF, per phase, against
 // that RedrawMap (goal: at most 20 x each), and the web page's size against its bound (3 x the
-// JPEG's size plus 64 KiB a phase). Arg: the lines of each phase (1,000: 10,000 lines in the
-// round; 10,000: the round's 100,000 at most), each with 100 text markers and positions that
-// move from phase to phase, each phase a copy of the one before with a tenth of its lines and
-// markers replaced. Prints the ratios after the runs.
+// JPEG's size plus 64 KiB a phase). Args: the lines of each phase (1,000: 10,000 lines in the
+// round; 10,000: the round's 100,000 at most), and how many lines and text markers of each
+// phase replace as many of the one before; each phase has 100 text markers and positions and a
+// pointer that move. A tenth replaced (100 or 1,000 lines, 10 markers) is the hard case, every
+// change spread over the whole map; a few dozen lines and 3 markers is a round as a team draws
+// it. Prints the ratios after the runs.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFileInfo>
+#include <array>
 #include <random>
 
 #include "app/app_folder.h"
@@ -30,9 +33,12 @@ namespace {
 constexpr int kPhases = 10;
 constexpr int kTextsPerPhase = 100;
 
-// Each phase a copy of the one before, as the strip makes them, with a tenth of its lines and
+// Each phase a copy of the one before, as the strip makes them, with some of its lines and
 // text markers replaced and its positions moved.
-Round TenPhases(int linesPerPhase) {
+Round TenPhases(const benchmark::State& state) {
+    const auto linesPerPhase = static_cast<int>(state.range(0));
+    const auto replacedLines = static_cast<int>(state.range(1));
+    const auto replacedTexts = static_cast<int>(state.range(2));
     std::mt19937 random(42);
     std::uniform_int_distribution<int> x(0, kMapWidth - 1), y(0, kMapHeight - 1), kind(1, 6);
     const auto line = [&] {
@@ -51,17 +57,17 @@ Round TenPhases(int linesPerPhase) {
     for (int i = 0; i < 5; ++i)
         board.positions.push_back({0, 0, 0, "P" + std::to_string(i), i % 2 ? "TT" : "CT"});
     for (int p = 0; p < kPhases; ++p) {
-        const int replaced = p == 0 ? linesPerPhase : linesPerPhase / 10;
+        const int replaced = p == 0 ? linesPerPhase : replacedLines;
         board.lines.erase(
             board.lines.begin(),
             board.lines.begin() + std::min<std::ptrdiff_t>(replaced, board.lines.size()));
         for (int i = 0; i < replaced; ++i)
             board.lines.push_back(line());
-        const int replacedTexts = p == 0 ? kTextsPerPhase : kTextsPerPhase / 10;
+        const int newTexts = p == 0 ? kTextsPerPhase : replacedTexts;
         board.texts.erase(
             board.texts.begin(),
-            board.texts.begin() + std::min<std::ptrdiff_t>(replacedTexts, board.texts.size()));
-        for (int i = 0; i < replacedTexts; ++i)
+            board.texts.begin() + std::min<std::ptrdiff_t>(newTexts, board.texts.size()));
+        for (int i = 0; i < newTexts; ++i)
             board.texts.push_back(text());
         for (PositionEntry& position : board.positions) {
             position.x = x(random);
@@ -72,6 +78,15 @@ Round TenPhases(int linesPerPhase) {
                                 "Alle halten.\nAlpha geht vor.", board});
     }
     return round;
+}
+
+// Lines a phase, lines and text markers replaced a phase: the hard cases, then the usual.
+constexpr std::array<std::array<int, 3>, 4> kCases = {
+    {{1000, 100, 10}, {10000, 1000, 10}, {1000, 36, 3}, {10000, 36, 3}}};
+
+void RoundCases(benchmark::internal::Benchmark* benchmark) {
+    for (const auto& [lines, replacedLines, replacedTexts] : kCases)
+        benchmark->Args({lines, replacedLines, replacedTexts});
 }
 
 const ExportScenario& Dust() {
@@ -87,7 +102,7 @@ const ExportScenario& Dust() {
 
 // The yardstick: one RedrawMap of each phase's board, the items as the window has them.
 void RedrawMapOfEachPhase(benchmark::State& state) {
-    const Round round = TenPhases(static_cast<int>(state.range(0)));
+    const Round round = TenPhases(state);
     std::vector<std::vector<MapLine>> lines(kPhases);
     std::vector<std::vector<MapText>> texts(kPhases);
     for (int p = 0; p < kPhases; ++p) {
@@ -107,12 +122,12 @@ void RedrawMapOfEachPhase(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(RedrawMapOfEachPhase)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawMapOfEachPhase)->Apply(RoundCases)->Unit(benchmark::kMillisecond);
 
 // The whole round, against RedrawMapOfEachPhase: the ratio is per phase.
 template <typename Export>
 void WholeRound(benchmark::State& state, Export make) {
-    const Round round = TenPhases(static_cast<int>(state.range(0)));
+    const Round round = TenPhases(state);
     const RoundPictures pictures(round, Dust().picture);
     qsizetype bytes = 0;
     for (auto _ : state) {
@@ -129,17 +144,17 @@ void GifOfRound(benchmark::State& state) {
         return RoundGif(round, pictures);
     });
 }
-BENCHMARK(GifOfRound)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(GifOfRound)->Apply(RoundCases)->Unit(benchmark::kMillisecond);
 
 void PdfOfRound(benchmark::State& state) {
     WholeRound(state, [](const Round& round, const RoundPictures& pictures) {
         return RoundPdf(round, pictures);
     });
 }
-BENCHMARK(PdfOfRound)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PdfOfRound)->Apply(RoundCases)->Unit(benchmark::kMillisecond);
 
 void HtmlOfRound(benchmark::State& state) {
-    const Round round = TenPhases(static_cast<int>(state.range(0)));
+    const Round round = TenPhases(state);
     qsizetype bytes = 0;
     for (auto _ : state) {
         bytes = RoundHtml(round, Dust().jpeg).size();
@@ -149,7 +164,7 @@ void HtmlOfRound(benchmark::State& state) {
     state.counters["bound_bytes"] =
         3.0 * static_cast<double>(Dust().jpeg.size()) + 64.0 * 1024 * kPhases;
 }
-BENCHMARK(HtmlOfRound)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HtmlOfRound)->Apply(RoundCases)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kartoplan
@@ -162,9 +177,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     kartoplan::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* lines : {"1000", "10000"}) {
-        const std::string arg = std::string("/") + lines;
-        std::printf("%s lines a phase:\n", lines);
+    for (const auto& [lines, replacedLines, replacedTexts] : kartoplan::kCases) {
+        const std::string arg = "/" + std::to_string(lines) + "/" + std::to_string(replacedLines) +
+                                "/" + std::to_string(replacedTexts);
+        std::printf("%d lines a phase, %d lines and %d text markers replaced a phase:\n", lines,
+                    replacedLines, replacedTexts);
         reporter.PrintRatio("  GIF of the round / one RedrawMap of each phase (goal <= 20)",
                             "GifOfRound" + arg, "RedrawMapOfEachPhase" + arg);
         reporter.PrintRatio("  PDF of the round / one RedrawMap of each phase (goal <= 20)",

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 #include <QString>
 
 namespace kartoplan {
@@ -24,6 +25,9 @@ class MapLabelFont {
     // Draws `text` in the painter's pen with its baseline starting at `baselineLeft` (map
     // pixels). The painter works in the picture's device pixels, untransformed.
     void Draw(QPainter& painter, QPoint baselineLeft, const QString& text) const;
+    // The outline of the pixels that Draw sets for `text` at one device pixel a map pixel, its
+    // baseline starting at 0, 0.
+    QPainterPath Outline(const QString& text) const;
 
   private:
     double scale_;

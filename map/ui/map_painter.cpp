@@ -193,7 +193,7 @@ LabelPlace PlaceLabel(const QFontMetrics& metrics, const MapText& marker) {
 
 }  // namespace
 
-TextLabels::TextLabels() : metrics_(MapLabelFont(kLabelFontPoints, 1.0).Metrics()) {}
+TextLabels::TextLabels() : font_(kLabelFontPoints, 1.0), metrics_(font_.Metrics()) {}
 
 QRect TextLabels::Of(const MapText& marker) const {
     const LabelPlace place = PlaceLabel(metrics_, marker);

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "map/ui/map_items.h"
+#include "map/ui/map_label_font.h"
 
 namespace kartoplan {
 
@@ -31,8 +32,11 @@ class TextLabels {
   public:
     TextLabels();
     QRect Of(const MapText& marker) const;
+    // The face the labels are drawn in at one device pixel a map pixel.
+    const MapLabelFont& Font() const { return font_; }
 
   private:
+    MapLabelFont font_;
     QFontMetrics metrics_;
 };
 

@@ -48,52 +48,47 @@ QImage RoundPictures::Phase(std::size_t index) const {
     return BoardPicture(round_.phases.at(index).board, picture_, ShowSettings{});
 }
 
-QImage RoundPictures::WithItems(const std::vector<LineEntry>& staying,
-                                const std::vector<LineEntry>& moving,
-                                const std::vector<TextEntry>& stayingTexts,
-                                const std::vector<TextEntry>& movingTexts) const {
+QImage RoundPictures::Items(std::size_t phase) const {
     QImage picture = backdrop_.copy();
     if (!itemsShown_)
         return picture;
+    const Plan& board = round_.phases.at(phase).board;
     std::vector<MapLine> lines;
-    lines.reserve(staying.size() + moving.size());
-    AppendLines(lines, staying);
-    AppendLines(lines, moving);
+    lines.reserve(board.lines.size());
+    AppendLines(lines, board.lines);
     std::vector<MapText> texts;
-    AppendTexts(texts, stayingTexts);
-    AppendTexts(texts, movingTexts);
+    AppendTexts(texts, board.texts);
     PaintLines(picture, lines);
     PaintTextMarkers(picture, texts);
     return picture;
 }
 
-GlidePictures::GlidePictures(const RoundPictures& pictures, const Plan& from, const Plan& to)
-    : glide_(from, to),
-      leaving_(pictures.WithItems(glide_.StayingLines(), glide_.LeavingLines(),
-                                  glide_.StayingTexts(), glide_.LeavingTexts())),
-      entering_(pictures.WithItems(glide_.StayingLines(), glide_.EnteringLines(),
-                                   glide_.StayingTexts(), glide_.EnteringTexts())) {
-    const auto* a = reinterpret_cast<const QRgb*>(leaving_.constBits());
-    const auto* b = reinterpret_cast<const QRgb*>(entering_.constBits());
-    const auto count = static_cast<std::size_t>(leaving_.width()) * leaving_.height();
+GlidePictures::GlidePictures(const QImage& fromItems, const QImage& toItems, const Plan& from,
+                             const Plan& to)
+    : glide_(from, to), from_(fromItems), to_(toItems) {
+    const auto* a = reinterpret_cast<const QRgb*>(from_.constBits());
+    const auto* b = reinterpret_cast<const QRgb*>(to_.constBits());
+    const auto count = static_cast<std::size_t>(from_.width()) * from_.height();
     for (std::size_t i = 0; i < count; ++i) {
         if (a[i] != b[i])
             differing_.push_back(i);
     }
 }
 
-QImage GlidePictures::At(double t, double itemsT) const {
-    const auto weight = static_cast<int>(std::lround(EasedGlide(itemsT) * 256));
-    QImage frame = (weight < 256 ? leaving_ : entering_).copy();
-    auto* pixels = reinterpret_cast<QRgb*>(frame.bits());
-    const auto* to = reinterpret_cast<const QRgb*>(entering_.constBits());
-    const auto mix = [weight](int a, int b) { return a + (((b - a) * weight) >> 8); };
-    // Between the two sides only; at either end the side itself.
-    if (weight > 0 && weight < 256) {
+QImage GlidePictures::At(double t) const {
+    // Rows turn in the order of their number's bits reversed, so each step is spread evenly
+    // over the map, and within a row what changes in one frame stays a run of pixels, which a
+    // GIF packs as well as a change made at once.
+    static constexpr int kRowStep[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    const auto steps = static_cast<int>(std::lround(EasedGlide(t) * 8));
+    QImage frame = (steps < 8 ? from_ : to_).copy();
+    if (steps > 0 && steps < 8) {
+        auto* pixels = reinterpret_cast<QRgb*>(frame.bits());
+        const auto* to = reinterpret_cast<const QRgb*>(to_.constBits());
+        const auto width = static_cast<std::size_t>(frame.width());
         for (const std::size_t i : differing_) {
-            pixels[i] =
-                qRgb(mix(qRed(pixels[i]), qRed(to[i])), mix(qGreen(pixels[i]), qGreen(to[i])),
-                     mix(qBlue(pixels[i]), qBlue(to[i])));
+            if (kRowStep[i / width & 7] < steps)
+                pixels[i] = to[i];
         }
     }
     QPainter painter(&frame);

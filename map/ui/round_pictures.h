@@ -1,8 +1,8 @@
 #pragma once
 // The phases of a round and the glides between them as pictures at the map's own size, as the
 // map shows them: a phase is the BoardPicture of its board; a frame of a glide shows the lines
-// and text markers that stay, those that leave fading out and those that come fading in, and
-// the pointer and the positions where the glide has them. What the exports draw.
+// and text markers of the old board dissolving into those of the new, and the pointer and the
+// positions where the glide has them. What the exports draw.
 
 #include <QImage>
 #include <cstddef>
@@ -22,11 +22,9 @@ class RoundPictures {
     // The scenario's picture without items, one object for every use, so that a PDF holds it once.
     const QImage& Backdrop() const { return backdrop_; }
     QImage Phase(std::size_t index) const;
-    // The backdrop with these lines and text markers, in order; the backdrop alone while the
-    // map shows no items (no scenario picture).
-    QImage WithItems(const std::vector<LineEntry>& staying, const std::vector<LineEntry>& moving,
-                     const std::vector<TextEntry>& stayingTexts,
-                     const std::vector<TextEntry>& movingTexts) const;
+    // The backdrop with the phase's lines and text markers, in their order; the backdrop alone
+    // while the map shows no items (no scenario picture).
+    QImage Items(std::size_t phase) const;
 
   private:
     const Round& round_;
@@ -35,21 +33,23 @@ class RoundPictures {
     bool itemsShown_;
 };
 
-// The frames of the change from one phase's board to another's. The items of each side are
-// drawn once; a frame mixes them where they differ and places the positions and the pointer.
+// The frames of the change from one phase's board to another's, over the pictures of their
+// items (RoundPictures::Items), both kept by reference: a frame places the positions and the
+// pointer over the items, drawn once for each side.
 class GlidePictures {
   public:
-    GlidePictures(const RoundPictures& pictures, const Plan& from, const Plan& to);
+    GlidePictures(const QImage& fromItems, const QImage& toItems, const Plan& from, const Plan& to);
 
-    // The positions and the pointer at t, 0 (the old board) to 1 (the new), the lines and
-    // text markers mixed as at `itemsT` (an export may fade them in fewer steps than it moves
-    // the positions, so that most of its frames change the positions only).
-    QImage At(double t, double itemsT) const;
+    // The positions and the pointer at t, 0 (the old board) to 1 (the new). The items fade as
+    // a dissolve by rows: each pixel where the two sides differ turns from the old side to the
+    // new once, its row's turn coming in 8 steps as the eased t passes them, so that a GIF
+    // stores each changed pixel once over the whole fade, not in every frame, and in runs.
+    QImage At(double t) const;
 
   private:
     PhaseGlide glide_;
-    QImage leaving_;                      // what stays and what leaves
-    QImage entering_;                     // what stays and what comes
+    const QImage& from_;
+    const QImage& to_;
     std::vector<std::size_t> differing_;  // pixels where the two differ
 };
 

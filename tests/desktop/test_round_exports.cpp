@@ -193,10 +193,31 @@ struct GifFile {
     }
 };
 
+// Whether a pixel's colour is within kMostLevels of another's in every channel.
+bool Near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= kMostLevels &&
+           std::abs(qGreen(a) - qGreen(b)) <= kMostLevels &&
+           std::abs(qBlue(a) - qBlue(b)) <= kMostLevels;
+}
+
 TEST_F(RoundExports, GifHoldsEachPhaseAndGlidesBetweenThemInChangedRectangles) {
     const Round round = Briefing();
     const QString plan = WrittenRound(round);
     const std::vector<QImage> pngs = PhasePngs(plan, round.phases.size());
+    // The pixels of the lines, text markers and pointer that the last change takes away or
+    // brings: the glide into the last phase shows them fading, not switching at once.
+    const ShowSettings itemsOnly{true, false, true};
+    const QImage before = BoardPicture(round.phases[1].board, dust_.picture, itemsOnly);
+    const QImage after = BoardPicture(round.phases[2].board, dust_.picture, itemsOnly);
+    std::vector<QPoint> fading;
+    for (int y = 0; y < kMapHeight; ++y) {
+        for (int x = 0; x < kMapWidth; ++x) {
+            if (!Near(before.pixel(x, y), after.pixel(x, y)))
+                fading.emplace_back(x, y);
+        }
+    }
+    ASSERT_GT(fading.size(), 100u);
+    std::vector<double> turned;  // the share of them showing the new side, in each glide frame
     const auto run = Kartoplan({QStringLiteral("--export-gif"), Path("r.gif"), plan});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_LE(QFileInfo(Path("r.gif")).size(),
@@ -235,6 +256,12 @@ TEST_F(RoundExports, GifHoldsEachPhaseAndGlidesBetweenThemInChangedRectangles) {
         const bool held = i % (kGifGlideFrames + 1) == 0;
         if (!held) {
             glideTime += control.DelayTime;
+            if (i > (phases - 2) * (kGifGlideFrames + 1)) {
+                const auto shows = std::count_if(fading.begin(), fading.end(), [&](QPoint p) {
+                    return Near(shown.pixel(p), after.pixel(p));
+                });
+                turned.push_back(static_cast<double>(shows) / static_cast<double>(fading.size()));
+            }
             continue;
         }
         const int phase = i / (kGifGlideFrames + 1);
@@ -247,6 +274,12 @@ TEST_F(RoundExports, GifHoldsEachPhaseAndGlidesBetweenThemInChangedRectangles) {
         EXPECT_LE(Differing(shown.copy(0, 0, kMapWidth, kMapHeight), pngs[phase]), kMostDiffering)
             << "phase " << phase + 1;
     }
+    ASSERT_EQ(turned.size(), static_cast<std::size_t>(kGifGlideFrames));
+    const auto between = std::count_if(turned.begin(), turned.end(),
+                                       [](double share) { return share > 0.1 && share < 0.9; });
+    EXPECT_GE(between, 3) << "a fade in steps, not one switch";
+    for (std::size_t k = 1; k < turned.size(); ++k)
+        EXPECT_GE(turned[k], turned[k - 1] - 0.05) << "a fade one way, frame " << k;
 }
 
 // A poppler tool's output; empty when it is not installed.
@@ -378,6 +411,8 @@ TEST_F(RoundExports, WebPageShowsMarkupAndScriptOfThePlanAsText) {
     EXPECT_TRUE(
         bytes.contains("Content-Security-Policy\" content=\"default-src 'none'; img-src data:"));
     EXPECT_TRUE(bytes.contains("Zäh „still“")) << "converted to UTF-8";
+    for (const char* drawnText : {"fillText", "strokeText", "<text"})
+        EXPECT_FALSE(bytes.contains(drawnText)) << "labels are outlines: " << drawnText;
 
     if (test::HeadlessBrowser::Program().isEmpty())
         GTEST_SKIP() << "chromium-headless-shell is not installed (scripts/install-deps.sh)";
@@ -412,6 +447,16 @@ TEST_F(RoundExports, WebPageShowsMarkupAndScriptOfThePlanAsText) {
         text(QStringLiteral("[...document.querySelectorAll('#labels li')].map(l => l.textContent)"))
             .toStringList(),
         labels);
+    // Each label once, as outlines of its characters in SVG path data (moves and lines only:
+    // the traced pixels of the bitmap face), every character's outline once.
+    EXPECT_TRUE(
+        text(QStringLiteral(
+                 "round.runs.length === round.labels.length &&"
+                 " new Set(round.labels).size === round.labels.length &&"
+                 " round.phases.every(p => p.texts.every(t => round.runs[t[5]].length > 0)) &&"
+                 " round.runs.every(r => r.every((v, k) => k % 2 || round.glyphs[v] !== '')) &&"
+                 " round.glyphs.every(d => /^(M-?\\d+ -?\\d+(L-?\\d+ -?\\d+)*)*$/.test(d))"))
+            .toBool());
     ASSERT_TRUE(page.browser.PressKey(QStringLiteral("ArrowRight"), 39));
     ASSERT_TRUE(page.browser.WaitFor(QStringLiteral("document.body.dataset.shown === '1'")));
     EXPECT_EQ(text(QStringLiteral("document.getElementById('note').textContent")).toString(),
