@@ -56,9 +56,13 @@ void RoundPresenter::SetBoardShown(bool shown) {
     boardShown_ = shown;
     strip_.setVisible(shown);
     refresh_.start();
-    // The board may have come before the strip showed; its picture follows once it is painted.
-    if (shown)
+    // The board may have come before the strip showed, and more of it is on its way (a join's
+    // lists come after the scenario): its picture follows once it is painted, not at the
+    // strip's first refresh, which would take one of a board still being filled.
+    if (shown) {
         livePicture_.start();
+        pictureFollows_ = true;
+    }
 }
 
 void RoundPresenter::PhaseLeaving() {
@@ -115,10 +119,12 @@ void RoundPresenter::Refresh() {
     }
     pictures_.KeepOnly(keys);
     if (arrived.isNull()) {
-        TakeLivePicture();
+        if (!pictureFollows_)
+            TakeLivePicture();
     } else {
         // The scene's changes of the phase change itself need no picture taken.
         livePicture_.stop();
+        pictureFollows_ = false;
         liveSmall_ = arrived;
         strip_.ShowPicture(static_cast<int>(round_.Current()), arrived);
     }
@@ -129,6 +135,7 @@ void RoundPresenter::Refresh() {
 
 void RoundPresenter::TakeLivePicture() {
     livePicture_.stop();
+    pictureFollows_ = false;
     // Until the scenario's picture shows, the view has none to give; it is taken when it does.
     if (!boardShown_ || !view_.PictureShown())
         return;

@@ -66,6 +66,7 @@ class RoundPresenter final : public QObject, public RoundListener {
     std::vector<std::uint64_t> keys_;
     std::optional<std::uint64_t> arrived_;
     QImage liveSmall_;                  // the current phase's picture as last taken from the view
+    bool pictureFollows_ = false;       // the board just showed: livePicture_ takes its first
     std::vector<std::size_t> undrawn_;  // phases whose pictures are still to be drawn
     QTimer refresh_;
     QTimer livePicture_;
