@@ -50,18 +50,16 @@ void RoundPresenter::SetShowSettings(ShowSettings show) {
     refresh_.start();
 }
 
-void RoundPresenter::SetBoardShown(bool shown) {
+void RoundPresenter::SetBoardShown(bool shown, bool filling) {
     if (shown == boardShown_)
         return;
     boardShown_ = shown;
     strip_.setVisible(shown);
     refresh_.start();
-    // The board may have come before the strip showed, and more of it is on its way (a join's
-    // lists come after the scenario): its picture follows once it is painted, not at the
-    // strip's first refresh, which would take one of a board still being filled.
+    // The board may have come before the strip showed; its picture follows once it is painted.
     if (shown) {
         livePicture_.start();
-        pictureFollows_ = true;
+        pictureFollows_ = filling;
     }
 }
 
