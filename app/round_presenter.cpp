@@ -50,15 +50,17 @@ void RoundPresenter::SetShowSettings(ShowSettings show) {
     refresh_.start();
 }
 
-void RoundPresenter::SetBoardShown(bool shown) {
+void RoundPresenter::SetBoardShown(bool shown, bool filling) {
     if (shown == boardShown_)
         return;
     boardShown_ = shown;
     strip_.setVisible(shown);
     refresh_.start();
     // The board may have come before the strip showed; its picture follows once it is painted.
-    if (shown)
+    if (shown) {
         livePicture_.start();
+        pictureFollows_ = filling;
+    }
 }
 
 void RoundPresenter::PhaseLeaving() {
@@ -115,10 +117,12 @@ void RoundPresenter::Refresh() {
     }
     pictures_.KeepOnly(keys);
     if (arrived.isNull()) {
-        TakeLivePicture();
+        if (!pictureFollows_)
+            TakeLivePicture();
     } else {
         // The scene's changes of the phase change itself need no picture taken.
         livePicture_.stop();
+        pictureFollows_ = false;
         liveSmall_ = arrived;
         strip_.ShowPicture(static_cast<int>(round_.Current()), arrived);
     }
@@ -129,6 +133,7 @@ void RoundPresenter::Refresh() {
 
 void RoundPresenter::TakeLivePicture() {
     livePicture_.stop();
+    pictureFollows_ = false;
     // Until the scenario's picture shows, the view has none to give; it is taken when it does.
     if (!boardShown_ || !view_.PictureShown())
         return;

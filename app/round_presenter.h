@@ -31,8 +31,10 @@ class RoundPresenter final : public QObject, public RoundListener {
     void SetAnimate(bool animate) { animate_ = animate; }
     // What the pictures show, as the map does.
     void SetShowSettings(ShowSettings show);
-    // The map shows a board: the strip and the round time show with it.
-    void SetBoardShown(bool shown);
+    // The map shows a board: the strip and the round time show with it. While more of the
+    // board is on its way (filling: a join's lists follow its scenario), the current phase's
+    // picture waits for it, instead of being taken at the strip's first refresh.
+    void SetBoardShown(bool shown, bool filling);
 
     void RoundChanged() override;
     void PhaseLeaving() override;
@@ -66,6 +68,7 @@ class RoundPresenter final : public QObject, public RoundListener {
     std::vector<std::uint64_t> keys_;
     std::optional<std::uint64_t> arrived_;
     QImage liveSmall_;                  // the current phase's picture as last taken from the view
+    bool pictureFollows_ = false;       // the board showed while filling: livePicture_ takes it
     std::vector<std::size_t> undrawn_;  // phases whose pictures are still to be drawn
     QTimer refresh_;
     QTimer livePicture_;

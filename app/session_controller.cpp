@@ -416,7 +416,7 @@ void SessionController::AddLine(const QString& line) {
 }
 
 void SessionController::ReleasePaintsWhenJoined() {
-    if (paintHold_ != nullptr && !(client_.IsActive() && dispatcher_.ChainRunning()))
+    if (paintHold_ != nullptr && !JoinChainRunning())
         paintHold_->Release();
 }
 

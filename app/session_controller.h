@@ -99,6 +99,9 @@ class SessionController : public QObject {
     bool ClientActive() const { return client_.IsActive(); }
     // Connecting or waiting for the chain up to the first user list.
     bool JoinPending() const { return pending_.has_value(); }
+    // From the connect until the join chain's last answer came (ServerMessageDispatcher::
+    // ChainRunning) while the connection lasts.
+    bool JoinChainRunning() const { return client_.IsActive() && dispatcher_.ChainRunning(); }
     // Local reset of a copy that does not host: the host's lists go with the view.
     void ClearHostLists() { server_.Host().ResetLists(); }
     const SessionHost& Host() const { return server_.Host(); }

@@ -515,7 +515,8 @@ void SessionWindow::CreatePhaseStrip() {
 
 void SessionWindow::ShowPhaseState() {
     phaseCommands_->SetEditable(enables_.phases);
-    roundPresenter_->SetBoardShown(!state_.scene.Scenario().empty() || state_.offlineBoard);
+    roundPresenter_->SetBoardShown(!state_.scene.Scenario().empty() || state_.offlineBoard,
+                                   session_.JoinChainRunning());
 }
 
 }  // namespace kartoplan

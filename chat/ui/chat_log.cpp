@@ -63,11 +63,12 @@ void AddChatLines(QTextEdit& log, std::span<const ChatLogEntry> lines) {
         log.setTextCursor(caret);
     }
     QTextCursor cursor(log.document());
+    // Inside the edit block the move lays nothing out (out of it, it places the cursor's x).
+    cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
     // Lines the log would drop at once are not laid out at all.
     const std::size_t kept = kMaxChatLogLines;
     const std::size_t first = lines.size() > kept ? lines.size() - kept : 0;
-    cursor.beginEditBlock();
     for (const ChatLogEntry& entry : lines.subspan(first)) {
         const ChatLogLine line = FormatChatLine(entry.text, entry.plain);
         QTextCharFormat format;

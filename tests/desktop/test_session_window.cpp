@@ -4,6 +4,7 @@
 // errors and what the window makes of bad or replacing messages from a host.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/app_folder.h"
 #include "app/live_phases.h"
@@ -578,6 +580,27 @@ TEST_F(SessionWindowTest, ItemsFromTheWireLandOnTheirPixels) {
     raw.Write("send_textlist&");
     raw.Write("remove_all&");
     ASSERT_TRUE(test::WaitFor([&] { return picture() == ground && map.Markers().empty(); }));
+}
+
+// The strip shows with the scenario, before the join's lists: the current phase's picture is
+// taken of the whole board, not first of the bare scenario and again when the rest came.
+TEST_F(SessionWindowTest, AJoinsStripPictureIsTakenOfTheWholeBoard) {
+    test::RawHost raw;
+    raw.AnswerJoin("Bert", "*Bert&");
+    raw.replies["get_lineslist"] = "send_lineslist&100&200&700&600&4&";
+    raw.replies["get_pointer"] = "set_pointer&400&300&";
+    const ClientScene& scene = guest.session.State().scene;
+    std::vector<bool> wholeBoard;  // at each picture the chip got
+    QObject::connect(
+        test::Find<QListWidget>(guest.window, "phaseChips")->model(),
+        &QAbstractItemModel::dataChanged,
+        [&](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+            if (roles.contains(Qt::DecorationRole))
+                wholeBoard.push_back(scene.Lines().size() == 1 && scene.Pointer().has_value());
+        });
+    guest.session.JoinWith({QStringLiteral("localhost"), QString::number(raw.Port()), {}, "Bert"});
+    ASSERT_TRUE(test::WaitFor([&] { return !wholeBoard.empty(); }));
+    EXPECT_EQ(wholeBoard, std::vector<bool>{true});
 }
 
 // What a hostile host may send in bulk: the map shows the 16 positions a session holds and
