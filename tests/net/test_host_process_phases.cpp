@@ -159,9 +159,11 @@ TEST_F(HostProcessPhasesTest, BadRequestsLeaveThePhasesAsTheyAre) {
     for (const char* bad : {"phase_show&0&", "phase_delete&2&", "phase_order&1&",
                             "phase_order&0,0&", "phase_name&9&x&", "phase_time&0&2:75&"})
         ours_->Send(bad);  // an editor may not change the current phase
-    // Past the rate: ten requests a second are taken, the rest ignored and told once.
+    // Past the rate: ten requests a second are taken, the rest ignored and told once. Twenty
+    // notes fill the interval the setup opened and, should it end within the flood, the next
+    // one too, so the two requests after them are refused whatever the timing.
     QByteArray flood;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 20; ++i)
         flood += "phase_note&0&same&";
     op_->Write(flood + "phase_name&0&Flood&phase_delete&0&");
     EXPECT_TRUE(op_->Receives("Phasen-Anfragen pro Sekunde"));
