@@ -79,6 +79,7 @@ void RoundPresenter::RoundChanged() {
     }
     leaving_.reset();
     refresh_.start();
+    emit RoundShown();
 }
 
 void RoundPresenter::BoardChanged() {

@@ -39,6 +39,10 @@ class RoundPresenter final : public QObject, public RoundListener {
     // The board on the view changed: its small picture follows a moment later.
     void BoardChanged();
 
+  signals:
+    // The round changed (its phases, their order, fields or the current one).
+    void RoundShown();
+
   private:
     void Refresh();
     void TakeLivePicture();

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "app/app_folder.h"
+#include "app/phase_actions.h"
 #include "app/plan_commands.h"
 #include "map/plan_file.h"
 #include "map/ui/map_view.h"
@@ -231,14 +232,39 @@ TEST_F(PlanWindowTest, ARoundOpensWholeOfflineAndIsSavedWhole) {
 }
 
 // Into a session a round goes as its first phase, rebuilt through the host as a plan.
-TEST_F(PlanWindowTest, ARoundOpenedInASessionRebuildsItsFirstPhase) {
+// To a host that keeps phases, the round goes phase by phase, each with its board, name, time
+// and note, and the phases the session had before go; every copy of ours ends up with the round
+// from its first phase.
+TEST_F(PlanWindowTest, ARoundOpenedInASessionBringsEveryPhase) {
     Host();
-    Write(QStringLiteral("runde.kplan"), QByteArray::fromStdString(FormatRound(TrainingRound())));
+    Join(guest, QStringLiteral("Bert"));
+    const Round sent = TrainingRound();
+    // No request takes a pointer away: a phase without one keeps the one it was copied from.
+    Round expected = sent;
+    for (std::size_t i = 1; i < expected.phases.size(); ++i)
+        if (!expected.phases[i].board.pointer)
+            expected.phases[i].board.pointer = expected.phases[i - 1].board.pointer;
+    // A phase of the board before, which the round replaces.
+    ASSERT_TRUE(host.session.Phases().Add());
+    ASSERT_TRUE(test::WaitFor([&] { return guest.session.State().round.Count() == 2; }));
+    Write(QStringLiteral("runde.kplan"), QByteArray::fromStdString(FormatRound(sent)));
     openPath = PathOf(QStringLiteral("runde.kplan"));
     Choose(host, CommandId::OpenPlan);
-    ASSERT_TRUE(test::WaitFor([&] { return Shown(host) == TrainingPlan(); }));
-    EXPECT_TRUE(test::WaitFor(
-        [&] { return host.Logged(QStringLiteral("** Plan \"runde\" übertragen.")); }));
+    // The host's pace of phase requests runs on the copy's clock.
+    const auto phasesOf = [&](Copy& copy) {
+        host.clock.ms += 10;
+        Round round = copy.session.State().round.Whole();
+        for (Phase& phase : round.phases)
+            for (PositionEntry& p : phase.board.positions)
+                p.id = 0;
+        return round;
+    };
+    for (Copy* copy : {&host, &guest}) {
+        EXPECT_TRUE(test::WaitFor([&] { return phasesOf(*copy) == expected; }, 10000))
+            << FormatRound(phasesOf(*copy));
+        EXPECT_TRUE(test::WaitFor([&] { return copy->session.State().round.Current() == 0; }));
+    }
+    EXPECT_TRUE(host.Logged(QStringLiteral("** Plan \"runde\" übertragen.")));
 }
 
 TEST_F(PlanWindowTest, AnOperatorsPlanReachesEveryParticipant) {
