@@ -33,6 +33,9 @@ class RoundPresenter final : public QObject, public RoundListener {
     void SetShowSettings(ShowSettings show);
     // The map shows a board: the strip and the round time show with it.
     void SetBoardShown(bool shown);
+    // "Eigene Ansicht": the phase looked at is marked and its time and note show, not the
+    // current one's; none: the live view.
+    void SetLookedAt(std::optional<std::size_t> looked);
 
     void RoundChanged() override;
     void PhaseLeaving() override;
@@ -57,6 +60,7 @@ class RoundPresenter final : public QObject, public RoundListener {
     ShowSettings show_;
     bool animate_ = true;
     bool boardShown_ = false;
+    std::optional<std::size_t> looked_;
     // The phase leaving the view, until the round says which one came.
     struct Leaving {
         std::size_t index;

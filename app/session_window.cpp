@@ -543,6 +543,7 @@ void SessionWindow::ShowPhaseState() {
 void SessionWindow::ShowOwnView() {
     const std::optional<std::size_t> looked = livePhases_->LookedAt();
     const bool wasShown = ownViewShown_.has_value();
+    roundPresenter_->SetLookedAt(looked);
     if (!looked) {
         ownViewShown_.reset();
         map_->HideStill();
