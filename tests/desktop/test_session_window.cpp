@@ -23,6 +23,7 @@
 #include "app/app_folder.h"
 #include "app/live_phases.h"
 #include "app/main_window.h"
+#include "app/phase_actions.h"
 #include "app/phase_commands.h"
 #include "app/session_window.h"
 #include "chat/chat_log_rules.h"
@@ -566,6 +567,8 @@ TEST_F(SessionWindowTest, PhasesInTheWindowsOfALiveSession) {
     EXPECT_TRUE(guest.session.State().scene.Positions().empty());
     EXPECT_TRUE(older.Receives("remove_all&"));
     choose(host, CommandId::PhaseNext);
+    // The change that came from the host glides on the map too.
+    EXPECT_TRUE(test::WaitFor([&] { return guest.session.Map().Gliding(); }));
     ASSERT_TRUE(test::WaitFor([&] {
         return round.Current() == 1 && guest.session.State().scene.Positions().size() == 1;
     }));
@@ -590,6 +593,8 @@ TEST_F(SessionWindowTest, PhasesInTheWindowsOfALiveSession) {
     EXPECT_EQ(bar->text(), QStringLiteral("Eigene Ansicht: Phase 1 – Zurück zur Live-Ansicht"));
     EXPECT_FALSE(guest.Enabled(CommandId::RemoveAll));
     EXPECT_FALSE(guest.Enabled(CommandId::PhaseRename));
+    auto* chips = test::Find<QListWidget>(guest.window, "phaseChips");
+    EXPECT_TRUE(test::WaitFor([&] { return chips->currentRow() == 0; })) << "the phase looked at";
     EXPECT_EQ(round.Current(), 1u);
     later();
     EXPECT_EQ(host.session.State().round.Current(), 1u) << "the others stay where they are";
@@ -597,6 +602,7 @@ TEST_F(SessionWindowTest, PhasesInTheWindowsOfALiveSession) {
     EXPECT_FALSE(map.StillShown());
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(guest.Enabled(CommandId::RemoveAll));
+    EXPECT_TRUE(test::WaitFor([&] { return chips->currentRow() == 1; }));
 
     // Looking at a phase ends when the presenter shows it to everyone.
     choose(guest, CommandId::PhasePrevious);
@@ -604,6 +610,14 @@ TEST_F(SessionWindowTest, PhasesInTheWindowsOfALiveSession) {
     choose(host, CommandId::PhasePrevious);
     EXPECT_TRUE(test::WaitFor([&] { return round.Current() == 0 && !map.StillShown(); }));
     EXPECT_FALSE(bar->isVisible());
+
+    // "Abspielen" is the presenter's: it shows the next phase for everyone once the first
+    // phase's 3 s are over, and ends with the last.
+    EXPECT_FALSE(guest.Enabled(CommandId::PhasePlay));
+    choose(host, CommandId::PhasePlay);
+    EXPECT_TRUE(host.session.Phases().Playing());
+    EXPECT_TRUE(test::WaitFor([&] { return round.Current() == 1; }, 6000));
+    EXPECT_TRUE(test::WaitFor([&] { return !host.session.Phases().Playing(); }));
 }
 
 // A host that never answers the greeting counts as one of the original program once the wait
