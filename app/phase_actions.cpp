@@ -41,8 +41,8 @@ bool PhaseActions::Show(std::size_t index) {
     if (!InSession())
         return round_.Show(index);
     bool sent = true;
-    // The current phase again ends a look of one's own.
-    if (index == round_.Current() && !live_->MayPresent())
+    // The current phase again ends a look of one's own and asks the host for nothing.
+    if (index == round_.Current())
         live_->BackToLive();
     else
         sent = live_->Show(index);
