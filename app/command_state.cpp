@@ -26,7 +26,8 @@ CommandEnables EnabledCommands(const CommandInputs& in) {
     on.joinSession = idle;
     on.quitSession = (in.clientActive || in.joinPending) && !in.hostActive;
     on.openLog = idle;
-    on.removeCommands = in.canEdit && in.sceneShown;
+    // Nothing to edit while another phase than the live one shows.
+    on.removeCommands = in.canEdit && in.sceneShown && !in.ownView;
     // Editing single items needs a host that takes the requests for them.
     const bool edits = on.removeCommands && in.hostEdits && !in.replaying;
     on.undo = edits && in.canUndo;
@@ -35,7 +36,10 @@ CommandEnables EnabledCommands(const CommandInputs& in) {
     on.userListAndChatInput = in.clientActive;
     on.savePlan = on.mapPicture = in.sceneShown || in.offlineBoard;
     on.closePlan = in.offlineBoard;
-    on.phases = in.offlineBoard;
+    const bool livePhases = in.clientActive && in.hostPhases && in.sceneShown;
+    on.phases = in.offlineBoard || livePhases;
+    on.phaseEdits = in.offlineBoard || (livePhases && in.canEdit && !in.ownView);
+    on.phasePlay = in.offlineBoard || (livePhases && in.isOperator);
     ApplyTraceChange(on, in);
     return on;
 }
@@ -46,8 +50,10 @@ void ApplyTraceChange(CommandEnables& on, const CommandInputs& in) {
     on.stepCommands = in.replaying;
     // Not while a connection is being made: the board is about to be the session's.
     on.openPlan = !in.replaying && (in.clientActive || !in.joinPending);
-    if (in.replaying)
-        on.newSession = on.joinSession = on.openLog = on.phases = false;
+    if (in.replaying) {
+        on.newSession = on.joinSession = on.openLog = false;
+        on.phases = on.phaseEdits = on.phasePlay = false;
+    }
 }
 
 CommandEnables UpdateCommandState(CommandStateWindow& window) {

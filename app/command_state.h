@@ -22,7 +22,9 @@ struct CommandInputs {
     bool hostEdits = false;     // the host greeted with the feature "edit"
     bool canUndo = false;       // this user's own changes to undo, or to redo
     bool canRedo = false;
-    bool selection = false;  // a line or text marker is selected
+    bool selection = false;   // a line or text marker is selected
+    bool hostPhases = false;  // the host greeted with the feature "phases"
+    bool ownView = false;     // "Eigene Ansicht": another phase than the current one shows
 };
 
 struct CommandEnables {
@@ -49,9 +51,12 @@ struct CommandEnables {
     bool undo = false;             // "Rückgängig"
     bool redo = false;             // "Wiederholen"
     bool deleteSelection = false;  // "Auswahl löschen"
-    // The menu "Phasen" and the strip's commands: on a board of this copy's own. (In a
-    // session the host keeps the phases.)
+    // The menu "Phasen" and the strip's commands, on a board of this copy's own, or in a
+    // session whose host keeps the phases: going from phase to phase (for everyone when
+    // presenting, else on one's own), editing them (the edit right), "Abspielen" (presenting).
     bool phases = false;
+    bool phaseEdits = false;
+    bool phasePlay = false;
 
     bool operator==(const CommandEnables&) const = default;
 };

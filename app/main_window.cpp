@@ -429,12 +429,12 @@ void TfrmMain::ShowCommandEnables(const CommandEnables& on) {
         {CommandId::DeleteSelection, on.deleteSelection},
         {CommandId::PhasePrevious, on.phases},
         {CommandId::PhaseNext, on.phases},
-        {CommandId::PhaseAdd, on.phases},
-        {CommandId::PhaseRename, on.phases},
-        {CommandId::PhaseTime, on.phases},
-        {CommandId::PhaseNote, on.phases},
-        {CommandId::PhaseDelete, on.phases},
-        {CommandId::PhasePlay, on.phases},
+        {CommandId::PhaseAdd, on.phaseEdits},
+        {CommandId::PhaseRename, on.phaseEdits},
+        {CommandId::PhaseTime, on.phaseEdits},
+        {CommandId::PhaseNote, on.phaseEdits},
+        {CommandId::PhaseDelete, on.phaseEdits},
+        {CommandId::PhasePlay, on.phasePlay},
     };
     for (const auto& [id, enabled] : commands)
         SetCommandEnabled(id, enabled);

@@ -1,5 +1,7 @@
 #include "app/phase_actions.h"
 
+#include "app/live_phases.h"
+
 namespace kartoplan {
 namespace {
 
@@ -24,57 +26,80 @@ PhaseActions::PhaseActions(ClientRound& round, QObject* parent)
     connect(&play_, &QTimer::timeout, this, &PhaseActions::PlayStep);
 }
 
+bool PhaseActions::InSession() const {
+    return live_ != nullptr && live_->Active();
+}
+
+std::size_t PhaseActions::Viewed() const {
+    if (InSession())
+        return live_->LookedAt().value_or(round_.Current());
+    return round_.Current();
+}
+
 bool PhaseActions::Show(std::size_t index) {
     Stop();
-    return round_.Show(index);
+    if (!InSession())
+        return round_.Show(index);
+    bool sent = true;
+    // The current phase again ends a look of one's own and asks the host for nothing.
+    if (index == round_.Current())
+        live_->BackToLive();
+    else
+        sent = live_->Show(index);
+    emit ViewChanged();
+    return sent;
 }
 
 bool PhaseActions::Previous() {
-    return round_.Current() > 0 && Show(round_.Current() - 1);
+    return Viewed() > 0 && Show(Viewed() - 1);
 }
 
 bool PhaseActions::Next() {
-    return Show(round_.Current() + 1);
+    return Viewed() + 1 < round_.Count() && Show(Viewed() + 1);
 }
 
 bool PhaseActions::Add() {
     Stop();
-    return round_.InsertCopyOfCurrent();
+    return InSession() ? live_->Add() : round_.InsertCopyOfCurrent();
 }
 
 bool PhaseActions::Remove(std::size_t index) {
     Stop();
-    return round_.Remove(index);
+    return InSession() ? live_->Delete(index) : round_.Remove(index);
 }
 
 bool PhaseActions::Move(std::size_t from, std::size_t to) {
     Stop();
-    return round_.Move(from, to);
+    return InSession() ? live_->Move(from, to) : round_.Move(from, to);
 }
 
 bool PhaseActions::Rename(std::size_t index, std::string name) {
     Stop();
-    return round_.Rename(index, std::move(name));
+    return InSession() ? live_->Rename(index, name) : round_.Rename(index, std::move(name));
 }
 
 bool PhaseActions::SetTime(std::size_t index, std::optional<int> roundSeconds) {
     Stop();
-    return round_.SetTime(index, roundSeconds);
+    return InSession() ? live_->SetTime(index, roundSeconds) : round_.SetTime(index, roundSeconds);
 }
 
 bool PhaseActions::SetNote(std::size_t index, std::string note) {
     Stop();
-    return round_.SetNote(index, std::move(note));
+    return InSession() ? live_->SetNote(index, note) : round_.SetNote(index, std::move(note));
 }
 
 void PhaseActions::Play() {
     Stop();
-    if (round_.Count() < 2)
+    if (round_.Count() < 2 || (InSession() && !live_->MayPresent()))
         return;
-    if (round_.Current() + 1 == round_.Count())
-        round_.Show(0);
+    std::size_t from = round_.Current();
+    if (from + 1 == round_.Count()) {
+        from = 0;
+        if (InSession() ? !live_->Show(0) : !round_.Show(0))
+            return;
+    }
     playing_ = true;
-    HoldCurrent();
+    Hold(from);
     emit PlayingChanged(true);
 }
 
@@ -86,14 +111,18 @@ void PhaseActions::Stop() {
     emit PlayingChanged(false);
 }
 
-void PhaseActions::HoldCurrent() {
-    play_.start(HoldMs(round_, round_.Current()));
+void PhaseActions::Hold(std::size_t index) {
+    playingAt_ = index;
+    play_.start(HoldMs(round_, index));
 }
 
 void PhaseActions::PlayStep() {
-    round_.Show(round_.Current() + 1);
-    if (round_.Current() + 1 < round_.Count()) {
-        HoldCurrent();
+    const std::size_t next = playingAt_ + 1;
+    // A phase deleted meanwhile, or the right gone, ends the play.
+    const bool shown = next < round_.Count() &&
+                       (InSession() ? live_->MayPresent() && live_->Show(next) : round_.Show(next));
+    if (shown && next + 1 < round_.Count()) {
+        Hold(next);
         return;
     }
     playing_ = false;

@@ -59,7 +59,7 @@ PhaseCommands::PhaseCommands(TfrmMain& window, PhaseActions& actions, PhaseStrip
         };
     };
     connect(&strip_, &PhaseStrip::ShowChosen, this, [this](int index) {
-        if (editable_)
+        if (show_)
             actions_.Show(static_cast<std::size_t>(index));
     });
     connect(&strip_, &PhaseStrip::AddChosen, this, [this] { Carry(CommandId::PhaseAdd); });
@@ -84,16 +84,22 @@ void PhaseCommands::SetQuestions(std::unique_ptr<PhaseQuestions> questions) {
     questions_ = std::move(questions);
 }
 
-void PhaseCommands::SetEditable(bool editable) {
-    editable_ = editable;
-    strip_.SetEditable(editable);
-    if (!editable)
+void PhaseCommands::SetRights(bool show, bool edit, bool play) {
+    show_ = show;
+    editable_ = edit;
+    play_ = play;
+    strip_.SetRights(edit, play);
+    if (!play)
         actions_.Stop();
 }
 
 bool PhaseCommands::Carry(CommandId command) {
     const std::size_t current = actions_.Round().Current();
-    if (!editable_)
+    const bool allowed = command == CommandId::PhasePrevious || command == CommandId::PhaseNext
+                             ? show_
+                         : command == CommandId::PhasePlay ? play_
+                                                           : editable_;
+    if (!allowed)
         return CommandOf(command).menu == std::string_view("Phasen");
     switch (command) {
         case CommandId::PhasePrevious:

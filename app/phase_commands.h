@@ -38,8 +38,9 @@ class PhaseCommands final : public QObject {
 
     // Tests answer the dialogs themselves.
     void SetQuestions(std::unique_ptr<PhaseQuestions> questions);
-    // Off: the round is not this copy's to change (the strip still shows it).
-    void SetEditable(bool editable);
+    // What this copy may do with the round (the strip shows it either way): go from phase to
+    // phase, edit the phases, play them.
+    void SetRights(bool show, bool edit, bool play);
 
     // False when the command is no phase command.
     bool Carry(CommandId command);
@@ -53,7 +54,9 @@ class PhaseCommands final : public QObject {
     PhaseActions& actions_;
     PhaseStrip& strip_;
     std::unique_ptr<PhaseQuestions> questions_;
+    bool show_ = false;
     bool editable_ = false;
+    bool play_ = false;
 };
 
 }  // namespace kartoplan

@@ -20,7 +20,9 @@
 #include "map/ui/png_file.h"
 #include "map/ui/write_failure_text.h"
 #include "platform/text/qt_text.h"
+#include "protocol/greeting.h"
 #include "protocol/message_catalogue.h"
+#include "session/phase_messages.h"
 
 namespace kartoplan {
 namespace {
@@ -138,7 +140,7 @@ void PlanCommands::OpenFile(const QString& path) {
         ShowOffline(round, name);
         return;
     }
-    // A session's board is rebuilt through requests: of a round, its first phase.
+    // A session's board is rebuilt through requests; a host without phases gets the first.
     const Plan& plan = round.phases.front().board;
     // A live board is only changed through the host; without the edit right it stays as it is.
     if (!state_.CanEdit()) {
@@ -152,6 +154,14 @@ void PlanCommands::OpenFile(const QString& path) {
                       .arg(name, FromWire(plan.scenario)));
         return;
     }
+    if (state_.host.Has(kPhasesFeature)) {
+        StartRoundTransfer(round, otherScenario, name);
+        return;
+    }
+    if (round.phases.size() > 1)
+        AddLine(tr("*** Der Host kennt keine Phasen: von den %1 Phasen des Plans wird nur die "
+                   "erste übertragen.")
+                    .arg(round.phases.size()));
     StartRebuild(plan, otherScenario, name);
 }
 
@@ -198,34 +208,125 @@ void PlanCommands::EndOfflineBoard() {
 
 void PlanCommands::StartRebuild(const Plan& plan, bool setScenario, const QString& name) {
     rebuildName_ = name;
+    roundTransfer_.reset();
+    AddLine(tr("** Plan \"%1\" wird in die Session übertragen ...").arg(name));
+    RebuildBoard(plan, setScenario);
+    Pump();
+}
+
+void PlanCommands::RebuildBoard(const Plan& plan, bool setScenario) {
     // Towards a host not known to be ours, positions go out a second apart.
     const bool ours = state_.host.kind == HostFeatures::Kind::Ours;
     rebuild_.emplace(plan,
                      PlanRebuild::Options{.setScenario = setScenario, .spacePositions = !ours});
-    AddLine(tr("** Plan \"%1\" wird in die Session übertragen ...").arg(name));
     if (const std::size_t leftOut = rebuild_->LeftOut(); leftOut > 0)
         AddLine(
             tr("*** %n Einträge des Plans werden nicht gesendet: mehr, als eine Session hält, "
                "oder zu lange Felder.",
                nullptr, static_cast<int>(leftOut)));
+}
+
+void PlanCommands::StartRoundTransfer(const Round& round, bool setScenario, const QString& name) {
+    rebuildName_ = name;
+    rebuild_.reset();
+    AddLine(tr("** Plan \"%1\" wird in die Session übertragen (%2 Phasen) ...")
+                .arg(name)
+                .arg(round.phases.size()));
+    // From the last down, so that each place still names the phase it did.
+    const ClientRound& there = state_.round;
+    for (std::size_t i = there.Count(); i-- > 0;) {
+        if (i != there.Current() && !session_.SendPhaseRequest(PhaseDeleteRequest(i))) {
+            AddLine(tr("*** Der Plan \"%1\" kann gerade nicht übertragen werden: zu viele "
+                       "Anfragen warten.")
+                        .arg(name));
+            return;
+        }
+    }
+    // Each phase request waits for the relay of the one before, at most ten a second.
+    const int64_t waitMs = PlanRebuild::kRelayTimeoutMs + static_cast<int64_t>(there.Count()) * 100;
+    roundTransfer_ = RoundTransfer{round, setScenario, 0, clock_.MonotonicMs() + waitMs};
     Pump();
+}
+
+void PlanCommands::AwaitPhase(int64_t now) {
+    RoundTransfer& transfer = *roundTransfer_;
+    const ClientRound& there = state_.round;
+    if (there.Count() == transfer.phase + 1 && there.Current() == transfer.phase) {
+        RebuildBoard(transfer.round.phases[transfer.phase].board,
+                     transfer.phase == 0 && transfer.setScenario);
+        Pump();
+        return;
+    }
+    if (now > transfer.deadlineMs) {
+        roundTransfer_.reset();
+        EndRebuild(tr("*** Der Host hat den Plan \"%1\" nicht vollständig übernommen: keine "
+                      "Antwort nach %2 Sekunden.")
+                       .arg(rebuildName_)
+                       .arg(PlanRebuild::kRelayTimeoutMs / 1000));
+        return;
+    }
+    rebuildWake_.start(kRebuildPollMs);
+}
+
+void PlanCommands::PhaseBuilt() {
+    rebuild_.reset();
+    RoundTransfer& transfer = *roundTransfer_;
+    const std::size_t index = transfer.phase;
+    const Phase& phase = transfer.round.phases[index];
+    // Only what differs: an added phase has no name, time or note, the first may keep its own.
+    const Phase& there = state_.round.At(index);
+    std::vector<std::string> requests;
+    if (phase.name != there.name)
+        requests.push_back(PhaseNameRequest(index, phase.name));
+    if (phase.roundSeconds != there.roundSeconds)
+        requests.push_back(PhaseTimeRequest(index, phase.roundSeconds));
+    if (phase.note != there.note)
+        requests.push_back(PhaseNoteRequest(index, phase.note));
+    const bool more = index + 1 < transfer.round.phases.size();
+    if (more)
+        requests.push_back(PhaseAddRequest());
+    else if (index > 0 && state_.IsOperator())
+        requests.push_back(PhaseShowRequest(0));  // the round from its start
+    for (std::string& request : requests) {
+        if (!session_.SendPhaseRequest(std::move(request))) {
+            roundTransfer_.reset();
+            EndRebuild(tr("*** Der Plan \"%1\" kann gerade nicht übertragen werden: zu viele "
+                          "Anfragen warten.")
+                           .arg(rebuildName_));
+            return;
+        }
+    }
+    if (!more) {
+        roundTransfer_.reset();
+        EndRebuild(tr("** Plan \"%1\" übertragen.").arg(rebuildName_));
+        return;
+    }
+    transfer.phase = index + 1;
+    transfer.deadlineMs = clock_.MonotonicMs() + PlanRebuild::kRelayTimeoutMs;
+    AwaitPhase(clock_.MonotonicMs());
 }
 
 void PlanCommands::Received(std::string_view message) {
-    if (!rebuild_)
-        return;
-    rebuild_->Received(message);
-    Pump();
+    if (rebuild_)
+        rebuild_->Received(message);
+    if (rebuild_ || roundTransfer_)
+        Pump();
 }
 
 void PlanCommands::Pump() {
-    if (!rebuild_)
+    if (!rebuild_ && !roundTransfer_)
         return;
     if (!session_.ClientActive()) {
-        rebuild_.reset();  // the session's end has its own line
+        // The session's end has its own line.
+        rebuild_.reset();
+        roundTransfer_.reset();
         return;
     }
     const int64_t now = clock_.MonotonicMs();
+    if (!rebuild_) {
+        AwaitPhase(now);
+        return;
+    }
     const std::string scenarioRequest = std::string(CommandWord(Command::SetScene)) + "&";
     while (const auto request = rebuild_->Next(now)) {
         // The plan's scenario reaches a host that serves pictures with its picture, as a load
@@ -237,10 +338,14 @@ void PlanCommands::Pump() {
             session_.Send(*request);
     }
     if (rebuild_->Done()) {
-        EndRebuild(tr("** Plan \"%1\" übertragen.").arg(rebuildName_));
+        if (roundTransfer_)
+            PhaseBuilt();
+        else
+            EndRebuild(tr("** Plan \"%1\" übertragen.").arg(rebuildName_));
         return;
     }
     if (rebuild_->TimedOut(now)) {
+        roundTransfer_.reset();
         EndRebuild(tr("*** Der Host hat den Plan \"%1\" nicht vollständig übernommen: keine "
                       "Antwort nach %2 Sekunden.")
                        .arg(rebuildName_)

@@ -3,8 +3,9 @@
 // phases, or a .ltr as the board at its end), the recent plans and the plans the help links to,
 // "Plan speichern..." (every phase of the round), "Plan schließen", "Karte als Bild
 // speichern..." and "Karte kopieren". A plan opened with the edit right in a session is rebuilt
-// there for everyone (PlanRebuild), a round as its first phase; without a session it is an
-// offline round, which stays until "Plan schließen", hosting, joining or a replay.
+// there for everyone (PlanRebuild): to a host that keeps phases every phase of a round, else its
+// first phase; without a session it is an offline round, which stays until "Plan schließen",
+// hosting, joining or a replay.
 
 #include <QObject>
 #include <QString>
@@ -59,6 +60,16 @@ class PlanCommands : public QObject {
   private:
     void ShowOffline(const Round& round, const QString& name);
     void StartRebuild(const Plan& plan, bool setScenario, const QString& name);
+    void RebuildBoard(const Plan& plan, bool setScenario);
+    // A round to a host that keeps phases: its other phases deleted first, then phase by
+    // phase, each added as a copy of the one before (phase_add), its board rebuilt over it
+    // and its name, time and note set, each step once the host's relay of the one before is
+    // here.
+    void StartRoundTransfer(const Round& round, bool setScenario, const QString& name);
+    // Waits for the host's round to have the phase to build next, current, then rebuilds it.
+    void AwaitPhase(int64_t now);
+    // The board of the phase being built is there: its fields, then the next phase.
+    void PhaseBuilt();
     void Pump();
     void EndRebuild(const QString& line);
     void RememberRecent(const QString& path);
@@ -83,6 +94,13 @@ class PlanCommands : public QObject {
     AskPath askPicturePath_;
     QStringList recent_;
     std::optional<PlanRebuild> rebuild_;
+    struct RoundTransfer {
+        Round round;
+        bool setScenario = false;
+        std::size_t phase = 0;  // the phase awaited or being rebuilt, at the same place there
+        int64_t deadlineMs = 0;
+    };
+    std::optional<RoundTransfer> roundTransfer_;
     QString rebuildName_;
     QTimer rebuildWake_;
 };

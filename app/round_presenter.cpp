@@ -63,6 +63,13 @@ void RoundPresenter::SetBoardShown(bool shown, bool filling) {
     }
 }
 
+void RoundPresenter::SetLookedAt(std::optional<std::size_t> looked) {
+    if (looked == looked_)
+        return;
+    looked_ = looked;
+    refresh_.start();
+}
+
 void RoundPresenter::PhaseLeaving() {
     // The strip's picture of the phase is up to date unless an edit waits for it.
     const bool fresh = !livePicture_.isActive() && !liveSmall_.isNull();
@@ -81,6 +88,7 @@ void RoundPresenter::RoundChanged() {
     }
     leaving_.reset();
     refresh_.start();
+    emit RoundShown();
 }
 
 void RoundPresenter::BoardChanged() {
@@ -89,7 +97,8 @@ void RoundPresenter::BoardChanged() {
 }
 
 void RoundPresenter::Refresh() {
-    const Phase& current = round_.At(round_.Current());
+    const std::size_t shown = looked_ && *looked_ < round_.Count() ? *looked_ : round_.Current();
+    const Phase& current = round_.At(shown);
     area_.ShowRoundTime(boardShown_ ? TimeOf(current) : QString());
     if (!boardShown_)
         return;
@@ -102,7 +111,7 @@ void RoundPresenter::Refresh() {
     arrived_.reset();
     for (std::size_t i = 0; i < round_.Count(); ++i)
         chips.push_back({FromWire(PhaseTitle(round_.At(i), i)), TimeOf(round_.At(i))});
-    strip_.ShowPhases(chips, static_cast<int>(round_.Current()));
+    strip_.ShowPhases(chips, static_cast<int>(shown));
     for (std::size_t i = 0; i < round_.Count(); ++i) {
         if (i == round_.Current())
             continue;

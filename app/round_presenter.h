@@ -35,11 +35,18 @@ class RoundPresenter final : public QObject, public RoundListener {
     // board is on its way (filling: a join's lists follow its scenario), the current phase's
     // picture waits for it, instead of being taken at the strip's first refresh.
     void SetBoardShown(bool shown, bool filling);
+    // "Eigene Ansicht": the phase looked at is marked and its time and note show, not the
+    // current one's; none: the live view.
+    void SetLookedAt(std::optional<std::size_t> looked);
 
     void RoundChanged() override;
     void PhaseLeaving() override;
     // The board on the view changed: its small picture follows a moment later.
     void BoardChanged();
+
+  signals:
+    // The round changed (its phases, their order, fields or the current one).
+    void RoundShown();
 
   private:
     void Refresh();
@@ -55,6 +62,7 @@ class RoundPresenter final : public QObject, public RoundListener {
     ShowSettings show_;
     bool animate_ = true;
     bool boardShown_ = false;
+    std::optional<std::size_t> looked_;
     // The phase leaving the view, until the round says which one came.
     struct Leaving {
         std::size_t index;

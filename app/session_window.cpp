@@ -14,6 +14,7 @@
 #include "app/example_round_entry.h"
 #include "app/export_command.h"
 #include "app/hosting_identity.h"
+#include "app/live_phases.h"
 #include "app/phase_actions.h"
 #include "app/phase_commands.h"
 #include "app/plan_commands.h"
@@ -25,8 +26,10 @@
 #include "logtrace/joined_messages.h"
 #include "logtrace/ui/key_picture.h"
 #include "map/ui/item_editor.h"
+#include "map/ui/map_area.h"
 #include "map/ui/map_tools.h"
 #include "map/ui/map_view.h"
+#include "map/ui/phase_pictures.h"
 #include "map/ui/phase_strip.h"
 #include "map/ui/position_marker.h"
 #include "map/ui/scenario_name.h"
@@ -35,6 +38,7 @@
 #include "platform/net/reachable_address.h"
 #include "platform/sound/qt_sound_output.h"
 #include "platform/text/qt_text.h"
+#include "protocol/greeting.h"
 #include "protocol/message_codec.h"
 #include "session/certificate_fingerprint.h"
 #include "session/join_link.h"
@@ -413,9 +417,9 @@ void SessionWindow::ShowSettingChanged() {
                              window_.IsChecked(CommandId::ShowText));
     map_->SetShowPositions(window_.IsChecked(CommandId::ShowPos));
     roundPresenter_->SetAnimate(window_.IsChecked(CommandId::AnimatePhases));
-    roundPresenter_->SetShowSettings({window_.IsChecked(CommandId::ShowLines),
-                                      window_.IsChecked(CommandId::ShowPos),
-                                      window_.IsChecked(CommandId::ShowText)});
+    roundPresenter_->SetShowSettings(BoardShowSettings());
+    ownViewShown_.reset();
+    ShowOwnView();
     trace_.Player().keepAtEnd = KeepBoardAtEnd();
 }
 
@@ -478,7 +482,9 @@ CommandInputs SessionWindow::ReadCommandInputs() const {
             edits_->HostEdits(),
             edits_->CanUndo(),
             edits_->CanRedo(),
-            edits_->Editor().HasSelection()};
+            edits_->Editor().HasSelection(),
+            state_.host.Has(kPhasesFeature),
+            livePhases_->LookedAt().has_value()};
 }
 
 void SessionWindow::EmptyUserList() {
@@ -501,22 +507,67 @@ void SessionWindow::ClearScene() {
 void SessionWindow::CreatePhaseStrip() {
     phaseStrip_ = new PhaseStrip;
     window_.SetPhaseStrip(phaseStrip_);
+    livePhases_ = std::make_unique<LivePhases>(session_, state_);
     phaseActions_ = new PhaseActions(state_.round, this);
+    phaseActions_->SetLive(livePhases_.get());
     phaseCommands_ = new PhaseCommands(window_, *phaseActions_, *phaseStrip_, this);
     roundPresenter_ = new RoundPresenter(state_.round, state_.scene, *map_, *window_.MapArea(),
                                          *phaseStrip_, this);
     state_.round.SetListener(roundPresenter_);
     connect(presenter_, &ScenePresenter::BoardChanged, roundPresenter_,
             &RoundPresenter::BoardChanged);
+    connect(roundPresenter_, &RoundPresenter::RoundShown, this, [this] {
+        livePhases_->RoundChanged();
+        ShowOwnView();
+    });
+    connect(phaseActions_, &PhaseActions::ViewChanged, this, &SessionWindow::ShowOwnView);
+    connect(window_.MapArea(), &MapArea::BackToLiveChosen, this, [this] {
+        livePhases_->BackToLive();
+        ShowOwnView();
+    });
     // A hand on the board stops a play.
     connect(map_, &MapView::PictureMousePressed, phaseActions_, &PhaseActions::Stop);
     connect(map_, &MapView::MarkerMousePressed, phaseActions_, &PhaseActions::Stop);
 }
 
 void SessionWindow::ShowPhaseState() {
-    phaseCommands_->SetEditable(enables_.phases);
+    phaseCommands_->SetRights(enables_.phases, enables_.phaseEdits, enables_.phasePlay);
+    // A look of one's own ends with the session (or its feature, or a replay).
+    if (livePhases_->LookedAt() && !livePhases_->Active()) {
+        livePhases_->BackToLive();
+        ShowOwnView();
+    }
     roundPresenter_->SetBoardShown(!state_.scene.Scenario().empty() || state_.offlineBoard,
                                    session_.JoinChainRunning());
+}
+
+void SessionWindow::ShowOwnView() {
+    const std::optional<std::size_t> looked = livePhases_->LookedAt();
+    const bool wasShown = ownViewShown_.has_value();
+    roundPresenter_->SetLookedAt(looked);
+    if (!looked) {
+        ownViewShown_.reset();
+        map_->HideStill();
+        window_.MapArea()->ShowOwnViewBar({});
+    } else {
+        const Plan board = *livePhases_->LookedAtBoard();
+        const std::pair shown{*looked, PhasePictures::KeyOf(board)};
+        // The same board again is not drawn again: the round changes for many reasons.
+        if (ownViewShown_ != shown) {
+            ownViewShown_ = shown;
+            map_->ShowStill(BoardPicture(board, state_.scene.Picture(), BoardShowSettings()));
+        }
+        window_.MapArea()->ShowOwnViewBar(
+            tr("Eigene Ansicht: %1 – Zurück zur Live-Ansicht")
+                .arg(FromWire(PhaseTitle(state_.round.At(*looked), *looked))));
+    }
+    if (wasShown != ownViewShown_.has_value())
+        UpdateCommandState();
+}
+
+ShowSettings SessionWindow::BoardShowSettings() const {
+    return {window_.IsChecked(CommandId::ShowLines), window_.IsChecked(CommandId::ShowPos),
+            window_.IsChecked(CommandId::ShowText)};
 }
 
 }  // namespace kartoplan

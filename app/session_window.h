@@ -23,6 +23,7 @@
 #include "logtrace/log_trace.h"
 #include "logtrace/ui/trace_dialogs.h"
 #include "map/scenario_pool.h"
+#include "map/ui/board_picture.h"
 #include "platform/settings/pinned_certificates.h"
 #include "platform/settings/qt_keyring.h"
 #include "platform/settings/saved_passwords.h"
@@ -33,6 +34,7 @@
 namespace kartoplan {
 
 class BoardEdits;
+class LivePhases;
 class PhaseActions;
 class PhaseCommands;
 class PhaseStrip;
@@ -108,6 +110,7 @@ class SessionWindow final : public QObject,
     PlanCommands& Plans() { return *plans_; }
     PhaseActions& Phases() { return *phaseActions_; }
     PhaseCommands& PhaseDialogs() { return *phaseCommands_; }
+    LivePhases& Live() { return *livePhases_; }
     SceneImport& Imports() { return *imports_; }
     ExportCommand& Exports() { return *exports_; }
     // A file given on the command line: a LogTrace is replayed, anything else opened as a plan.
@@ -182,6 +185,10 @@ class SessionWindow final : public QObject,
     void CreatePhaseStrip();
     // The strip and the phase commands as the enables say.
     void ShowPhaseState();
+    // "Eigene Ansicht" on the map: the phase looked at over the live board, with its bar; it
+    // follows the round and ends with the session.
+    void ShowOwnView();
+    ShowSettings BoardShowSettings() const;
     void ShowError(const QString& text);
     void CreateMapTools();
     std::string AppFolderUtf8() const;
@@ -209,9 +216,12 @@ class SessionWindow final : public QObject,
     PlanCommands* plans_;
     ExampleRoundEntry* exampleRound_;
     PhaseStrip* phaseStrip_ = nullptr;
+    std::unique_ptr<LivePhases> livePhases_;
     PhaseActions* phaseActions_ = nullptr;
     PhaseCommands* phaseCommands_ = nullptr;
     RoundPresenter* roundPresenter_ = nullptr;
+    // What the own view shows now: the phase and its board's key.
+    std::optional<std::pair<std::size_t, std::uint64_t>> ownViewShown_;
     std::unique_ptr<SceneImport> imports_;
     ExportCommand* exports_;
     // The commands as the window shows them; UpdateCommandState sets them all, recording and

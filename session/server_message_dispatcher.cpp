@@ -958,7 +958,7 @@ int64_t ServerMessageDispatcher::PhaseRequestDeadlineMs() const {
         return -1;
     int64_t due = OwnRequestDueMs();
     if (phaseSentMs_.size() == kPhaseRequestsPerSecond)
-        due = std::max(due, phaseSentMs_.front() + 1000);
+        due = std::max(due, phaseSentMs_.front() + 1000 + kPhaseRateMarginMs);
     return due;
 }
 

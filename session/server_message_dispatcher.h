@@ -117,6 +117,9 @@ class ServerMessageDispatcher {
     int64_t PhaseRequestDeadlineMs() const;
     static constexpr std::size_t kMostPhaseRequests = 64;
     static constexpr std::size_t kPhaseRequestsPerSecond = 10;
+    // The host counts the second from when it reads the first request: one read late makes a
+    // request that left exactly a second later fall into that second.
+    static constexpr int64_t kPhaseRateMarginMs = 100;
 
     // Shows the count of failure lines held back once their window is over. Dispatching
     // calls it too; the window may call it on a timer so that a flood's count shows up

@@ -1557,6 +1557,18 @@ The recording has ended.</translation>
         <source>** Karte in die Zwischenablage kopiert.</source>
         <translation>** Map copied to the clipboard.</translation>
     </message>
+    <message>
+        <source>*** Der Host kennt keine Phasen: von den %1 Phasen des Plans wird nur die erste übertragen.</source>
+        <translation>*** The host knows no phases: of the plan's %1 phases only the first is sent.</translation>
+    </message>
+    <message>
+        <source>** Plan &quot;%1&quot; wird in die Session übertragen (%2 Phasen) ...</source>
+        <translation>** Plan &quot;%1&quot; is being sent to the session (%2 phases) ...</translation>
+    </message>
+    <message>
+        <source>*** Der Plan &quot;%1&quot; kann gerade nicht übertragen werden: zu viele Anfragen warten.</source>
+        <translation>*** The plan &quot;%1&quot; cannot be sent right now: too many requests are waiting.</translation>
+    </message>
 </context>
 <context>
     <name>kartoplan::PlayerBar</name>
@@ -1793,6 +1805,10 @@ A changed certificate can mean that someone reads the connection. Only if the ho
     <message>
         <source>*** Datei zum Öffnen erhalten (%1), aber %2.</source>
         <translation>*** File to open received (%1), but %2.</translation>
+    </message>
+    <message>
+        <source>Eigene Ansicht: %1 – Zurück zur Live-Ansicht</source>
+        <translation>Own view: %1 – Back to the live view</translation>
     </message>
 </context>
 <context>

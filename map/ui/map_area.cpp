@@ -8,9 +8,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionComplex>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "map/ui/edge_arrow.h"
 #include "map/ui/map_view.h"
@@ -68,7 +70,8 @@ class PointerArrow final : public QWidget {
 MapArea::MapArea(QWidget* parent)
     : QScrollArea(parent),
       arrow_(new PointerArrow(viewport())),
-      roundTime_(new QLabel(viewport())) {
+      roundTime_(new QLabel(viewport())),
+      ownViewBar_(new QPushButton(viewport())) {
     // White on a dark, half-transparent plate: readable on bright maps and on dark ones.
     roundTime_->setObjectName(QStringLiteral("roundTime"));
     roundTime_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -78,6 +81,15 @@ MapArea::MapArea(QWidget* parent)
                        "padding: 1px 6px; font-weight: bold; font-size: 14px; }"));
     roundTime_->move(kRoundTimeMargin, kRoundTimeMargin);
     roundTime_->hide();
+    // Amber, so that nobody takes the phase looked at for the one the team sees.
+    ownViewBar_->setObjectName(QStringLiteral("ownViewBar"));
+    ownViewBar_->setCursor(Qt::PointingHandCursor);
+    ownViewBar_->setStyleSheet(
+        QStringLiteral("QPushButton { color: black; background: rgb(255, 196, 0); "
+                       "border: 1px solid rgb(120, 90, 0); border-radius: 3px; "
+                       "padding: 3px 10px; font-weight: bold; }"));
+    ownViewBar_->hide();
+    connect(ownViewBar_, &QPushButton::clicked, this, &MapArea::BackToLiveChosen);
     PaintInBands(*horizontalScrollBar());
     PaintInBands(*verticalScrollBar());
     // Space is typed wherever the keyboard's focus is; the map hears of it here.
@@ -89,6 +101,7 @@ void MapArea::SetMapWidget(QWidget* widget) {
     setWidget(widget);
     arrow_->raise();
     roundTime_->raise();
+    ownViewBar_->raise();
     if (map_ != nullptr) {
         connect(map_, &MapView::PictureShownChanged, this, &MapArea::FollowPicture);
         connect(map_, &MapView::PointerChanged, this, &MapArea::FollowPointer);
@@ -100,6 +113,19 @@ void MapArea::ShowRoundTime(const QString& time) {
     roundTime_->setText(time);
     roundTime_->adjustSize();
     roundTime_->setVisible(!time.isEmpty());
+}
+
+void MapArea::ShowOwnViewBar(const QString& text) {
+    ownViewBar_->setText(text);
+    ownViewBar_->adjustSize();
+    PlaceOwnViewBar();
+    ownViewBar_->setVisible(!text.isEmpty());
+}
+
+// Top middle, clear of the round time in the corner.
+void MapArea::PlaceOwnViewBar() {
+    ownViewBar_->move(std::max(0, (viewport()->width() - ownViewBar_->width()) / 2),
+                      kRoundTimeMargin);
 }
 
 void MapArea::ZoomIn() {
@@ -140,6 +166,7 @@ QRect MapArea::VisibleMapRect() const {
 
 void MapArea::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
+    PlaceOwnViewBar();
     const QSize room = maximumViewportSize();
     // Either way beyond the map: a maximised window shows the whole map even where the screen is
     // wider than the map but not taller.

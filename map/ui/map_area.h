@@ -11,6 +11,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 
 #include "map/ui/map_zoom.h"
 
@@ -37,12 +38,17 @@ class MapArea final : public QScrollArea {
     // The round time of the phase shown, in the top corner over the map; empty: none.
     void ShowRoundTime(const QString& time);
 
+    // The bar over the map while another phase than the live one shows ("Eigene Ansicht"):
+    // its text, a click on it chooses BackToLiveChosen; empty: no bar.
+    void ShowOwnViewBar(const QString& text);
+
     // The visible part of the map, in map pixels.
     QRect VisibleMapRect() const;
 
   signals:
     // A zoom chosen by hand, to be kept for the next start.
     void ZoomChosen(double factor);
+    void BackToLiveChosen();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -66,10 +72,12 @@ class MapArea final : public QScrollArea {
     void FollowPicture();
     void FollowPointer();
     void PlaceArrow();
+    void PlaceOwnViewBar();
 
     MapView* map_ = nullptr;
     QWidget* arrow_;
     QLabel* roundTime_;
+    QPushButton* ownViewBar_;
     bool zoomedByHand_ = false;
     bool follow_ = false;
     std::optional<QPoint> panFrom_;

@@ -9,6 +9,7 @@
 #include "map/ui/picture_widget.h"
 #include "map/ui/pointer_widget.h"
 #include "map/ui/position_marker.h"
+#include "map/ui/still_overlay.h"
 
 namespace kartoplan {
 namespace {
@@ -37,7 +38,8 @@ MapView::MapView(QWidget* parent)
     : QWidget(parent),
       picture_(new PictureWidget(canvas_, zoom_, this)),
       pointer_(new PointerWidget(zoom_, this)),
-      glide_(new GlideOverlay(canvas_, zoom_, this)) {
+      glide_(new GlideOverlay(canvas_, zoom_, this)),
+      still_(new StillOverlay(this)) {
     setFixedSize(zoom_.ViewSize());
     setAutoFillBackground(true);
     QPalette black = palette();
@@ -59,6 +61,7 @@ void MapView::SetZoom(MapZoom zoom) {
     zoom_ = zoom;
     glide_->Stop();
     setFixedSize(zoom_.ViewSize());
+    still_->setGeometry(rect());
     picture_->FollowZoom();
     pointer_->FollowZoom();
     for (PositionMarker* marker : markers_)
@@ -164,6 +167,8 @@ void MapView::AddPositionMarker(int id, QPoint at, const QString& name, bool isC
     connect(marker, &PositionMarker::Moved, this, &MapView::MarkerMouseMoved);
     connect(marker, &PositionMarker::Released, this, &MapView::MarkerMouseReleased);
     marker->raise();
+    if (still_->isVisible())
+        still_->raise();
     marker->setVisible(showPositions_);
     markers_.push_back(marker);
 }
@@ -204,12 +209,25 @@ void MapView::HidePointer() {
 }
 
 void MapView::StartGlide(const Plan& from, const Plan& to, QImage fromPicture) {
-    if (PictureShown())
+    if (PictureShown() && !StillShown())
         glide_->Start(from, to, std::move(fromPicture), showPositions_);
 }
 
 bool MapView::Gliding() const {
     return glide_->Running();
+}
+
+void MapView::ShowStill(QImage board) {
+    glide_->Stop();
+    still_->Show(std::move(board));
+}
+
+void MapView::HideStill() {
+    still_->hide();
+}
+
+bool MapView::StillShown() const {
+    return !still_->isHidden();
 }
 
 void MapView::Repaint(QRect mapArea) {

@@ -19,6 +19,7 @@
 namespace kartoplan {
 
 class GlideOverlay;
+class StillOverlay;
 class PictureWidget;
 class PointerWidget;
 class PositionMarker;
@@ -88,6 +89,12 @@ class MapView : public QWidget {
     void StartGlide(const Plan& from, const Plan& to, QImage fromPicture);
     bool Gliding() const;
 
+    // Another board's picture (at the map's size) over the view, taking the mouse, until
+    // hidden; the view's own board goes on changing underneath. No glide shows meanwhile.
+    void ShowStill(QImage board);
+    void HideStill();
+    bool StillShown() const;
+
   signals:
     void ScaleChanged();
     void PictureShownChanged();
@@ -112,6 +119,7 @@ class MapView : public QWidget {
     PictureWidget* picture_;
     PointerWidget* pointer_;
     GlideOverlay* glide_;
+    StillOverlay* still_;
     std::vector<PositionMarker*> markers_;
     bool showPositions_ = true;
 };

@@ -145,12 +145,11 @@ void PhaseStrip::ShowPlaying(bool playing) {
     play_->setText(playing ? tr("Anhalten") : tr("Abspielen"));
 }
 
-void PhaseStrip::SetEditable(bool editable) {
-    editable_ = editable;
-    add_->setEnabled(editable);
-    play_->setEnabled(editable);
-    chips_->setDragDropMode(editable ? QAbstractItemView::InternalMove
-                                     : QAbstractItemView::NoDragDrop);
+void PhaseStrip::SetRights(bool edit, bool play) {
+    editable_ = edit;
+    add_->setEnabled(edit);
+    play_->setEnabled(play);
+    chips_->setDragDropMode(edit ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
 }
 
 void PhaseStrip::PopupChipMenu(QPoint at) {

@@ -34,8 +34,9 @@ class PhaseStrip final : public QWidget {
     void ShowPicture(int index, const QImage& picture);
     void ShowNote(const QString& note);
     void ShowPlaying(bool playing);
-    // Off: the chips show, but nothing is offered.
-    void SetEditable(bool editable);
+    // What is offered beside showing the chips: the phases' commands and reordering (edit),
+    // "Abspielen" (play).
+    void SetRights(bool edit, bool play);
 
   signals:
     void ShowChosen(int index);

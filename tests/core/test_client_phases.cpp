@@ -211,15 +211,19 @@ TEST(ClientPhases, RequestsGoOneAtATimeClearOfAnswersAndOpenTails) {
     c.clock.ms = 10500;
     c.dispatcher.CheckPhaseRequests();
     EXPECT_EQ(c.Sent(), Texts{"phase_time&0&1:25&"});
-    // At most ten in any second.
+    // At most ten in any second, with a margin for the host's reading.
+    constexpr int64_t margin = ServerMessageDispatcher::kPhaseRateMarginMs;
     for (int i = 0; i < 12; ++i)
         c.dispatcher.QueuePhaseRequest(PhaseAddRequest());
     EXPECT_EQ(c.Sent().size(), 7u);
-    EXPECT_EQ(c.dispatcher.PhaseRequestDeadlineMs(), 11000);
-    c.clock.ms = 11000;
+    EXPECT_EQ(c.dispatcher.PhaseRequestDeadlineMs(), 11000 + margin);
+    c.clock.ms = 10999 + margin;
+    c.dispatcher.CheckPhaseRequests();
+    EXPECT_TRUE(c.Sent().empty());
+    c.clock.ms = 11000 + margin;
     c.dispatcher.CheckPhaseRequests();
     EXPECT_EQ(c.Sent().size(), 2u);
-    EXPECT_EQ(c.dispatcher.PhaseRequestDeadlineMs(), 11500);
+    EXPECT_EQ(c.dispatcher.PhaseRequestDeadlineMs(), 11500 + margin);
     // A host without the word gets none.
     c.state.host.words.clear();
     EXPECT_FALSE(c.dispatcher.QueuePhaseRequest(PhaseAddRequest()));

@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "app/app_folder.h"
+#include "app/phase_actions.h"
 #include "app/plan_commands.h"
 #include "map/plan_file.h"
 #include "map/ui/map_view.h"
@@ -231,14 +233,59 @@ TEST_F(PlanWindowTest, ARoundOpensWholeOfflineAndIsSavedWhole) {
 }
 
 // Into a session a round goes as its first phase, rebuilt through the host as a plan.
-TEST_F(PlanWindowTest, ARoundOpenedInASessionRebuildsItsFirstPhase) {
+// A round as our copies end up with it after it went through the host: no request takes a
+// pointer away, so a phase without one keeps the one standing before, the first phase the
+// board's from before the round.
+Round AsRelayed(Round round, const decltype(Plan::pointer)& before) {
+    for (std::size_t i = 0; i < round.phases.size(); ++i)
+        if (!round.phases[i].board.pointer)
+            round.phases[i].board.pointer = i == 0 ? before : round.phases[i - 1].board.pointer;
+    return round;
+}
+
+// To a host that keeps phases, the round goes phase by phase, each with its board, name, time
+// and note, and the phases the session had before go; every copy of ours ends up with the round
+// from its first phase: a round of the test's, and the example round a new user opens.
+TEST_F(PlanWindowTest, ARoundOpenedInASessionBringsEveryPhase) {
     Host();
+    Join(guest, QStringLiteral("Bert"));
+    // A phase of the board before, which the round replaces.
+    ASSERT_TRUE(host.session.Phases().Add());
+    ASSERT_TRUE(test::WaitFor([&] { return guest.session.State().round.Count() == 2; }));
     Write(QStringLiteral("runde.kplan"), QByteArray::fromStdString(FormatRound(TrainingRound())));
-    openPath = PathOf(QStringLiteral("runde.kplan"));
-    Choose(host, CommandId::OpenPlan);
-    ASSERT_TRUE(test::WaitFor([&] { return Shown(host) == TrainingPlan(); }));
-    EXPECT_TRUE(test::WaitFor(
-        [&] { return host.Logged(QStringLiteral("** Plan \"runde\" übertragen.")); }));
+    const RoundRead example = ReadRoundFile(QFile::encodeName(ExampleRoundFile()).toStdString());
+    ASSERT_TRUE(example.Ok());
+    ASSERT_EQ(example.value().phases.size(), 4u);
+    const struct {
+        QString path;
+        QString name;
+        Round sent;
+    } rounds[] = {{PathOf(QStringLiteral("runde.kplan")), QStringLiteral("runde"), TrainingRound()},
+                  {ExampleRoundFile(), QStringLiteral("de_dust_beispielrunde"), example.value()}};
+    for (const auto& r : rounds) {
+        const Round expected = AsRelayed(r.sent, host.session.State().scene.Pointer());
+        openPath = r.path;
+        Choose(host, CommandId::OpenPlan);
+        // The pace of phase requests runs on the copy's clock, here with the real one.
+        QElapsedTimer real;
+        real.start();
+        const int64_t from = host.clock.ms;
+        const auto phasesOf = [&](Copy& copy) {
+            host.clock.ms = from + real.elapsed();
+            Round round = copy.session.State().round.Whole();
+            for (Phase& phase : round.phases)
+                for (PositionEntry& p : phase.board.positions)
+                    p.id = 0;
+            return round;
+        };
+        for (Copy* copy : {&host, &guest}) {
+            EXPECT_TRUE(test::WaitFor([&] { return phasesOf(*copy) == expected; }, 10000))
+                << r.name.toStdString() << "\n"
+                << FormatRound(phasesOf(*copy));
+            EXPECT_TRUE(test::WaitFor([&] { return copy->session.State().round.Current() == 0; }));
+        }
+        EXPECT_TRUE(host.Logged(QStringLiteral("** Plan \"%1\" übertragen.").arg(r.name)));
+    }
 }
 
 TEST_F(PlanWindowTest, AnOperatorsPlanReachesEveryParticipant) {

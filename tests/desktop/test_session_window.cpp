@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -18,11 +19,14 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/app_folder.h"
 #include "app/live_phases.h"
 #include "app/main_window.h"
+#include "app/phase_actions.h"
+#include "app/phase_commands.h"
 #include "app/session_window.h"
 #include "chat/chat_log_rules.h"
 #include "map/client_scene.h"
@@ -511,6 +515,111 @@ TEST_F(SessionWindowTest, LivePhasesReachEveryCopyThroughTheHost) {
     ASSERT_TRUE(
         test::WaitFor([&] { return round.At(0).name == "Execute" && round.Current() == 1; }));
     EXPECT_EQ(host.session.State().round.Current(), 1u);
+}
+
+// A phase dialog answered with one text.
+class AnswerWith final : public PhaseQuestions {
+  public:
+    explicit AnswerWith(QString answer) : answer_(std::move(answer)) {}
+    std::optional<QString> Ask(QWidget*, PhaseField, const QString&, const QString&) override {
+        return std::exchange(answer_, std::nullopt);
+    }
+
+  private:
+    std::optional<QString> answer_;
+};
+
+// The menu "Phasen" in the windows of a live session: the presenter's changes reach every copy
+// of ours and an older copy (as the board anew), an editor's rename reaches both windows, and
+// a participant's own change of phase only shows that phase on its own map, read-only, until
+// one click on the bar, or the presenter showing it, brings the live board back.
+TEST_F(SessionWindowTest, PhasesInTheWindowsOfALiveSession) {
+    HostAndJoin();
+    for (Copy* copy : {&host, &guest})
+        ASSERT_TRUE(test::WaitFor([&] { return copy->session.State().host.Has("phases"); }));
+    host.clock.ms += ServerMessageDispatcher::kAfterOpenTailMs;
+    host.session.LoadSceneFile(AppFolder() + QStringLiteral("Szenarios/de_dust.jpg"));
+    ASSERT_TRUE(test::WaitFor([&] { return test::PictureShown(guest.session.Map()); }));
+    test::RawPeer older(port);
+    ASSERT_TRUE(older.Join("Dora", kPassword.toUtf8()));
+    const ClientRound& round = guest.session.State().round;
+    // The host's pace of phase requests, and each copy's, run on the copies' clocks.
+    const auto later = [&] {
+        for (Copy* copy : {&host, &guest})
+            copy->clock.ms += 1000;
+    };
+    const auto choose = [&](Copy& copy, CommandId command) {
+        later();
+        ASSERT_TRUE(copy.Enabled(command)) << static_cast<int>(command);
+        copy.window.Command(command)->trigger();
+    };
+    EXPECT_FALSE(guest.Enabled(CommandId::PhaseAdd)) << "no edit right";
+    EXPECT_FALSE(guest.Enabled(CommandId::PhasePlay)) << "not the presenter";
+    EXPECT_TRUE(guest.Enabled(CommandId::PhaseNext));
+
+    choose(host, CommandId::PhaseAdd);
+    ASSERT_TRUE(test::WaitFor([&] { return round.Count() == 2 && round.Current() == 1; }));
+    EXPECT_EQ(host.session.State().round.Count(), 2u) << "changed by the relay";
+    host.session.Session().Send("add_object&300&300&Rush&TT&");
+    ASSERT_TRUE(test::WaitFor([&] { return guest.session.State().scene.Positions().size() == 1; }));
+    // The presenter goes back: the copy of ours follows, the older copy gets the board anew.
+    older.Forget();
+    choose(host, CommandId::PhasePrevious);
+    ASSERT_TRUE(test::WaitFor([&] { return round.Current() == 0; }));
+    EXPECT_TRUE(guest.session.State().scene.Positions().empty());
+    EXPECT_TRUE(older.Receives("remove_all&"));
+    choose(host, CommandId::PhaseNext);
+    // The change that came from the host glides on the map too.
+    EXPECT_TRUE(test::WaitFor([&] { return guest.session.Map().Gliding(); }));
+    ASSERT_TRUE(test::WaitFor([&] {
+        return round.Current() == 1 && guest.session.State().scene.Positions().size() == 1;
+    }));
+    EXPECT_TRUE(older.Receives("send_objectlist&"));
+    EXPECT_TRUE(older.Received().contains("Rush&TT&"));
+
+    host.Moderate(QStringLiteral("Bert"), &TfrmMain::pmEdClick);
+    ASSERT_TRUE(test::WaitFor([&] { return guest.Enabled(CommandId::PhaseRename); }));
+    guest.session.PhaseDialogs().SetQuestions(std::make_unique<AnswerWith>("Execute"));
+    choose(guest, CommandId::PhaseRename);
+    for (Copy* copy : {&host, &guest})
+        EXPECT_TRUE(
+            test::WaitFor([&] { return copy->session.State().round.At(1).name == "Execute"; }));
+
+    // Bert's own look at the first phase: its board on his map, nothing to edit, the live board
+    // going on underneath.
+    MapView& map = guest.session.Map();
+    auto* bar = test::Find<QPushButton>(guest.window, "ownViewBar");
+    choose(guest, CommandId::PhasePrevious);
+    EXPECT_TRUE(map.StillShown());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->text(), QStringLiteral("Eigene Ansicht: Phase 1 – Zurück zur Live-Ansicht"));
+    EXPECT_FALSE(guest.Enabled(CommandId::RemoveAll));
+    EXPECT_FALSE(guest.Enabled(CommandId::PhaseRename));
+    auto* chips = test::Find<QListWidget>(guest.window, "phaseChips");
+    EXPECT_TRUE(test::WaitFor([&] { return chips->currentRow() == 0; })) << "the phase looked at";
+    EXPECT_EQ(round.Current(), 1u);
+    later();
+    EXPECT_EQ(host.session.State().round.Current(), 1u) << "the others stay where they are";
+    QTest::mouseClick(bar, Qt::LeftButton);
+    EXPECT_FALSE(map.StillShown());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(guest.Enabled(CommandId::RemoveAll));
+    EXPECT_TRUE(test::WaitFor([&] { return chips->currentRow() == 1; }));
+
+    // Looking at a phase ends when the presenter shows it to everyone.
+    choose(guest, CommandId::PhasePrevious);
+    ASSERT_TRUE(map.StillShown());
+    choose(host, CommandId::PhasePrevious);
+    EXPECT_TRUE(test::WaitFor([&] { return round.Current() == 0 && !map.StillShown(); }));
+    EXPECT_FALSE(bar->isVisible());
+
+    // "Abspielen" is the presenter's: it shows the next phase for everyone once the first
+    // phase's 3 s are over, and ends with the last.
+    EXPECT_FALSE(guest.Enabled(CommandId::PhasePlay));
+    choose(host, CommandId::PhasePlay);
+    EXPECT_TRUE(host.session.Phases().Playing());
+    EXPECT_TRUE(test::WaitFor([&] { return round.Current() == 1; }, 6000));
+    EXPECT_TRUE(test::WaitFor([&] { return !host.session.Phases().Playing(); }));
 }
 
 // A host that never answers the greeting counts as one of the original program once the wait
