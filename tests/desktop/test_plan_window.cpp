@@ -270,8 +270,10 @@ TEST_F(PlanWindowTest, ARoundOpenedInASessionBringsEveryPhase) {
         QElapsedTimer real;
         real.start();
         const int64_t from = host.clock.ms;
+        // Every wait runs the clock on, or a request the pace still holds would never go.
+        const auto runClock = [&] { host.clock.ms = from + real.elapsed(); };
         const auto phasesOf = [&](Copy& copy) {
-            host.clock.ms = from + real.elapsed();
+            runClock();
             Round round = copy.session.State().round.Whole();
             for (Phase& phase : round.phases)
                 for (PositionEntry& p : phase.board.positions)
@@ -282,7 +284,10 @@ TEST_F(PlanWindowTest, ARoundOpenedInASessionBringsEveryPhase) {
             EXPECT_TRUE(test::WaitFor([&] { return phasesOf(*copy) == expected; }, 10000))
                 << r.name.toStdString() << "\n"
                 << FormatRound(phasesOf(*copy));
-            EXPECT_TRUE(test::WaitFor([&] { return copy->session.State().round.Current() == 0; }));
+            EXPECT_TRUE(test::WaitFor([&] {
+                runClock();
+                return copy->session.State().round.Current() == 0;
+            }));
         }
         EXPECT_TRUE(host.Logged(QStringLiteral("** Plan \"%1\" übertragen.").arg(r.name)));
     }
