@@ -27,6 +27,8 @@ struct ClientState {
     ClientRound round{scene};   // the phases; the current one's board is the scene
     HostFeatures host;          // from the greeting; reset at every new connection
     bool offlineBoard = false;  // the scene shows a plan opened without a session
+    // The facts of the scenario shown (ShowScenarioFacts); none while it has none.
+    std::optional<ScenarioFacts> facts;
 
     bool IsOperator() const { return users.IsOperator(myName); }
     bool CanEdit() const { return users.CanEdit(myName); }
