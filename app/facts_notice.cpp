@@ -21,30 +21,34 @@ std::optional<QString> FactsNotice(std::string_view scenario, const FactsProblem
         case FactsProblem::Kind::OtherPicture:
             return std::nullopt;
         case FactsProblem::Kind::NotAFile:
-            why = Translated("keine gewöhnliche Datei");
+            why = Translated(QT_TRANSLATE_NOOP("FactsNotice", "keine gewöhnliche Datei"));
             break;
         case FactsProblem::Kind::ReadFailed:
         case FactsProblem::Kind::WriteFailed:
             why = QString::fromLocal8Bit(std::strerror(problem.errorCode));
             break;
         case FactsProblem::Kind::TooLarge:
-            why = Translated("größer als 256 KiB");
+            why = Translated(QT_TRANSLATE_NOOP("FactsNotice", "größer als 256 KiB"));
             break;
         case FactsProblem::Kind::NotFacts:
-            why = Translated("keine Kartenangaben");
+            why = Translated(QT_TRANSLATE_NOOP("FactsNotice", "keine Kartenangaben"));
             break;
         case FactsProblem::Kind::NewerVersion:
-            why = Translated("Version %1 ist neuer als dieses Programm")
+            why = Translated(
+                      QT_TRANSLATE_NOOP("FactsNotice", "Version %1 ist neuer als dieses Programm"))
                       .arg(FromWire(problem.detail));
             break;
         case FactsProblem::Kind::BadLine:
-            why = problem.line > 0
-                      ? Translated("Zeile %1: %2").arg(problem.line).arg(FromWire(problem.detail))
-                      : FromWire(problem.detail);
+            why = problem.line > 0 ? Translated(QT_TRANSLATE_NOOP("FactsNotice", "Zeile %1: %2"))
+                                         .arg(problem.line)
+                                         .arg(FromWire(problem.detail))
+                                   : FromWire(problem.detail);
             break;
     }
     return Translated(
-               "Die Kartenangaben %1.kmap werden nicht genutzt (%2); die Karte geht ohne sie.")
+               QT_TRANSLATE_NOOP(
+                   "FactsNotice",
+                   "Die Kartenangaben %1.kmap werden nicht genutzt (%2); die Karte geht ohne sie."))
         .arg(FromWire(scenario), why);
 }
 
