@@ -30,10 +30,15 @@ QFont NameFont() {
     return font;
 }
 
-// A name in white on a dark plate, its box's top left at `corner`, or centred on it.
-void PaintName(QPainter& painter, const QString& text, QPointF place, bool centred) {
+// The plate of a name.
+QSizeF NameSize(const QPainter& painter, const QString& text) {
     const QFontMetricsF metrics(painter.font());
-    QRectF box(QPointF(0, 0), QSizeF(metrics.horizontalAdvance(text) + 6, metrics.height() + 2));
+    return {metrics.horizontalAdvance(text) + 6, metrics.height() + 2};
+}
+
+// A name in white on a dark plate, its box's top left at `place`, or centred on it.
+void PaintName(QPainter& painter, const QString& text, QPointF place, bool centred) {
+    QRectF box(QPointF(0, 0), NameSize(painter, text));
     if (centred)
         box.moveCenter(place);
     else
@@ -103,7 +108,14 @@ void PaintNote(QPainter& painter, const MapNote& note, double factor) {
         painter.setPen(QPen(kRuler, 2, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(from, at);
     }
-    PaintName(painter, note.text, at + QPointF(8, 8), false);
+    // Beside the end, turned to the left and up where the map ends on the right or below.
+    const QSizeF size = NameSize(painter, note.text);
+    QPointF corner = at + QPointF(8, 8);
+    if (corner.x() + size.width() > painter.window().right())
+        corner.setX(at.x() - 8 - size.width());
+    if (corner.y() + size.height() > painter.window().bottom())
+        corner.setY(at.y() - 8 - size.height());
+    PaintName(painter, note.text, corner, false);
     painter.restore();
 }
 
