@@ -104,6 +104,10 @@
         <source>Schreibt die Phasen des Plans FILE als eine Webseite, die alles in sich trägt, und endet.</source>
         <translation>Writes the phases of the plan FILE as one self-contained web page and exits.</translation>
     </message>
+    <message>
+        <source>Zeichnet in die PNG-, GIF- und PDF-Ausgabe die Ortsnamen aus den Kartenangaben des Szenarios (NAME.kmap).</source>
+        <translation>Draws the callouts of the scenario's facts (NAME.kmap) into the PNG, GIF and PDF output.</translation>
+    </message>
 </context>
 <context>
     <name>EditHistory</name>
