@@ -79,6 +79,9 @@ void SessionWindow::LoadLocalFacts() {
 void SessionWindow::FactsChanged() {
     ShowCallouts();
     ShowRouteNote();
+    // A ruler kept on the map is measured anew at the new scale.
+    if (const std::optional<MapNote> ruler = map_->RulerNote(); ruler && ruler->from)
+        map_->ShowRulerNote(MapNote{ruler->from, ruler->at, RulerText(*ruler->from, ruler->at)});
 }
 
 void SessionWindow::ShowCallouts() {

@@ -2,7 +2,8 @@
 // ruler of "Messen" and a selected route's length against a hand calculation at de_dust's scale
 // (4.4 units per map pixel, 250 and 130 units per second) and without a scale, "Ortsnamen"
 // drawn on the map and in the saved picture, a damaged facts file named in one chat line with
-// the picture still shown, and the facts of another picture passed over.
+// the picture still shown, and the facts of another picture passed over; a ruler kept follows
+// the facts that come.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -170,6 +171,9 @@ TEST_F(MapMeasureTest, TheFactsOfAnotherPictureArePassedOver) {
     Tool("tbtMeasure");
     Drag({0, 0}, {30, 40});
     EXPECT_EQ(Ruler(), QStringLiteral("50 Pixel (keine Maßstabsangabe)"));
+    // The ruler kept is measured anew when facts come: 220 units, 0.88 s and 1.69 s.
+    Open("de_dust");
+    EXPECT_EQ(Ruler(), QStringLiteral("220 Einheiten · 0,9 s laufen · 1,7 s gehen"));
 }
 
 }  // namespace
