@@ -231,11 +231,11 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
                            "mnStopSession", "-", "mnJoinSession", "mnQuitSession", "-",
                            "mnOpenPlan", "mnRecentPlans", "mnSavePlan", "mnClosePlan", "-",
                            "mnSaveMapPicture", "mnExportPlan", "mnCopyMap", "-", "mnExit"}));
-    EXPECT_EQ(menus[1], QStringList({"mnUndo", "mnRedo", "-", "mnDeleteSelection", "-",
-                                     "mnRemoveLastLine", "mnRemoveLastText", "-", "mnRemoveLines",
-                                     "mnRemoveText", "-", "mnRemoveAll", "-", "mnZoomIn",
-                                     "mnZoomOut", "mnZoomActual", "mnFitWindow", "-",
-                                     "mnShowCallouts"}));
+    EXPECT_EQ(menus[1],
+              QStringList({"mnUndo", "mnRedo", "-", "mnDeleteSelection", "-", "mnRemoveLastLine",
+                           "mnRemoveLastText", "-", "mnRemoveLines", "mnRemoveText", "-",
+                           "mnRemoveAll", "-", "mnZoomIn", "mnZoomOut", "mnZoomActual",
+                           "mnFitWindow", "-", "mnShowCallouts"}));
     EXPECT_EQ(menus[2],
               QStringList({"mnPhasePrevious", "mnPhaseNext", "-", "mnPhaseAdd", "mnPhaseRename",
                            "mnPhaseTime", "mnPhaseNote", "mnPhaseDelete", "-", "mnPhasePlay"}));

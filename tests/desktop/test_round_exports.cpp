@@ -183,8 +183,8 @@ TEST_F(RoundExports, PngShowsThePhaseAskedForAndRefusesOthersInOneLine) {
 TEST_F(RoundExports, CalloutsAreDrawnWhenAsked) {
     const Round round = Briefing();
     const QString plan = WrittenRound(round);
-    const auto run = Kartoplan({QStringLiteral("--export-png"), Path("named.png"), plan,
-                                QStringLiteral("--callouts")});
+    const auto run = Kartoplan(
+        {QStringLiteral("--export-png"), Path("named.png"), plan, QStringLiteral("--callouts")});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QImage named = QImage(Path("named.png")).convertToFormat(QImage::Format_RGB32);
     const FactsRead facts = ProgramScenarios().LoadFacts("de_dust");
