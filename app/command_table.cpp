@@ -69,7 +69,9 @@ constexpr CommandEntry kCommands[] = {
     {ZoomActual, "mnZoomActual", "Ansicht", QT_TRANSLATE_NOOP("TfrmMain", "Originalgröße (100 %)"),
      "Ctrl+0", "", nullptr, true, false},
     {FitWindow, "mnFitWindow", "Ansicht", QT_TRANSLATE_NOOP("TfrmMain", "An Fenster anpassen"),
-     "Ctrl+Shift+F", "", nullptr, true, false},
+     "Ctrl+Shift+F", "", nullptr, true, true},
+    {ShowCallouts, "mnShowCallouts", "Ansicht", QT_TRANSLATE_NOOP("TfrmMain", "Ortsnamen"), "", "",
+     "ShowCallouts", true, false},
     {PhasePrevious, "mnPhasePrevious", "Phasen", QT_TRANSLATE_NOOP("TfrmMain", "Vorherige Phase"),
      "Alt+Left", "", nullptr, false, false},
     {PhaseNext, "mnPhaseNext", "Phasen", QT_TRANSLATE_NOOP("TfrmMain", "Nächste Phase"),
@@ -138,6 +140,7 @@ constexpr ToolColumnEntry kToolColumn[] = {
     {"tbtPos", ToolGroup::Tool, QT_TRANSLATE_NOOP("TfrmMain", "Position"), false},
     {"tbtLine", ToolGroup::Tool, QT_TRANSLATE_NOOP("TfrmMain", "Linie"), false},
     {"tbtText", ToolGroup::Tool, QT_TRANSLATE_NOOP("TfrmMain", "Text"), false},
+    {"tbtMeasure", ToolGroup::Tool, QT_TRANSLATE_NOOP("TfrmMain", "Messen"), false},
     {"tbtBlue", ToolGroup::LineKind, QT_TRANSLATE_NOOP("TfrmMain", "Blau = Wegrichtung"), false},
     {"tbtGreen", ToolGroup::LineKind,
      QT_TRANSLATE_NOOP("TfrmMain", "Grün = Bewegungslinie (Strafen)"), false},
@@ -168,7 +171,8 @@ std::span<const CommandEntry> Commands() {
 bool ToggleDefault(CommandId id) {
     // Following the pointer moves the map, which many dislike, and a replay resets the board at
     // its end: both only when asked for.
-    return id != FollowPointer && id != KeepBoardAtEnd;
+    // The callouts cover the map; they too are shown only when asked for.
+    return id != FollowPointer && id != KeepBoardAtEnd && id != ShowCallouts;
 }
 
 const CommandEntry& CommandOf(CommandId id) {

@@ -36,6 +36,7 @@ enum class CommandId {
     ZoomOut,
     ZoomActual,
     FitWindow,
+    ShowCallouts,
     PhasePrevious,
     PhaseNext,
     PhaseAdd,

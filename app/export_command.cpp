@@ -65,7 +65,9 @@ void ExportCommand::Export() {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto scenario = LoadExportScenario(scenarios_, round.scenario);
+    auto scenario = LoadExportScenario(scenarios_, round.scenario);
+    if (scenario.Ok() && state_.facts && window_.IsChecked(CommandId::ShowCallouts))
+        scenario.value().callouts = state_.facts->callouts;
     const auto written =
         scenario.Ok() ? WriteExport(*kind, *path, round, scenario.value(), state_.round.Current())
                       : Result<void, QString>(Failed{scenario.problem()});

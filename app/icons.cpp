@@ -288,6 +288,19 @@ QIcon ToolColumnIcon(const char* name) {
              p.drawLine(QPointF(3, 13), QPointF(13, 3));
          }},
         {"tbtText", [](QPainter& p) { Letters(p, QStringLiteral("T"), QRectF(0, 0, 16, 16)); }},
+        {"tbtMeasure",
+         [](QPainter& p) {
+             // A ruler lying across, with its ticks.
+             p.translate(8, 8);
+             p.rotate(-45);
+             p.setPen(QPen(kOutline, 1));
+             p.setBrush(kFolder);
+             p.drawRect(QRectF(-7.5, -2.5, 15, 5));
+             for (int i = 0; i < 5; ++i) {
+                 const double x = -5.5 + i * 2.75;
+                 p.drawLine(QPointF(x, -2.5), QPointF(x, i % 2 == 0 ? 0.5 : -0.5));
+             }
+         }},
         {"tbtBlue", swatch(QColor(0, 0, 255))},
         {"tbtGreen", swatch(QColor(0, 255, 0))},
         {"tbtLila", swatch(QColor(255, 0, 255))},

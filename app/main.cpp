@@ -53,6 +53,10 @@ QList<QCommandLineOption> ExportOptions() {
              "Schreibt die Phasen des Plans FILE als PDF-Dokument (A4 quer, ein Deckblatt und "
              "eine Seite je Phase) und endet."),
          QStringLiteral("OUT.pdf")},
+        {QStringLiteral("callouts"),
+         QCoreApplication::translate("CommandLine",
+                                     "Zeichnet in die PNG-, GIF- und PDF-Ausgabe die Ortsnamen "
+                                     "aus den Kartenangaben des Szenarios (NAME.kmap).")},
         {QStringLiteral("export-html"),
          QCoreApplication::translate(
              "CommandLine",
@@ -158,7 +162,8 @@ int Export(const QCommandLineParser& parser, const QString& file) {
     const QString phase =
         parser.isSet(QStringLiteral("phase")) ? parser.value(QStringLiteral("phase")) : QString();
     kartoplan::InstallUiFonts();
-    return kartoplan::ExportFromCommandLine(asked.front()->kind, parser.value(name), file, phase);
+    return kartoplan::ExportFromCommandLine(asked.front()->kind, parser.value(name), file, phase,
+                                            parser.isSet(QStringLiteral("callouts")));
 }
 
 }  // namespace

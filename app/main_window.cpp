@@ -490,6 +490,8 @@ MapTool TfrmMain::SelectedTool() const {
         return MapTool::Line;
     if (down == QLatin1String("tbtText"))
         return MapTool::Text;
+    if (down == QLatin1String("tbtMeasure"))
+        return MapTool::Measure;
     return MapTool::Show;
 }
 
@@ -668,6 +670,11 @@ void TfrmMain::mnShowPosClick() {
 }
 void TfrmMain::mnShowTextClick() {
     StoreToggle(CommandId::ShowText);
+    emit ShowSettingsChanged();
+}
+
+void TfrmMain::mnShowCalloutsClick() {
+    StoreToggle(CommandId::ShowCallouts);
     emit ShowSettingsChanged();
 }
 

@@ -175,6 +175,7 @@ class TfrmMain : public QMainWindow {
     void mnZoomOutClick();
     void mnZoomActualClick();
     void mnFitWindowClick();
+    void mnShowCalloutsClick();
     void mnFollowPointerClick();
     void mnKeepBoardAtEndClick();
     void mnAnimatePhasesClick();

@@ -10,6 +10,7 @@
 
 #include "app/app_folder.h"
 #include "app/board_file.h"
+#include "app/facts_notice.h"
 #include "app/gif_export.h"
 #include "app/html_export.h"
 #include "app/pdf_export.h"
@@ -45,7 +46,7 @@ std::optional<QByteArray> Png(const QImage& picture) {
 
 std::optional<QByteArray> Made(ExportKind kind, const Round& round, const ExportScenario& scenario,
                                std::size_t phase) {
-    const RoundPictures pictures(round, scenario.picture);
+    const RoundPictures pictures(round, scenario.picture, scenario.callouts);
     switch (kind) {
         case ExportKind::Png:
             return Png(pictures.Phase(phase));
@@ -132,7 +133,7 @@ Result<void, QString> WriteExport(ExportKind kind, const QString& path, const Ro
 }
 
 int ExportFromCommandLine(ExportKind kind, const QString& outPath, const QString& planPath,
-                          const QString& phaseText) {
+                          const QString& phaseText, bool callouts) {
     const BoardRead read = ReadBoardFile(planPath);
     if (!read.round)
         return Fail(read.error);
@@ -144,9 +145,17 @@ int ExportFromCommandLine(ExportKind kind, const QString& outPath, const QString
                                                 "--phase %1: der Plan hat die Phasen 1 bis %2")
                         .arg(phaseText)
                         .arg(round.phases.size()));
-    const auto scenario = LoadExportScenario(ProgramScenarios(), round.scenario);
+    const ScenarioPool scenarios = ProgramScenarios();
+    auto scenario = LoadExportScenario(scenarios, round.scenario);
     if (!scenario.Ok())
         return Fail(scenario.problem());
+    if (callouts && !round.scenario.empty()) {
+        FactsRead facts = scenarios.LoadFacts(round.scenario);
+        if (facts.Ok())
+            scenario.value().callouts = std::move(facts.value().callouts);
+        else if (const std::optional<QString> notice = FactsNotice(round.scenario, facts.problem()))
+            std::fprintf(stderr, "kartoplan: %s\n", qPrintable(*notice));
+    }
     const auto written =
         WriteExport(kind, outPath, round, scenario.value(), static_cast<std::size_t>(phase - 1));
     if (!written.Ok())

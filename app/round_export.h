@@ -9,9 +9,11 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/result.h"
 #include "map/round.h"
+#include "map/scenario_facts.h"
 #include "map/scenario_pool.h"
 #include "pictures/jpeg_picture.h"
 
@@ -26,6 +28,8 @@ std::optional<ExportKind> ExportKindOfName(const QString& path);
 struct ExportScenario {
     DecodedPicture picture;  // empty without a scenario
     std::string jpeg;
+    // "Ortsnamen" (--callouts): the scenario's callouts, drawn beneath the lines; none: none.
+    std::vector<Callout> callouts = {};
 };
 // The problem as one German line naming where the picture was looked for.
 Result<ExportScenario, QString> LoadExportScenario(const ScenarioPool& scenarios,
@@ -36,9 +40,11 @@ Result<void, QString> WriteExport(ExportKind kind, const QString& path, const Ro
                                   const ExportScenario& scenario, std::size_t phase);
 
 // The command line's export: the plan read, its scenario loaded, the file written. `phase`:
-// the text of --phase, 1-based, null for the first; the PNG shows that phase. The exit status:
-// 0, or 2 after one line on standard error.
+// the text of --phase, 1-based, null for the first; the PNG shows that phase. `callouts`
+// (--callouts): with the callouts of the scenario's facts, where it has good ones; a damaged
+// facts file is named in a line on standard error and the export goes on without. The exit
+// status: 0, or 2 after one line on standard error.
 int ExportFromCommandLine(ExportKind kind, const QString& outPath, const QString& planPath,
-                          const QString& phase);
+                          const QString& phase, bool callouts);
 
 }  // namespace kartoplan

@@ -416,6 +416,7 @@ void SessionWindow::ShowSettingChanged() {
     presenter_->SetShowItems(window_.IsChecked(CommandId::ShowLines),
                              window_.IsChecked(CommandId::ShowText));
     map_->SetShowPositions(window_.IsChecked(CommandId::ShowPos));
+    ShowCallouts();
     roundPresenter_->SetAnimate(window_.IsChecked(CommandId::AnimatePhases));
     roundPresenter_->SetShowSettings(BoardShowSettings());
     ownViewShown_.reset();

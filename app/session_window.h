@@ -24,6 +24,7 @@
 #include "logtrace/ui/trace_dialogs.h"
 #include "map/scenario_pool.h"
 #include "map/ui/board_picture.h"
+#include "map/utility_data.h"
 #include "platform/settings/pinned_certificates.h"
 #include "platform/settings/qt_keyring.h"
 #include "platform/settings/saved_passwords.h"
@@ -125,6 +126,7 @@ class SessionWindow final : public QObject,
     void Disconnect() override;
     void ReportPicture(const PictureReport& report) override;
     void TextArrived() override;
+    void FactsChanged() override;
 
     // CommandStateWindow
     CommandInputs ReadCommandInputs() const override;
@@ -191,6 +193,13 @@ class SessionWindow final : public QObject,
     ShowSettings BoardShowSettings() const;
     void ShowError(const QString& text);
     void CreateMapTools();
+    // The facts beside the picture of the scenario just loaded (ShowScenarioFacts); a bad
+    // file is named in one chat line, a file of another picture is passed over.
+    void LoadLocalFacts();
+    // "Ortsnamen" as set, and the selected route's length.
+    void ShowCallouts();
+    void ShowRouteNote();
+    QString RulerText(QPoint from, QPoint to) const;
     std::string AppFolderUtf8() const;
 
     TfrmMain& window_;
@@ -207,6 +216,7 @@ class SessionWindow final : public QObject,
     std::unique_ptr<ReplayRebuild> rebuild_;
     std::unique_ptr<SoundOutput> sound_;
     ScenarioPool scenarios_;
+    MovementSpeeds speeds_;  // utility.txt's, read once at the start
     QtKeyring keyring_;
     SavedPasswords passwords_;
     PinnedCertificates pins_;

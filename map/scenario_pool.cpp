@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <system_error>
 
+#include "files/regular_file.h"
 #include "pictures/picture_transfer.h"
+#include "pictures/transfer_encoding.h"
 
 namespace kartoplan {
 
@@ -50,6 +52,18 @@ ScenarioPicture ScenarioPool::Load(std::string_view name) {
     if (!decoded.Ok())
         return {ScenarioStatus::Undecodable, {}, decoded.problem()};
     return {ScenarioStatus::Loaded, std::move(decoded).value(), {}};
+}
+
+FactsRead ScenarioPool::LoadFacts(std::string_view name) const {
+    FactsProblem missing;
+    missing.kind = FactsProblem::Kind::Missing;
+    const std::optional<std::filesystem::path> path = Find(name);
+    if (!path)
+        return Failed{missing};
+    const auto picture = ReadFileBeneath(path->parent_path(), path->filename(), kMaxPictureBytes);
+    if (!picture.Ok())
+        return Failed{missing};
+    return ReadScenarioFactsFile(path->parent_path(), name, Sha256Hex(picture.value().bytes));
 }
 
 Result<void, WriteFailure> ScenarioPool::Store(std::string_view name, std::string_view file) {

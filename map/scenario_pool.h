@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "map/picture_cache.h"
+#include "map/scenario_facts.h"
 #include "map/scenario_file.h"
 
 namespace kartoplan {
@@ -37,6 +38,9 @@ class ScenarioPool final : public ScenarioSource {
     // picture found is no picture we can show, unless it is in the cache: then it is Missing,
     // so that the host is asked again. A picture shown from the cache counts as used.
     ScenarioPicture Load(std::string_view name) override;
+    // The facts beside the picture Find gives, read for that picture's SHA-256: Missing when
+    // there is no picture or no facts file.
+    FactsRead LoadFacts(std::string_view name) const;
     // Keeps a picture received from the host in the cache, never in the user's folder, which
     // holds only what the user imported. EINVAL for a name that may not travel.
     Result<void, WriteFailure> Store(std::string_view name, std::string_view file) override;

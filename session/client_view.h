@@ -34,6 +34,9 @@ class ClientView {
     // Someone wrote: a chat line or a msg arrived. The window may ask for the user's
     // attention; views that show nobody ignore it.
     virtual void TextArrived() {}
+    // ClientState::facts changed (ShowScenarioFacts): the callouts and measurements follow
+    // them; views that show neither ignore it.
+    virtual void FactsChanged() {}
 };
 
 // The client connection's send; never called while replaying.

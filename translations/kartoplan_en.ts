@@ -104,6 +104,10 @@
         <source>Schreibt die Phasen des Plans FILE als eine Webseite, die alles in sich trägt, und endet.</source>
         <translation>Writes the phases of the plan FILE as one self-contained web page and exits.</translation>
     </message>
+    <message>
+        <source>Zeichnet in die PNG-, GIF- und PDF-Ausgabe die Ortsnamen aus den Kartenangaben des Szenarios (NAME.kmap).</source>
+        <translation>Draws the callouts of the scenario's facts (NAME.kmap) into the PNG, GIF and PDF output.</translation>
+    </message>
 </context>
 <context>
     <name>EditHistory</name>
@@ -138,6 +142,33 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>FactsNotice</name>
+    <message>
+        <source>keine gewöhnliche Datei</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>größer als 256 KiB</source>
+        <translation>larger than 256 KiB</translation>
+    </message>
+    <message>
+        <source>keine Kartenangaben</source>
+        <translation>not map facts</translation>
+    </message>
+    <message>
+        <source>Version %1 ist neuer als dieses Programm</source>
+        <translation>version %1 is newer than this program</translation>
+    </message>
+    <message>
+        <source>Zeile %1: %2</source>
+        <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>Die Kartenangaben %1.kmap werden nicht genutzt (%2); die Karte geht ohne sie.</source>
+        <translation>The map facts %1.kmap are not used (%2); the map works without them.</translation>
     </message>
 </context>
 <context>
@@ -344,6 +375,25 @@
         <source>*** LogTrace beendet</source>
         <extracomment>A replay came to its end; &quot;** LogTrace beendet&quot; is a recording that was stopped.</extracomment>
         <translation>*** LogTrace ended</translation>
+    </message>
+</context>
+<context>
+    <name>MeasurementText</name>
+    <message>
+        <source>%1 Pixel (keine Maßstabsangabe)</source>
+        <translation>%1 pixels (no scale given)</translation>
+    </message>
+    <message>
+        <source>%1 Einheiten · %2 s laufen · %3 s gehen</source>
+        <translation>%1 units · %2 s running · %3 s walking</translation>
+    </message>
+    <message>
+        <source>Weg: %1</source>
+        <translation>Route: %1</translation>
+    </message>
+    <message>
+        <source>Weg: %1 Einheiten · %2 s laufen</source>
+        <translation>Route: %1 units · %2 s running</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1181,14 @@
     <message>
         <source>Plan exportieren...</source>
         <translation>Export Plan...</translation>
+    </message>
+    <message>
+        <source>Ortsnamen</source>
+        <translation>Callouts</translation>
+    </message>
+    <message>
+        <source>Messen</source>
+        <translation>Measure</translation>
     </message>
 </context>
 <context>

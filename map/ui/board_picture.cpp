@@ -15,6 +15,7 @@ QImage BoardPicture(const Plan& plan, DecodedPicture backdrop, ShowSettings show
     view.SetShowPositions(show.positions);
     ShowPlan(plan, std::move(backdrop), scene);
     presenter.SetShowItems(show.lines, show.texts);
+    view.ShowCallouts(std::move(show.callouts));
     return view.PictureAtMapSize();
 }
 

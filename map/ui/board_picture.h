@@ -4,8 +4,10 @@
 // without a window.
 
 #include <QImage>
+#include <vector>
 
 #include "map/plan.h"
+#include "map/scenario_facts.h"
 
 namespace kartoplan {
 
@@ -13,6 +15,7 @@ struct ShowSettings {
     bool lines = true;
     bool positions = true;
     bool texts = true;
+    std::vector<Callout> callouts = {};  // "Ortsnamen" shown: the scenario's; else none
 };
 
 QImage BoardPicture(const Plan& plan, DecodedPicture backdrop, ShowSettings show);

@@ -46,6 +46,12 @@ class ItemEditor final : public QObject {
     void Release(QPoint at);
 
     bool HasSelection() const { return selection_.has_value(); }
+    // The place of the selected line in the scene's lines; none when no line is selected.
+    std::optional<std::size_t> SelectedLine() const {
+        if (!selection_ || selection_->item != SceneItem::Line)
+            return std::nullopt;
+        return selection_->index;
+    }
     void Deselect();
     void DeleteSelection();
     // kind: the LineKind 1 to 6.

@@ -30,6 +30,10 @@ MapTools::MapTools(MapView& map, MapToolsHooks hooks, ItemEditor* editor, QObjec
 // A marker created later takes the mouse unless a replay runs, whatever tool is down, until
 // the next click here.
 void MapTools::tbtShowClick() {
+    if (hooks_.selectedTool() != MapTool::Measure) {
+        measuring_ = false;
+        map_.ShowRulerNote(std::nullopt);
+    }
     if (!MayAct())
         return;
     hooks_.playCue("_click");
@@ -53,9 +57,14 @@ void MapTools::mnDeleteClick() {
 
 void MapTools::imgMouseDown(Qt::MouseButton button, QPoint at) {
     downPoint_ = at;
-    if (editor_ != nullptr && hooks_.selectedTool() == MapTool::Show &&
-        editor_->Press(button, at))
+    if (editor_ != nullptr && hooks_.selectedTool() == MapTool::Show && editor_->Press(button, at))
         return;
+    if (hooks_.selectedTool() == MapTool::Measure) {
+        measuring_ = button == Qt::LeftButton;
+        if (measuring_)
+            ShowRuler(at);
+        return;
+    }
     if (!MayAct() || button != Qt::LeftButton)
         return;
     switch (hooks_.selectedTool()) {
@@ -71,6 +80,8 @@ void MapTools::imgMouseDown(Qt::MouseButton button, QPoint at) {
                 hooks_.send(
                     AddObjectMessage(ToMapPoint(downPoint_), position->name, position->isCT));
             break;
+        case MapTool::Measure:  // taken above
+            break;
         case MapTool::Line:
         case MapTool::Text:
             // A band left by a release that never arrived goes before the new one starts.
@@ -81,6 +92,10 @@ void MapTools::imgMouseDown(Qt::MouseButton button, QPoint at) {
 }
 
 void MapTools::imgMouseMove(Qt::MouseButtons buttons, QPoint at) {
+    if (measuring_ && buttons.testFlag(Qt::LeftButton)) {
+        ShowRuler(at);
+        return;
+    }
     if (!buttons.testFlag(Qt::LeftButton) || !MayAct())
         return;
     if (editor_ != nullptr && editor_->Dragging()) {
@@ -98,6 +113,11 @@ void MapTools::imgMouseMove(Qt::MouseButtons buttons, QPoint at) {
 }
 
 void MapTools::imgMouseUp(Qt::MouseButton button, QPoint at) {
+    if (measuring_ && button == Qt::LeftButton) {
+        measuring_ = false;
+        ShowRuler(at);
+        return;
+    }
     if (editor_ != nullptr && editor_->Dragging()) {
         if (button == Qt::LeftButton)
             editor_->Release(at);
@@ -155,6 +175,10 @@ void MapTools::EraseRubberBand() {
         return;
     map_.HideRubberBand();
     rubberEnd_.reset();
+}
+
+void MapTools::ShowRuler(QPoint to) {
+    map_.ShowRulerNote(MapNote{downPoint_, to, hooks_.measureText(downPoint_, to)});
 }
 
 // The scroll area moves the view, so the visible client place plus the scroll offsets is where

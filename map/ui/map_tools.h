@@ -3,11 +3,13 @@
 // a click on the tool column do. Every action only sends a request to the host; nothing on the
 // map changes until it is relayed, except a dragged marker following the mouse and the rubber
 // band of the line and text tools. Without the right to edit, or while a LogTrace replays,
-// nothing happens and nothing is said.
+// nothing happens and nothing is said. The tool "Messen" sends nothing and works always: a drag
+// shows the ruler's line with its distance, kept until the next drag or another tool.
 
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QString>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,7 +21,7 @@ class ItemEditor;
 class MapView;
 class PositionMarker;
 
-enum class MapTool { Show, Position, Line, Text };
+enum class MapTool { Show, Position, Line, Text, Measure };
 
 struct NewPosition {
     std::string name;  // without leading and trailing blanks
@@ -39,6 +41,8 @@ struct MapToolsHooks {
     std::function<void()> openMarkerMenu;  // pmPos at the cursor, not waiting for a choice
     std::function<void(std::string_view)> playCue;
     std::function<QPoint()> cursorPos;  // on the screen
+    // The ruler's label for a distance on the map, in map pixels.
+    std::function<QString(QPoint from, QPoint to)> measureText;
 };
 
 class MapTools : public QObject {
@@ -67,6 +71,7 @@ class MapTools : public QObject {
     void DrawRubberBand(QPoint to);
     void EraseRubberBand();
     QPoint CursorInMap() const;
+    void ShowRuler(QPoint to);
 
     MapView& map_;
     MapToolsHooks hooks_;
@@ -78,6 +83,7 @@ class MapTools : public QObject {
     // DownPoint but not the band already there.
     std::optional<QPoint> rubberEnd_;
     bool drawing_ = false;                    // Drawing
+    bool measuring_ = false;                  // a drag of "Messen" goes on
     bool markerMoved_ = false;                // MarkerMoved
     QPointer<PositionMarker> pressedMarker_;  // PressedMarker; null once destroyed
 };

@@ -103,6 +103,8 @@ QImage MapView::PictureAtMapSize() const {
         if (marker->isVisibleTo(this))
             painter.drawImage(marker->Corner(), marker->MapPicture());
     }
+    if (PictureShown())
+        PaintCallouts(painter, picture_->Callouts(), 1.0);
     return board;
 }
 
@@ -150,6 +152,26 @@ void MapView::HideRubberBand() {
 
 void MapView::ShowOutline(const std::optional<ItemOutline>& outline) {
     picture_->ShowOutline(outline);
+}
+
+void MapView::ShowCallouts(std::vector<Callout> callouts) {
+    picture_->ShowCallouts(std::move(callouts));
+}
+
+void MapView::ShowRulerNote(const std::optional<MapNote>& note) {
+    picture_->ShowRulerNote(note);
+}
+
+void MapView::ShowRouteNote(const std::optional<MapNote>& note) {
+    picture_->ShowRouteNote(note);
+}
+
+const std::optional<MapNote>& MapView::RulerNote() const {
+    return picture_->RulerNote();
+}
+
+const std::optional<MapNote>& MapView::RouteNote() const {
+    return picture_->RouteNote();
 }
 
 void MapView::SetShowPositions(bool show) {

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "map/plan.h"
+#include "map/scenario_facts.h"
 #include "map/ui/map_canvas.h"
 #include "map/ui/map_items.h"
+#include "map/ui/map_notes.h"
 #include "map/ui/map_zoom.h"
 #include "pictures/jpeg_picture.h"
 
@@ -43,7 +45,8 @@ class MapView : public QWidget {
     bool PictureShown() const;
     // The board at the map's own size, one pixel per map pixel at every zoom and on every
     // screen, as it is saved and copied: the picture with its lines and labels (black while it
-    // is hidden), the pointer and the shown position markers on top, never the outline.
+    // is hidden), the pointer and the shown position markers on top, the callouts shown over
+    // all, never the outline or the notes of "Messen".
     QImage PictureAtMapSize() const;
 
     // The map pixel under a point on the screen.
@@ -64,6 +67,14 @@ class MapView : public QWidget {
     void HideRubberBand();
     // The outline of the selected item, over the picture and never in it; none: no selection.
     void ShowOutline(const std::optional<ItemOutline>& outline);
+    // Over the picture and never in it (map_notes.h): "Ortsnamen" (none: hidden), the ruler of
+    // the tool "Messen" and the selected route's length, each until replaced or hidden.
+    void ShowCallouts(std::vector<Callout> callouts);
+    void ShowRulerNote(const std::optional<MapNote>& note);
+    void ShowRouteNote(const std::optional<MapNote>& note);
+    // What they show now.
+    const std::optional<MapNote>& RulerNote() const;
+    const std::optional<MapNote>& RouteNote() const;
 
     // "Positionen anzeigen".
     void SetShowPositions(bool show);

@@ -41,7 +41,34 @@ void PictureWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, across > devicePixelRatioF());
     painter.drawImage(area, picture, source);
+    PaintCallouts(painter, callouts_, zoom_.Factor());
     PaintOutline(painter);
+    for (const auto* note : {&routeNote_, &rulerNote_}) {
+        if (*note)
+            PaintNote(painter, **note, zoom_.Factor());
+    }
+}
+
+// Callouts and notes are few and change seldom or under the mouse: the whole view is repainted.
+void PictureWidget::ShowCallouts(std::vector<Callout> callouts) {
+    if (callouts.empty() && callouts_.empty())
+        return;
+    callouts_ = std::move(callouts);
+    update();
+}
+
+void PictureWidget::ShowRulerNote(const std::optional<MapNote>& note) {
+    if (note == rulerNote_)
+        return;
+    rulerNote_ = note;
+    update();
+}
+
+void PictureWidget::ShowRouteNote(const std::optional<MapNote>& note) {
+    if (note == routeNote_)
+        return;
+    routeNote_ = note;
+    update();
 }
 
 void PictureWidget::ShowOutline(const std::optional<ItemOutline>& outline) {

@@ -4,8 +4,11 @@
 
 #include <QWidget>
 #include <optional>
+#include <vector>
 
+#include "map/scenario_facts.h"
 #include "map/ui/map_items.h"
+#include "map/ui/map_notes.h"
 
 namespace kartoplan {
 
@@ -21,6 +24,14 @@ class PictureWidget : public QWidget {
     void FollowZoom();
     // The selection's outline over the picture; none: nothing is selected.
     void ShowOutline(const std::optional<ItemOutline>& outline);
+    // "Ortsnamen": the callouts drawn over the picture; none: nothing drawn.
+    void ShowCallouts(std::vector<Callout> callouts);
+    const std::vector<Callout>& Callouts() const { return callouts_; }
+    // The ruler's note and the selected route's, each until replaced or hidden (none).
+    void ShowRulerNote(const std::optional<MapNote>& note);
+    void ShowRouteNote(const std::optional<MapNote>& note);
+    const std::optional<MapNote>& RulerNote() const { return rulerNote_; }
+    const std::optional<MapNote>& RouteNote() const { return routeNote_; }
 
   signals:
     void Pressed(Qt::MouseButton button, QPoint mapPoint);
@@ -44,6 +55,9 @@ class PictureWidget : public QWidget {
     const MapCanvas& canvas_;
     const MapZoom& zoom_;
     std::optional<ItemOutline> outline_;
+    std::vector<Callout> callouts_;
+    std::optional<MapNote> rulerNote_;
+    std::optional<MapNote> routeNote_;
 };
 
 }  // namespace kartoplan

@@ -6,6 +6,7 @@
 #include "map/ui/board_picture.h"
 #include "map/ui/kind_colors.h"
 #include "map/ui/map_canvas.h"
+#include "map/ui/map_notes.h"
 #include "map/ui/map_painter.h"
 #include "map/ui/map_view.h"
 #include "map/ui/marker_pictures.h"
@@ -36,12 +37,33 @@ QImage BackdropOf(const DecodedPicture& picture) {
     return canvas.Backdrop();
 }
 
+// The picture with the callouts painted in, as one picture every phase and glide starts from;
+// no picture stays none.
+DecodedPicture WithCallouts(const DecodedPicture& picture, std::span<const Callout> callouts) {
+    if (picture.pixels.empty() || callouts.empty())
+        return picture;
+    QImage named = BackdropOf(picture);
+    QPainter painter(&named);
+    PaintCallouts(painter, callouts, 1.0);
+    painter.end();
+    DecodedPicture made;
+    made.width = named.width();
+    made.height = named.height();
+    made.pixels.reserve(static_cast<std::size_t>(made.width) * made.height);
+    for (int y = 0; y < made.height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(named.constScanLine(y));
+        made.pixels.insert(made.pixels.end(), row, row + made.width);
+    }
+    return made;
+}
+
 }  // namespace
 
-RoundPictures::RoundPictures(const Round& round, const DecodedPicture& backdrop)
+RoundPictures::RoundPictures(const Round& round, const DecodedPicture& backdrop,
+                             std::span<const Callout> callouts)
     : round_(round),
-      picture_(backdrop),
-      backdrop_(BackdropOf(backdrop)),
+      picture_(WithCallouts(backdrop, callouts)),
+      backdrop_(BackdropOf(picture_)),
       itemsShown_(!backdrop.pixels.empty()) {}
 
 QImage RoundPictures::Phase(std::size_t index) const {

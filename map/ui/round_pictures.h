@@ -6,18 +6,23 @@
 
 #include <QImage>
 #include <cstddef>
+#include <span>
 
 #include "map/phase_glide.h"
 #include "map/round.h"
+#include "map/scenario_facts.h"
 #include "pictures/jpeg_picture.h"
 
 namespace kartoplan {
 
 class RoundPictures {
   public:
-    // Both are kept by reference. `backdrop` is the scenario's decoded picture; without one the
-    // map is black and shows the positions and the pointer only, as the window does.
-    RoundPictures(const Round& round, const DecodedPicture& backdrop);
+    // The round is kept by reference. `backdrop` is the scenario's decoded picture; without one
+    // the map is black and shows the positions and the pointer only, as the window does.
+    // `callouts` ("Ortsnamen") are drawn onto the picture, beneath every item of every phase and
+    // glide.
+    RoundPictures(const Round& round, const DecodedPicture& backdrop,
+                  std::span<const Callout> callouts = {});
 
     // The scenario's picture without items, one object for every use, so that a PDF holds it once.
     const QImage& Backdrop() const { return backdrop_; }
@@ -28,8 +33,8 @@ class RoundPictures {
 
   private:
     const Round& round_;
-    const DecodedPicture& picture_;
-    QImage backdrop_;  // black without a scenario picture
+    DecodedPicture picture_;  // with the callouts
+    QImage backdrop_;         // black without a scenario picture
     bool itemsShown_;
 };
 

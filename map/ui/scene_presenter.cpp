@@ -70,6 +70,7 @@ void ScenePresenter::SceneChanged(const SceneChange& change) {
                 showPicture_ = true;
                 redraw_ = true;
                 Schedule();
+                emit ScenarioLoaded();
             }
             break;
         case SceneItem::Position:

@@ -31,6 +31,8 @@ class ScenePresenter final : public QObject, public SceneListener {
   signals:
     // Something on the board changed; the view shows it once control is back in the event loop.
     void BoardChanged();
+    // A scenario's picture was loaded (not merely shown again): its facts are looked up anew.
+    void ScenarioLoaded();
 
   private:
     // painted: entries of the item's layer on the picture; paintedAbove: of the layers above.

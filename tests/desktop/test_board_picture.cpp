@@ -37,7 +37,7 @@ Plan Board() {
 
 TEST(BoardPicture, ShowsWhatTheMapAreaShows) {
     InstallUiFonts();
-    for (const ShowSettings show : {ShowSettings{}, ShowSettings{false, false, true}}) {
+    for (const ShowSettings& show : {ShowSettings{}, ShowSettings{false, false, true}}) {
         ClientScene scene;
         MapView shown;
         ScenePresenter presenter(scene, shown, [] { return true; });
@@ -53,6 +53,22 @@ TEST(BoardPicture, ShowsWhatTheMapAreaShows) {
         EXPECT_EQ(picture.size(), QSize(kMapWidth, kMapHeight));
         EXPECT_EQ(picture, shown.grab().toImage());
     }
+}
+
+// "Ortsnamen": a polygon and a spot change the pixels where they are and leave the rest; without
+// callouts the picture is the one before.
+TEST(BoardPicture, DrawsTheCalloutsShown) {
+    InstallUiFonts();
+    const QImage plain = BoardPicture(Board(), Pattern(), {});
+    ShowSettings show;
+    show.callouts = {{"Mitte", {{600, 500}, {700, 500}, {700, 600}, {600, 600}}},
+                     {"Tor", {{100, 600}}}};
+    const QImage named = BoardPicture(Board(), Pattern(), show);
+    EXPECT_NE(named.pixel(650, 550), plain.pixel(650, 550));  // the name at the centroid
+    EXPECT_NE(named.pixel(620, 520), plain.pixel(620, 520));  // the translucent fill
+    EXPECT_NE(named.pixel(100, 600), plain.pixel(100, 600));  // the spot's dot
+    EXPECT_EQ(named.copy(0, 0, 500, 400), plain.copy(0, 0, 500, 400));
+    EXPECT_EQ(BoardPicture(Board(), Pattern(), ShowSettings{}), plain);
 }
 
 }  // namespace

@@ -158,6 +158,7 @@ const ExpectedCommand kExpected[] = {
     {"mnZoomOut", "Verkleinern", "Ctrl+-", "", true, false, false},
     {"mnZoomActual", "Originalgröße (100 %)", "Ctrl+0", "", true, false, false},
     {"mnFitWindow", "An Fenster anpassen", "Ctrl+Shift+F", "", true, false, false},
+    {"mnShowCallouts", "Ortsnamen", "", "", true, true, false},
     {"mnOpenLog", "LogTrace öffnen...", "", "LogTrace öffnen", true, false, false},
     {"mnStartLog", "LogTrace starten", "Ctrl+L", "LogTrace starten", false, false, false},
     {"mnStopLog", "LogTrace beenden", "", "LogTrace beenden", false, false, false},
@@ -230,10 +231,11 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrderWithTheirSeparators) {
                            "mnStopSession", "-", "mnJoinSession", "mnQuitSession", "-",
                            "mnOpenPlan", "mnRecentPlans", "mnSavePlan", "mnClosePlan", "-",
                            "mnSaveMapPicture", "mnExportPlan", "mnCopyMap", "-", "mnExit"}));
-    EXPECT_EQ(menus[1], QStringList({"mnUndo", "mnRedo", "-", "mnDeleteSelection", "-",
-                                     "mnRemoveLastLine", "mnRemoveLastText", "-", "mnRemoveLines",
-                                     "mnRemoveText", "-", "mnRemoveAll", "-", "mnZoomIn",
-                                     "mnZoomOut", "mnZoomActual", "mnFitWindow"}));
+    EXPECT_EQ(menus[1],
+              QStringList({"mnUndo", "mnRedo", "-", "mnDeleteSelection", "-", "mnRemoveLastLine",
+                           "mnRemoveLastText", "-", "mnRemoveLines", "mnRemoveText", "-",
+                           "mnRemoveAll", "-", "mnZoomIn", "mnZoomOut", "mnZoomActual",
+                           "mnFitWindow", "-", "mnShowCallouts"}));
     EXPECT_EQ(menus[2],
               QStringList({"mnPhasePrevious", "mnPhaseNext", "-", "mnPhaseAdd", "mnPhaseRename",
                            "mnPhaseTime", "mnPhaseNote", "mnPhaseDelete", "-", "mnPhasePlay"}));
@@ -261,13 +263,14 @@ TEST_F(MainWindow, EnablingACommandEnablesItsToolButton) {
 TEST_F(MainWindow, ToolColumnHoldsTwoExclusiveGroups) {
     Open();
     EXPECT_EQ(Entries(test::Find<QToolBar>(*window_, "tbrSec")->actions()),
-              QStringList({"tbtShow", "tbtPos", "tbtLine", "tbtText", "-", "tbtBlue", "tbtGreen",
-                           "tbtLila", "tbtRed", "tbtWhite", "tbtYellow"}));
+              QStringList({"tbtShow", "tbtPos", "tbtLine", "tbtText", "tbtMeasure", "-", "tbtBlue",
+                           "tbtGreen", "tbtLila", "tbtRed", "tbtWhite", "tbtYellow"}));
     const std::pair<const char*, const char*> hints[] = {
         {"tbtShow", "Zeigen"},
         {"tbtPos", "Position"},
         {"tbtLine", "Linie"},
         {"tbtText", "Text"},
+        {"tbtMeasure", "Messen"},
         {"tbtBlue", "Blau = Wegrichtung"},
         {"tbtGreen", "Grün = Bewegungslinie (Strafen)"},
         {"tbtLila", "Lila = Smoke Granate"},

@@ -1,7 +1,7 @@
 // The exports of a round through the real program: the PNG of each phase, the GIF decoded back
 // with giflib, the PDF read by poppler's tools, and the web page opened in
 // chromium-headless-shell, stepped with the arrow keys and held against the PNG of each phase;
-// a plan whose texts are markup and script shows them as text.
+// a plan whose texts are markup and script shows them as text; --callouts draws the callouts.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "map/scenario_pool.h"
 #include "map/ui/board_picture.h"
 #include "map/ui/map_items.h"
+#include "map/ui/round_pictures.h"
 #include "platform/text/qt_text.h"
 #include "platform/ui/ui_fonts.h"
 #include "support/headless_browser.h"
@@ -175,6 +176,24 @@ TEST_F(RoundExports, PngShowsThePhaseAskedForAndRefusesOthersInOneLine) {
     }
     EXPECT_FALSE(QFileInfo::exists(Path("x.png")));
     EXPECT_FALSE(QFileInfo::exists(Path("x.pdf")));
+}
+
+// --callouts draws the scenario's callouts beneath the lines of the phase, as RoundPictures
+// does for every export of the window with "Ortsnamen" on; without it the picture is as before.
+TEST_F(RoundExports, CalloutsAreDrawnWhenAsked) {
+    const Round round = Briefing();
+    const QString plan = WrittenRound(round);
+    const auto run = Kartoplan(
+        {QStringLiteral("--export-png"), Path("named.png"), plan, QStringLiteral("--callouts")});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QImage named = QImage(Path("named.png")).convertToFormat(QImage::Format_RGB32);
+    const FactsRead facts = ProgramScenarios().LoadFacts("de_dust");
+    ASSERT_TRUE(facts.Ok());
+    EXPECT_EQ(named, RoundPictures(round, dust_.picture, facts.value().callouts).Phase(0));
+    const QImage plain = BoardPicture(round.phases[0].board, dust_.picture, {});
+    EXPECT_EQ(RoundPictures(round, dust_.picture).Phase(0), plain);
+    // "Mitte" spans 410..486 x 300..356: its name stands at the middle.
+    EXPECT_NE(named.pixel(448, 328), plain.pixel(448, 328));
 }
 
 struct GifFile {
