@@ -87,6 +87,8 @@ SessionController::SessionController(ClientState& state, ClientView& view,
       dispatcher_(state, view, scenarios, dispatcherSender_, clock) {
     server_.Host().SetPictureFolders(
         std::make_unique<FolderPictures>(PictureFolders(ProgramScenarios())));
+    server_.Host().SetFactsFolders(
+        {ProgramScenarios().Folders().begin(), ProgramScenarios().Folders().end()});
     server_.SetLogSink([this](std::string_view line) { view_.AddChatLine(line, false); });
     failureFlush_.setInterval(1000);
     connect(&failureFlush_, &QTimer::timeout, this, [this] { dispatcher_.FlushFailureLines(); });

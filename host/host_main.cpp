@@ -412,6 +412,7 @@ int main(int argc, char** argv) {
     TcpHostServer server(clock, std::move(options.settings), options.limits);
     if (options.tls)
         server.ServeTls(&*options.tls);
+    server.Host().SetFactsFolders(options.scenarioFolders);
     server.Host().SetPictureFolders(
         std::make_unique<FolderPictures>(std::move(options.scenarioFolders)));
     HostLogOutput log(clock, options.quiet);

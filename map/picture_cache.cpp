@@ -20,9 +20,23 @@ Result<void, WriteFailure> PictureCache::Store(std::string_view name, std::strin
         !written.Ok())
         return written;
     for (const std::string& evicted :
-         ChooseEvictions(Pictures(), kPictureCacheBound, path.filename().string()))
+         ChooseEvictions(Pictures(), kPictureCacheBound, path.filename().string())) {
         std::filesystem::remove(folder_ / evicted, error);
+        std::filesystem::remove(std::filesystem::path(folder_ / evicted).replace_extension(".kmap"),
+                                error);
+    }
     return {};
+}
+
+Result<void, FactsProblem> PictureCache::StoreFacts(std::string_view name,
+                                                    const ScenarioFacts& facts) const {
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    if (error)
+        return Failed{FactsWriteFailed(error.value())};
+    const std::filesystem::path path = ScenarioFactsPath(folder_, name);
+    RemoveStaleTemporaries(path.string());
+    return WriteScenarioFactsFile(path, facts);
 }
 
 void PictureCache::Touch(const std::filesystem::path& file) const {

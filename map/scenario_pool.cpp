@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "files/regular_file.h"
 #include "pictures/picture_transfer.h"
 
 namespace kartoplan {
@@ -49,13 +50,26 @@ ScenarioPicture ScenarioPool::Load(std::string_view name) {
     }
     if (!decoded.Ok())
         return {ScenarioStatus::Undecodable, {}, decoded.problem()};
-    return {ScenarioStatus::Loaded, std::move(decoded).value(), {}};
+    // The hash names the picture to its facts; a file changed since the decoding is caught by
+    // the facts' own check against the picture.
+    const auto file = ReadFileBeneath(path->parent_path(), path->filename(), kMaxPictureBytes);
+    return {ScenarioStatus::Loaded,
+            std::move(decoded).value(),
+            {},
+            file.Ok() ? Sha256Hex(file.value().bytes) : std::string()};
 }
 
 Result<void, WriteFailure> ScenarioPool::Store(std::string_view name, std::string_view file) {
     if (!IsPictureName(name))
         return Failed{WriteFailure{WriteFailure::Kind::Failed, EINVAL}};
     return cache_.Store(name, file);
+}
+
+Result<void, FactsProblem> ScenarioPool::StoreFacts(std::string_view name,
+                                                    const ScenarioFacts& facts) {
+    if (!IsPictureName(name))
+        return Failed{FactsWriteFailed(EINVAL)};
+    return cache_.StoreFacts(name, facts);
 }
 
 }  // namespace kartoplan

@@ -24,8 +24,11 @@ struct ClientState {
     ReplayState replay;        // a LogTrace replay feeds the dispatcher; nothing is sent
     UserList users;
     ClientScene scene;
-    ClientRound round{scene};   // the phases; the current one's board is the scene
-    HostFeatures host;          // from the greeting; reset at every new connection
+    ClientRound round{scene};  // the phases; the current one's board is the scene
+    HostFeatures host;         // from the greeting; reset at every new connection
+    // The facts of the scenario shown: its own beside the picture, or the host's; none for
+    // another scenario.
+    std::optional<ScenarioFacts> facts;
     bool offlineBoard = false;  // the scene shows a plan opened without a session
 
     bool IsOperator() const { return users.IsOperator(myName); }

@@ -149,6 +149,7 @@ void ServerMessageDispatcher::Restart() {
     openTailSentMs_.reset();
     greetedMs_.reset();
     pictureWait_.reset();
+    factsDownload_.Reset();
     replayPicture_.clear();
     upload_.reset();
     uploadOut_.clear();
@@ -304,6 +305,8 @@ void ServerMessageDispatcher::On<Command::SetScene>(Handling& h) {
         return;
     }
     scene.LeaveScenario();
+    state_.facts.reset();
+    factsDownload_.Reset();
     view_.AddChatLine(LoadingNotice(name), false);
     ScenarioPicture load = IsScenarioNameSafe(name) ? scenarios_.Load(name) : ScenarioPicture{};
     switch (load.status) {
@@ -326,6 +329,7 @@ void ServerMessageDispatcher::On<Command::SetScene>(Handling& h) {
     h.outcome.replayPause = true;
     if (state_.replay.replaying)
         return;
+    factsDownload_.Shown(name, load.sha256, clock_.MonotonicMs());
     view_.UpdateCommandState();
     FollowUp(h);
 }
@@ -620,6 +624,7 @@ void ServerMessageDispatcher::CheckPictureWait(std::size_t unfinishedBytes) {
         EndUpload(PictureEvent::UploadUnanswered);
     }
     AskPictureWhenDue();
+    AskFactsWhenDue();
     if (!pictureWait_ || !pictureWait_->askedMs)
         return;
     const int64_t now = clock_.MonotonicMs();
@@ -647,7 +652,46 @@ int64_t ServerMessageDispatcher::PictureDeadlineMs() const {
     if (pictureWait_)
         earliest(pictureWait_->askedMs ? pictureWait_->heardMs + kPictureAnswerMs
                                        : OwnRequestDueMs());
+    if (FactsRequestWanted())
+        earliest(std::max(OwnRequestDueMs(), factsDownload_.ShownMs()));
     return due;
+}
+
+bool ServerMessageDispatcher::FactsRequestWanted() const {
+    // Each request in a write of its own while no request is outstanding (but the pointer's
+    // or a picture's, which may never come).
+    return factsDownload_.Wanted() && !state_.facts && !state_.replay.replaying &&
+           state_.host.kind == HostFeatures::Kind::Ours && state_.host.Has(kFactsFeature) &&
+           !pictureWait_ && !upload_ && OnlyOptionalAnswersAwaited();
+}
+
+void ServerMessageDispatcher::AskFactsWhenDue() {
+    if (FactsRequestWanted() && clock_.MonotonicMs() >= OwnRequestDueMs())
+        Send(factsDownload_.TakeRequest());
+}
+
+void ServerMessageDispatcher::UseFacts(ScenarioFacts facts) {
+    state_.facts = std::move(facts);
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::SendFacts>(Handling& h) {
+    const std::string_view name = NextField(h.rest);
+    const std::string_view sha = NextField(h.rest);
+    FactsArrival arrival = factsDownload_.Receive(name, sha, NextField(h.rest));
+    switch (arrival.kind) {
+        case FactsArrival::Kind::Ignored:
+        case FactsArrival::Kind::NotOnHost:
+            return;
+        case FactsArrival::Kind::Refused:
+            view_.AddChatLine(FactsRefusedLine(arrival.name, arrival.reason), false);
+            return;
+        case FactsArrival::Kind::Received:
+            break;
+    }
+    // Kept for the next time; a copy that cannot keep them still uses them now.
+    (void)scenarios_.StoreFacts(arrival.name, arrival.facts);
+    UseFacts(std::move(arrival.facts));
 }
 
 void ServerMessageDispatcher::PictureMissing() {
@@ -698,6 +742,7 @@ void ServerMessageDispatcher::On<Command::SendPicture>(Handling& h) {
         stored.storeFailure = kept.problem();
     view_.ReportPicture(stored);
     state_.scene.ShowScenario(std::string(name), std::move(picture.picture));
+    factsDownload_.Shown(name, sha, clock_.MonotonicMs());
     view_.UpdateCommandState();
     // The join chain goes on as after a scenario that loaded.
     Send(RequestOf(*FollowUpOf(Command::SetScene)));

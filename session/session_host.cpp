@@ -232,6 +232,7 @@ void SessionHost::Stop() {
     userConnections_.clear();
     deferredClosed_.clear();
     pictures_.ForgetAll();
+    facts_.ForgetAll();
     UsersChanged();
 }
 
@@ -844,6 +845,17 @@ void SessionHost::Handle<Command::GetPicture>(Connection& connection, std::size_
 }
 
 template <>
+void SessionHost::Handle<Command::GetFacts>(Connection& connection, std::size_t /*user*/,
+                                            std::string_view rest) {
+    // Only a connection that greeted with the feature knows the answer's word.
+    if (std::find(connection.features.begin(), connection.features.end(), kFactsFeature) ==
+        connection.features.end())
+        return;
+    const std::string_view name = NextField(rest);
+    Reply(connection.id, facts_.Request(connection.id, name, NextField(rest)));
+}
+
+template <>
 void SessionHost::Handle<Command::PutPicture>(Connection& connection, std::size_t /*user*/,
                                               std::string_view rest) {
     const std::string_view name = NextField(rest);
@@ -884,6 +896,7 @@ void SessionHost::HandleClosed(ConnectionId id) {
     SendHeld();
     StopWaiting(*connection);
     pictures_.Forget(id);
+    facts_.Forget(id);
     connections_.erase(connections_.begin() + (connection - connections_.data()));
     const std::size_t user = UserIndexOf(id);
     if (user != kNone)
