@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,13 @@ class ScenarioSource {
         (void)name;
         (void)file;
         return Failed{WriteFailure{WriteFailure::Kind::Failed, EROFS}};
+    }
+    // The facts file beside the picture of `name` that Load shows, when it holds 1 to maxBytes
+    // bytes; nothing for a source without one.
+    virtual std::optional<std::string> FactsFile(std::string_view name, std::size_t maxBytes) {
+        (void)name;
+        (void)maxBytes;
+        return std::nullopt;
     }
     // The same for checked facts of that scenario's picture, kept beside the received pictures.
     virtual Result<void, FactsProblem> StoreFacts(std::string_view name,

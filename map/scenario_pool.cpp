@@ -65,6 +65,18 @@ Result<void, WriteFailure> ScenarioPool::Store(std::string_view name, std::strin
     return cache_.Store(name, file);
 }
 
+std::optional<std::string> ScenarioPool::FactsFile(std::string_view name, std::size_t maxBytes) {
+    const std::optional<std::filesystem::path> picture = Find(name);
+    if (!picture)
+        return std::nullopt;
+    auto read =
+        ReadFileBeneath(picture->parent_path(),
+                        ScenarioFactsPath(picture->parent_path(), name).filename(), maxBytes);
+    if (!read.Ok())
+        return std::nullopt;
+    return std::move(read.value().bytes);
+}
+
 Result<void, FactsProblem> ScenarioPool::StoreFacts(std::string_view name,
                                                     const ScenarioFacts& facts) {
     if (!IsPictureName(name))

@@ -281,6 +281,10 @@ inline constexpr FieldLimits kTextLimits =
     X(GetFacts, "get_facts", Closed(2), NotSent(), None, NoScene, SendFacts, none, NoEdit(),       \
       NoLimits())                                                                                  \
     X(SendFacts, "send_facts", NotSent(), Closed(3), None, NoScene, none, none, NoEdit(),          \
+      NoLimits())                                                                                  \
+    X(PutFacts, "put_facts", Closed(3), NotSent(), Operator, NoScene, FactsState, none, NoEdit(),  \
+      NoLimits())                                                                                  \
+    X(FactsState, "facts_state", NotSent(), Closed(3), None, NoScene, none, none, NoEdit(),        \
       NoLimits())
 // clang-format on
 
@@ -316,7 +320,7 @@ inline constexpr auto kCommandRows = [] {
 
 inline constexpr std::size_t kCommandCount = kCommandRows.size();
 inline constexpr std::size_t kOriginalCommandCount = 32;
-static_assert(kCommandCount == 54);
+static_assert(kCommandCount == 56);
 static_assert(
     [] {
         for (const auto& row : kCommandRows)

@@ -84,4 +84,10 @@ std::string FactsRefusedLine(std::string_view name, std::string_view reason) {
                     {name, reason});
 }
 
+std::string FactsUploadRefusedLine(std::string_view name) {
+    return FillText(
+        LocalText("FactsDownload", "*** Der Host hat die Szenario-Angaben zu \"%1\" abgelehnt."),
+        {name});
+}
+
 }  // namespace kartoplan

@@ -53,5 +53,7 @@ class FactsDownload {
 
 // The red chat line for facts the host sent that fail their checks.
 std::string FactsRefusedLine(std::string_view name, std::string_view reason);
+// The red chat line for facts the operator offered that the host turned down.
+std::string FactsUploadRefusedLine(std::string_view name);
 
 }  // namespace kartoplan

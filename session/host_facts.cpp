@@ -1,6 +1,7 @@
 #include "session/host_facts.h"
 
 #include <cstring>
+#include <optional>
 
 #include "map/scenario_facts.h"
 #include "pictures/picture_transfer.h"
@@ -60,7 +61,36 @@ std::string HostFacts::Request(ConnectionId id, std::string_view name, std::stri
                             lookedUp ? Find(name, sha) : std::string{});
 }
 
+std::string HostFacts::Upload(std::string_view name, std::string_view sha, std::string_view data) {
+    std::string answer(CommandWord(Command::FactsState));
+    answer.push_back('&');
+    AppendField(answer, CutTo(name, kMaxScenarioNameBytes));
+    AppendField(answer, IsSha256Hex(sha) ? sha : std::string_view{});
+    if (!IsPictureName(name) || !IsSha256Hex(sha)) {
+        AppendField(answer, "refused");
+        return answer;
+    }
+    const std::optional<std::string> file = DecodeBase64(data, kMaxUploadedFactsBytes);
+    if (file && !file->empty()) {
+        if (const FactsRead read = ParseScenarioFacts(*file, sha); read.Ok()) {
+            std::erase_if(uploaded_, [name](const Uploaded& facts) { return facts.name == name; });
+            if (uploaded_.size() >= kMaxUploads)
+                uploaded_.erase(uploaded_.begin());
+            uploaded_.push_back(
+                {std::string(name), std::string(sha), FormatScenarioFacts(read.value())});
+            AppendField(answer, "stored");
+            return answer;
+        }
+    }
+    AppendField(answer, "bad");
+    return answer;
+}
+
 std::string HostFacts::Find(std::string_view name, std::string_view sha) {
+    for (const Uploaded& facts : uploaded_) {
+        if (facts.name == name && facts.sha == sha)
+            return facts.file;
+    }
     for (const std::filesystem::path& folder : folders_) {
         const FactsRead read = ReadScenarioFactsFile(folder, name, sha);
         if (!read.Ok() && read.problem().kind == FactsProblem::Kind::Missing)

@@ -30,9 +30,20 @@ class HostFacts {
         onProblem_ = std::move(onProblem);
     }
 
+    // The most an operator's put_facts may carry: in Base64, with its name and hash, the message
+    // stays below the host's limit of 64 KiB for one message. Larger facts are served from the
+    // folders only.
+    static constexpr std::size_t kMaxUploadedFactsBytes = 46 * 1024;
+    // Uploaded facts kept; one more drops the oldest.
+    static constexpr std::size_t kMaxUploads = 64;
+
     // The send_facts answer to get_facts of connection `id`: the facts, or the answer that
-    // there are none.
+    // there are none. Uploaded facts of that name and picture come before the folders'.
     std::string Request(ConnectionId id, std::string_view name, std::string_view sha);
+    // The facts_state answer to put_facts: `stored` when the Base64 of a facts file for the
+    // picture `sha` passed every check, `refused` for a name or hash against the rules, `bad`
+    // for anything else. Stored facts replace those uploaded for the same name before.
+    std::string Upload(std::string_view name, std::string_view sha, std::string_view data);
 
     void Forget(ConnectionId id) { requests_.erase(id); }
     void ForgetAll() { requests_.clear(); }
@@ -43,7 +54,14 @@ class HostFacts {
 
     std::vector<std::filesystem::path> folders_;
     std::function<void(const std::string& problem)> onProblem_;
+    struct Uploaded {
+        std::string name;
+        std::string sha;
+        std::string file;  // as served
+    };
+
     std::map<ConnectionId, std::size_t> requests_;  // looked up so far
+    std::vector<Uploaded> uploaded_;                // oldest first
 };
 
 }  // namespace kartoplan

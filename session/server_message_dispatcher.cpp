@@ -13,6 +13,7 @@
 #include "protocol/greeting.h"
 #include "protocol/message_catalogue.h"
 #include "protocol/message_codec.h"
+#include "session/host_facts.h"
 #include "session/phase_messages.h"
 
 namespace kartoplan {
@@ -759,10 +760,37 @@ void ServerMessageDispatcher::LoadScenario(std::string_view name,
         return;
     }
     upload_.emplace(std::string(name), *file);
+    if (state_.host.Has(kFactsFeature)) {
+        if (std::optional<std::string> put = FactsOffer(name, Sha256Hex(*file)))
+            uploadOut_.push_back(std::move(*put));
+    }
     uploadOut_.push_back(upload_->Offer());
     uploadHeardMs_ = clock_.MonotonicMs();
     view_.ReportPicture({PictureEvent::Offered, name, 0, upload_->Size()});
     FlushUpload();
+}
+
+std::optional<std::string> ServerMessageDispatcher::FactsOffer(std::string_view name,
+                                                               std::string_view sha) {
+    const std::optional<std::string> file =
+        scenarios_.FactsFile(name, HostFacts::kMaxUploadedFactsBytes);
+    // Facts of another picture, or damaged ones, are not this picture's.
+    if (!file || !ParseScenarioFacts(*file, sha).Ok())
+        return std::nullopt;
+    std::string message(CommandWord(Command::PutFacts));
+    message.push_back('&');
+    AppendField(message, name);
+    AppendField(message, sha);
+    AppendField(message, EncodeBase64(*file));
+    return message;
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::FactsState>(Handling& h) {
+    const std::string_view name = NextField(h.rest);
+    NextField(h.rest);
+    if (NextField(h.rest) != "stored")
+        view_.AddChatLine(FactsUploadRefusedLine(name), false);
 }
 
 void ServerMessageDispatcher::FlushUpload() {

@@ -98,7 +98,9 @@ class ServerMessageDispatcher {
     // When CheckPictureWait has something to do (monotonic time of the clock), or -1.
     int64_t PictureDeadlineMs() const;
 
-    // The facts of a scenario (docs/protocol.md, "Our extension: facts"): when a scenario is
+    // The facts of a scenario (docs/protocol.md, "Our extension: facts"): an operator's upload
+    // of a picture to a host that greeted with "facts" offers the facts beside it first. When a
+    // scenario is
     // shown and ClientState::facts is still empty after the window's own lookup beside the
     // picture, the host is asked once, if it greeted with "facts"; the request goes out from
     // CheckPictureWait, never inside the dispatch that showed the scenario, so that the window
@@ -152,6 +154,9 @@ class ServerMessageDispatcher {
     void On(Handling& h);
     void OnAnnouncement(Handling& h, std::string_view cue);
     void FlushUpload();
+    // put_facts of the scenario's facts beside its picture `sha`, when there are facts of that
+    // picture small enough to upload.
+    std::optional<std::string> FactsOffer(std::string_view name, std::string_view sha);
     // The upload ended: the line of how, then the scenario is loaded all the same.
     void EndUpload(PictureEvent how);
     // set_scene, then the board changes held back for it.

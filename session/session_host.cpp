@@ -90,6 +90,11 @@ std::string_view RoleWord(Role role) {
     return {};
 }
 
+// Whether a connection's greeting named the feature `word`.
+bool GreetedWith(const std::vector<std::string>& features, std::string_view word) {
+    return std::find(features.begin(), features.end(), word) != features.end();
+}
+
 std::string ConnectionName(ConnectionId id) {
     return "#" + std::to_string(id);
 }
@@ -848,11 +853,25 @@ template <>
 void SessionHost::Handle<Command::GetFacts>(Connection& connection, std::size_t /*user*/,
                                             std::string_view rest) {
     // Only a connection that greeted with the feature knows the answer's word.
-    if (std::find(connection.features.begin(), connection.features.end(), kFactsFeature) ==
-        connection.features.end())
+    if (!GreetedWith(connection.features, kFactsFeature))
         return;
     const std::string_view name = NextField(rest);
     Reply(connection.id, facts_.Request(connection.id, name, NextField(rest)));
+}
+
+template <>
+void SessionHost::Handle<Command::PutFacts>(Connection& connection, std::size_t /*user*/,
+                                            std::string_view rest) {
+    if (!GreetedWith(connection.features, kFactsFeature))
+        return;
+    const std::string_view name = NextField(rest);
+    const std::string_view sha = NextField(rest);
+    const std::string answer = facts_.Upload(name, sha, NextField(rest));
+    if (!answer.ends_with("&stored&")) {
+        Note(true, ConnectionName(connection.id) + ": facts upload \"" +
+                       LogText(CutTo(name, kMaxScenarioNameBytes)) + "\" refused");
+    }
+    Reply(connection.id, answer);
 }
 
 template <>

@@ -141,6 +141,41 @@
     </message>
 </context>
 <context>
+    <name>FactsDownload</name>
+    <message>
+        <source>sie gehören zu einem anderen Bild</source>
+        <translation>they belong to another picture</translation>
+    </message>
+    <message>
+        <source>zu groß</source>
+        <translation>too large</translation>
+    </message>
+    <message>
+        <source>Version %1 ist neuer als diese</source>
+        <translation>version %1 is newer than this one</translation>
+    </message>
+    <message>
+        <source>Zeile %1: %2</source>
+        <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>keine Szenario-Angaben</source>
+        <translation>no scenario facts</translation>
+    </message>
+    <message>
+        <source>zu groß oder nicht in Base64</source>
+        <translation>too large or not in Base64</translation>
+    </message>
+    <message>
+        <source>*** Die Szenario-Angaben zu &quot;%1&quot; vom Host sind unbrauchbar: %2</source>
+        <translation>*** The scenario facts of &quot;%1&quot; from the host are unusable: %2</translation>
+    </message>
+    <message>
+        <source>*** Der Host hat die Szenario-Angaben zu &quot;%1&quot; abgelehnt.</source>
+        <translation>*** The host refused the scenario facts of &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
     <name>FailureLineLimiter</name>
     <message>
         <source>*** %1 weitere fehlerhafte Nachricht vom Host nicht angezeigt.</source>
@@ -630,7 +665,7 @@
     </message>
     <message>
         <source>ein Eintrag vor dem Bild-Hash</source>
-        <translation>an entry before the picture's hash</translation>
+        <translation>an entry before the picture&apos;s hash</translation>
     </message>
     <message>
         <source>kein Bild-Hash</source>
