@@ -28,14 +28,18 @@ class PictureCache {
     // the least recently used pictures beyond the bound, never this one.
     Result<void, WriteFailure> Store(std::string_view name, std::string_view file) const;
     // Writes the facts of picture `name` beside it (NAME.kmap), atomically, the folder made when
-    // missing. They go with their picture when it is removed.
+    // missing; they count against the bound like a picture, and go with their picture when it is
+    // removed.
     Result<void, FactsProblem> StoreFacts(std::string_view name, const ScenarioFacts& facts) const;
     // Marks a picture file of the cache as just used, so that it goes last.
     void Touch(const std::filesystem::path& file) const;
 
   private:
-    // The pictures the folder holds: regular "*.jpg" files, no links, no temporaries.
-    std::vector<CachedFile> Pictures() const;
+    // Removes the least recently used files beyond the bound, never `kept`.
+    void Evict(const std::filesystem::path& kept) const;
+    // The pictures and facts the folder holds: regular "*.jpg" and "*.kmap" files, no links,
+    // no temporaries.
+    std::vector<CachedFile> Files() const;
 
     std::filesystem::path folder_;
 };
