@@ -151,6 +151,7 @@ void ServerMessageDispatcher::Restart() {
     greetedMs_.reset();
     pictureWait_.reset();
     factsDownload_.Reset();
+    factsOffered_.reset();
     replayPicture_.clear();
     upload_.reset();
     uploadOut_.clear();
@@ -761,8 +762,10 @@ void ServerMessageDispatcher::LoadScenario(std::string_view name,
     }
     upload_.emplace(std::string(name), *file);
     if (state_.host.Has(kFactsFeature)) {
-        if (std::optional<std::string> put = FactsOffer(name, Sha256Hex(*file)))
+        if (std::optional<std::string> put = FactsOffer(name, Sha256Hex(*file))) {
             uploadOut_.push_back(std::move(*put));
+            factsOffered_ = std::string(name);
+        }
     }
     uploadOut_.push_back(upload_->Offer());
     uploadHeardMs_ = clock_.MonotonicMs();
@@ -787,7 +790,11 @@ std::optional<std::string> ServerMessageDispatcher::FactsOffer(std::string_view 
 
 template <>
 void ServerMessageDispatcher::On<Command::FactsState>(Handling& h) {
+    // Only the answer to our own offer counts.
     const std::string_view name = NextField(h.rest);
+    if (!factsOffered_ || name != *factsOffered_)
+        return;
+    factsOffered_.reset();
     NextField(h.rest);
     if (NextField(h.rest) != "stored")
         view_.AddChatLine(FactsUploadRefusedLine(name), false);

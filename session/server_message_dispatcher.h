@@ -225,6 +225,7 @@ class ServerMessageDispatcher {
     bool phaseBoardFollows_ = false;    // a recorded phase heading came: its board follows
 
     FactsDownload factsDownload_;
+    std::optional<std::string> factsOffered_;  // the scenario whose put_facts awaits its answer
 
     std::optional<PictureUpload> upload_;
     std::deque<std::string> uploadOut_;    // its messages not sent yet, behind an open tail

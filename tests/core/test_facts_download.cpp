@@ -139,10 +139,12 @@ TEST(FactsDownload, RefusesFactsThatAreNotThoseOfThePictureShown) {
         {"damaged", probe.Answer("KARTOPLAN-MAP 1\r\npicture " + probe.sha + "&\r\nscale x&\r\n"),
          ""},
         {"too large", probe.Answer(std::string(kMaxFactsFileBytes + 1, 'x')),
-         "*** Die Szenario-Angaben zu \"de_aztec\" vom Host sind unbrauchbar: zu gro\xDF oder nicht "
+         "*** Die Szenario-Angaben zu \"de_aztec\" vom Host sind unbrauchbar: zu gro\xDF oder "
+         "nicht "
          "in Base64"},
         {"no Base64", "send_facts&de_aztec&" + probe.sha + "&###&",
-         "*** Die Szenario-Angaben zu \"de_aztec\" vom Host sind unbrauchbar: zu gro\xDF oder nicht "
+         "*** Die Szenario-Angaben zu \"de_aztec\" vom Host sind unbrauchbar: zu gro\xDF oder "
+         "nicht "
          "in Base64"},
     };
     for (const Case& c : cases) {
@@ -195,6 +197,8 @@ TEST(FactsDownload, AnOperatorsUploadOffersTheFactsBesideThePicture) {
     c.Receive("facts_state&de_aztec&" + c.sha + "&bad&");
     EXPECT_EQ(c.view.Take(),
               Events{"red:*** Der Host hat die Szenario-Angaben zu \"de_aztec\" abgelehnt."});
+    c.Receive("facts_state&de_aztec&" + c.sha + "&bad&");
+    EXPECT_EQ(c.view.Take(), Events{}) << "answered once";
 
     // Facts of another picture beside it stay home.
     ScenarioFacts other = c.facts;
