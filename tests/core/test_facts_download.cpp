@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "files/regular_file.h"
 #include "map/scenario_facts.h"
 #include "map/scenario_pool.h"
 #include "pictures/transfer_encoding.h"
@@ -28,8 +29,8 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    const auto read = ReadFileBeneath(path.parent_path(), path.filename(), kMaxFactsFileBytes);
+    return read.Ok() ? read.value().bytes : std::string();
 }
 
 // A joined client whose pool holds the picture de_aztec; its host greets with `features` once
@@ -158,8 +159,9 @@ TEST(FactsDownload, RefusesFactsThatAreNotThoseOfThePictureShown) {
         const Events events = client.view.Take();
         ASSERT_EQ(events.size(), 1u);
         EXPECT_TRUE(events[0].starts_with("red:*** Die Szenario-Angaben zu \"de_aztec\""));
-        if (!c.line.empty())
+        if (!c.line.empty()) {
             EXPECT_EQ(events[0], "red:" + c.line);
+        }
         EXPECT_EQ(client.state.facts, std::nullopt);
         EXPECT_FALSE(std::filesystem::exists(client.root / "cache" / "de_aztec.kmap"));
         EXPECT_EQ(client.state.scene.Scenario(), "de_aztec");
