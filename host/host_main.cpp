@@ -124,10 +124,10 @@ std::vector<HostOptionDescription> OptionDescriptions() {
                                 "the stop. A file that is not there yet is an empty scene; a "
                                 "damaged one stops the start.")),
         describe("scenarios", "DIR",
-                 QStringLiteral("Serve the scenario pictures (NAME.jpg) of folder DIR to "
-                                "participants that lack one; repeatable, the first folder holding "
-                                "a picture wins. Pictures operators upload come first (default: "
-                                "only those).")),
+                 QStringLiteral("Serve the scenario pictures (NAME.jpg) and their facts "
+                                "(NAME.kmap) of folder DIR to participants that lack one; "
+                                "repeatable, the first folder holding a picture wins. Pictures "
+                                "operators upload come first (default: only those).")),
         describe("discovery-port", "N",
                  QStringLiteral("UDP port on which queries for sessions on the local network are "
                                 "answered (default %1, shared with other hosts of this "
