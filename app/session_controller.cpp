@@ -85,8 +85,9 @@ SessionController::SessionController(ClientState& state, ClientView& view,
       discovery_(clock,
                  [this] { return AdvertOf(server_.Host(), server_.Port(), server_.ServesTls()); }),
       dispatcher_(state, view, scenarios, dispatcherSender_, clock) {
-    server_.Host().SetPictureFolders(
-        std::make_unique<FolderPictures>(PictureFolders(ProgramScenarios())));
+    const ScenarioPool pool = ProgramScenarios();
+    server_.Host().SetPictureFolders(std::make_unique<FolderPictures>(PictureFolders(pool)));
+    server_.Host().SetFactsFolders({pool.Folders().begin(), pool.Folders().end()});
     server_.SetLogSink([this](std::string_view line) { view_.AddChatLine(line, false); });
     failureFlush_.setInterval(1000);
     connect(&failureFlush_, &QTimer::timeout, this, [this] { dispatcher_.FlushFailureLines(); });

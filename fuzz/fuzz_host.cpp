@@ -3,7 +3,8 @@
 // that the user list and the scene keep their shape whatever arrives, that the host greets
 // only a connection that greeted it, once, that it sends picture answers only to a connection
 // that asked for pictures, edits of single items only to one that greeted with "edit", phase
-// messages only to one that greeted with "phases", and that the phases keep their bounds.
+// messages only to one that greeted with "phases", facts only to one that greeted with "facts",
+// and that the phases keep their bounds.
 
 #include <algorithm>
 #include <cstddef>
@@ -65,11 +66,15 @@ class ScriptTransport final : public HostTransport {
         if (start.starts_with("send_picture&") || start.starts_with("picture_state&"))
             pictureAnswered.insert(id);
         // An edit relay only to a connection that greeted with "edit", a phase message only to
-        // one that greeted with "phases", asked as it goes out.
+        // one that greeted with "phases", facts only to one that greeted with "facts", asked as
+        // it goes out.
         if (const auto command = FindCommand(start.substr(0, start.find('&')));
-            command && (IsEditCommand(*command) || IsPhaseCommand(*command))) {
+            command && (IsEditCommand(*command) || IsPhaseCommand(*command) ||
+                        *command == Command::SendFacts || *command == Command::FactsState)) {
             const auto* features = host->PeerFeatures(id);
-            const std::string_view word = IsEditCommand(*command) ? kEditFeature : kPhasesFeature;
+            const std::string_view word = IsEditCommand(*command)    ? kEditFeature
+                                          : IsPhaseCommand(*command) ? kPhasesFeature
+                                                                     : kFactsFeature;
             if (features == nullptr ||
                 std::find(features->begin(), features->end(), word) == features->end())
                 std::abort();

@@ -124,10 +124,10 @@ std::vector<HostOptionDescription> OptionDescriptions() {
                                 "the stop. A file that is not there yet is an empty scene; a "
                                 "damaged one stops the start.")),
         describe("scenarios", "DIR",
-                 QStringLiteral("Serve the scenario pictures (NAME.jpg) of folder DIR to "
-                                "participants that lack one; repeatable, the first folder holding "
-                                "a picture wins. Pictures operators upload come first (default: "
-                                "only those).")),
+                 QStringLiteral("Serve the scenario pictures (NAME.jpg) and their facts "
+                                "(NAME.kmap) of folder DIR to participants that lack one; "
+                                "repeatable, the first folder holding a picture wins. Pictures "
+                                "operators upload come first (default: only those).")),
         describe("discovery-port", "N",
                  QStringLiteral("UDP port on which queries for sessions on the local network are "
                                 "answered (default %1, shared with other hosts of this "
@@ -412,6 +412,7 @@ int main(int argc, char** argv) {
     TcpHostServer server(clock, std::move(options.settings), options.limits);
     if (options.tls)
         server.ServeTls(&*options.tls);
+    server.Host().SetFactsFolders(options.scenarioFolders);
     server.Host().SetPictureFolders(
         std::make_unique<FolderPictures>(std::move(options.scenarioFolders)));
     HostLogOutput log(clock, options.quiet);

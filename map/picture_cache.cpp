@@ -19,10 +19,34 @@ Result<void, WriteFailure> PictureCache::Store(std::string_view name, std::strin
     if (const auto written = WriteFileAtomically(path.string(), file, Durability::Replaceable);
         !written.Ok())
         return written;
-    for (const std::string& evicted :
-         ChooseEvictions(Pictures(), kPictureCacheBound, path.filename().string()))
-        std::filesystem::remove(folder_ / evicted, error);
+    Evict(path);
     return {};
+}
+
+Result<void, FactsProblem> PictureCache::StoreFacts(std::string_view name,
+                                                    const ScenarioFacts& facts) const {
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    if (error)
+        return Failed{FactsWriteFailed(error.value())};
+    const std::filesystem::path path = ScenarioFactsPath(folder_, name);
+    RemoveStaleTemporaries(path.string());
+    if (auto written = WriteScenarioFactsFile(path, facts); !written.Ok())
+        return written;
+    Evict(path);
+    return {};
+}
+
+void PictureCache::Evict(const std::filesystem::path& kept) const {
+    std::error_code error;
+    for (const std::string& evicted :
+         ChooseEvictions(Files(), kPictureCacheBound, kept.filename().string())) {
+        const std::filesystem::path path = folder_ / evicted;
+        std::filesystem::remove(path, error);
+        // Facts go with their picture.
+        if (path.extension() == ".jpg")
+            std::filesystem::remove(std::filesystem::path(path).replace_extension(".kmap"), error);
+    }
 }
 
 void PictureCache::Touch(const std::filesystem::path& file) const {
@@ -30,14 +54,15 @@ void PictureCache::Touch(const std::filesystem::path& file) const {
     std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), error);
 }
 
-std::vector<CachedFile> PictureCache::Pictures() const {
+std::vector<CachedFile> PictureCache::Files() const {
     std::vector<CachedFile> pictures;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder_, error), end; !error && it != end;
          it.increment(error)) {
         const std::filesystem::directory_entry& entry = *it;
         std::error_code entryError;
-        if (entry.path().extension() != ".jpg" || !entry.is_regular_file(entryError) ||
+        const std::filesystem::path extension = entry.path().extension();
+        if ((extension != ".jpg" && extension != ".kmap") || !entry.is_regular_file(entryError) ||
             entry.is_symlink(entryError))
             continue;
         const std::uintmax_t bytes = entry.file_size(entryError);

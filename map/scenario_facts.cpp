@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "files/atomic_file.h"
 #include "files/regular_file.h"
@@ -390,6 +391,35 @@ Result<void, FactsProblem> WriteScenarioFactsFile(const std::filesystem::path& p
     problem.kind = FactsProblem::Kind::WriteFailed;
     problem.write = written.problem();
     return Failed{std::move(problem)};
+}
+
+std::string FactsProblemReason(const FactsProblem& problem) {
+    using Kind = FactsProblem::Kind;
+    switch (problem.kind) {
+        case Kind::Missing:
+            return LocalText("ScenarioFacts", "nicht vorhanden");
+        case Kind::NotAFile:
+            return LocalText("ScenarioFacts", "keine gewöhnliche Datei");
+        case Kind::ReadFailed:
+            return std::strerror(problem.errorCode);
+        case Kind::TooLarge:
+            return LocalText("ScenarioFacts", "größer als 256 KiB");
+        case Kind::NotFacts:
+            return LocalText("ScenarioFacts", "keine Szenario-Angaben");
+        case Kind::NewerVersion:
+            return FillText(LocalText("ScenarioFacts", "Version %1 ist neuer als dieses Programm"),
+                            {problem.detail});
+        case Kind::OtherPicture:
+            return LocalText("ScenarioFacts", "sie gehören zu einem anderen Bild");
+        case Kind::BadLine:
+            if (problem.line > 0)
+                return FillText(LocalText("ScenarioFacts", "Zeile %1: %2"),
+                                {std::to_string(problem.line), problem.detail});
+            return problem.detail;
+        case Kind::WriteFailed:
+            return WriteFailureInEnglish(problem.write);
+    }
+    return {};
 }
 
 }  // namespace kartoplan

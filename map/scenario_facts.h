@@ -98,6 +98,8 @@ struct FactsProblem {
 };
 
 using FactsRead = Result<ScenarioFacts, FactsProblem>;
+// Why the facts are not taken, in the user's language (Windows-1252), for a chat line.
+std::string FactsProblemReason(const FactsProblem& problem);
 
 // The file's bytes; the same facts give the same bytes. Only facts the reader takes (names,
 // points, scale and radii within their bounds) read back as themselves.

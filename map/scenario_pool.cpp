@@ -51,7 +51,13 @@ ScenarioPicture ScenarioPool::Load(std::string_view name) {
     }
     if (!decoded.Ok())
         return {ScenarioStatus::Undecodable, {}, decoded.problem()};
-    return {ScenarioStatus::Loaded, std::move(decoded).value(), {}};
+    // The hash names the picture to its facts; a file changed since the decoding is caught by
+    // the facts' own check against the picture.
+    const auto file = ReadFileBeneath(path->parent_path(), path->filename(), kMaxPictureBytes);
+    return {ScenarioStatus::Loaded,
+            std::move(decoded).value(),
+            {},
+            file.Ok() ? Sha256Hex(file.value().bytes) : std::string()};
 }
 
 FactsRead ScenarioPool::LoadFacts(std::string_view name) const {
@@ -70,6 +76,25 @@ Result<void, WriteFailure> ScenarioPool::Store(std::string_view name, std::strin
     if (!IsPictureName(name))
         return Failed{WriteFailure{WriteFailure::Kind::Failed, EINVAL}};
     return cache_.Store(name, file);
+}
+
+std::optional<std::string> ScenarioPool::FactsFile(std::string_view name, std::size_t maxBytes) {
+    const std::optional<std::filesystem::path> picture = Find(name);
+    if (!picture)
+        return std::nullopt;
+    auto read =
+        ReadFileBeneath(picture->parent_path(),
+                        ScenarioFactsPath(picture->parent_path(), name).filename(), maxBytes);
+    if (!read.Ok())
+        return std::nullopt;
+    return std::move(read.value().bytes);
+}
+
+Result<void, FactsProblem> ScenarioPool::StoreFacts(std::string_view name,
+                                                    const ScenarioFacts& facts) {
+    if (!IsPictureName(name))
+        return Failed{FactsWriteFailed(EINVAL)};
+    return cache_.StoreFacts(name, facts);
 }
 
 }  // namespace kartoplan

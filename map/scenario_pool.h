@@ -44,6 +44,10 @@ class ScenarioPool final : public ScenarioSource {
     // Keeps a picture received from the host in the cache, never in the user's folder, which
     // holds only what the user imported. EINVAL for a name that may not travel.
     Result<void, WriteFailure> Store(std::string_view name, std::string_view file) override;
+    std::optional<std::string> FactsFile(std::string_view name, std::size_t maxBytes) override;
+    // Facts received from the host go into the cache as well, beside the received pictures.
+    Result<void, FactsProblem> StoreFacts(std::string_view name,
+                                          const ScenarioFacts& facts) override;
 
   private:
     std::array<std::filesystem::path, 3> folders_;

@@ -16,13 +16,16 @@ inline constexpr std::size_t kMaxFeaturesBytes = 256;
 inline constexpr std::size_t kMaxFeatureWords = 16;
 
 // What this program offers, host and client alike.
-inline constexpr std::string_view kOwnFeatures = "plans,pictures,edit,phases";
+inline constexpr std::string_view kOwnFeatures = "plans,pictures,edit,phases,facts";
 // Any line or text marker changed, deleted or put back by its place in its list (the edit
 // commands of the catalogue). A host relays them only to connections that greeted with it.
 inline constexpr std::string_view kEditFeature = "edit";
 // A round of phases kept by the host, the current one its scene (the phase commands of the
 // catalogue). A host sends them only to connections that greeted with it.
 inline constexpr std::string_view kPhasesFeature = "phases";
+// A scenario's facts (NAME.kmap) asked for and served by get_facts and send_facts. A host
+// answers them only to connections that greeted with it.
+inline constexpr std::string_view kFactsFeature = "facts";
 
 // "hello&" + features + "&".
 std::string GreetingMessage(std::string_view features = kOwnFeatures);

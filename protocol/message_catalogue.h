@@ -277,7 +277,15 @@ inline constexpr FieldLimits kTextLimits =
     X(PhaseTime, "phase_time", Closed(2, Bits({0})), Closed(2, Bits({0})), Editor, NoScene, none,  \
       none, NoEdit(), Limits({Number, Number}))                                                    \
     X(PhaseNote, "phase_note", Closed(2, Bits({0})), Closed(2, Bits({0})), Editor, NoScene, none,  \
-      none, NoEdit(), Limits({Number, kMaxPhaseNoteFieldBytes}))
+      none, NoEdit(), Limits({Number, kMaxPhaseNoteFieldBytes}))                                   \
+    X(GetFacts, "get_facts", Closed(2), NotSent(), None, NoScene, SendFacts, none, NoEdit(),       \
+      NoLimits())                                                                                  \
+    X(SendFacts, "send_facts", NotSent(), Closed(3), None, NoScene, none, none, NoEdit(),          \
+      NoLimits())                                                                                  \
+    X(PutFacts, "put_facts", Closed(3), NotSent(), Operator, NoScene, FactsState, none, NoEdit(),  \
+      NoLimits())                                                                                  \
+    X(FactsState, "facts_state", NotSent(), Closed(3), None, NoScene, none, none, NoEdit(),        \
+      NoLimits())
 // clang-format on
 
 #define KARTOPLAN_COMMAND_ENUMERATOR(name, ...) name,
@@ -312,7 +320,7 @@ inline constexpr auto kCommandRows = [] {
 
 inline constexpr std::size_t kCommandCount = kCommandRows.size();
 inline constexpr std::size_t kOriginalCommandCount = 32;
-static_assert(kCommandCount == 52);
+static_assert(kCommandCount == 56);
 static_assert(
     [] {
         for (const auto& row : kCommandRows)
@@ -383,9 +391,9 @@ constexpr std::optional<EditForm> EditFormOf(Command command) {
 constexpr bool IsEditCommand(Command command) {
     return EditFormOf(command).has_value();
 }
-// The requests and relays of the feature "phases" (phase_round ... phase_note), the last rows.
+// The requests and relays of the feature "phases" (phase_round ... phase_note).
 constexpr bool IsPhaseCommand(Command command) {
-    return command >= Command::PhaseRound;
+    return command >= Command::PhaseRound && command <= Command::PhaseNote;
 }
 
 }  // namespace kartoplan

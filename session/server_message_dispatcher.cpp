@@ -13,7 +13,9 @@
 #include "protocol/greeting.h"
 #include "protocol/message_catalogue.h"
 #include "protocol/message_codec.h"
+#include "session/host_facts.h"
 #include "session/phase_messages.h"
+#include "session/shown_facts.h"
 
 namespace kartoplan {
 namespace {
@@ -149,6 +151,8 @@ void ServerMessageDispatcher::Restart() {
     openTailSentMs_.reset();
     greetedMs_.reset();
     pictureWait_.reset();
+    factsDownload_.Reset();
+    factsOffered_.reset();
     replayPicture_.clear();
     upload_.reset();
     uploadOut_.clear();
@@ -304,6 +308,8 @@ void ServerMessageDispatcher::On<Command::SetScene>(Handling& h) {
         return;
     }
     scene.LeaveScenario();
+    ShowScenarioFacts(state_, view_, std::nullopt);
+    factsDownload_.Reset();
     view_.AddChatLine(LoadingNotice(name), false);
     ScenarioPicture load = IsScenarioNameSafe(name) ? scenarios_.Load(name) : ScenarioPicture{};
     switch (load.status) {
@@ -326,6 +332,7 @@ void ServerMessageDispatcher::On<Command::SetScene>(Handling& h) {
     h.outcome.replayPause = true;
     if (state_.replay.replaying)
         return;
+    factsDownload_.Shown(name, load.sha256, clock_.MonotonicMs());
     view_.UpdateCommandState();
     FollowUp(h);
 }
@@ -620,6 +627,7 @@ void ServerMessageDispatcher::CheckPictureWait(std::size_t unfinishedBytes) {
         EndUpload(PictureEvent::UploadUnanswered);
     }
     AskPictureWhenDue();
+    AskFactsWhenDue();
     if (!pictureWait_ || !pictureWait_->askedMs)
         return;
     const int64_t now = clock_.MonotonicMs();
@@ -647,7 +655,42 @@ int64_t ServerMessageDispatcher::PictureDeadlineMs() const {
     if (pictureWait_)
         earliest(pictureWait_->askedMs ? pictureWait_->heardMs + kPictureAnswerMs
                                        : OwnRequestDueMs());
+    if (FactsRequestWanted())
+        earliest(std::max(OwnRequestDueMs(), factsDownload_.ShownMs()));
     return due;
+}
+
+bool ServerMessageDispatcher::FactsRequestWanted() const {
+    // Each request in a write of its own while no request is outstanding (but the pointer's
+    // or a picture's, which may never come).
+    return factsDownload_.Wanted() && !state_.facts && !state_.replay.replaying &&
+           state_.host.kind == HostFeatures::Kind::Ours && state_.host.Has(kFactsFeature) &&
+           !pictureWait_ && !upload_ && OnlyOptionalAnswersAwaited();
+}
+
+void ServerMessageDispatcher::AskFactsWhenDue() {
+    if (FactsRequestWanted() && clock_.MonotonicMs() >= OwnRequestDueMs())
+        Send(factsDownload_.TakeRequest());
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::SendFacts>(Handling& h) {
+    const std::string_view name = NextField(h.rest);
+    const std::string_view sha = NextField(h.rest);
+    FactsArrival arrival = factsDownload_.Receive(name, sha, NextField(h.rest));
+    switch (arrival.kind) {
+        case FactsArrival::Kind::Ignored:
+        case FactsArrival::Kind::NotOnHost:
+            return;
+        case FactsArrival::Kind::Refused:
+            view_.AddChatLine(FactsRefusedLine(arrival.name, arrival.reason), false);
+            return;
+        case FactsArrival::Kind::Received:
+            break;
+    }
+    // Kept for the next time; a copy that cannot keep them still uses them now.
+    (void)scenarios_.StoreFacts(arrival.name, arrival.facts);
+    ShowScenarioFacts(state_, view_, std::move(arrival.facts));
 }
 
 void ServerMessageDispatcher::PictureMissing() {
@@ -698,6 +741,7 @@ void ServerMessageDispatcher::On<Command::SendPicture>(Handling& h) {
         stored.storeFailure = kept.problem();
     view_.ReportPicture(stored);
     state_.scene.ShowScenario(std::string(name), std::move(picture.picture));
+    factsDownload_.Shown(name, sha, clock_.MonotonicMs());
     view_.UpdateCommandState();
     // The join chain goes on as after a scenario that loaded.
     Send(RequestOf(*FollowUpOf(Command::SetScene)));
@@ -714,10 +758,43 @@ void ServerMessageDispatcher::LoadScenario(std::string_view name,
         return;
     }
     upload_.emplace(std::string(name), *file);
+    if (state_.host.Has(kFactsFeature)) {
+        if (std::optional<std::string> put = FactsOffer(name, Sha256Hex(*file))) {
+            uploadOut_.push_back(std::move(*put));
+            factsOffered_ = std::string(name);
+        }
+    }
     uploadOut_.push_back(upload_->Offer());
     uploadHeardMs_ = clock_.MonotonicMs();
     view_.ReportPicture({PictureEvent::Offered, name, 0, upload_->Size()});
     FlushUpload();
+}
+
+std::optional<std::string> ServerMessageDispatcher::FactsOffer(std::string_view name,
+                                                               std::string_view sha) {
+    const std::optional<std::string> file =
+        scenarios_.FactsFile(name, HostFacts::kMaxUploadedFactsBytes);
+    // Facts of another picture, or damaged ones, are not this picture's.
+    if (!file || !ParseScenarioFacts(*file, sha).Ok())
+        return std::nullopt;
+    std::string message(CommandWord(Command::PutFacts));
+    message.push_back('&');
+    AppendField(message, name);
+    AppendField(message, sha);
+    AppendField(message, EncodeBase64(*file));
+    return message;
+}
+
+template <>
+void ServerMessageDispatcher::On<Command::FactsState>(Handling& h) {
+    // Only the answer to our own offer counts.
+    const std::string_view name = NextField(h.rest);
+    if (!factsOffered_ || name != *factsOffered_)
+        return;
+    factsOffered_.reset();
+    NextField(h.rest);
+    if (NextField(h.rest) != "stored")
+        view_.AddChatLine(FactsUploadRefusedLine(name), false);
 }
 
 void ServerMessageDispatcher::FlushUpload() {

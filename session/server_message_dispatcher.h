@@ -16,6 +16,7 @@
 #include "session/client_state.h"
 #include "session/client_view.h"
 #include "session/dispatch_outcome.h"
+#include "session/facts_download.h"
 #include "session/picture_upload.h"
 
 namespace kartoplan {
@@ -97,6 +98,15 @@ class ServerMessageDispatcher {
     // When CheckPictureWait has something to do (monotonic time of the clock), or -1.
     int64_t PictureDeadlineMs() const;
 
+    // The facts of a scenario (docs/protocol.md, "Our extension: facts"): an operator's upload
+    // of a picture to a host that greeted with "facts" offers the facts beside it first. When a
+    // scenario is
+    // shown and ClientState::facts is still empty after the window's own lookup beside the
+    // picture, the host is asked once, if it greeted with "facts"; the request goes out from
+    // CheckPictureWait, never inside the dispatch that showed the scenario, so that the window
+    // has looked first. Facts that pass their checks are stored beside the received pictures
+    // and become ClientState::facts (ShowScenarioFacts); bad ones leave one red chat line.
+
     static constexpr int64_t kPictureAnswerMs = 5000;
     static constexpr int64_t kPointerAnswerWaitMs = 1000;
     // Far longer than the host's quiet time, also when a retransmission holds the tail back.
@@ -147,6 +157,9 @@ class ServerMessageDispatcher {
     void On(Handling& h);
     void OnAnnouncement(Handling& h, std::string_view cue);
     void FlushUpload();
+    // put_facts of the scenario's facts beside its picture `sha`, when there are facts of that
+    // picture small enough to upload.
+    std::optional<std::string> FactsOffer(std::string_view name, std::string_view sha);
     // The upload ended: the line of how, then the scenario is loaded all the same.
     void EndUpload(PictureEvent how);
     // set_scene, then the board changes held back for it.
@@ -155,6 +168,10 @@ class ServerMessageDispatcher {
     // may follow in the recording) instead of being missing for good.
     bool AwaitPicture(std::string_view name);
     void AskPictureWhenDue();
+    // Whether the facts' request would go out now but for the time (FactsDownload's rule).
+    bool FactsRequestWanted() const;
+    void AskFactsWhenDue();
+    // The facts of the scenario shown, from the host: the one place they enter the state.
     // The wait ended without a picture: the line of a missing scenario, the chain's end.
     void PictureMissing();
     // The earliest a request of our own may go out: clear of an open tail sent just before.
@@ -208,6 +225,9 @@ class ServerMessageDispatcher {
     std::deque<std::string> phaseOut_;  // phase requests not sent yet
     std::deque<int64_t> phaseSentMs_;   // when the last ones went out, oldest first
     bool phaseBoardFollows_ = false;    // a recorded phase heading came: its board follows
+
+    FactsDownload factsDownload_;
+    std::optional<std::string> factsOffered_;  // the scenario whose put_facts awaits its answer
 
     std::optional<PictureUpload> upload_;
     std::deque<std::string> uploadOut_;    // its messages not sent yet, behind an open tail

@@ -90,6 +90,11 @@ std::string_view RoleWord(Role role) {
     return {};
 }
 
+// Whether a connection's greeting named the feature `word`.
+bool GreetedWith(const std::vector<std::string>& features, std::string_view word) {
+    return std::find(features.begin(), features.end(), word) != features.end();
+}
+
 std::string ConnectionName(ConnectionId id) {
     return "#" + std::to_string(id);
 }
@@ -232,6 +237,7 @@ void SessionHost::Stop() {
     userConnections_.clear();
     deferredClosed_.clear();
     pictures_.ForgetAll();
+    facts_.ForgetAll();
     UsersChanged();
 }
 
@@ -844,6 +850,31 @@ void SessionHost::Handle<Command::GetPicture>(Connection& connection, std::size_
 }
 
 template <>
+void SessionHost::Handle<Command::GetFacts>(Connection& connection, std::size_t /*user*/,
+                                            std::string_view rest) {
+    // Only a connection that greeted with the feature knows the answer's word.
+    if (!GreetedWith(connection.features, kFactsFeature))
+        return;
+    const std::string_view name = NextField(rest);
+    Reply(connection.id, facts_.Request(connection.id, name, NextField(rest)));
+}
+
+template <>
+void SessionHost::Handle<Command::PutFacts>(Connection& connection, std::size_t /*user*/,
+                                            std::string_view rest) {
+    if (!GreetedWith(connection.features, kFactsFeature))
+        return;
+    const std::string_view name = NextField(rest);
+    const std::string_view sha = NextField(rest);
+    const std::string answer = facts_.Upload(name, sha, NextField(rest));
+    if (!answer.ends_with("&stored&")) {
+        Note(true, ConnectionName(connection.id) + ": facts upload \"" +
+                       LogText(CutTo(name, kMaxScenarioNameBytes)) + "\" refused");
+    }
+    Reply(connection.id, answer);
+}
+
+template <>
 void SessionHost::Handle<Command::PutPicture>(Connection& connection, std::size_t /*user*/,
                                               std::string_view rest) {
     const std::string_view name = NextField(rest);
@@ -884,6 +915,7 @@ void SessionHost::HandleClosed(ConnectionId id) {
     SendHeld();
     StopWaiting(*connection);
     pictures_.Forget(id);
+    facts_.Forget(id);
     connections_.erase(connections_.begin() + (connection - connections_.data()));
     const std::size_t user = UserIndexOf(id);
     if (user != kNone)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@
 #include "protocol/message_catalogue.h"
 #include "protocol/roles.h"
 #include "session/host_event.h"
+#include "session/host_facts.h"
 #include "session/host_pictures.h"
 #include "session/host_round.h"
 #include "session/host_scene.h"
@@ -92,6 +94,13 @@ class SessionHost {
     void SetPictureFolders(std::unique_ptr<HostPictureFolders> folders) {
         pictures_.SetFolders(std::move(folders), [this](const std::string& problem) {
             Note(true, "scenario picture " + problem);
+        });
+    }
+
+    // Where the scenario facts are served from (NAME.kmap beside the pictures); none until set.
+    void SetFactsFolders(std::vector<std::filesystem::path> folders) {
+        facts_.SetFolders(std::move(folders), [this](const std::string& problem) {
+            Note(true, "scenario facts " + problem);
         });
     }
 
@@ -226,6 +235,7 @@ class SessionHost {
     HostScene scene_;
     HostRound round_;
     HostPictures pictures_;
+    HostFacts facts_;
     std::function<void()> sceneChanged_;
     HostEventSink eventSink_;
     // How many connections from each address have never logged in.

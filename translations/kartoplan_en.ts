@@ -106,7 +106,7 @@
     </message>
     <message>
         <source>Zeichnet in die PNG-, GIF- und PDF-Ausgabe die Ortsnamen aus den Kartenangaben des Szenarios (NAME.kmap).</source>
-        <translation>Draws the callouts of the scenario's facts (NAME.kmap) into the PNG, GIF and PDF output.</translation>
+        <translation>Draws the callouts of the scenario&apos;s facts (NAME.kmap) into the PNG, GIF and PDF output.</translation>
     </message>
 </context>
 <context>
@@ -145,30 +145,25 @@
     </message>
 </context>
 <context>
+    <name>FactsDownload</name>
+    <message>
+        <source>zu groß oder nicht in Base64</source>
+        <translation>too large or not in Base64</translation>
+    </message>
+    <message>
+        <source>*** Die Szenario-Angaben zu &quot;%1&quot; vom Host sind unbrauchbar: %2</source>
+        <translation>*** The scenario facts of &quot;%1&quot; from the host are unusable: %2</translation>
+    </message>
+    <message>
+        <source>*** Der Host hat die Szenario-Angaben zu &quot;%1&quot; abgelehnt.</source>
+        <translation>*** The host refused the scenario facts of &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
     <name>FactsNotice</name>
     <message>
-        <source>keine gewöhnliche Datei</source>
-        <translation>not a regular file</translation>
-    </message>
-    <message>
-        <source>größer als 256 KiB</source>
-        <translation>larger than 256 KiB</translation>
-    </message>
-    <message>
-        <source>keine Kartenangaben</source>
-        <translation>not map facts</translation>
-    </message>
-    <message>
-        <source>Version %1 ist neuer als dieses Programm</source>
-        <translation>version %1 is newer than this program</translation>
-    </message>
-    <message>
-        <source>Zeile %1: %2</source>
-        <translation>line %1: %2</translation>
-    </message>
-    <message>
-        <source>Die Kartenangaben %1.kmap werden nicht genutzt (%2); die Karte geht ohne sie.</source>
-        <translation>The map facts %1.kmap are not used (%2); the map works without them.</translation>
+        <source>Die Szenario-Angaben %1.kmap werden nicht genutzt (%2); die Karte geht ohne sie.</source>
+        <translation>The scenario facts %1.kmap are not used (%2); the map works without them.</translation>
     </message>
 </context>
 <context>
@@ -680,7 +675,7 @@
     </message>
     <message>
         <source>ein Eintrag vor dem Bild-Hash</source>
-        <translation>an entry before the picture's hash</translation>
+        <translation>an entry before the picture&apos;s hash</translation>
     </message>
     <message>
         <source>kein Bild-Hash</source>
@@ -741,6 +736,34 @@
     <message>
         <source>unbekannte Wurfart &quot;%1&quot;</source>
         <translation>unknown way to throw &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>nicht vorhanden</source>
+        <translation>not there</translation>
+    </message>
+    <message>
+        <source>keine gewöhnliche Datei</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>größer als 256 KiB</source>
+        <translation>larger than 256 KiB</translation>
+    </message>
+    <message>
+        <source>keine Szenario-Angaben</source>
+        <translation>not scenario facts</translation>
+    </message>
+    <message>
+        <source>Version %1 ist neuer als dieses Programm</source>
+        <translation>version %1 is newer than this program</translation>
+    </message>
+    <message>
+        <source>sie gehören zu einem anderen Bild</source>
+        <translation>they belong to another picture</translation>
+    </message>
+    <message>
+        <source>Zeile %1: %2</source>
+        <translation>line %1: %2</translation>
     </message>
 </context>
 <context>
@@ -1617,7 +1640,7 @@ The recording has ended.</translation>
     </message>
     <message>
         <source>*** Der Host kennt keine Phasen: von den %1 Phasen des Plans wird nur die erste übertragen.</source>
-        <translation>*** The host knows no phases: of the plan's %1 phases only the first is sent.</translation>
+        <translation>*** The host knows no phases: of the plan&apos;s %1 phases only the first is sent.</translation>
     </message>
     <message>
         <source>** Plan &quot;%1&quot; wird in die Session übertragen (%2 Phasen) ...</source>

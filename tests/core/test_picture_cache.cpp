@@ -114,6 +114,19 @@ TEST_F(PictureCacheTest, KeepsAtMost1024Pictures) {
     EXPECT_TRUE(files.count("neu.jpg"));
 }
 
+// Facts count like pictures and leave with theirs; facts whose picture is elsewhere go alone.
+TEST_F(PictureCacheTest, FactsCountAndGoWithTheirPicture) {
+    Place("alt.jpg", 200 * kMiB, 3);
+    Place("alt.kmap", 1000, 3);
+    Place("fremd.kmap", 1000, 4);           // its picture lives in the user's pool
+    Place("neu.jpg", 56 * kMiB - 1500, 1);  // with the new facts just beyond 256 MiB
+    const ScenarioFacts facts{std::string(64, 'a'), 2.0, {}, {}, {}};
+    ASSERT_TRUE(Cache().StoreFacts("neu", facts).Ok());
+    EXPECT_EQ(Files(), (std::set<std::string>{"alt.jpg", "alt.kmap", "neu.jpg", "neu.kmap"}));
+    ASSERT_TRUE(Cache().Store("de_aztec", std::string(1000, 'x')).Ok());
+    EXPECT_EQ(Files(), (std::set<std::string>{"neu.jpg", "neu.kmap", "de_aztec.jpg"}));
+}
+
 TEST_F(PictureCacheTest, MakesItsFolderOrSaysWhyNot) {
     fs::remove_all(root_ / "kartoplan");
     ASSERT_TRUE(Cache().Store("de_aztec", "bytes").Ok());

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/session_window.h"
+#include "pictures/transfer_encoding.h"
 #include "platform/ui/ui_fonts.h"
 #include "support/controls.h"
 #include "support/jpeg_writer.h"
@@ -140,6 +141,31 @@ TEST_F(PictureTravelTest, TheJoinerGetsTheHostsPictureAndShowsItLikeTheHost) {
     EXPECT_EQ(*replayed, shown);
     EXPECT_TRUE(viewer.Logged(QStringLiteral("aus der Aufzeichnung gezeigt")));
     EXPECT_FALSE(QFile::exists(emptyData.Pool() + QStringLiteral("de_kugel.jpg")));
+}
+
+// The facts beside the host's picture follow it: the joiner, which has none, asks once the
+// picture is shown and keeps them beside the received picture.
+TEST_F(PictureTravelTest, TheFactsBesideTheHostsPictureFollowIt) {
+    const QByteArray sha = QByteArray::fromStdString(Sha256Hex(Stripes().toStdString()));
+    const QByteArray kmap = "KARTOPLAN-MAP 1\r\npicture " + sha + "&\r\nscale 2.5&\r\n";
+    QFile file(hostPool_ + QStringLiteral("de_kugel.kmap"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(kmap) == kmap.size());
+    file.close();
+    host_->session.HostOnPort(
+        {QStringLiteral("Planung"), kPassword, QStringLiteral("Anna"), QStringLiteral("0")}, 0);
+    ASSERT_TRUE(test::WaitFor([&] { return host_->Users() == QStringList{"@Anna"}; }));
+    guest_->session.JoinWith({QStringLiteral("localhost"),
+                              QString::number(host_->session.Session().Port()), kPassword,
+                              QStringLiteral("Bert")});
+    ASSERT_TRUE(test::WaitFor([&] {
+        return guest_->Users() == QStringList{"@Anna", "Bert"} &&
+               guest_->session.State().host.kind == HostFeatures::Kind::Ours;
+    }));
+    host_->session.LoadSceneFile(hostPool_ + QStringLiteral("de_kugel.jpg"));
+    ASSERT_TRUE(test::WaitFor([&] { return guest_->session.State().facts.has_value(); }));
+    EXPECT_EQ(guest_->session.State().facts->scale, 2.5);
+    EXPECT_EQ(ReadFile(guestCache_ + QStringLiteral("de_kugel.kmap")), kmap);
+    EXPECT_FALSE(QFile::exists(guestPool_ + QStringLiteral("de_kugel.kmap")));
 }
 
 }  // namespace

@@ -475,7 +475,7 @@ TEST_F(SessionWindowTest, OurCopiesGreetEachOther) {
     for (const ConnectionId id : session.UserConnections()) {
         ASSERT_NE(session.PeerFeatures(id), nullptr);
         EXPECT_EQ(*session.PeerFeatures(id),
-                  (std::vector<std::string>{"plans", "pictures", "edit", "phases"}));
+                  (std::vector<std::string>{"plans", "pictures", "edit", "phases", "facts"}));
     }
 }
 
