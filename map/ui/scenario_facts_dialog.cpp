@@ -38,8 +38,12 @@ ScenarioFactsDialog::ScenarioFactsDialog(const ScenarioFacts& facts, const QImag
     auto* layout = new QHBoxLayout(this);
     picker_ = new ScalePicker(picture, this);
     layout->addWidget(picker_);
-    auto* column = new QVBoxLayout;
-    layout->addLayout(column);
+    // The fields beside the picture, narrow enough for the dialog to fit a small screen.
+    auto* side = new QWidget(this);
+    side->setMaximumWidth(320);
+    auto* column = new QVBoxLayout(side);
+    column->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(side);
 
     auto* scaleBox = new QGroupBox(tr("Maßstab"), this);
     auto* scaleForm = new QFormLayout(scaleBox);
