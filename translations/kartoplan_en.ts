@@ -1816,6 +1816,22 @@ The recording has ended.</translation>
         <source>Der Ortsname &quot;%1&quot; geht nicht: 1 bis %2 Zeichen, ohne &amp; und Steuerzeichen, nur Zeichen aus Windows-1252.</source>
         <translation>The callout &quot;%1&quot; cannot be used: 1 to %2 characters, no &amp; and no control characters, only characters of Windows-1252.</translation>
     </message>
+    <message>
+        <source>Ortsnamen am letzten Punkt hinzufügen</source>
+        <translation>Add a callout at the last point</translation>
+    </message>
+    <message>
+        <source>Bitte zuerst den Ort auf dem Bild anklicken.</source>
+        <translation>Please click the place on the picture first.</translation>
+    </message>
+    <message>
+        <source>Eine Karte hat höchstens %1 Ortsnamen.</source>
+        <translation>A map has at most %1 callouts.</translation>
+    </message>
+    <message>
+        <source>Neuer Ort</source>
+        <translation>New place</translation>
+    </message>
 </context>
 <context>
     <name>kartoplan::SessionController</name>

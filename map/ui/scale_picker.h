@@ -48,6 +48,8 @@ class ScalePicker : public QWidget {
         QString problem;
     };
     Measured Measure() const;
+    // The points clicked, the latest last.
+    const std::vector<QPoint>& Marks() const { return picture_->Marks(); }
 
   private:
     void ShowMarks();

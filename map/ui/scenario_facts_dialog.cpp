@@ -82,6 +82,9 @@ ScenarioFactsDialog::ScenarioFactsDialog(const ScenarioFacts& facts, const QImag
     }
     calloutColumn->addWidget(callouts_);
     calloutColumn->addWidget(new QLabel(tr("Doppelklick benennt um."), calloutBox));
+    auto* add = new QPushButton(tr("Ortsnamen am letzten Punkt hinzufügen"), calloutBox);
+    add->setObjectName(QStringLiteral("btnAddCallout"));
+    calloutColumn->addWidget(add);
     auto* remove = new QPushButton(tr("Ortsnamen löschen"), calloutBox);
     remove->setObjectName(QStringLiteral("btnDeleteCallout"));
     calloutColumn->addWidget(remove);
@@ -100,6 +103,7 @@ ScenarioFactsDialog::ScenarioFactsDialog(const ScenarioFacts& facts, const QImag
     column->addWidget(buttons);
 
     connect(measure, &QPushButton::clicked, this, &ScenarioFactsDialog::TakeMeasure);
+    connect(add, &QPushButton::clicked, this, &ScenarioFactsDialog::AddCallout);
     connect(remove, &QPushButton::clicked, this, &ScenarioFactsDialog::DeleteCallout);
     connect(save, &QPushButton::clicked, this, &ScenarioFactsDialog::Save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -116,6 +120,26 @@ void ScenarioFactsDialog::TakeMeasure() {
         return;
     }
     scale_->setText(QLocale().toString(*measured.scale, 'g', 6));
+    ShowProblem({});
+}
+
+void ScenarioFactsDialog::AddCallout() {
+    if (picker_->Marks().empty()) {
+        ShowProblem(tr("Bitte zuerst den Ort auf dem Bild anklicken."));
+        return;
+    }
+    if (static_cast<std::size_t>(callouts_->count()) >= kMaxCallouts) {
+        ShowProblem(tr("Eine Karte hat höchstens %1 Ortsnamen.").arg(kMaxCallouts));
+        return;
+    }
+    // Kept with the callouts the dialog came with; only those the list holds are saved.
+    const QPoint at = picker_->Marks().back();
+    facts_.callouts.push_back(Callout{ToWire(tr("Neuer Ort")), {MapPoint{at.x(), at.y()}}});
+    auto* item = new QListWidgetItem(tr("Neuer Ort"), callouts_);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    item->setData(kCalloutIndexRole, static_cast<qulonglong>(facts_.callouts.size() - 1));
+    callouts_->setCurrentItem(item);
+    callouts_->editItem(item);
     ShowProblem({});
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // "Szenario-Angaben...": the facts of one of the user's own scenarios to edit: the scale, typed
 // or measured on the picture, the radii of the utility kinds' areas (their defaults shown), and
-// the callouts, renamed in the list or deleted. "Speichern" with a value the facts do not allow
-// names it and keeps the dialog open. Lineups and callouts' points are kept as they are.
+// the callouts, renamed in the list, deleted, or added as a spot where the picture was last
+// clicked. "Speichern" with a value the facts do not allow
+// names it and keeps the dialog open. Lineups and the points of the callouts there are kept as they
+// are.
 
 #include <QDialog>
 #include <QImage>
@@ -31,6 +33,7 @@ class ScenarioFactsDialog : public QDialog {
 
   private:
     void TakeMeasure();
+    void AddCallout();
     void DeleteCallout();
     void Save();
     void ShowProblem(const QString& text);

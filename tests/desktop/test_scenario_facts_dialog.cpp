@@ -1,8 +1,9 @@
 // The scale and the facts of the user's own scenarios through the window: an import measured by
 // two clicks and a distance writes NAME.kmap with that scale and the stored picture's SHA-256,
 // a skipped one writes none; "Szenario-Angaben..." is enabled only for a scenario of the user's
-// pool, saves its edits beside the picture and shows them (the ruler follows the new scale);
-// a scale out of range or a bad callout name is refused with a message in the dialog.
+// pool, saves its edits (a callout renamed, deleted, added at a click) beside the picture and shows
+// them (the ruler follows the new scale); a scale out of range or a bad callout name is refused
+// with a message in the dialog.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -234,6 +235,9 @@ TEST_F(ScenarioFactsDialogTest, TheEditsAreSavedBesideThePictureAndShown) {
         list->item(1)->setText(QStringLiteral("Neuer Name"));
         list->setCurrentRow(0);
         Child<QPushButton>(dialog, "btnDeleteCallout")->click();
+        // A new spot where the picture was clicked last.
+        Child<QPushButton>(dialog, "btnAddCallout")->click();
+        list->currentItem()->setText(QStringLiteral("Fenster"));
         Child<QPushButton>(dialog, "btnSave")->click();
         return dialog.result() == QDialog::Accepted;
     });
@@ -248,7 +252,8 @@ TEST_F(ScenarioFactsDialogTest, TheEditsAreSavedBesideThePictureAndShown) {
     EXPECT_EQ(saved.scale, std::optional<double>(8.8));
     EXPECT_EQ(AreaRadiusUnits(saved, UtilityKind::Smoke), 200);
     EXPECT_EQ(saved.utilityAreas[UtilityKindIndex(UtilityKind::Flash)], std::nullopt);
-    ASSERT_EQ(saved.callouts.size(), dust.size() - 1);
+    ASSERT_EQ(saved.callouts.size(), dust.size());
+    EXPECT_EQ(saved.callouts.back(), (Callout{"Fenster", {MapPoint{40, 50}}}));
     EXPECT_EQ(saved.callouts[0].name, "Neuer Name");
     EXPECT_EQ(saved.callouts[0].points, dust[1].points);
     EXPECT_EQ(saved.callouts[1], dust[2]);
