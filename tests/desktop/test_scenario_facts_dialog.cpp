@@ -141,6 +141,9 @@ TEST_F(ScenarioFactsDialogTest, AnImportMeasuredByTwoClicksWritesTheScaleBesideT
     ASSERT_TRUE(read.value().scale.has_value());
     EXPECT_DOUBLE_EQ(*read.value().scale, 4.0);
     EXPECT_TRUE(read.value().callouts.empty());
+    Open("Karte");
+    ASSERT_TRUE(copy_.session.State().facts.has_value());
+    EXPECT_EQ(copy_.session.State().facts->scale, std::optional<double>(4.0));
 
     // Imported anew and skipped: no facts, not even those of the picture replaced.
     copy_.boxes->answer = Answer::Yes;
@@ -149,6 +152,7 @@ TEST_F(ScenarioFactsDialogTest, AnImportMeasuredByTwoClicksWritesTheScaleBesideT
         return dialog.result() == QDialog::Accepted;
     });
     EXPECT_EQ(QDir(data_.Pool()).entryList(QDir::Files), QStringList{QStringLiteral("Karte.jpg")});
+    EXPECT_FALSE(copy_.session.State().facts.has_value()) << "the scenario shown has none now";
 }
 
 TEST_F(ScenarioFactsDialogTest, AScaleOutOfRangeIsRefusedWithAMessage) {
