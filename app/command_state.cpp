@@ -22,6 +22,8 @@ CommandEnables EnabledCommands(const CommandInputs& in) {
     CommandEnables on;
     on.newSession = idle;
     on.loadScene = in.isOperator;
+    // A replay shows a recording's scenario: nothing of it to change.
+    on.scenarioFacts = in.ownScenario && !in.replaying;
     on.stopSession = on.copyLink = in.hostActive;
     on.joinSession = idle;
     on.quitSession = (in.clientActive || in.joinPending) && !in.hostActive;

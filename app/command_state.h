@@ -22,21 +22,23 @@ struct CommandInputs {
     bool hostEdits = false;     // the host greeted with the feature "edit"
     bool canUndo = false;       // this user's own changes to undo, or to redo
     bool canRedo = false;
-    bool selection = false;   // a line or text marker is selected
-    bool hostPhases = false;  // the host greeted with the feature "phases"
-    bool ownView = false;     // "Eigene Ansicht": another phase than the current one shows
+    bool selection = false;    // a line or text marker is selected
+    bool hostPhases = false;   // the host greeted with the feature "phases"
+    bool ownView = false;      // "Eigene Ansicht": another phase than the current one shows
+    bool ownScenario = false;  // the scenario shown is a picture of the user's own pool
 };
 
 struct CommandEnables {
-    bool newSession = false;   // "Neue Session eröffnen..."
-    bool loadScene = false;    // "Szenario laden..."
-    bool copyLink = false;     // "Link kopieren"
-    bool stopSession = false;  // "Session beenden"
-    bool joinSession = false;  // "Session beitreten..."
-    bool quitSession = false;  // "Session verlassen"
-    bool openLog = false;      // "LogTrace öffnen..."
-    bool startLog = false;     // "LogTrace starten"
-    bool stopLog = false;      // "LogTrace beenden"
+    bool newSession = false;     // "Neue Session eröffnen..."
+    bool loadScene = false;      // "Szenario laden..."
+    bool scenarioFacts = false;  // "Szenario-Angaben..."
+    bool copyLink = false;       // "Link kopieren"
+    bool stopSession = false;    // "Session beenden"
+    bool joinSession = false;    // "Session beitreten..."
+    bool quitSession = false;    // "Session verlassen"
+    bool openLog = false;        // "LogTrace öffnen..."
+    bool startLog = false;       // "LogTrace starten"
+    bool stopLog = false;        // "LogTrace beenden"
     // "Schritt als Plan speichern...", "Schritt als Bild speichern..."
     bool stepCommands = false;
     bool openPlan = false;    // "Plan öffnen..." and the recent plans

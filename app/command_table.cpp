@@ -16,6 +16,8 @@ constexpr CommandEntry kCommands[] = {
      "Ctrl+O", QT_TRANSLATE_NOOP("TfrmMain", "Szenario öffnen"), nullptr, false, false},
     {ImportScene, "mnImportScene", "Session",
      QT_TRANSLATE_NOOP("TfrmMain", "Szenario importieren..."), "", "", nullptr, true, false},
+    {ScenarioFacts, "mnScenarioFacts", "Session",
+     QT_TRANSLATE_NOOP("TfrmMain", "Szenario-Angaben..."), "", "", nullptr, false, false},
     {CopyLink, "mnCopyLink", "Session", QT_TRANSLATE_NOOP("TfrmMain", "Link kopieren"), "", "",
      nullptr, false, false},
     {StopSession, "mnStopSession", "Session", QT_TRANSLATE_NOOP("TfrmMain", "Session beenden"),

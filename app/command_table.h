@@ -13,6 +13,7 @@ enum class CommandId {
     HostSession,
     LoadScene,
     ImportScene,
+    ScenarioFacts,
     CopyLink,
     StopSession,
     JoinSession,

@@ -404,6 +404,7 @@ void TfrmMain::ShowCommandEnables(const CommandEnables& on) {
     const std::pair<CommandId, bool> commands[] = {
         {CommandId::HostSession, on.newSession},
         {CommandId::LoadScene, on.loadScene},
+        {CommandId::ScenarioFacts, on.scenarioFacts},
         {CommandId::CopyLink, on.copyLink},
         {CommandId::StopSession, on.stopSession},
         {CommandId::JoinSession, on.joinSession},

@@ -132,6 +132,7 @@ class TfrmMain : public QMainWindow {
     void mnHostSessionClick() { emit CommandChosen(CommandId::HostSession); }
     void mnLoadSceneClick() { emit CommandChosen(CommandId::LoadScene); }
     void mnImportSceneClick() { emit CommandChosen(CommandId::ImportScene); }
+    void mnScenarioFactsClick() { emit CommandChosen(CommandId::ScenarioFacts); }
     void mnCopyLinkClick() { emit CommandChosen(CommandId::CopyLink); }
     void mnStopSessionClick() { emit CommandChosen(CommandId::StopSession); }
     void mnJoinSessionClick() { emit CommandChosen(CommandId::JoinSession); }

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "app/main_window.h"
+#include "map/ui/scale_dialog.h"
 #include "map/ui/scenario_import.h"
 #include "map/ui/scenario_name.h"
 #include "map/ui/scenario_name_dialog.h"
@@ -14,7 +15,8 @@
 
 namespace kartoplan {
 
-SceneImport::SceneImport(TfrmMain& window, ClientView& view, const ScenarioPool& pool)
+SceneImport::SceneImport(TfrmMain& window, ClientView& view, const ScenarioPool& pool,
+                         std::function<void(const std::string& name)> factsWritten)
     : window_(window),
       view_(view),
       pool_(pool),
@@ -30,11 +32,17 @@ SceneImport::SceneImport(TfrmMain& window, ClientView& view, const ScenarioPool&
               return std::nullopt;
           return path;
       }),
-      askName_(AskScenarioName) {}
+      askName_(AskScenarioName),
+      runScale_([](ScaleDialog& dialog) { return dialog.exec() == QDialog::Accepted; }),
+      factsWritten_(std::move(factsWritten)) {}
 
 void SceneImport::SetDialogs(AskPicture picture, AskName name) {
     askPicture_ = std::move(picture);
     askName_ = std::move(name);
+}
+
+void SceneImport::SetScaleDialog(RunScale run) {
+    runScale_ = std::move(run);
 }
 
 void SceneImport::ShowError(const QString& text) {
@@ -70,7 +78,8 @@ std::optional<std::string> SceneImport::ImportFile(const QString& path) {
             Answer::No)
         return std::nullopt;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto stored = StoreScenarioPicture(pool_, name, FitIntoMap(read.value()));
+    const QImage fitted = FitIntoMap(read.value());
+    const auto stored = StoreScenarioPicture(pool_, name, fitted);
     QApplication::restoreOverrideCursor();
     if (!stored.Ok()) {
         ShowError(tr("Das Szenario \"%1\" kann nicht gespeichert werden: %2.")
@@ -78,7 +87,30 @@ std::optional<std::string> SceneImport::ImportFile(const QString& path) {
         return std::nullopt;
     }
     view_.AddChatLine(ToWire(tr("** Szenario \"%1\" importiert.").arg(*chosen)), false);
+    AskScale(name, fitted, stored.value());
     return name;
+}
+
+void SceneImport::AskScale(const std::string& name, const QImage& fitted,
+                           const std::string& pictureSha256) {
+    const std::filesystem::path path = ScenarioFactsPath(pool_.UserFolder(), name);
+    ScaleDialog dialog(fitted, &window_);
+    if (!runScale_(dialog)) {
+        // Facts left from a picture this one replaced name that picture: of no use any more.
+        std::error_code ignored;
+        if (std::filesystem::remove(path, ignored))
+            factsWritten_(name);
+        return;
+    }
+    ScenarioFacts facts;
+    facts.pictureSha256 = pictureSha256;
+    facts.scale = dialog.Scale();
+    if (const auto written = WriteScenarioFactsFile(path, facts); !written.Ok()) {
+        ShowError(tr("Der Maßstab des Szenarios \"%1\" kann nicht gespeichert werden: %2.")
+                      .arg(FromWire(name), FromWire(FactsProblemReason(written.problem()))));
+        return;
+    }
+    factsWritten_(name);
 }
 
 }  // namespace kartoplan

@@ -65,6 +65,10 @@ void SessionWindow::CreateMapTools() {
 }
 
 void SessionWindow::LoadLocalFacts() {
+    // Whether the scenario is the user's own to edit changes with it. Only that command: the
+    // whole update would reset a board still being shown.
+    enables_.scenarioFacts = EnabledCommands(ReadCommandInputs()).scenarioFacts;
+    window_.ShowCommandEnables(enables_);
     const std::string& name = state_.scene.Scenario();
     FactsRead read = scenarios_.LoadFacts(name);
     if (read.Ok()) {

@@ -21,6 +21,7 @@
 #include "app/replay_rebuild.h"
 #include "app/round_presenter.h"
 #include "app/scenario_chooser.h"
+#include "app/scenario_facts_command.h"
 #include "app/scene_import.h"
 #include "chat/chat_input.h"
 #include "logtrace/joined_messages.h"
@@ -67,7 +68,12 @@ SessionWindow::SessionWindow(TfrmMain& window, const Clock& clock, WindowEvents&
       trace_(*this, state_.replay, clock_, SplitJoinedMessages),
       plans_(new PlanCommands(window, state_, *this, session_, scenarios_, *map_, clock_)),
       exampleRound_(new ExampleRoundEntry(*map_)),
-      imports_(std::make_unique<SceneImport>(window, *this, scenarios_)),
+      imports_(std::make_unique<SceneImport>(window, *this, scenarios_,
+                                             [this](const std::string& name) {
+                                                 if (name == state_.scene.Scenario())
+                                                     LoadLocalFacts();
+                                             })),
+      factsCommand_(std::make_unique<ScenarioFactsCommand>(window, state_, *this, scenarios_)),
       exports_(new ExportCommand(window, state_, *this, scenarios_, this)),
       askReplayPath_([](QWidget* parent) {
           return AskReplayPath(parent, AppFolder() + QStringLiteral("LogTraces"));
@@ -132,6 +138,11 @@ void SessionWindow::Carry(CommandId command) {
             break;
         case CommandId::ImportScene:
             imports_->Import();
+            // The scenario shown may now be the user's own.
+            UpdateCommandState();
+            break;
+        case CommandId::ScenarioFacts:
+            factsCommand_->Edit();
             break;
         case CommandId::CopyLink:
             CopyLink();
@@ -485,7 +496,8 @@ CommandInputs SessionWindow::ReadCommandInputs() const {
             edits_->CanRedo(),
             edits_->Editor().HasSelection(),
             state_.host.Has(kPhasesFeature),
-            livePhases_->LookedAt().has_value()};
+            livePhases_->LookedAt().has_value(),
+            factsCommand_->Editable()};
 }
 
 void SessionWindow::EmptyUserList() {

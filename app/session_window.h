@@ -47,6 +47,7 @@ class MapTools;
 class ExportCommand;
 class PlanCommands;
 class ExampleRoundEntry;
+class ScenarioFactsCommand;
 class SceneImport;
 class MapView;
 class ScenePresenter;
@@ -113,6 +114,7 @@ class SessionWindow final : public QObject,
     PhaseCommands& PhaseDialogs() { return *phaseCommands_; }
     LivePhases& Live() { return *livePhases_; }
     SceneImport& Imports() { return *imports_; }
+    ScenarioFactsCommand& FactsCommand() { return *factsCommand_; }
     ExportCommand& Exports() { return *exports_; }
     // A file given on the command line: a LogTrace is replayed, anything else opened as a plan.
     void OpenFile(const QString& path);
@@ -233,6 +235,7 @@ class SessionWindow final : public QObject,
     // What the own view shows now: the phase and its board's key.
     std::optional<std::pair<std::size_t, std::uint64_t>> ownViewShown_;
     std::unique_ptr<SceneImport> imports_;
+    std::unique_ptr<ScenarioFactsCommand> factsCommand_;
     ExportCommand* exports_;
     // The commands as the window shows them; UpdateCommandState sets them all, recording and
     // replaying their own.

@@ -621,6 +621,13 @@
     </message>
 </context>
 <context>
+    <name>ScalePicker</name>
+    <message>
+        <source>Der Maßstab %1 Einheiten je Pixel liegt nicht zwischen %2 und %3.</source>
+        <translation>The scale of %1 units per pixel is not between %2 and %3.</translation>
+    </message>
+</context>
+<context>
     <name>ScenarioChooser</name>
     <message>
         <source>Szenario auswählen</source>
@@ -767,6 +774,21 @@
     </message>
 </context>
 <context>
+    <name>ScenarioFactsCommand</name>
+    <message>
+        <source>Das Bild des Szenarios &quot;%1&quot; ist nicht lesbar.</source>
+        <translation>The picture of the scenario &quot;%1&quot; cannot be read.</translation>
+    </message>
+    <message>
+        <source>Die Angaben zum Szenario &quot;%1&quot; können nicht gespeichert werden: %2.</source>
+        <translation>The details of the scenario &quot;%1&quot; cannot be saved: %2.</translation>
+    </message>
+    <message>
+        <source>** Angaben zum Szenario &quot;%1&quot; gespeichert.</source>
+        <translation>** Details of the scenario &quot;%1&quot; saved.</translation>
+    </message>
+</context>
+<context>
     <name>ScenarioImport</name>
     <message>
         <source>keine Datei</source>
@@ -853,6 +875,10 @@
     <message>
         <source>** Szenario &quot;%1&quot; importiert.</source>
         <translation>** Scenario &quot;%1&quot; imported.</translation>
+    </message>
+    <message>
+        <source>Der Maßstab des Szenarios &quot;%1&quot; kann nicht gespeichert werden: %2.</source>
+        <translation>The scale of the scenario &quot;%1&quot; cannot be saved: %2.</translation>
     </message>
 </context>
 <context>
@@ -1212,6 +1238,10 @@
     <message>
         <source>Messen</source>
         <translation>Measure</translation>
+    </message>
+    <message>
+        <source>Szenario-Angaben...</source>
+        <translation>Scenario details...</translation>
     </message>
 </context>
 <context>
@@ -1680,6 +1710,127 @@ The recording has ended.</translation>
     <message>
         <source> · Ende</source>
         <translation> · end</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::ScaleDialog</name>
+    <message>
+        <source>Maßstab der Karte</source>
+        <translation>Scale of the map</translation>
+    </message>
+    <message>
+        <source>Übernehmen</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Überspringen</source>
+        <translation>Skip</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::ScalePicker</name>
+    <message>
+        <source>Zwei Punkte auf dem Bild anklicken, deren Entfernung im Spiel bekannt ist, und die Entfernung eingeben.</source>
+        <translation>Click two points on the picture whose distance in the game you know, and enter the distance.</translation>
+    </message>
+    <message>
+        <source>Entfernung in Einheiten:</source>
+        <translation>Distance in units:</translation>
+    </message>
+    <message>
+        <source>%1 von 2 Punkten gewählt</source>
+        <translation>%1 of 2 points chosen</translation>
+    </message>
+    <message>
+        <source>%1 Pixel auf der Karte</source>
+        <translation>%1 pixels on the map</translation>
+    </message>
+    <message>
+        <source>Bitte zwei Punkte auf dem Bild anklicken.</source>
+        <translation>Please click two points on the picture.</translation>
+    </message>
+    <message>
+        <source>Die beiden Punkte liegen aufeinander.</source>
+        <translation>The two points are the same.</translation>
+    </message>
+    <message>
+        <source>Bitte die Entfernung zwischen den Punkten eingeben.</source>
+        <translation>Please enter the distance between the points.</translation>
+    </message>
+</context>
+<context>
+    <name>kartoplan::ScenarioFactsDialog</name>
+    <message>
+        <source>Szenario-Angaben</source>
+        <translation>Scenario details</translation>
+    </message>
+    <message>
+        <source>Maßstab</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>kein Maßstab</source>
+        <translation>no scale</translation>
+    </message>
+    <message>
+        <source>Einheiten je Pixel:</source>
+        <translation>Units per pixel:</translation>
+    </message>
+    <message>
+        <source>Aus den Punkten übernehmen</source>
+        <translation>Take from the points</translation>
+    </message>
+    <message>
+        <source>Wirkungsradien in Einheiten</source>
+        <translation>Area radii in units</translation>
+    </message>
+    <message>
+        <source>Vorgabe: %1</source>
+        <translation>Default: %1</translation>
+    </message>
+    <message>
+        <source>Ortsnamen</source>
+        <translation>Callouts</translation>
+    </message>
+    <message>
+        <source>Doppelklick benennt um.</source>
+        <translation>Double-click to rename.</translation>
+    </message>
+    <message>
+        <source>Ortsnamen löschen</source>
+        <translation>Delete callout</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Der Maßstab &quot;%1&quot; ist keine Zahl.</source>
+        <translation>The scale &quot;%1&quot; is not a number.</translation>
+    </message>
+    <message>
+        <source>Der Ortsname &quot;%1&quot; geht nicht: 1 bis %2 Zeichen, ohne &amp; und Steuerzeichen, nur Zeichen aus Windows-1252.</source>
+        <translation>The callout &quot;%1&quot; cannot be used: 1 to %2 characters, no &amp; and no control characters, only characters of Windows-1252.</translation>
+    </message>
+    <message>
+        <source>Ortsnamen am letzten Punkt hinzufügen</source>
+        <translation>Add a callout at the last point</translation>
+    </message>
+    <message>
+        <source>Bitte zuerst den Ort auf dem Bild anklicken.</source>
+        <translation>Please click the place on the picture first.</translation>
+    </message>
+    <message>
+        <source>Eine Karte hat höchstens %1 Ortsnamen.</source>
+        <translation>A map has at most %1 callouts.</translation>
+    </message>
+    <message>
+        <source>Neuer Ort</source>
+        <translation>New place</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,7 @@
 #include "map/ui/write_failure_text.h"
 #include "pictures/jpeg_encoder.h"
 #include "pictures/jpeg_picture.h"
+#include "pictures/transfer_encoding.h"
 #include "platform/text/qt_text.h"
 
 namespace kartoplan {
@@ -114,8 +115,8 @@ QImage FitIntoMap(const QImage& picture) {
     return fitted;
 }
 
-Result<void, QString> StoreScenarioPicture(const ScenarioPool& pool, std::string_view name,
-                                           const QImage& fitted) {
+Result<std::string, QString> StoreScenarioPicture(const ScenarioPool& pool, std::string_view name,
+                                                  const QImage& fitted) {
     if (CheckNewScenarioName(name) != ScenarioNameProblem::None)
         return Failed{QCoreApplication::translate("ScenarioImport",
                                                   "der Name ist kein gültiger Szenarioname")};
@@ -131,12 +132,12 @@ Result<void, QString> StoreScenarioPicture(const ScenarioPool& pool, std::string
                 .arg(QFile::decodeName(QByteArray::fromStdString(pool.UserFolder().string())),
                      QString::fromLocal8Bit(error.message()))};
     const std::string path = ScenarioPath(pool.UserFolder(), name).string();
-    const auto written = WriteFileAtomically(
-        path,
-        std::string_view(reinterpret_cast<const char*>(jpeg.value().data()), jpeg.value().size()));
+    const std::string_view bytes(reinterpret_cast<const char*>(jpeg.value().data()),
+                                 jpeg.value().size());
+    const auto written = WriteFileAtomically(path, bytes);
     if (!written.Ok())
         return Failed{DescribeWriteFailure(written.problem())};
-    return {};
+    return Sha256Hex(bytes);
 }
 
 }  // namespace kartoplan

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <string>
 #include <string_view>
 
 #include "base/result.h"
@@ -29,9 +30,10 @@ Result<QImage, QString> ReadImportPicture(const QString& path);
 QImage FitIntoMap(const QImage& picture);
 
 // Writes `fitted` as the picture of `name` into the pool's user folder, made when missing,
-// replacing one there. Nothing is written for a name the rules refuse. Fails with the reason
-// when it could not be stored.
-Result<void, QString> StoreScenarioPicture(const ScenarioPool& pool, std::string_view name,
-                                           const QImage& fitted);
+// replacing one there. Nothing is written for a name the rules refuse. The SHA-256 of the file
+// written (lower-case hex), which names the picture to its facts, or the reason it could not be
+// stored.
+Result<std::string, QString> StoreScenarioPicture(const ScenarioPool& pool, std::string_view name,
+                                                  const QImage& fitted);
 
 }  // namespace kartoplan

@@ -129,6 +129,16 @@ TEST(CommandState, EnablesPerSituation) {
          {.offlineBoard = true},
          Enables({&E::newSession, &E::joinSession, &E::openLog, &E::openPlan, &E::savePlan,
                   &E::mapPicture, &E::closePlan, &E::phases, &E::phaseEdits, &E::phasePlay})},
+        // The facts of a scenario of the user's own pool are the user's to edit, unless a
+        // replay shows it.
+        {"an offline board on a scenario of the user's pool",
+         {.sceneShown = true, .offlineBoard = true, .ownScenario = true},
+         Enables({&E::newSession, &E::joinSession, &E::openLog, &E::openPlan, &E::savePlan,
+                  &E::mapPicture, &E::closePlan, &E::phases, &E::phaseEdits, &E::phasePlay,
+                  &E::scenarioFacts})},
+        {"a replay of a scenario of the user's pool",
+         {.sceneShown = true, .replaying = true, .ownScenario = true},
+         Enables({&E::stopLog, &E::stepCommands, &E::savePlan, &E::mapPicture})},
         {"an offline board while a replay runs",
          {.replaying = true, .offlineBoard = true},
          Enables({&E::stopLog, &E::stepCommands, &E::savePlan, &E::mapPicture, &E::closePlan})},

@@ -15,6 +15,7 @@
 #include "app/app_folder.h"
 #include "app/scene_import.h"
 #include "map/ui/map_view.h"
+#include "map/ui/scale_dialog.h"
 #include "platform/ui/ui_fonts.h"
 #include "support/halves_picture.h"
 #include "support/map_probe.h"
@@ -47,6 +48,8 @@ class SceneImportWindow : public ::testing::Test {
                                                    proposals << proposed;
                                                    return name;
                                                });
+            // The scale is skipped here; its measuring has its own tests.
+            copy->session.Imports().SetScaleDialog([](ScaleDialog&) { return false; });
         }
     }
     QString Picture(const QString& file, const QImage& image) {
