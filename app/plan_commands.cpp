@@ -258,11 +258,7 @@ void PlanCommands::AwaitPhase(int64_t now) {
         return;
     }
     if (now > transfer.deadlineMs) {
-        roundTransfer_.reset();
-        EndRebuild(tr("*** Der Host hat den Plan \"%1\" nicht vollständig übernommen: keine "
-                      "Antwort nach %2 Sekunden.")
-                       .arg(rebuildName_)
-                       .arg(PlanRebuild::kRelayTimeoutMs / 1000));
+        GiveUpRebuild();
         return;
     }
     rebuildWake_.start(kRebuildPollMs);
@@ -345,16 +341,20 @@ void PlanCommands::Pump() {
         return;
     }
     if (rebuild_->TimedOut(now)) {
-        roundTransfer_.reset();
-        EndRebuild(tr("*** Der Host hat den Plan \"%1\" nicht vollständig übernommen: keine "
-                      "Antwort nach %2 Sekunden.")
-                       .arg(rebuildName_)
-                       .arg(PlanRebuild::kRelayTimeoutMs / 1000));
+        GiveUpRebuild();
         return;
     }
     const int64_t wake = rebuild_->WakeAtMs();
     if (wake >= 0)
         rebuildWake_.start(static_cast<int>(std::clamp<int64_t>(wake - now, 0, kRebuildPollMs)));
+}
+
+void PlanCommands::GiveUpRebuild() {
+    roundTransfer_.reset();
+    EndRebuild(tr("*** Der Host hat den Plan \"%1\" nicht vollständig übernommen: keine "
+                  "Antwort nach %2 Sekunden.")
+                   .arg(rebuildName_)
+                   .arg(PlanRebuild::kRelayTimeoutMs / 1000));
 }
 
 void PlanCommands::EndRebuild(const QString& line) {
