@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
+#include "app/app_folder.h"
 #include "app/board_file.h"
 #include "app/main_window.h"
 #include "app/session_controller.h"
@@ -91,8 +92,12 @@ void PlanCommands::SetPathDialogs(AskPath openPlan, AskPath savePlan, AskPath sa
 }
 
 QString PlanCommands::DialogFolder() const {
+    // The example round lies among the program's own files, often not writable: no folder for
+    // the user's plans.
+    const QString recentFolder =
+        recent_.isEmpty() ? QString() : QFileInfo(recent_.front()).absolutePath();
     const QString candidates[] = {
-        recent_.isEmpty() ? QString() : QFileInfo(recent_.front()).absolutePath(),
+        recentFolder == QFileInfo(ExampleRoundFile()).absolutePath() ? QString() : recentFolder,
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
     for (const QString& folder : candidates) {
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
