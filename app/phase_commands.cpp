@@ -179,7 +179,8 @@ void PhaseCommands::Delete(std::size_t index) {
         tr("Phase \"%1\" löschen? Ihre Positionen, Linien, Textmarkierungen und ihre Notiz "
            "gehen verloren.")
             .arg(FromWire(PhaseTitle(actions_.Round().At(index), index)));
-    if (window_.Boxes().AskYesNo(&window_, question) == Answer::Yes)
+    // A deleted phase cannot be brought back: Escape keeps it.
+    if (window_.Boxes().AskRisky(&window_, question) == Answer::Yes)
         actions_.Remove(index);
 }
 

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
+#include "app/app_folder.h"
 #include "app/board_file.h"
 #include "app/main_window.h"
 #include "app/session_controller.h"
@@ -91,8 +92,12 @@ void PlanCommands::SetPathDialogs(AskPath openPlan, AskPath savePlan, AskPath sa
 }
 
 QString PlanCommands::DialogFolder() const {
+    // The example round lies among the program's own files, often not writable: no folder for
+    // the user's plans.
+    const QString recentFolder =
+        recent_.isEmpty() ? QString() : QFileInfo(recent_.front()).absolutePath();
     const QString candidates[] = {
-        recent_.isEmpty() ? QString() : QFileInfo(recent_.front()).absolutePath(),
+        recentFolder == QFileInfo(ExampleRoundFile()).absolutePath() ? QString() : recentFolder,
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
     for (const QString& folder : candidates) {
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
@@ -258,11 +263,7 @@ void PlanCommands::AwaitPhase(int64_t now) {
         return;
     }
     if (now > transfer.deadlineMs) {
-        roundTransfer_.reset();
-        EndRebuild(tr("*** Der Host hat den Plan \"%1\" nicht vollständig übernommen: keine "
-                      "Antwort nach %2 Sekunden.")
-                       .arg(rebuildName_)
-                       .arg(PlanRebuild::kRelayTimeoutMs / 1000));
+        GiveUpRebuild();
         return;
     }
     rebuildWake_.start(kRebuildPollMs);
@@ -345,16 +346,20 @@ void PlanCommands::Pump() {
         return;
     }
     if (rebuild_->TimedOut(now)) {
-        roundTransfer_.reset();
-        EndRebuild(tr("*** Der Host hat den Plan \"%1\" nicht vollständig übernommen: keine "
-                      "Antwort nach %2 Sekunden.")
-                       .arg(rebuildName_)
-                       .arg(PlanRebuild::kRelayTimeoutMs / 1000));
+        GiveUpRebuild();
         return;
     }
     const int64_t wake = rebuild_->WakeAtMs();
     if (wake >= 0)
         rebuildWake_.start(static_cast<int>(std::clamp<int64_t>(wake - now, 0, kRebuildPollMs)));
+}
+
+void PlanCommands::GiveUpRebuild() {
+    roundTransfer_.reset();
+    EndRebuild(tr("*** Der Host hat den Plan \"%1\" nicht vollständig übernommen: keine "
+                  "Antwort nach %2 Sekunden.")
+                   .arg(rebuildName_)
+                   .arg(PlanRebuild::kRelayTimeoutMs / 1000));
 }
 
 void PlanCommands::EndRebuild(const QString& line) {

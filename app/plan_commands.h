@@ -71,6 +71,8 @@ class PlanCommands : public QObject {
     // The board of the phase being built is there: its fields, then the next phase.
     void PhaseBuilt();
     void Pump();
+    // The host did not relay in time: the transfer ends with a line saying so.
+    void GiveUpRebuild();
     void EndRebuild(const QString& line);
     void RememberRecent(const QString& path);
     // Where the file dialogs open: the folder of the newest recent plan, else the documents

@@ -100,13 +100,7 @@ bool ClientRound::Move(std::size_t from, std::size_t to) {
 bool ClientRound::Reorder(const std::vector<std::size_t>& order) {
     if (order.size() != phases_.size() || std::is_sorted(order.begin(), order.end()))
         return false;
-    std::vector<Phase> reordered;
-    reordered.reserve(order.size());
-    for (const std::size_t place : order)
-        reordered.push_back(std::move(phases_.at(place)));
-    current_ =
-        static_cast<std::size_t>(std::find(order.begin(), order.end(), current_) - order.begin());
-    phases_ = std::move(reordered);
+    current_ = ApplyPhaseOrder(phases_, order, current_);
     Changed();
     return true;
 }

@@ -8,7 +8,9 @@
 #include "files/atomic_file.h"
 #include "files/regular_file.h"
 #include "language/local_text.h"
+#include "map/keyword_lines.h"
 #include "map/scenario_file.h"
+#include "map/text_lines.h"
 #include "protocol/field_limits.h"
 #include "protocol/message_codec.h"
 #include "protocol/windows1252.h"
@@ -23,14 +25,8 @@ constexpr std::string_view kText = "text";
 constexpr std::string_view kPointer = "pointer";
 constexpr std::string_view kPhase = "phase";
 constexpr std::string_view kNote = "note";
-// From version 2 on, a line whose keyword begins with this is an optional one a reader may skip.
-constexpr char kOptionalMark = '+';
 constexpr int kBoardVersion = 1;
 constexpr int kRoundVersion = 2;
-
-void AppendLine(std::string& out, std::string_view keyword, std::string_view value) {
-    out.append(keyword).append(" ").append(value).append("\r\n");
-}
 
 std::string Fields(std::initializer_list<std::string_view> fields) {
     std::string out;
@@ -143,8 +139,9 @@ Fault Numbers(const std::vector<std::string_view>& fields, std::initializer_list
 class PlanParser {
   public:
     RoundRead Run(std::string_view bytes) {
+        TextLines lines(bytes);
         std::string_view line;
-        if (!NextLine(bytes, line) || !line.starts_with(kPlanMagic) ||
+        if (!lines.Next(line) || !line.starts_with(kPlanMagic) ||
             line.size() <= kPlanMagic.size() || line[kPlanMagic.size()] != ' ') {
             return Failed{PlanProblem{PlanProblem::Kind::NotAPlan, {}, 1, 0, {}, {}}};
         }
@@ -160,12 +157,12 @@ class PlanParser {
         // A version 1 file is one board: its lines belong to one phase from the start.
         if (version_ == kBoardVersion)
             round_.phases.emplace_back();
-        while (NextLine(bytes, line)) {
+        while (lines.Next(line)) {
             if (line.empty() || (version_ >= kRoundVersion && line.front() == kOptionalMark))
                 continue;
             if (auto fault = Take(line)) {
                 return Failed{
-                    PlanProblem{PlanProblem::Kind::BadLine, {}, lineNumber_, 0, *fault, {}}};
+                    PlanProblem{PlanProblem::Kind::BadLine, {}, lines.Number(), 0, *fault, {}}};
             }
         }
         if (round_.phases.empty())
@@ -176,27 +173,8 @@ class PlanParser {
     }
 
   private:
-    // Lines end at CR LF, a lone CR or a lone LF.
-    bool NextLine(std::string_view& bytes, std::string_view& line) {
-        if (bytes.empty())
-            return false;
-        const auto end = bytes.find_first_of("\r\n");
-        line = bytes.substr(0, end);
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end);
-        if (bytes.starts_with("\r\n")) {
-            bytes.remove_prefix(2);
-        } else if (!bytes.empty()) {
-            bytes.remove_prefix(1);
-        }
-        ++lineNumber_;
-        return true;
-    }
-
     Fault Take(std::string_view line) {
-        const auto blank = line.find(' ');
-        const std::string_view keyword = line.substr(0, blank);
-        const std::string_view value =
-            blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+        const auto [keyword, value] = SplitKeywordLine(line);
         if (keyword == kScenario)
             return TakeScenario(value);
         if (version_ >= kRoundVersion) {
@@ -352,7 +330,6 @@ class PlanParser {
 
     Round round_;
     int version_ = kBoardVersion;
-    int lineNumber_ = 0;
     bool seenScenario_ = false;
     std::size_t noteLines_ = 0;  // of the last phase
     std::size_t lines_ = 0;      // over all phases
@@ -386,22 +363,23 @@ void KeepAtMost(std::vector<Entry>& entries, std::size_t& total, std::size_t bou
 
 void AppendBoard(std::string& out, const Plan& plan) {
     for (const PositionEntry& p : plan.positions) {
-        AppendLine(out, kPosition,
-                   Fields({FormatNumber(p.x), FormatNumber(p.y), p.name, p.IsCT() ? "CT" : "TT"}));
+        AppendKeywordLine(
+            out, kPosition,
+            Fields({FormatNumber(p.x), FormatNumber(p.y), p.name, p.IsCT() ? "CT" : "TT"}));
     }
     for (const LineEntry& l : plan.lines)
-        AppendLine(out, kLine, l.Format());
+        AppendKeywordLine(out, kLine, l.Format());
     for (const TextEntry& t : plan.texts)
-        AppendLine(out, kText, t.Format());
+        AppendKeywordLine(out, kText, t.Format());
     if (plan.pointer)
-        AppendLine(out, kPointer,
-                   Fields({FormatNumber(plan.pointer->x), FormatNumber(plan.pointer->y)}));
+        AppendKeywordLine(out, kPointer,
+                          Fields({FormatNumber(plan.pointer->x), FormatNumber(plan.pointer->y)}));
 }
 
 void AppendHead(std::string& out, int version, const std::string& scenario) {
-    AppendLine(out, kPlanMagic, std::to_string(version));
+    AppendKeywordLine(out, kPlanMagic, std::to_string(version));
     if (!scenario.empty())
-        AppendLine(out, kScenario, scenario);
+        AppendKeywordLine(out, kScenario, scenario);
 }
 
 PlanRead FirstBoard(RoundRead read) {
@@ -515,14 +493,14 @@ std::string FormatRound(const Round& round) {
     }
     AppendHead(out, kRoundVersion, round.scenario);
     for (const Phase& phase : round.phases) {
-        AppendLine(
+        AppendKeywordLine(
             out, kPhase,
             Fields({phase.name, phase.roundSeconds ? FormatRoundTime(*phase.roundSeconds) : ""}));
         // One line each, an empty one too; no note, no line.
         const std::string_view note = phase.note;
         for (std::size_t begin = 0; !note.empty();) {
             const auto end = note.find('\n', begin);
-            AppendLine(out, kNote, Fields({note.substr(begin, end - begin)}));
+            AppendKeywordLine(out, kNote, Fields({note.substr(begin, end - begin)}));
             if (end == std::string_view::npos)
                 break;
             begin = end + 1;

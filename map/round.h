@@ -3,10 +3,12 @@
 // markers, pointer) with a name, an optional round time and a note. A board without phases is
 // one phase. The scenario is the round's; a phase's board names the same one.
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "map/plan.h"
@@ -55,6 +57,18 @@ std::string PhaseTitle(const Phase& phase, std::size_t index);
 std::optional<std::vector<std::size_t>> ParsePhaseOrder(std::string_view text, std::size_t count);
 // The order as ParsePhaseOrder reads it.
 std::string FormatPhaseOrder(const std::vector<std::size_t>& order);
+// Puts `phases` in a checked order (ParsePhaseOrder's) and returns where the phase at `current`
+// now stands; the client's and the host's phases both follow it.
+template <typename PhaseT>
+std::size_t ApplyPhaseOrder(std::vector<PhaseT>& phases, const std::vector<std::size_t>& order,
+                            std::size_t current) {
+    std::vector<PhaseT> reordered;
+    reordered.reserve(order.size());
+    for (const std::size_t place : order)
+        reordered.push_back(std::move(phases.at(place)));
+    phases = std::move(reordered);
+    return static_cast<std::size_t>(std::find(order.begin(), order.end(), current) - order.begin());
+}
 
 // A copy of phase `index` put in after it, without name, time or note, its positions keeping
 // their names and teams (which the glides between phases follow). False at kMaxPhases.

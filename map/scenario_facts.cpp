@@ -7,6 +7,7 @@
 #include "files/atomic_file.h"
 #include "files/regular_file.h"
 #include "language/local_text.h"
+#include "map/keyword_lines.h"
 #include "map/scenario_file.h"
 #include "map/text_lines.h"
 #include "pictures/transfer_encoding.h"
@@ -21,17 +22,11 @@ constexpr std::string_view kScale = "scale";
 constexpr std::string_view kArea = "area";
 constexpr std::string_view kCallout = "callout";
 constexpr std::string_view kLineup = "lineup";
-// A line whose keyword begins with this is an optional one a reader skips.
-constexpr char kOptionalMark = '+';
 constexpr std::size_t kMaxScaleChars = 24;
 // One past the longest callout, so that a polygon of one point too many is named as such.
 constexpr std::size_t kMaxFieldsOfALine = 1 + 2 * (kMaxCalloutPoints + 1);
 
 constexpr std::array<std::string_view, 3> kThrowStyleWords = {"standing", "running", "jumping"};
-
-void AppendLine(std::string& out, std::string_view keyword, std::string_view fields) {
-    out.append(keyword).append(" ").append(fields).append("\r\n");
-}
 
 void AppendPoint(std::string& out, MapPoint point) {
     AppendField(out, FormatNumber(point.x));
@@ -119,10 +114,7 @@ class FactsParser {
         while (lines.Next(line)) {
             if (line.empty() || line.front() == kOptionalMark)
                 continue;
-            const auto blank = line.find(' ');
-            const std::string_view keyword = line.substr(0, blank);
-            const std::string_view value =
-                blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+            const auto [keyword, value] = SplitKeywordLine(line);
             if (auto fault = ClosedFields(value, kMaxFieldsOfALine, fields_))
                 return Problem(FactsProblem::Kind::BadLine, lines.Number(), std::move(*fault));
             if (!seenPicture_ && keyword != kPicture)
@@ -309,18 +301,18 @@ std::string FormatScenarioFacts(const ScenarioFacts& facts) {
     out.append(kFactsMagic).append(" ").append(std::to_string(kFactsVersion)).append("\r\n");
     std::string fields;
     AppendField(fields, facts.pictureSha256);
-    AppendLine(out, kPicture, fields);
+    AppendKeywordLine(out, kPicture, fields);
     if (facts.scale) {
         fields.clear();
         AppendField(fields, FormatScale(*facts.scale));
-        AppendLine(out, kScale, fields);
+        AppendKeywordLine(out, kScale, fields);
     }
     for (const UtilityKind kind : kUtilityKinds) {
         if (const auto radius = facts.utilityAreas[UtilityKindIndex(kind)]) {
             fields.clear();
             AppendField(fields, FormatNumber(UtilityKindId(kind)));
             AppendField(fields, FormatNumber(*radius));
-            AppendLine(out, kArea, fields);
+            AppendKeywordLine(out, kArea, fields);
         }
     }
     for (const Callout& callout : facts.callouts) {
@@ -328,7 +320,7 @@ std::string FormatScenarioFacts(const ScenarioFacts& facts) {
         AppendField(fields, callout.name);
         for (const MapPoint point : callout.points)
             AppendPoint(fields, point);
-        AppendLine(out, kCallout, fields);
+        AppendKeywordLine(out, kCallout, fields);
     }
     for (const Lineup& lineup : facts.lineups) {
         fields.clear();
@@ -338,7 +330,7 @@ std::string FormatScenarioFacts(const ScenarioFacts& facts) {
         AppendPoint(fields, lineup.stand);
         AppendPoint(fields, lineup.lands);
         AppendField(fields, lineup.screenshotSha256);
-        AppendLine(out, kLineup, fields);
+        AppendKeywordLine(out, kLineup, fields);
     }
     return out;
 }

@@ -92,13 +92,7 @@ bool HostRound::Remove(std::size_t index, HostScene& scene) {
 bool HostRound::Reorder(const std::vector<std::size_t>& order) {
     if (order.size() != phases_.size() || std::is_sorted(order.begin(), order.end()))
         return false;
-    std::vector<HostPhase> reordered;
-    reordered.reserve(order.size());
-    for (const std::size_t place : order)
-        reordered.push_back(std::move(phases_[place]));
-    current_ =
-        static_cast<std::size_t>(std::find(order.begin(), order.end(), current_) - order.begin());
-    phases_ = std::move(reordered);
+    current_ = ApplyPhaseOrder(phases_, order, current_);
     ++revision_;
     return true;
 }

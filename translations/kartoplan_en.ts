@@ -1229,7 +1229,7 @@
     </message>
     <message>
         <source>Plan exportieren...</source>
-        <translation>Export Plan...</translation>
+        <translation>Export plan...</translation>
     </message>
     <message>
         <source>Ortsnamen</source>
@@ -1420,7 +1420,7 @@ The recording has ended.</translation>
     </message>
     <message>
         <source>Plan exportieren</source>
-        <translation>Export Plan</translation>
+        <translation>Export plan</translation>
     </message>
     <message>
         <source>&quot;%1&quot;: die Endung sagt nicht, was geschrieben werden soll (.png, .gif, .pdf oder .html)</source>

@@ -141,8 +141,9 @@ TEST_F(PhaseStripTest, DeletingAsksFirstAndANoKeepsThePhase) {
     Actions().Show(1);
     copy.boxes->answer = Answer::No;
     Choose(CommandId::PhaseDelete);
-    ASSERT_EQ(copy.boxes->questions.size(), 1u);
-    EXPECT_TRUE(copy.boxes->questions.back().contains("\"B\""));
+    // A warning, whose Escape keeps the phase: a deleted one cannot be brought back.
+    ASSERT_EQ(copy.boxes->warnings.size(), 1u);
+    EXPECT_TRUE(copy.boxes->warnings.back().contains("\"B\""));
     EXPECT_EQ(Names(), (QStringList{"A", "B", "C"}));
 
     copy.boxes->answer = Answer::Yes;

@@ -553,6 +553,12 @@ TEST_F(PlanWindowTest, TheDialogsOpenInTheLastPlanFolderElseDocumentsElseHome) {
         openPath.reset();
         Choose(copy, CommandId::OpenPlan);
         EXPECT_EQ(proposals.open, fallback);
+
+        // The example round's folder is the program's own, no place for the user's plans.
+        openPath = ExampleRoundFile();
+        Choose(copy, CommandId::OpenPlan);
+        Choose(copy, CommandId::SavePlan);
+        EXPECT_EQ(proposals.save, QDir(fallback).filePath("de_dust.kplan"));
     }
 }
 
