@@ -193,9 +193,7 @@ class GifWriter {
     bool ok_ = false;
 };
 
-}  // namespace
-
-std::optional<QByteArray> RoundGif(const Round& round, const RoundPictures& pictures) {
+std::optional<QByteArray> Encoded(const Round& round, const RoundPictures& pictures, bool glides) {
     QByteArray bytes;
     GifWriter writer(bytes);
     // The glide's frames fall every 1/15 s after the hold; their delays round 0.5 s to 47 cs,
@@ -212,8 +210,10 @@ std::optional<QByteArray> RoundGif(const Round& round, const RoundPictures& pict
         const GlidePictures glide(items, nextItems, round.phases[i - 1].board,
                                   round.phases[i].board);
         std::vector<GifFrame> frames;
-        for (int k = 1; k <= kGifGlideFrames; ++k)
-            frames.push_back({glide.At(k / 7.5), &caption, kGlideDelays[k - 1]});
+        if (glides) {
+            for (int k = 1; k <= kGifGlideFrames; ++k)
+                frames.push_back({glide.At(k / 7.5), &caption, kGlideDelays[k - 1]});
+        }
         frames.push_back({glide.At(1), &nextCaption, kGifHoldCentiseconds});
         writer.AddGroup(frames);
         items = nextItems;
@@ -221,6 +221,20 @@ std::optional<QByteArray> RoundGif(const Round& round, const RoundPictures& pict
     }
     if (!writer.Finish())
         return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+std::size_t GifBoundBytes(std::size_t jpegBytes, std::size_t phases) {
+    return 3 * jpegBytes * phases;
+}
+
+std::optional<QByteArray> RoundGif(const Round& round, const RoundPictures& pictures,
+                                   std::size_t maxBytes) {
+    std::optional<QByteArray> bytes = Encoded(round, pictures, true);
+    if (bytes && static_cast<std::size_t>(bytes->size()) > maxBytes && round.phases.size() > 1)
+        bytes = Encoded(round, pictures, false);
     return bytes;
 }
 

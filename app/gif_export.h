@@ -9,6 +9,7 @@
 // pixels, each frame carrying it as its own.
 
 #include <QByteArray>
+#include <cstddef>
 #include <optional>
 
 #include "map/ui/round_pictures.h"
@@ -19,7 +20,12 @@ inline constexpr int kGifHoldCentiseconds = 200;
 inline constexpr int kGifGlideFrames = 7;  // between two held phases: 0.5 s at 15 a second
 inline constexpr int kGifCaptionHeight = 24;
 
+// At most this many bytes a phase, 3 × the scenario JPEG's size: a round whose glides would pass
+// it (each change touching most of the map) is made again with its phases held, without glides.
+std::size_t GifBoundBytes(std::size_t jpegBytes, std::size_t phases);
+
 // None when the encoder failed (out of memory).
-std::optional<QByteArray> RoundGif(const Round& round, const RoundPictures& pictures);
+std::optional<QByteArray> RoundGif(const Round& round, const RoundPictures& pictures,
+                                   std::size_t maxBytes);
 
 }  // namespace kartoplan

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cstdint>
 #include <cstdio>
 
 #include "app/app_folder.h"
@@ -51,7 +52,11 @@ std::optional<QByteArray> Made(ExportKind kind, const Round& round, const Export
         case ExportKind::Png:
             return Png(pictures.Phase(phase));
         case ExportKind::Gif:
-            return RoundGif(round, pictures);
+            // No scenario: no picture to measure the bound by.
+            return RoundGif(round, pictures,
+                            scenario.jpeg.empty()
+                                ? SIZE_MAX
+                                : GifBoundBytes(scenario.jpeg.size(), round.phases.size()));
         case ExportKind::Pdf:
             return RoundPdf(round, pictures);
         case ExportKind::Html:

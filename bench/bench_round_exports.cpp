@@ -141,7 +141,7 @@ void WholeRound(benchmark::State& state, Export make) {
 
 void GifOfRound(benchmark::State& state) {
     WholeRound(state, [](const Round& round, const RoundPictures& pictures) {
-        return RoundGif(round, pictures);
+        return RoundGif(round, pictures, GifBoundBytes(Dust().jpeg.size(), kPhases));
     });
 }
 BENCHMARK(GifOfRound)->Apply(RoundCases)->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cstdint>
 
 #include "app/gif_export.h"
 #include "app/round_caption.h"
@@ -217,6 +218,29 @@ bool Near(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) <= kMostLevels &&
            std::abs(qGreen(a) - qGreen(b)) <= kMostLevels &&
            std::abs(qBlue(a) - qBlue(b)) <= kMostLevels;
+}
+
+TEST_F(RoundExports, AGifPastItsBoundHoldsItsPhasesWithoutGlides) {
+    const Round round = Briefing();
+    const RoundPictures pictures(round, dust_.picture, {});
+    const std::optional<QByteArray> glides = RoundGif(round, pictures, SIZE_MAX);
+    ASSERT_TRUE(glides);
+    const std::optional<QByteArray> held =
+        RoundGif(round, pictures, static_cast<std::size_t>(glides->size()) - 1);
+    ASSERT_TRUE(held);
+    EXPECT_LT(held->size(), glides->size());
+    QFile out(Path("held.gif"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(*held);
+    out.close();
+    const GifFile file(Path("held.gif"));
+    ASSERT_NE(file.gif, nullptr);
+    ASSERT_EQ(file.gif->ImageCount, static_cast<int>(round.phases.size()));
+    for (int i = 0; i < file.gif->ImageCount; ++i) {
+        GraphicsControlBlock control;
+        ASSERT_EQ(DGifSavedExtensionToGCB(file.gif, i, &control), GIF_OK);
+        EXPECT_EQ(control.DelayTime, kGifHoldCentiseconds);
+    }
 }
 
 TEST_F(RoundExports, GifHoldsEachPhaseAndGlidesBetweenThemInChangedRectangles) {
