@@ -15,7 +15,8 @@
 
 namespace kartoplan {
 
-// `jpeg`: the scenario picture's file; empty without one (a black map).
+// `jpeg`: the map, the scenario picture's file (or it with the callouts drawn in); empty without
+// one (a black map).
 QByteArray RoundHtml(const Round& round, std::string_view jpeg);
 
 }  // namespace kartoplan

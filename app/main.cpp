@@ -54,9 +54,10 @@ QList<QCommandLineOption> ExportOptions() {
              "eine Seite je Phase) und endet."),
          QStringLiteral("OUT.pdf")},
         {QStringLiteral("callouts"),
-         QCoreApplication::translate("CommandLine",
-                                     "Zeichnet in die PNG-, GIF- und PDF-Ausgabe die Ortsnamen "
-                                     "aus den Kartenangaben des Szenarios (NAME.kmap).")},
+         QCoreApplication::translate(
+             "CommandLine",
+             "Zeichnet in die PNG-, GIF-, PDF- und HTML-Ausgabe die Ortsnamen "
+             "aus den Kartenangaben des Szenarios (NAME.kmap).")},
         {QStringLiteral("export-html"),
          QCoreApplication::translate(
              "CommandLine",

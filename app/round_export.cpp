@@ -19,10 +19,16 @@
 #include "files/regular_file.h"
 #include "map/ui/round_pictures.h"
 #include "map/ui/write_failure_text.h"
+#include "pictures/jpeg_encoder.h"
 #include "platform/text/qt_text.h"
 
 namespace kartoplan {
 namespace {
+
+// Close enough to the scenario's picture that the page shows what the other exports show (the
+// names' coloured plates keep their edges at full chroma), small enough that the page stays
+// within its size bound.
+constexpr int kNamedMapQuality = 90;
 
 QString PathText(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
@@ -59,8 +65,18 @@ std::optional<QByteArray> Made(ExportKind kind, const Round& round, const Export
                                 : GifBoundBytes(scenario.jpeg.size(), round.phases.size()));
         case ExportKind::Pdf:
             return RoundPdf(round, pictures);
-        case ExportKind::Html:
-            return RoundHtml(round, scenario.jpeg);
+        case ExportKind::Html: {
+            if (scenario.callouts.empty() || scenario.jpeg.empty())
+                return RoundHtml(round, scenario.jpeg);
+            // The page's map with the callouts drawn in, once for every phase; the scenario's
+            // own file stays the map of a page without them.
+            const EncodedJpeg named = EncodeJpeg(pictures.Picture(), kNamedMapQuality, true);
+            if (!named.Ok())
+                return std::nullopt;
+            return RoundHtml(round,
+                             std::string_view(reinterpret_cast<const char*>(named.value().data()),
+                                              named.value().size()));
+        }
     }
     return std::nullopt;
 }

@@ -40,7 +40,7 @@ std::size_t MostBytes(int width, int height) {
 // Kept apart from EncodeJpeg so that nothing with a destructor lives in the frame that
 // longjmp returns to.
 bool Encode(jpeg_compress_struct& encoder, EncoderErrors& errors, const DecodedPicture& picture,
-            int quality, unsigned char** buffer, unsigned long* size) {
+            int quality, bool fullChroma, unsigned char** buffer, unsigned long* size) {
     if (setjmp(errors.jump) != 0)
         return false;
     jpeg_create_compress(&encoder);
@@ -53,6 +53,10 @@ bool Encode(jpeg_compress_struct& encoder, EncoderErrors& errors, const DecodedP
     encoder.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&encoder);
     jpeg_set_quality(&encoder, quality, TRUE);
+    if (fullChroma) {
+        for (int i = 0; i < encoder.num_components; ++i)
+            encoder.comp_info[i].h_samp_factor = encoder.comp_info[i].v_samp_factor = 1;
+    }
     jpeg_start_compress(&encoder, TRUE);
     const auto width = static_cast<std::size_t>(picture.width);
     while (encoder.next_scanline < encoder.image_height) {
@@ -67,7 +71,7 @@ bool Encode(jpeg_compress_struct& encoder, EncoderErrors& errors, const DecodedP
 
 }  // namespace
 
-EncodedJpeg EncodeJpeg(const DecodedPicture& picture, int quality) {
+EncodedJpeg EncodeJpeg(const DecodedPicture& picture, int quality, bool fullChroma) {
     if (picture.width <= 0 || picture.height <= 0 || picture.width > JPEG_MAX_DIMENSION ||
         picture.height > JPEG_MAX_DIMENSION ||
         picture.pixels.size() !=
@@ -82,7 +86,7 @@ EncodedJpeg EncodeJpeg(const DecodedPicture& picture, int quality) {
     std::vector<unsigned char> bytes(MostBytes(picture.width, picture.height));
     unsigned char* buffer = bytes.data();
     auto size = static_cast<unsigned long>(bytes.size());
-    const bool encoded = Encode(encoder, errors, picture, quality, &buffer, &size);
+    const bool encoded = Encode(encoder, errors, picture, quality, fullChroma, &buffer, &size);
     jpeg_destroy_compress(&encoder);
     if (!encoded)
         return Failed{FillText(LocalText("JpegEncoder", "JPEG-Kodierung fehlgeschlagen (%1)"),

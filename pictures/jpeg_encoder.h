@@ -14,7 +14,8 @@ namespace kartoplan {
 using EncodedJpeg = Result<std::vector<unsigned char>, std::string>;
 
 // `picture` holds width * height pixels as DecodeJpeg gives them (the alpha byte is ignored);
-// `quality` is libjpeg's 1 to 100.
-EncodedJpeg EncodeJpeg(const DecodedPicture& picture, int quality);
+// `quality` is libjpeg's 1 to 100. `fullChroma`: colour kept at every pixel (4:4:4) rather than
+// once for each 2 x 2 (4:2:0), for pictures with sharp coloured edges such as drawn names.
+EncodedJpeg EncodeJpeg(const DecodedPicture& picture, int quality, bool fullChroma = false);
 
 }  // namespace kartoplan

@@ -105,8 +105,8 @@
         <translation>Writes the phases of the plan FILE as one self-contained web page and exits.</translation>
     </message>
     <message>
-        <source>Zeichnet in die PNG-, GIF- und PDF-Ausgabe die Ortsnamen aus den Kartenangaben des Szenarios (NAME.kmap).</source>
-        <translation>Draws the callouts of the scenario&apos;s facts (NAME.kmap) into the PNG, GIF and PDF output.</translation>
+        <source>Zeichnet in die PNG-, GIF-, PDF- und HTML-Ausgabe die Ortsnamen aus den Kartenangaben des Szenarios (NAME.kmap).</source>
+        <translation>Draws the callouts of the scenario&apos;s facts (NAME.kmap) into the PNG, GIF, PDF and HTML output.</translation>
     </message>
 </context>
 <context>

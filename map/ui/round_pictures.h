@@ -26,6 +26,9 @@ class RoundPictures {
 
     // The scenario's picture without items, one object for every use, so that a PDF holds it once.
     const QImage& Backdrop() const { return backdrop_; }
+    // The scenario's picture with the callouts, as every picture here starts from; none without
+    // a scenario picture.
+    const DecodedPicture& Picture() const { return picture_; }
     QImage Phase(std::size_t index) const;
     // The backdrop with the phase's lines and text markers, in their order; the backdrop alone
     // while the map shows no items (no scenario picture).

@@ -197,6 +197,48 @@ TEST_F(RoundExports, CalloutsAreDrawnWhenAsked) {
     EXPECT_NE(named.pixel(448, 328), plain.pixel(448, 328));
 }
 
+// The map a web page embeds: the bytes of its JPEG data: URL.
+QByteArray EmbeddedMap(const QString& page) {
+    QFile file(page);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const QByteArray start = "\"map\":\"data:image/jpeg;base64,";
+    const qsizetype from = bytes.indexOf(start);
+    if (from < 0)
+        return {};
+    const qsizetype data = from + start.size();
+    return QByteArray::fromBase64(bytes.mid(data, bytes.indexOf('"', data) - data));
+}
+
+// The web page gets the callouts as the other exports do, drawn into its map once; without
+// them its map is the scenario's own file, byte for byte.
+TEST_F(RoundExports, WebPageDrawsCalloutsIntoItsMapWhenAsked) {
+    const Round round = Briefing();
+    const QString plan = WrittenRound(round);
+    const auto plainRun = Kartoplan({QStringLiteral("--export-html"), Path("plain.html"), plan});
+    ASSERT_EQ(plainRun.exitCode, 0) << plainRun.errors.toStdString();
+    const auto namedRun = Kartoplan(
+        {QStringLiteral("--export-html"), Path("named.html"), plan, QStringLiteral("--callouts")});
+    ASSERT_EQ(namedRun.exitCode, 0) << namedRun.errors.toStdString();
+    QFile dust(qEnvironmentVariable("KARTOPLAN_BUILD_DIR") +
+               QStringLiteral("/Szenarios/de_dust.jpg"));
+    ASSERT_TRUE(dust.open(QIODevice::ReadOnly));
+    EXPECT_EQ(EmbeddedMap(Path("plain.html")), dust.readAll());
+    EXPECT_LE(QFileInfo(Path("named.html")).size(),
+              3 * jpegBytes_ + 64 * 1024 * static_cast<qint64>(round.phases.size()));
+
+    const QImage named = QImage::fromData(EmbeddedMap(Path("named.html")), "JPEG");
+    const QImage plain = QImage::fromData(EmbeddedMap(Path("plain.html")), "JPEG");
+    const FactsRead facts = ProgramScenarios().LoadFacts("de_dust");
+    ASSERT_TRUE(facts.Ok());
+    EXPECT_LE(
+        Differing(named, RoundPictures(round, dust_.picture, facts.value().callouts).Backdrop()),
+        kMostDiffering);
+    // "Mitte" spans 410..486 x 300..356: its name stands at the middle.
+    EXPECT_GT(Differing(named.copy(440, 322, 16, 12), plain.copy(440, 322, 16, 12)), 0.25);
+}
+
 struct GifFile {
     GifFileType* gif = nullptr;
     explicit GifFile(const QString& path) {
