@@ -1,14 +1,15 @@
 // The phases of a board through the window, offline: the strip's and the menu's commands change
 // the round as a user expects (a copy of the current phase, delete after a question, reorder by
 // a drop and by the model's call, Alt+Left / Alt+Right), the dialogs' input is checked against
-// the round's bounds, "Abspielen" steps through the phases at their round times, the glide ends
-// on the exact board and is left out with "Phasen animieren" off, and the note and the round
-// time show.
+// the round's bounds and asked again as typed (from the menu and the chip menu), "Abspielen" steps
+// through the phases at their round times, the glide ends on the exact board and is left out with
+// "Phasen animieren" off, and the note and the round time show.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -227,6 +228,36 @@ TEST_F(PhaseStripTest, DialogInputBeyondTheBoundsIsRefusedWithAReasonAndAskedAga
         else
             EXPECT_EQ(after.note, good);
     }
+}
+
+// The chip menu's "Umbenennen..." of a phase other than the current one: each refused name is
+// shown again as typed, and the accepted one names that phase.
+TEST_F(PhaseStripTest, RenamingFromTheChipMenuAsksAgainWithTheRefusedName) {
+    ThreePhases();
+    ASSERT_EQ(ChipTexts().size(), 3);
+    const std::size_t errors = copy.boxes->errors.size();
+    const QString tooLong(33, QLatin1Char('x'));
+    shown.clear();
+    answers = {QStringLiteral("Plant & Retake"), tooLong, QStringLiteral("Retake")};
+    emit Chips()->customContextMenuRequested(Chips()->visualItemRect(Chips()->item(1)).center());
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(test::WaitFor([&] {
+        menu = Strip()->findChild<QMenu*>();
+        return menu != nullptr && menu->isVisible();
+    }));
+    QAction* rename = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("Umbenennen..."))
+            rename = action;
+    }
+    ASSERT_NE(rename, nullptr);
+    rename->trigger();
+    EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("B"), QStringLiteral("Plant & Retake"),
+                                           tooLong}));
+    EXPECT_EQ(copy.boxes->errors.size(), errors + 2);
+    EXPECT_EQ(Names(), (QStringList{"A", "Retake", "C"}));
+    EXPECT_EQ(Round().Current(), 0u);
+    menu->close();
 }
 
 TEST_F(PhaseStripTest, TheNoteAndTheRoundTimeOfTheCurrentPhaseShow) {
