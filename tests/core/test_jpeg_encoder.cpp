@@ -1,6 +1,6 @@
 // Encoding pictures as JPEG: what the decoder reads back is the picture (within JPEG's loss) at
-// its size, the quality governs the size of the file, and a picture whose pixels do not match
-// its size is refused instead of read past its end.
+// its size, the quality governs the size of the file, full chroma keeps colour edges, and a
+// picture whose pixels do not match its size is refused instead of read past its end.
 
 #include <gtest/gtest.h>
 
@@ -68,6 +68,28 @@ TEST(JpegEncoder, QualityGovernsTheSize) {
     const EncodedJpeg high = EncodeJpeg(noise, 95);
     ASSERT_TRUE(low.Ok() && high.Ok());
     EXPECT_LT(low.value().size() * 2, high.value().size());
+}
+
+// Columns of one pixel in red and blue: colour kept at every pixel holds each column, colour
+// once for each 2 x 2 mixes them.
+TEST(JpegEncoder, FullChromaKeepsColourEdgesThatHalvedChromaMixes) {
+    DecodedPicture stripes;
+    stripes.width = 64;
+    stripes.height = 64;
+    for (int i = 0; i < 64 * 64; ++i)
+        stripes.pixels.push_back(i % 2 ? 0xFFFF0000u : 0xFF0000FFu);
+    const auto near = [&](bool fullChroma) {
+        const EncodedJpeg jpeg = EncodeJpeg(stripes, 90, fullChroma);
+        EXPECT_TRUE(jpeg.Ok());
+        const DecodedJpeg decoded = DecodeJpeg(jpeg.value());
+        EXPECT_TRUE(decoded.Ok());
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < stripes.pixels.size(); ++i)
+            count += test::NearPixel(decoded.value().pixels[i], stripes.pixels[i]) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(near(true), stripes.pixels.size() * 9 / 10);
+    EXPECT_LT(near(false), stripes.pixels.size() / 10);
 }
 
 TEST(JpegEncoder, RefusesPixelsThatDoNotMatchTheSize) {
