@@ -180,6 +180,9 @@ TEST_F(SocketWriterTest, ATlsSocketIsGivenWhatItMayHoldAndReadyWhenTheKernelTake
     auto end = ConnectTls();
     EXPECT_EQ(end->writer->WritePath(), SocketWriter::Path::Socket);
     ASSERT_EQ(end->writer->Now(), State::Ready);
+    // The handshake's last records (a session ticket) may still wait in the socket; once the
+    // kernel has them, what the socket holds is what the writer gave it.
+    ASSERT_TRUE(WaitFor([&] { return end->writer->Held() == 0; }));
     const std::string text = Pattern(2 << 20);
     const int handshakeRooms = end->rooms;
     std::size_t sent = end->FillFrom(text, 0);
