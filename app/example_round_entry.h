@@ -1,5 +1,5 @@
 #pragma once
-// "Beispielrunde öffnen" in the middle of the empty window: a new user's first step, shown while
+// "Beispielrunde öffnen" at the top left of the empty map: a new user's first step, shown while
 // no session, no replay and no plan fills the map.
 
 #include <QObject>

@@ -29,16 +29,7 @@ using bench::Copy;
 constexpr int kPositions = 10;
 
 Plan FirstPhase() {
-    ClientScene scene;
-    scene.ShowScenario("de_dust", {});
-    std::vector<SceneLine> lines;
-    for (const std::string& entry : bench::LineEntries()) {
-        std::string_view rest = entry;
-        auto cut = CutLineEntry(rest);
-        lines.push_back({entry, std::move(cut.entry)});
-    }
-    scene.ReplaceLines(std::move(lines));
-    Plan plan = PlanOf(scene);
+    Plan plan = bench::LinesPlan();
     for (int i = 0; i < kPositions; ++i)
         plan.positions.push_back(
             {0, 80 + 70 * i, 100 + 40 * i, "P" + std::to_string(i), i % 2 ? "CT" : "TT"});

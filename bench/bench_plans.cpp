@@ -34,25 +34,11 @@ QTemporaryDir& Folder() {
     return folder;
 }
 
-// de_dust with the 10,000 lines, as a plan.
-Plan TenThousandLines() {
-    ClientScene scene;
-    scene.ShowScenario("de_dust", {});
-    std::vector<SceneLine> lines;
-    for (const std::string& entry : bench::LineEntries()) {
-        std::string_view rest = entry;
-        auto cut = CutLineEntry(rest);
-        lines.push_back({entry, std::move(cut.entry)});
-    }
-    scene.ReplaceLines(std::move(lines));
-    return PlanOf(scene);
-}
-
 std::string PlanPath() {
     static const std::string path = [] {
         const std::string file =
             Folder().filePath(QStringLiteral("zehntausend.kplan")).toStdString();
-        if (!WritePlanFile(file, TenThousandLines()).Ok())
+        if (!WritePlanFile(file, bench::LinesPlan()).Ok())
             bench::Fail("cannot write " + file);
         return file;
     }();

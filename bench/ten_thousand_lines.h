@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "bench/window_copy.h"
+#include "map/plan.h"
+#include "map/scene_entries.h"
 #include "map/ui/map_view.h"
 #include "protocol/message_codec.h"
 
@@ -30,6 +32,20 @@ inline std::vector<std::string> LineEntries(int count = kLines) {
         entries.push_back(entry);
     }
     return entries;
+}
+
+// de_dust with those lines, as a plan, each line as a copy converts it.
+inline Plan LinesPlan() {
+    ClientScene scene;
+    scene.ShowScenario("de_dust", {});
+    std::vector<SceneLine> lines;
+    for (const std::string& entry : LineEntries()) {
+        std::string_view rest = entry;
+        auto cut = CutLineEntry(rest);
+        lines.push_back({entry, std::move(cut.entry)});
+    }
+    scene.ReplaceLines(std::move(lines));
+    return PlanOf(scene);
 }
 
 inline std::string LinesSnapshot(int count = kLines) {

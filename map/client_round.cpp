@@ -68,9 +68,7 @@ bool ClientRound::Remove(std::size_t index) {
     if (index >= phases_.size() || phases_.size() == 1)
         return false;
     const bool wasCurrent = index == current_;
-    phases_.erase(phases_.begin() + static_cast<std::ptrdiff_t>(index));
-    if (index < current_ || current_ == phases_.size())
-        --current_;
+    current_ = RemovePhase(phases_, index, current_);
     if (wasCurrent)
         ShowBoard(phases_[current_].board, scene_, ids_);
     Changed();

@@ -2,40 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace kartoplan {
 namespace {
-
-// Entries of `from` and `to` paired as a multiset: each equal pair stays, the rest leave or
-// enter. Order within each list is kept, so drawing order stays as on the boards.
-template <typename Entry>
-void Partition(const std::vector<Entry>& from, const std::vector<Entry>& to,
-               std::vector<Entry>& staying, std::vector<Entry>& leaving,
-               std::vector<Entry>& entering) {
-    std::map<std::string, int> unmatched;  // stored form -> count on the new board
-    for (const Entry& entry : to)
-        ++unmatched[entry.Format()];
-    std::map<std::string, int> stayed;
-    for (const Entry& entry : from) {
-        const std::string key = entry.Format();
-        auto found = unmatched.find(key);
-        if (found != unmatched.end() && found->second > 0) {
-            --found->second;
-            ++stayed[key];
-            staying.push_back(entry);
-        } else {
-            leaving.push_back(entry);
-        }
-    }
-    for (const Entry& entry : to) {
-        auto found = stayed.find(entry.Format());
-        if (found != stayed.end() && found->second > 0)
-            --found->second;
-        else
-            entering.push_back(entry);
-    }
-}
 
 int Between(int a, int b, double t) {
     return static_cast<int>(std::lround(a + (b - a) * t));
@@ -67,8 +36,6 @@ PhaseGlide::PhaseGlide(const Plan& from, const Plan& to)
         if (!taken[i])
             moves_.push_back(Move{std::nullopt, to.positions[i]});
     }
-    Partition(from.lines, to.lines, stayingLines_, leavingLines_, enteringLines_);
-    Partition(from.texts, to.texts, stayingTexts_, leavingTexts_, enteringTexts_);
 }
 
 GlideFrame PhaseGlide::FrameAt(double t) const {

@@ -1,8 +1,9 @@
 #pragma once
 // The change from one phase's board to the next, as the window, the GIF and the web page show
 // it: a position on both boards (the same name and team) glides from its old place to its new,
-// what is on one board only fades out or in, and what is on both stays. Worked out once per
-// change; each frame then only places the positions.
+// one on a board only fades out or in, and so does the pointer. Paired once per change; each
+// frame then only places them. Lines and text markers cross-fade as pictures, drawn by the
+// caller.
 
 #include <optional>
 #include <vector>
@@ -29,16 +30,6 @@ class PhaseGlide {
   public:
     PhaseGlide(const Plan& from, const Plan& to);
 
-    // Lines and text markers on both boards, drawn as they are through the whole change.
-    const std::vector<LineEntry>& StayingLines() const { return stayingLines_; }
-    const std::vector<TextEntry>& StayingTexts() const { return stayingTexts_; }
-    // Those of the old board only, fading out (opacity 1 - eased t), and of the new board
-    // only, fading in (opacity eased t).
-    const std::vector<LineEntry>& LeavingLines() const { return leavingLines_; }
-    const std::vector<TextEntry>& LeavingTexts() const { return leavingTexts_; }
-    const std::vector<LineEntry>& EnteringLines() const { return enteringLines_; }
-    const std::vector<TextEntry>& EnteringTexts() const { return enteringTexts_; }
-
     // The positions and the pointer at t (0: the old board, 1: the new).
     GlideFrame FrameAt(double t) const;
 
@@ -50,8 +41,6 @@ class PhaseGlide {
     std::vector<Move> moves_;
     std::optional<PointerPoint> fromPointer_;
     std::optional<PointerPoint> toPointer_;
-    std::vector<LineEntry> stayingLines_, leavingLines_, enteringLines_;
-    std::vector<TextEntry> stayingTexts_, leavingTexts_, enteringTexts_;
 };
 
 }  // namespace kartoplan

@@ -80,14 +80,4 @@ std::string FormatPhaseOrder(const std::vector<std::size_t>& order) {
     return out;
 }
 
-bool CopyPhase(Round& round, std::size_t index) {
-    if (round.phases.size() >= kMaxPhases || index >= round.phases.size())
-        return false;
-    Phase copy;
-    copy.board = round.phases[index].board;
-    round.phases.insert(round.phases.begin() + static_cast<std::ptrdiff_t>(index) + 1,
-                        std::move(copy));
-    return true;
-}
-
 }  // namespace kartoplan

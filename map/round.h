@@ -70,8 +70,13 @@ std::size_t ApplyPhaseOrder(std::vector<PhaseT>& phases, const std::vector<std::
     return static_cast<std::size_t>(std::find(order.begin(), order.end(), current) - order.begin());
 }
 
-// A copy of phase `index` put in after it, without name, time or note, its positions keeping
-// their names and teams (which the glides between phases follow). False at kMaxPhases.
-bool CopyPhase(Round& round, std::size_t index);
+// Takes phase `index` out (the caller keeps at least one) and returns where the phase at
+// `current` now stands, its neighbour when it was the one taken; the client's and the host's
+// phases both follow it.
+template <typename PhaseT>
+std::size_t RemovePhase(std::vector<PhaseT>& phases, std::size_t index, std::size_t current) {
+    phases.erase(phases.begin() + static_cast<std::ptrdiff_t>(index));
+    return index < current || current == phases.size() ? current - 1 : current;
+}
 
 }  // namespace kartoplan

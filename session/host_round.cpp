@@ -80,9 +80,7 @@ bool HostRound::Remove(std::size_t index, HostScene& scene) {
     if (index >= phases_.size() || phases_.size() == 1)
         return false;
     const bool wasCurrent = index == current_;
-    phases_.erase(phases_.begin() + static_cast<std::ptrdiff_t>(index));
-    if (index < current_ || current_ == phases_.size())
-        --current_;
+    current_ = RemovePhase(phases_, index, current_);
     if (wasCurrent)
         scene.SwapBoard(phases_[current_].board);
     ++revision_;

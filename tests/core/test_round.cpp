@@ -33,7 +33,7 @@ TEST(RoundTime, FormatsAndParsesTheRoundClock) {
     }
 }
 
-TEST(Round, OneBoardIsOnePhaseAndCopiesKeepIdentities) {
+TEST(Round, OneBoardIsOnePhase) {
     Plan board;
     board.scenario = "de_dust";
     board.positions = {{0, 10, 20, "Alpha", "CT"}, {0, 30, 40, "Bravo", "TT"}};
@@ -43,33 +43,19 @@ TEST(Round, OneBoardIsOnePhaseAndCopiesKeepIdentities) {
 
     round.phases[0].name = "Setup";
     EXPECT_FALSE(IsSingleBoard(round));
-    ASSERT_TRUE(CopyPhase(round, 0));
-    ASSERT_EQ(round.phases.size(), 2u);
-    EXPECT_EQ(round.phases[1].board, board);
-    EXPECT_EQ(PhaseTitle(round.phases[1], 1), "Phase 2");
-
-    while (round.phases.size() < kMaxPhases)
-        ASSERT_TRUE(CopyPhase(round, 0));
-    EXPECT_FALSE(CopyPhase(round, 0));
-    EXPECT_FALSE(CopyPhase(round, kMaxPhases));
+    EXPECT_EQ(PhaseTitle(round.phases[0], 0), "Setup");
 }
 
 TEST(PhaseGlide, PositionsGlideByNameAndTeamAndTheRestFades) {
     Plan from;
     from.positions = {
         {1, 0, 0, "Alpha", "CT"}, {2, 100, 100, "Alpha", "TT"}, {3, 50, 50, "Gone", "CT"}};
-    from.lines = {{0, 0, 10, 10, "1"}, {5, 5, 6, 6, "2"}, {0, 0, 10, 10, "1"}};
     from.pointer = PointerPoint{0, 0};
     Plan to;
     to.positions = {{7, 100, 200, "Alpha", "CT"}, {8, 1, 1, "New", "TT"}};
-    to.lines = {{0, 0, 10, 10, "1"}, {9, 9, 9, 9, "3"}};
     to.pointer = PointerPoint{100, 0};
 
     const PhaseGlide glide(from, to);
-    EXPECT_EQ(glide.StayingLines(), (std::vector<LineEntry>{{0, 0, 10, 10, "1"}}));
-    EXPECT_EQ(glide.LeavingLines(),
-              (std::vector<LineEntry>{{5, 5, 6, 6, "2"}, {0, 0, 10, 10, "1"}}));
-    EXPECT_EQ(glide.EnteringLines(), (std::vector<LineEntry>{{9, 9, 9, 9, "3"}}));
 
     const GlideFrame middle = glide.FrameAt(0.5);
     ASSERT_EQ(middle.positions.size(), 4u);
@@ -123,6 +109,10 @@ TEST(ClientRound, ThePhaseShownLivesOnTheSceneAndTheOthersAreKept) {
     EXPECT_EQ(round.Whole().scenario, "de_dust");
     EXPECT_FALSE(round.Rename(0, std::string(kMaxPhaseNameChars + 1, 'x')));
     EXPECT_FALSE(round.SetTime(0, kMaxRoundSeconds + 1));
+
+    while (round.Count() < kMaxPhases)
+        ASSERT_TRUE(round.InsertCopyOfCurrent());
+    EXPECT_FALSE(round.InsertCopyOfCurrent());
 }
 
 }  // namespace
